@@ -1,0 +1,60 @@
+# One static library per subsystem, built from every source in its folders;
+# every "*_test.cpp" in those folders goes into the subsystem's one test executable.
+# Globbing keeps parallel work from colliding on a hand-kept source list.
+function(lorvane_library NAME)
+  cmake_parse_arguments(ARG "" "TEST_MAIN" "DIRS;DEPS;TEST_DEPS;TEST_ENV" ${ARGN})
+  set(sources)
+  set(tests)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp"
+      "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h"
+      "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.qrc")
+    foreach(f IN LISTS found)
+      if(f MATCHES "/testdata/")
+        continue()
+      elseif(f MATCHES "_test\\.(cpp|h)$" OR f MATCHES "/test_[a-z_]+\\.(cpp|h)$")
+        list(APPEND tests ${f})
+      else()
+        list(APPEND sources ${f})
+      endif()
+    endforeach()
+  endforeach()
+  if(NOT sources)
+    # A subsystem whose folders are still empty links as an empty library.
+    set(stub "${CMAKE_CURRENT_BINARY_DIR}/${NAME}_empty.cpp")
+    file(WRITE "${stub}" "namespace { [[maybe_unused]] int emptyLibrary = 0; }\n")
+    list(APPEND sources "${stub}")
+  endif()
+  add_library(${NAME} STATIC ${sources})
+  target_include_directories(${NAME} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${NAME} PUBLIC ${ARG_DEPS})
+  if(LORVANE_TESTS AND tests)
+    add_executable(${NAME}_tests ${tests})
+    target_link_libraries(${NAME}_tests PRIVATE ${NAME} ${ARG_TEST_DEPS} ${ARG_TEST_MAIN}
+      GTest::gtest GTest::gmock)
+    target_compile_definitions(${NAME}_tests PRIVATE
+      LORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      LORVANE_SHARED_DIR="${LORVANE_SHARED_DIR}")
+    gtest_discover_tests(${NAME}_tests
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${ARG_TEST_ENV}" TIMEOUT 300)
+  endif()
+endfunction()
+
+# Runs the tests matching FILTER of a test executable once more per locale, so
+# behaviour that must not depend on the machine's regional settings is checked
+# under each of them.
+function(lorvane_locale_tests TARGET FILTER)
+  if(NOT LORVANE_TESTS)
+    return()
+  endif()
+  foreach(loc C en_US.UTF-8 pt_BR.UTF-8)
+    add_test(NAME ${TARGET}.locale.${loc}.${FILTER}
+      COMMAND ${TARGET} --gtest_filter=${FILTER})
+    set_tests_properties(${TARGET}.locale.${loc}.${FILTER} PROPERTIES
+      ENVIRONMENT "LANG=${loc};LC_ALL=${loc};QT_QPA_PLATFORM=offscreen;LORVANE_TEST_USE_SYSTEM_LOCALE=1"
+      TIMEOUT 300)
+  endforeach()
+endfunction()

@@ -1,0 +1,115 @@
+#include "core/util/date_time.h"
+
+#include <cmath>
+
+namespace lorvane::core {
+
+namespace {
+const QDate kEpoch(1899, 12, 30);
+constexpr qint64 kMsPerDay = 86400000;
+
+// Splits into whole days and milliseconds of the day, rounding to the
+// nearest millisecond so that 0.5 days is exactly noon.
+void split(TDateTime v, qint64& days, qint64& ms)
+{
+    double d = std::trunc(v);
+    double frac = std::fabs(v - d);
+    days = qint64(d);
+    ms = qint64(std::llround(frac * kMsPerDay));
+    if (ms >= kMsPerDay) {
+        ms -= kMsPerDay;
+        days += (v < 0 ? -1 : 1);
+    }
+}
+} // namespace
+
+TDateTime EncodeDate(int year, int month, int day)
+{
+    QDate d(year, month, day);
+    if (!d.isValid())
+        return 0;
+    return double(kEpoch.daysTo(d));
+}
+
+TDateTime EncodeTime(int hour, int minute, int second, int msec)
+{
+    return (double(hour) * 3600000.0 + double(minute) * 60000.0 + double(second) * 1000.0 + msec) / kMsPerDay;
+}
+
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec)
+{
+    TDateTime d = EncodeDate(year, month, day);
+    TDateTime t = EncodeTime(hour, minute, second, msec);
+    return d >= 0 ? d + t : d - t;
+}
+
+void DecodeDate(TDateTime value, int& year, int& month, int& day)
+{
+    qint64 days, ms;
+    split(value, days, ms);
+    QDate d = kEpoch.addDays(days);
+    year = d.year();
+    month = d.month();
+    day = d.day();
+}
+
+void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& msec)
+{
+    qint64 days, ms;
+    split(value, days, ms);
+    hour = int(ms / 3600000);
+    minute = int(ms / 60000 % 60);
+    second = int(ms / 1000 % 60);
+    msec = int(ms % 1000);
+}
+
+TDateTime DateOf(TDateTime value)
+{
+    qint64 days, ms;
+    split(value, days, ms);
+    return double(days);
+}
+
+TDateTime TimeOf(TDateTime value)
+{
+    qint64 days, ms;
+    split(value, days, ms);
+    return double(ms) / kMsPerDay;
+}
+
+TDateTime ToDateTime(const QDate& value)
+{
+    if (!value.isValid())
+        return 0;
+    return double(kEpoch.daysTo(value));
+}
+
+TDateTime ToDateTime(const QDateTime& value)
+{
+    if (!value.isValid())
+        return 0;
+    const QTime t = value.time();
+    return EncodeDateTime(value.date().year(), value.date().month(), value.date().day(), t.hour(), t.minute(),
+                          t.second(), t.msec());
+}
+
+QDateTime ToQDateTime(TDateTime value)
+{
+    return QDateTime(ToQDate(value), ToQTime(value));
+}
+
+QDate ToQDate(TDateTime value)
+{
+    qint64 days, ms;
+    split(value, days, ms);
+    return kEpoch.addDays(days);
+}
+
+QTime ToQTime(TDateTime value)
+{
+    qint64 days, ms;
+    split(value, days, ms);
+    return QTime::fromMSecsSinceStartOfDay(int(ms));
+}
+
+} // namespace lorvane::core

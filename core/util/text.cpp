@@ -1,0 +1,45 @@
+#include "core/util/text.h"
+
+namespace lorvane::core {
+
+namespace {
+inline bool isTrimmed(QChar c) { return c.unicode() <= 0x20; }
+}
+
+QString Trim(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && isTrimmed(s[b]))
+        ++b;
+    while (e > b && isTrimmed(s[e - 1]))
+        --e;
+    return s.mid(b, e - b).toString();
+}
+
+QString TrimLeft(QStringView s)
+{
+    qsizetype b = 0;
+    while (b < s.size() && isTrimmed(s[b]))
+        ++b;
+    return s.mid(b).toString();
+}
+
+QString TrimRight(QStringView s)
+{
+    qsizetype e = s.size();
+    while (e > 0 && isTrimmed(s[e - 1]))
+        --e;
+    return s.left(e).toString();
+}
+
+bool SameText(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+int CompareText(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive);
+}
+
+} // namespace lorvane::core

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs every Debian package Lorvane needs to build, run and test.
+# Safe to run again: apt skips what is already there.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake ninja-build g++ ccache pkg-config clang libclang-rt-14-dev
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # Qt: core, widgets, network, print support, SQL (Firebird), WebEngine, PDF
+  qt6-base-dev libqt6sql6-ibase qt6-webengine-dev qt6-pdf-dev libgl1-mesa-dev
+  # Firebird embedded engine and tools
+  firebird3.0-server-core firebird3.0-utils firebird-dev
+  # SMTP, compression, XML schema validation
+  libcurl4-openssl-dev zlib1g-dev libxml2-dev libxml2-utils
+  # test servers and certificates
+  python3 python3-aiosmtpd openssl
+  # fonts and icons for what the user sees, locales for regional-settings tests
+  fonts-dejavu-core tango-icon-theme locales
+)
+
+SUDO=""
+if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The tests read values under Brazilian, US and C locales.
+need_locale=0
+for loc in pt_BR.utf8 en_US.utf8; do
+  locale -a 2>/dev/null | grep -qix "$loc" || need_locale=1
+done
+if [ "$need_locale" = 1 ]; then
+  for l in "pt_BR.UTF-8 UTF-8" "en_US.UTF-8 UTF-8"; do
+    grep -qx "$l" /etc/locale.gen 2>/dev/null || echo "$l" | $SUDO tee -a /etc/locale.gen >/dev/null
+  done
+  $SUDO locale-gen >/dev/null
+fi
+echo "setup: done"

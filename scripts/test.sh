@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test; then builds the
+# core and NF-e libraries with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs their tests under them.
+#   scripts/test.sh            all of it
+#   scripts/test.sh --no-asan  skip the sanitizer pass
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+
+ASAN=1
+for a in "$@"; do
+  case "$a" in
+    --no-asan) ASAN=0 ;;
+    *) echo "unknown option $a" >&2; exit 2 ;;
+  esac
+done
+
+bash scripts/setup.sh
+JOBS=$(nproc)
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lorvane-ccache}"
+export CCACHE_MAXSIZE=5G
+
+status=0
+
+cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$ROOT/build" -j "$JOBS"
+(cd "$ROOT/build" && ctest --output-on-failure -j "$JOBS" --timeout 600) || status=1
+
+if [ "$ASAN" = 1 ]; then
+  cmake -S "$ROOT" -B "$ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DLORVANE_SANITIZE=ON -DLORVANE_WITH_UI=OFF -DLORVANE_BENCH=OFF >/dev/null
+  cmake --build "$ROOT/build-asan" -j "$JOBS"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+  export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+  (cd "$ROOT/build-asan" && ctest --output-on-failure -j "$JOBS" --timeout 900) || status=1
+fi
+
+exit $status
