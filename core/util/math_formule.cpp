@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -202,6 +203,15 @@ private:
         return ok ? n : 0;
     }
 
+    static double toSignificantDigits(double x)
+    {
+        char buf[64];
+        const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+        double rounded = x;
+        std::from_chars(buf, res.ptr, rounded);
+        return rounded;
+    }
+
     // v truncated toward zero to the given number of decimals. The factor
     // must be a whole number that fits: no decimals below 0 (a factor of 0
     // would divide by zero) and none beyond 9.
@@ -217,7 +227,10 @@ private:
         const double scaled = double(factor) * v;
         if (!std::isfinite(scaled))
             return v; // so large it has no decimals to drop
-        return std::trunc(scaled) / double(factor);
+        // A double holds 0.29 as 0.28999..., and 100 times it falls just below
+        // 29; cut at the 15 digits a double carries, the decimals truncated
+        // are the ones the user wrote.
+        return std::trunc(toSignificantDigits(scaled)) / double(factor);
     }
 
     QString fText;
