@@ -221,109 +221,322 @@ constexpr CodePair<TnfeCSTIcms> kCSTIcmsTagPositions[] = {
 
 } // namespace
 
-QString IndicadorPagamentoToStr(TnfeIndicadorPagamento value) { return EnumValueToCode(value, kIndicadorPagamentoCodes); }
-TnfeIndicadorPagamento StrToIndicadorPagamento(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kIndicadorPagamentoCodes); }
+QString IndicadorPagamentoToStr(TnfeIndicadorPagamento value)
+{
+    return EnumValueToCode(value, kIndicadorPagamentoCodes);
+}
+TnfeIndicadorPagamento StrToIndicadorPagamento(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kIndicadorPagamentoCodes);
+}
 
-QString TipoImpressaoToStr(TnfeTipoImpressao value) { return EnumValueToCode(value, kTipoImpressaoCodes); }
-TnfeTipoImpressao StrToTipoImpressao(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kTipoImpressaoCodes); }
+QString TipoImpressaoToStr(TnfeTipoImpressao value)
+{
+    return EnumValueToCode(value, kTipoImpressaoCodes);
+}
+TnfeTipoImpressao StrToTipoImpressao(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kTipoImpressaoCodes);
+}
 
-QString TipoEmissaoToStr(TnfeTipoEmissao value) { return EnumValueToCode(value, kTipoEmissaoCodes); }
-TnfeTipoEmissao StrToTipoEmissao(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kTipoEmissaoCodes); }
+QString TipoEmissaoToStr(TnfeTipoEmissao value)
+{
+    return EnumValueToCode(value, kTipoEmissaoCodes);
+}
+TnfeTipoEmissao StrToTipoEmissao(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kTipoEmissaoCodes);
+}
 
-QString TipoAmbienteToStr(TnfeTipoAmbiente value) { return EnumValueToCode(value, kTipoAmbienteCodes); }
-TnfeTipoAmbiente StrToTipoAmbiente(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kTipoAmbienteCodes); }
+QString TipoAmbienteToStr(TnfeTipoAmbiente value)
+{
+    return EnumValueToCode(value, kTipoAmbienteCodes);
+}
+TnfeTipoAmbiente StrToTipoAmbiente(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kTipoAmbienteCodes);
+}
 
-QString ProcessoEmissaoToStr(TnfeProcessoEmissao value) { return EnumValueToCode(value, kProcessoEmissaoCodes); }
-TnfeProcessoEmissao StrToProcessoEmissao(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kProcessoEmissaoCodes); }
+QString ProcessoEmissaoToStr(TnfeProcessoEmissao value)
+{
+    return EnumValueToCode(value, kProcessoEmissaoCodes);
+}
+TnfeProcessoEmissao StrToProcessoEmissao(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kProcessoEmissaoCodes);
+}
 
-QString OrigemMercadoriaToStr(TnfeOrigemMercadoria value) { return EnumValueToCode(value, kOrigemMercadoriaCodes); }
-TnfeOrigemMercadoria StrToOrigemMercadoria(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kOrigemMercadoriaCodes); }
+QString OrigemMercadoriaToStr(TnfeOrigemMercadoria value)
+{
+    return EnumValueToCode(value, kOrigemMercadoriaCodes);
+}
+TnfeOrigemMercadoria StrToOrigemMercadoria(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kOrigemMercadoriaCodes);
+}
 
-QString CSOSNIcmsToStr(TnfeCSOSNIcms value) { return EnumValueToCode(value, kCSOSNIcmsCodes); }
-TnfeCSOSNIcms StrToCSOSNIcms(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kCSOSNIcmsCodes); }
+QString CSOSNIcmsToStr(TnfeCSOSNIcms value)
+{
+    return EnumValueToCode(value, kCSOSNIcmsCodes);
+}
+TnfeCSOSNIcms StrToCSOSNIcms(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kCSOSNIcmsCodes);
+}
 
-QString CSTIcmsToStr(TnfeCSTIcms value) { return EnumValueToCode(value, kCSTIcmsWrittenCodes); }
-TnfeCSTIcms StrToCSTIcms(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kCSTIcmsReadCodes); }
-QString DeterminacaoBaseIcmsToStr(TnfeDeterminacaoBaseIcms value) { return EnumValueToCode(value, kDeterminacaoBaseIcmsCodes); }
-TnfeDeterminacaoBaseIcms StrToDeterminacaoBaseIcms(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kDeterminacaoBaseIcmsCodes); }
+QString CSTIcmsToStr(TnfeCSTIcms value)
+{
+    return EnumValueToCode(value, kCSTIcmsWrittenCodes);
+}
+TnfeCSTIcms StrToCSTIcms(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kCSTIcmsReadCodes);
+}
+QString DeterminacaoBaseIcmsToStr(TnfeDeterminacaoBaseIcms value)
+{
+    return EnumValueToCode(value, kDeterminacaoBaseIcmsCodes);
+}
+TnfeDeterminacaoBaseIcms StrToDeterminacaoBaseIcms(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kDeterminacaoBaseIcmsCodes);
+}
 
-QString DeterminacaoBaseIcmsSTToStr(TnfeDeterminacaoBaseIcmsST value) { return EnumValueToCode(value, kDeterminacaoBaseIcmsSTCodes); }
-TnfeDeterminacaoBaseIcmsST StrToDeterminacaoBaseIcmsST(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kDeterminacaoBaseIcmsSTCodes); }
+QString DeterminacaoBaseIcmsSTToStr(TnfeDeterminacaoBaseIcmsST value)
+{
+    return EnumValueToCode(value, kDeterminacaoBaseIcmsSTCodes);
+}
+TnfeDeterminacaoBaseIcmsST StrToDeterminacaoBaseIcmsST(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kDeterminacaoBaseIcmsSTCodes);
+}
 
-QString MotivoDesoneracaoICMSToStr(TnfeMotivoDesoneracaoICMS value) { return EnumValueToCode(value, kMotivoDesoneracaoICMSCodes); }
-TnfeMotivoDesoneracaoICMS StrToMotivoDesoneracaoICMS(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kMotivoDesoneracaoICMSCodes); }
+QString MotivoDesoneracaoICMSToStr(TnfeMotivoDesoneracaoICMS value)
+{
+    return EnumValueToCode(value, kMotivoDesoneracaoICMSCodes);
+}
+TnfeMotivoDesoneracaoICMS StrToMotivoDesoneracaoICMS(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kMotivoDesoneracaoICMSCodes);
+}
 
-QString CstIpiToStr(TnfeCstIpi value) { return EnumValueToCode(value, kCstIpiCodes); }
-TnfeCstIpi StrToCstIpi(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kCstIpiCodes); }
+QString CstIpiToStr(TnfeCstIpi value)
+{
+    return EnumValueToCode(value, kCstIpiCodes);
+}
+TnfeCstIpi StrToCstIpi(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kCstIpiCodes);
+}
 
-QString CstPisToStr(TnfeCstPis value) { return EnumValueToCode(value, kCstPisCodes); }
-TnfeCstPis StrToCstPis(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kCstPisCodes); }
+QString CstPisToStr(TnfeCstPis value)
+{
+    return EnumValueToCode(value, kCstPisCodes);
+}
+TnfeCstPis StrToCstPis(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kCstPisCodes);
+}
 
-QString CstCofinsToStr(TnfeCstCofins value) { return EnumValueToCode(value, kCstCofinsCodes); }
-TnfeCstCofins StrToCstCofins(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kCstCofinsCodes); }
+QString CstCofinsToStr(TnfeCstCofins value)
+{
+    return EnumValueToCode(value, kCstCofinsCodes);
+}
+TnfeCstCofins StrToCstCofins(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kCstCofinsCodes);
+}
 
-QString IndicadorProcessoToStr(TnfeIndicadorProcesso value) { return EnumValueToCode(value, kIndicadorProcessoCodes); }
-TnfeIndicadorProcesso StrToIndicadorProcesso(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kIndicadorProcessoCodes); }
+QString IndicadorProcessoToStr(TnfeIndicadorProcesso value)
+{
+    return EnumValueToCode(value, kIndicadorProcessoCodes);
+}
+TnfeIndicadorProcesso StrToIndicadorProcesso(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kIndicadorProcessoCodes);
+}
 
-QString CRTToStr(TnfeCRT value) { return EnumValueToCode(value, kCRTCodes); }
-TnfeCRT StrToCRT(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kCRTCodes); }
+QString CRTToStr(TnfeCRT value)
+{
+    return EnumValueToCode(value, kCRTCodes);
+}
+TnfeCRT StrToCRT(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kCRTCodes);
+}
 
-QString IndicadorTotalToStr(TnfeIndicadorTotal value) { return EnumValueToCode(value, kIndicadorTotalCodes); }
-TnfeIndicadorTotal StrToIndicadorTotal(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kIndicadorTotalCodes); }
+QString IndicadorTotalToStr(TnfeIndicadorTotal value)
+{
+    return EnumValueToCode(value, kIndicadorTotalCodes);
+}
+TnfeIndicadorTotal StrToIndicadorTotal(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kIndicadorTotalCodes);
+}
 
-QString ECFModRefToStr(TnfeECFModRef value) { return EnumValueToCode(value, kECFModRefCodes); }
-TnfeECFModRef StrToECFModRef(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kECFModRefCodes); }
+QString ECFModRefToStr(TnfeECFModRef value)
+{
+    return EnumValueToCode(value, kECFModRefCodes);
+}
+TnfeECFModRef StrToECFModRef(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kECFModRefCodes);
+}
 
-QString ISSQNcSitTribToStr(TnfeISSQNcSitTrib value) { return EnumValueToCode(value, kISSQNcSitTribCodes); }
-TnfeISSQNcSitTrib StrToISSQNcSitTrib(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kISSQNcSitTribCodes); }
+QString ISSQNcSitTribToStr(TnfeISSQNcSitTrib value)
+{
+    return EnumValueToCode(value, kISSQNcSitTribCodes);
+}
+TnfeISSQNcSitTrib StrToISSQNcSitTrib(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kISSQNcSitTribCodes);
+}
 
-QString DestinoOperacaoToStr(TnfeDestinoOperacao value) { return EnumValueToCode(value, kDestinoOperacaoCodes); }
-TnfeDestinoOperacao StrToDestinoOperacao(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kDestinoOperacaoCodes); }
+QString DestinoOperacaoToStr(TnfeDestinoOperacao value)
+{
+    return EnumValueToCode(value, kDestinoOperacaoCodes);
+}
+TnfeDestinoOperacao StrToDestinoOperacao(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kDestinoOperacaoCodes);
+}
 
-QString ConsumidorFinalToStr(TnfeConsumidorFinal value) { return EnumValueToCode(value, kConsumidorFinalCodes); }
-TnfeConsumidorFinal StrToConsumidorFinal(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kConsumidorFinalCodes); }
+QString ConsumidorFinalToStr(TnfeConsumidorFinal value)
+{
+    return EnumValueToCode(value, kConsumidorFinalCodes);
+}
+TnfeConsumidorFinal StrToConsumidorFinal(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kConsumidorFinalCodes);
+}
 
-QString PresencaCompradorToStr(TnfePresencaComprador value) { return EnumValueToCode(value, kPresencaCompradorCodes); }
-TnfePresencaComprador StrToPresencaComprador(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kPresencaCompradorCodes); }
+QString PresencaCompradorToStr(TnfePresencaComprador value)
+{
+    return EnumValueToCode(value, kPresencaCompradorCodes);
+}
+TnfePresencaComprador StrToPresencaComprador(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kPresencaCompradorCodes);
+}
 
-QString FormaPagamentoToStr(TnfeFormaPagamento value) { return EnumValueToCode(value, kFormaPagamentoCodes); }
-TnfeFormaPagamento StrToFormaPagamento(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kFormaPagamentoCodes); }
+QString FormaPagamentoToStr(TnfeFormaPagamento value)
+{
+    return EnumValueToCode(value, kFormaPagamentoCodes);
+}
+TnfeFormaPagamento StrToFormaPagamento(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kFormaPagamentoCodes);
+}
 
-QString BandeiraCartaoToStr(TnfeBandeiraCartao value) { return EnumValueToCode(value, kBandeiraCartaoCodes); }
-TnfeBandeiraCartao StrToBandeiraCartao(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kBandeiraCartaoCodes); }
+QString BandeiraCartaoToStr(TnfeBandeiraCartao value)
+{
+    return EnumValueToCode(value, kBandeiraCartaoCodes);
+}
+TnfeBandeiraCartao StrToBandeiraCartao(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kBandeiraCartaoCodes);
+}
 
-QString RegTribISSQNToStr(TnfeRegTribISSQN value) { return EnumValueToCode(value, kRegTribISSQNCodes); }
-TnfeRegTribISSQN StrToRegTribISSQN(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kRegTribISSQNCodes); }
+QString RegTribISSQNToStr(TnfeRegTribISSQN value)
+{
+    return EnumValueToCode(value, kRegTribISSQNCodes);
+}
+TnfeRegTribISSQN StrToRegTribISSQN(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kRegTribISSQNCodes);
+}
 
-QString IndIEDestToStr(TnfeindIEDest value) { return EnumValueToCode(value, kIndIEDestCodes); }
-TnfeindIEDest StrToIndIEDest(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kIndIEDestCodes); }
+QString IndIEDestToStr(TnfeindIEDest value)
+{
+    return EnumValueToCode(value, kIndIEDestCodes);
+}
+TnfeindIEDest StrToIndIEDest(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kIndIEDestCodes);
+}
 
-QString TipoViaTranspToStr(TnfeTipoViaTransp value) { return EnumValueToCode(value, kTipoViaTranspCodes); }
-TnfeTipoViaTransp StrToTipoViaTransp(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kTipoViaTranspCodes); }
+QString TipoViaTranspToStr(TnfeTipoViaTransp value)
+{
+    return EnumValueToCode(value, kTipoViaTranspCodes);
+}
+TnfeTipoViaTransp StrToTipoViaTransp(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kTipoViaTranspCodes);
+}
 
-QString TipoIntermedioToStr(TnfeTipoIntermedio value) { return EnumValueToCode(value, kTipoIntermedioCodes); }
-TnfeTipoIntermedio StrToTipoIntermedio(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kTipoIntermedioCodes); }
+QString TipoIntermedioToStr(TnfeTipoIntermedio value)
+{
+    return EnumValueToCode(value, kTipoIntermedioCodes);
+}
+TnfeTipoIntermedio StrToTipoIntermedio(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kTipoIntermedioCodes);
+}
 
-QString IndISSToStr(TnfeindISS value) { return EnumValueToCode(value, kIndISSCodes); }
-TnfeindISS StrToIndISS(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kIndISSCodes); }
+QString IndISSToStr(TnfeindISS value)
+{
+    return EnumValueToCode(value, kIndISSCodes);
+}
+TnfeindISS StrToIndISS(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kIndISSCodes);
+}
 
-QString IndIncentivoToStr(TnfeindIncentivo value) { return EnumValueToCode(value, kIndIncentivoCodes); }
-TnfeindIncentivo StrToIndIncentivo(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kIndIncentivoCodes); }
+QString IndIncentivoToStr(TnfeindIncentivo value)
+{
+    return EnumValueToCode(value, kIndIncentivoCodes);
+}
+TnfeindIncentivo StrToIndIncentivo(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kIndIncentivoCodes);
+}
 
-QString TpIntegraToStr(TtpIntegra value) { return EnumValueToCode(value, kTpIntegraCodes); }
-TtpIntegra StrToTpIntegra(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kTpIntegraCodes); }
+QString TpIntegraToStr(TtpIntegra value)
+{
+    return EnumValueToCode(value, kTpIntegraCodes);
+}
+TtpIntegra StrToTpIntegra(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kTpIntegraCodes);
+}
 
-QString TipoNFeToStr(TnfeTipoNFe value) { return EnumValueToCode(value, kTipoNFeCodes); }
-TnfeTipoNFe StrToTipoNFe(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kTipoNFeCodes); }
+QString TipoNFeToStr(TnfeTipoNFe value)
+{
+    return EnumValueToCode(value, kTipoNFeCodes);
+}
+TnfeTipoNFe StrToTipoNFe(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kTipoNFeCodes);
+}
 
-QString IndSomaPISSTToStr(TIndSomaPISST value) { return EnumValueToCode(value, kIndSomaPISSTCodes); }
-TIndSomaPISST StrToIndSomaPISST(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kIndSomaPISSTCodes); }
+QString IndSomaPISSTToStr(TIndSomaPISST value)
+{
+    return EnumValueToCode(value, kIndSomaPISSTCodes);
+}
+TIndSomaPISST StrToIndSomaPISST(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kIndSomaPISSTCodes);
+}
 
-QString IndSomaCOFINSSTToStr(TIndSomaCOFINSST value) { return EnumValueToCode(value, kIndSomaCOFINSSTCodes); }
-TIndSomaCOFINSST StrToIndSomaCOFINSST(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kIndSomaCOFINSSTCodes); }
+QString IndSomaCOFINSSTToStr(TIndSomaCOFINSST value)
+{
+    return EnumValueToCode(value, kIndSomaCOFINSSTCodes);
+}
+TIndSomaCOFINSST StrToIndSomaCOFINSST(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kIndSomaCOFINSSTCodes);
+}
 
-QString CSOSNToGroupSuffix(TnfeCSOSNIcms value) { return EnumValueToCode(value, kCSOSNGroupSuffixes); }
-QString CSOSNToTagPos(TnfeCSOSNIcms value) { return EnumValueToCode(value, kCSOSNTagPositions); }
-QString CSTIcmsToTagPos(TnfeCSTIcms value) { return EnumValueToCode(value, kCSTIcmsTagPositions); }
+QString CSOSNToGroupSuffix(TnfeCSOSNIcms value)
+{
+    return EnumValueToCode(value, kCSOSNGroupSuffixes);
+}
+QString CSOSNToTagPos(TnfeCSOSNIcms value)
+{
+    return EnumValueToCode(value, kCSOSNTagPositions);
+}
+QString CSTIcmsToTagPos(TnfeCSTIcms value)
+{
+    return EnumValueToCode(value, kCSTIcmsTagPositions);
+}
 
 } // namespace lorvane::nfe

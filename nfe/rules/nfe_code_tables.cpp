@@ -57,29 +57,77 @@ constexpr CodePair<TnfeTpEvento> kNFeEventCodes[] = {
 
 } // namespace
 
-QString FinalidadeNFeToStr(TnfeFinalidadeNFe value) { return EnumValueToCode(value, kFinalidadeNFeCodes); }
-TnfeFinalidadeNFe StrToFinalidadeNFe(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kFinalidadeNFeCodes); }
+QString FinalidadeNFeToStr(TnfeFinalidadeNFe value)
+{
+    return EnumValueToCode(value, kFinalidadeNFeCodes);
+}
+TnfeFinalidadeNFe StrToFinalidadeNFe(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kFinalidadeNFeCodes);
+}
 
-QString TipoOperacaoToStr(TnfeTipoOperacao value) { return EnumValueToCode(value, kTipoOperacaoCodes); }
-TnfeTipoOperacao StrToTipoOperacao(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kTipoOperacaoCodes); }
+QString TipoOperacaoToStr(TnfeTipoOperacao value)
+{
+    return EnumValueToCode(value, kTipoOperacaoCodes);
+}
+TnfeTipoOperacao StrToTipoOperacao(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kTipoOperacaoCodes);
+}
 
-QString CondicaoVeiculoToStr(TnfeCondicaoVeiculo value) { return EnumValueToCode(value, kCondicaoVeiculoCodes); }
-TnfeCondicaoVeiculo StrToCondicaoVeiculo(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kCondicaoVeiculoCodes); }
+QString CondicaoVeiculoToStr(TnfeCondicaoVeiculo value)
+{
+    return EnumValueToCode(value, kCondicaoVeiculoCodes);
+}
+TnfeCondicaoVeiculo StrToCondicaoVeiculo(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kCondicaoVeiculoCodes);
+}
 
-QString TipoArmaToStr(TnfeTipoArma value) { return EnumValueToCode(value, kTipoArmaCodes); }
-TnfeTipoArma StrToTipoArma(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kTipoArmaCodes); }
+QString TipoArmaToStr(TnfeTipoArma value)
+{
+    return EnumValueToCode(value, kTipoArmaCodes);
+}
+TnfeTipoArma StrToTipoArma(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kTipoArmaCodes);
+}
 
-QString IndEscalaToStr(TnfeIndEscala value) { return EnumValueToCode(value, kIndEscalaCodes); }
-TnfeIndEscala StrToIndEscala(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kIndEscalaCodes); }
+QString IndEscalaToStr(TnfeIndEscala value)
+{
+    return EnumValueToCode(value, kIndEscalaCodes);
+}
+TnfeIndEscala StrToIndEscala(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kIndEscalaCodes);
+}
 
-QString ModalidadeFreteToStr(TnfeModalidadeFrete value) { return EnumValueToCode(value, kModalidadeFreteCodes); }
-TnfeModalidadeFrete StrToModalidadeFrete(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kModalidadeFreteCodes); }
+QString ModalidadeFreteToStr(TnfeModalidadeFrete value)
+{
+    return EnumValueToCode(value, kModalidadeFreteCodes);
+}
+TnfeModalidadeFrete StrToModalidadeFrete(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kModalidadeFreteCodes);
+}
 
-QString IndIntermedToStr(TindIntermed value) { return EnumValueToCode(value, kIndIntermedCodes); }
-TindIntermed StrToIndIntermed(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kIndIntermedCodes); }
+QString IndIntermedToStr(TindIntermed value)
+{
+    return EnumValueToCode(value, kIndIntermedCodes);
+}
+TindIntermed StrToIndIntermed(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kIndIntermedCodes);
+}
 
-QString TpAtoToStr(TtpAto value) { return EnumValueToCode(value, kTpAtoCodes); }
-TtpAto StrToTpAto(bool& ok, const QString& s) { return CodeToEnumValue(ok, s, kTpAtoCodes); }
+QString TpAtoToStr(TtpAto value)
+{
+    return EnumValueToCode(value, kTpAtoCodes);
+}
+TtpAto StrToTpAto(bool& ok, const QString& s)
+{
+    return CodeToEnumValue(ok, s, kTpAtoCodes);
+}
 
 TnfeTpEvento NFeEventCodeToTpEvento(bool& ok, const QString& s)
 {
