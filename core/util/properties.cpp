@@ -1,0 +1,528 @@
+#include "core/util/properties.h"
+
+#include "core/util/exception.h"
+#include "core/util/format_settings.h"
+#include "core/util/text.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace lorvane::core {
+
+namespace {
+
+char16_t foldAscii(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - u'a' + u'A') : c;
+}
+
+// The original's integer reading: blanks before, a sign, decimal digits or
+// "$"/"0x" hexadecimal, nothing after.
+bool tryTextToInt64(QStringView s, int64_t& value)
+{
+    qsizetype i = 0;
+    while (i < s.size() && (s[i] == u' ' || s[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
+        negative = s[i++] == u'-';
+    int base = 10;
+    if (i < s.size() && s[i] == u'$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= s.size())
+        return false;
+    // Accumulated negatively so that the smallest value fits.
+    int64_t v = 0;
+    const int64_t min = std::numeric_limits<int64_t>::min();
+    for (; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        int d;
+        if (c >= u'0' && c <= u'9')
+            d = c - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            d = c - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            d = c - u'A' + 10;
+        else
+            return false;
+        if (v < (min + d) / base)
+            return false;
+        v = v * base - d;
+    }
+    if (!negative && v == min)
+        return false;
+    value = negative ? v : -v;
+    return true;
+}
+
+QString dateTimeText(TDateTime value)
+{
+    return VarToStr(Variant::fromDateTime(value));
+}
+
+} // namespace
+
+bool SameNameText(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (foldAscii(a[i].unicode()) != foldAscii(b[i].unicode()))
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// TProperty
+
+TProperty::TProperty(TProperties* owner)
+    : fOwner(owner)
+{
+}
+
+TProperty::~TProperty() = default;
+
+void TProperty::SetAsString(const QString& text)
+{
+    if (SameNameText(text, fText))
+        return;
+    fText = text;
+    if (fOwner)
+        fOwner->Modify();
+}
+
+void TProperty::SetAsInteger(int32_t value) { SetAsString(QString::number(value)); }
+void TProperty::SetAsInt64(int64_t value) { SetAsString(QString::number(value)); }
+void TProperty::SetAsFloat(double value) { SetAsString(FloatToStr(value)); }
+void TProperty::SetAsBoolean(bool value) { SetAsString(value ? QStringLiteral("-1") : QStringLiteral("0")); }
+// Midnight shows the date alone, so only the date is kept in the text.
+void TProperty::SetAsDate(TDateTime value) { SetAsString(dateTimeText(DateOf(value))); }
+// A time of day without date shows the time alone.
+void TProperty::SetAsTime(TDateTime value) { SetAsString(dateTimeText(TimeOf(value))); }
+void TProperty::SetAsDateTime(TDateTime value) { SetAsString(dateTimeText(value)); }
+
+Variant TProperty::AsVariant() const
+{
+    return fText.isEmpty() ? Variant::null() : Variant(fText);
+}
+
+void TProperty::SetAsVariant(const Variant& value)
+{
+    SetAsString(VarToStr(value));
+}
+
+int32_t TProperty::TryInteger(int32_t def) const
+{
+    int64_t v;
+    if (!tryTextToInt64(fText, v) || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        return def;
+    return static_cast<int32_t>(v);
+}
+
+int64_t TProperty::TryInt64(int64_t def) const
+{
+    int64_t v;
+    return tryTextToInt64(fText, v) ? v : def;
+}
+
+double TProperty::TryFloat(double def) const
+{
+    double v;
+    return TryStrToFloat(fText, v) ? v : def;
+}
+
+bool TProperty::TryBoolean(bool def) const
+{
+    int64_t v;
+    if (tryTextToInt64(fText, v))
+        return v != 0;
+    if (SameNameText(fText, u"True"))
+        return true;
+    if (SameNameText(fText, u"False"))
+        return false;
+    return def;
+}
+
+TDateTime TProperty::TryDateTime(TDateTime def) const
+{
+    TDateTime v;
+    return TryStrToDateTime(fText, v) ? v : def;
+}
+
+QString TProperty::TryString(const QString& def) const
+{
+    return fText.isEmpty() ? def : fText;
+}
+
+void TProperty::Encode(const QString& name, const QString& text)
+{
+    fName = name;
+    fText = text;
+}
+
+void TProperty::Decode(QString& name, QString& text) const
+{
+    name = fName;
+    text = fText;
+}
+
+// ---------------------------------------------------------------------------
+// TProperties
+
+namespace {
+
+// Holds the store's updating state for the span of a load or a save.
+class UpdatingScope {
+public:
+    explicit UpdatingScope(int& counter) : fCounter(counter) { ++fCounter; }
+    ~UpdatingScope() { --fCounter; }
+    UpdatingScope(const UpdatingScope&) = delete;
+    UpdatingScope& operator=(const UpdatingScope&) = delete;
+
+private:
+    int& fCounter;
+};
+
+QString plainClassName(const QObject* o)
+{
+    const QString name = QString::fromLatin1(o->metaObject()->className());
+    const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
+    return colon < 0 ? name : name.mid(colon + 1);
+}
+
+} // namespace
+
+TProperties::TProperties(QObject* owner)
+    : QObject(owner)
+{
+}
+
+TProperties::~TProperties() = default;
+
+void TProperties::SetActive(bool value)
+{
+    if (value == fActive)
+        return;
+    if (value)
+        LoadData();
+    else
+        SaveData();
+    fActive = value;
+}
+
+void TProperties::activate()
+{
+    if (!fActive && !Updating())
+        SetActive(true);
+}
+
+TProperty* TProperties::Items(int index)
+{
+    activate();
+    if (index < 0 || index >= Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return fItems[static_cast<size_t>(index)].get();
+}
+
+TProperty* TProperties::Items(const QString& name)
+{
+    activate();
+    if (fCachedProperty && SameNameText(fCachedProperty->Name(), name))
+        return fCachedProperty;
+    TProperty* found = nullptr;
+    for (const auto& item : fItems)
+        if (SameNameText(item->Name(), name)) {
+            found = item.get();
+            break;
+        }
+    if (!found) {
+        if (!fAutoCreateProps)
+            throw Exception(QStringLiteral("Property \"%1\" not found!").arg(name));
+        found = AddLoaded(name, QString());
+    }
+    fCachedProperty = found;
+    return found;
+}
+
+TProperty* TProperties::Items(const Variant& indexOrName)
+{
+    if (indexOrName.isNumeric())
+        return Items(static_cast<int>(indexOrName.toInt()));
+    return Items(VarToStr(indexOrName));
+}
+
+TProperty* TProperties::Add()
+{
+    fItems.push_back(std::make_unique<TProperty>(this));
+    return fItems.back().get();
+}
+
+TProperty* TProperties::AddLoaded(const QString& name, const QString& text)
+{
+    TProperty* item = Add();
+    item->Encode(name, text);
+    return item;
+}
+
+void TProperties::Clear()
+{
+    fCachedProperty = nullptr;
+    fItems.clear();
+    Modify();
+}
+
+void TProperties::LoadData()
+{
+    struct Unmodify {
+        TProperties* p;
+        ~Unmodify() { p->Unmodify(); }
+    } unmodify{this};
+    UpdatingScope updating(fUpdating);
+    Clear();
+    DoLoadData();
+}
+
+void TProperties::SaveData()
+{
+    struct Unmodify {
+        TProperties* p;
+        ~Unmodify() { p->Unmodify(); }
+    } unmodify{this};
+    UpdatingScope updating(fUpdating);
+    DoSaveData();
+}
+
+void TProperties::GetStrings(StringList& strs) const
+{
+    for (const auto& item : fItems)
+        strs.SetValues(item->Name(), item->AsString());
+}
+
+void TProperties::SetStrings(const StringList& strs)
+{
+    for (int i = 0; i < strs.Count(); ++i) {
+        const QString& line = strs.Strings(i);
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString name = eq < 0 ? line : line.left(eq);
+        const QString text = eq < 0 ? QString() : line.mid(eq + 1);
+        TProperty* item = Items(name);
+        item->Encode(item->Name(), text);
+    }
+}
+
+void TProperties::AssignTo(QObject* dest)
+{
+    auto* target = qobject_cast<TProperties*>(dest);
+    if (!target)
+        throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2")
+                                .arg(plainClassName(this),
+                                     dest ? plainClassName(dest) : QStringLiteral("nil")));
+    target->Clear();
+    for (const auto& item : fItems)
+        target->Items(item->Name())->SetAsString(item->AsString());
+}
+
+// ---------------------------------------------------------------------------
+// TIniProperties
+
+TIniProperties::TIniProperties(QObject* owner)
+    : TProperties(owner)
+{
+    SetAutoCreateProps(true);
+}
+
+TIniProperties::~TIniProperties()
+{
+    // A destructor cannot pass the failure on; it goes where every error
+    // nobody handled goes.
+    try {
+        SaveData();
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+    }
+}
+
+void TIniProperties::SetFileName(const QString& fileName)
+{
+    fFileName = fileName;
+    fIniFile.reset();
+    if (Active())
+        LoadData();
+}
+
+void TIniProperties::SetSection(const QString& section)
+{
+    if (SameNameText(section, fSection))
+        return;
+    fSection = section;
+    if (Active())
+        LoadData();
+}
+
+IniFile* TIniProperties::GetIniFile()
+{
+    if (!fIniFile && !fFileName.isEmpty()) {
+        fIniFile = CreateIniFile();
+        fIniFile->updateFile();
+    }
+    return fIniFile.get();
+}
+
+std::unique_ptr<IniFile> TIniProperties::CreateIniFile()
+{
+    return std::make_unique<IniFile>(fFileName);
+}
+
+void TIniProperties::DoLoadData()
+{
+    // Without a file there is nothing to read.
+    IniFile* ini = GetIniFile();
+    if (!ini)
+        return;
+    for (const IniFile::Entry& e : ini->readSectionEntries(fSection)) {
+        // Everything from the first "|" on is a remark, not the value.
+        const qsizetype bar = e.value.indexOf(QLatin1Char('|'));
+        AddLoaded(Trim(e.key), Trim(bar < 0 ? QStringView(e.value) : QStringView(e.value).left(bar)));
+    }
+}
+
+void TIniProperties::DoSaveData()
+{
+    // Without a file there is nowhere to write.
+    IniFile* ini = GetIniFile();
+    if (!ini)
+        return;
+    QList<IniFile::Entry> entries;
+    entries.reserve(Count());
+    for (int i = 0; i < Count(); ++i)
+        entries.append({ItemAt(i)->Name(), ItemAt(i)->AsString()});
+    ini->replaceSection(fSection, entries);
+}
+
+// ---------------------------------------------------------------------------
+// TTextProperties
+
+TTextProperties::TTextProperties(QObject* owner)
+    : TProperties(owner)
+{
+    SetAutoCreateProps(true);
+}
+
+TTextProperties::~TTextProperties()
+{
+    try {
+        if (Active())
+            SaveData();
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+    }
+}
+
+void TTextProperties::DoLoadData()
+{
+    if (!fSkipFile && !fFileName.isEmpty() && QFileInfo(fFileName).isFile())
+        fData.LoadFromFile(fFileName);
+    for (int i = 0; i < fData.Count(); ++i) {
+        const QString& line = fData.Strings(i);
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        AddLoaded(eq < 0 ? line : line.left(eq), eq < 0 ? QString() : line.mid(eq + 1));
+    }
+}
+
+void TTextProperties::DoSaveData()
+{
+    fData.Clear();
+    for (int i = 0; i < Count(); ++i)
+        fData.Add(ItemAt(i)->Name() + QLatin1Char('=') + ItemAt(i)->AsString());
+    if (!fFileName.isEmpty())
+        fData.SaveToFile(fFileName);
+}
+
+void TTextProperties::reload(bool fromFile)
+{
+    // Lines just given must not be replaced by the file's before they are
+    // read: the file is the place they are saved to, not where they come from.
+    const bool skip = fSkipFile;
+    fSkipFile = !fromFile;
+    try {
+        if (Active())
+            LoadData();
+        else
+            SetActive(true);
+    } catch (...) {
+        fSkipFile = skip;
+        throw;
+    }
+    fSkipFile = skip;
+}
+
+void TTextProperties::SetData(const StringList& lines)
+{
+    fData.Clear();
+    fData.AddStrings(lines);
+    reload(false);
+}
+
+void TTextProperties::SetFileName(const QString& fileName)
+{
+    if (fileName == fFileName)
+        return;
+    fFileName = fileName;
+    reload(true);
+}
+
+QString TTextProperties::Text()
+{
+    DoSaveData();
+    return fData.Text();
+}
+
+void TTextProperties::SetText(const QString& text)
+{
+    fData.SetText(text);
+    reload(false);
+}
+
+QString TTextProperties::GetDelimitedText(QChar delimiter)
+{
+    DoSaveData();
+    const QChar quote = QLatin1Char('"');
+    if (fData.Count() == 1 && fData.Strings(0).isEmpty())
+        return QString(quote) + quote;
+    QString result;
+    for (int i = 0; i < fData.Count(); ++i) {
+        const QString& line = fData.Strings(i);
+        if (i > 0)
+            result += delimiter;
+        // Quoted so that splitting at blanks, too, would give the line back.
+        const bool quoted = std::any_of(line.begin(), line.end(), [&](QChar c) {
+            return c == delimiter || c == quote || c.unicode() <= 0x20;
+        });
+        if (quoted)
+            result += quote + QString(line).replace(quote, QString(quote) + quote) + quote;
+        else
+            result += line;
+    }
+    return result;
+}
+
+void TTextProperties::SetDelimitedText(const QString& text, QChar delimiter)
+{
+    StringList lines;
+    lines.SetDelimiter(delimiter);
+    lines.SetStrictDelimiter(true);
+    lines.SetDelimitedText(text);
+    fData.Clear();
+    fData.AddStrings(lines);
+    reload(false);
+}
+
+} // namespace lorvane::core
