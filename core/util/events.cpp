@@ -1,5 +1,7 @@
 #include "core/util/events.h"
 
+#include "core/util/exception.h"
+
 namespace lorvane::core {
 
 TEvent::TEvent(QObject* AOwner)
@@ -51,13 +53,13 @@ int TEvent::Count() const
 
 QObject* TEvent::GetListeners(int AIndex) const
 {
-    if (AIndex < 0)
-        return nullptr;
-    for (QObject* listener : fListeners) {
-        if (listener && AIndex-- == 0)
-            return listener;
+    if (AIndex >= 0) {
+        for (QObject* listener : fListeners) {
+            if (listener && AIndex-- == 0)
+                return listener;
+        }
     }
-    return nullptr;
+    throw EArgumentError(QStringLiteral("Argument out of range"));
 }
 
 void TEvent::compact()

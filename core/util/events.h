@@ -40,7 +40,7 @@ public:
     bool Exists(QObject* AListener) const;
     int Count() const;
     // The listener at a 0-based position, in the order of registration;
-    // null outside the list.
+    // raises EArgumentError outside the list.
     QObject* GetListeners(int AIndex) const;
 
     // An identifier the event's owner may give it; the same value as Tag.

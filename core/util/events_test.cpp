@@ -67,8 +67,8 @@ TEST(Event, ListKeepsEachListenerOnceInOrder)
     EXPECT_TRUE(event.Exists(&b));
     EXPECT_FALSE(event.Exists(&c));
     EXPECT_FALSE(event.Exists(nullptr));
-    EXPECT_EQ(event.GetListeners(2), nullptr);
-    EXPECT_EQ(event.GetListeners(-1), nullptr);
+    EXPECT_THROW(event.GetListeners(2), EArgumentError);
+    EXPECT_THROW(event.GetListeners(-1), EArgumentError);
 
     event.RemoveListener(&c);
     event.RemoveListener(nullptr);
