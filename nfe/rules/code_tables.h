@@ -81,19 +81,19 @@ enum TnfeMotivoDesoneracaoICMS : uint8_t {
     mdiDeficienteNaoCondutor, mdiOrgaoFomento, mdiOlimpiadaRio2016, mdiSolicitadoFisco
 };
 
-// CST
+// CST of IPI
 enum TnfeCstIpi : uint8_t {
     ipi00, ipi49, ipi50, ipi99, ipi01, ipi02, ipi03, ipi04, ipi05, ipi51, ipi52, ipi53, ipi54, ipi55
 };
 
-// CST
+// CST of PIS
 enum TnfeCstPis : uint8_t {
     pis01, pis02, pis03, pis04, pis05, pis06, pis07, pis08, pis09, pis49, pis50, pis51, pis52, pis53, pis54,
     pis55, pis56, pis60, pis61, pis62, pis63, pis64, pis65, pis66, pis67, pis70, pis71, pis72, pis73, pis74,
     pis75, pis98, pis99
 };
 
-// CST
+// CST of COFINS
 enum TnfeCstCofins : uint8_t {
     cof01, cof02, cof03, cof04, cof05, cof06, cof07, cof08, cof09, cof49, cof50, cof51, cof52, cof53, cof54,
     cof55, cof56, cof60, cof61, cof62, cof63, cof64, cof65, cof66, cof67, cof70, cof71, cof72, cof73, cof74,
@@ -105,17 +105,17 @@ enum TnfeIndicadorProcesso : uint8_t {
     ipSEFAZ, ipJusticaFederal, ipJusticaEstadual, ipSecexRFB, ipOutros
 };
 
-// CRT
+// CRT; an absent CRT (empty code) reads as crtRegimeNormal, which is written "3"
 enum TnfeCRT : uint8_t {
     crtSimplesNacional, crtSimplesExcessoReceita, crtRegimeNormal
 };
 
-// indTot
+// indTot; an unknown code reads as itNaoSomaTotalNFe
 enum TnfeIndicadorTotal : uint8_t {
     itSomaTotalNFe, itNaoSomaTotalNFe
 };
 
-// mod
+// mod of a referenced fiscal-printer coupon
 enum TnfeECFModRef : uint8_t {
     ECFModRefVazio, ECFModRef2B, ECFModRef2C, ECFModRef2D
 };
@@ -156,7 +156,7 @@ enum TnfeBandeiraCartao : uint8_t {
     bcMaxVan, bcPolicard, bcRedeCompras, bcSodexo, bcValeCard, bcVerocheque, bcVR, bcTicket, bcOutros
 };
 
-// cRegTrib
+// cRegTrib; RTISSNenhum is "0" and what an unknown code reads as
 enum TnfeRegTribISSQN : uint8_t {
     RTISSMicroempresaMunicipal, RTISSEstimativa, RTISSSociedadeProfissionais, RTISSCooperativa, RTISSMEI,
     RTISSMEEPP, RTISSNenhum
