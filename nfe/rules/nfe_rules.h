@@ -62,7 +62,9 @@ bool AccessKeyCheckDigit(int& digit, const QString& text);
 bool IsValidAccessKey(const QString& key);
 bool IsValidYearMonth(const QString& aamm);
 // 1 listed, 0 not listed but carrying a correct check digit, -1 otherwise.
-// A negative code raises EConvertError.
+// The code is read as its last four characters, zero-filled; their first
+// three are read as digits unguarded, so a minus sign among them (a negative
+// code of up to three digits) raises EConvertError.
 int IsValidCountryCode(int code);
 bool IsValidServiceListCode(int code);
 bool IsValidUFCode(int code);

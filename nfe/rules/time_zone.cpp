@@ -13,10 +13,9 @@ namespace lorvane::nfe {
 
 namespace {
 
-const QString kStandardMinus4 = QStringLiteral(".AM.RR.RO.MT.MS.");
-const QString kStandardMinus3 =
-    QStringLiteral(".AP.PA.MA.PI.TO.GO.CE.RN.PB.PE.AL.SE.BA.MG.ES.RJ.SP.PR.SC.RS.DF.");
-const QString kDaylightSavingStates = QStringLiteral(".MT.MS.GO.MG.ES.RJ.SP.PR.SC.RS.DF.");
+constexpr QStringView kStandardMinus4 = u".AM.RR.RO.MT.MS.";
+constexpr QStringView kStandardMinus3 = u".AP.PA.MA.PI.TO.GO.CE.RN.PB.PE.AL.SE.BA.MG.ES.RJ.SP.PR.SC.RS.DF.";
+constexpr QStringView kDaylightSavingStates = u".MT.MS.GO.MG.ES.RJ.SP.PR.SC.RS.DF.";
 
 std::unique_ptr<TTimeZoneConf>& sharedSlot()
 {
@@ -24,7 +23,7 @@ std::unique_ptr<TTimeZoneConf>& sharedSlot()
     return conf;
 }
 
-bool inGroup(const QString& group, const QString& uf)
+bool inGroup(QStringView group, const QString& uf)
 {
     return group.contains(u'.' + uf + u'.');
 }
