@@ -1,6 +1,7 @@
 #include "core/util/properties.h"
 
 #include "core/util/exception.h"
+#include "core/util/exception_hook.h"
 #include "core/util/format_settings.h"
 #include "core/util/text.h"
 
@@ -19,8 +20,6 @@ char16_t foldAscii(char16_t c)
     return (c >= u'a' && c <= u'z') ? char16_t(c - u'a' + u'A') : c;
 }
 
-// The original's integer reading: blanks before, a sign, decimal digits or
-// "$"/"0x" hexadecimal, nothing after.
 bool tryTextToInt64(QStringView s, int64_t& value)
 {
     qsizetype i = 0;
@@ -69,6 +68,11 @@ QString dateTimeText(TDateTime value)
 }
 
 } // namespace
+
+bool TryTextToInt64(QStringView text, int64_t& value)
+{
+    return tryTextToInt64(text, value);
+}
 
 bool SameNameText(QStringView a, QStringView b)
 {
@@ -345,8 +349,8 @@ TIniProperties::~TIniProperties()
     // nobody handled goes.
     try {
         SaveData();
-    } catch (const std::exception& e) {
-        qWarning("%s", e.what());
+    } catch (...) {
+        HandleCurrentException();
     }
 }
 
@@ -421,8 +425,8 @@ TTextProperties::~TTextProperties()
     try {
         if (Active())
             SaveData();
-    } catch (const std::exception& e) {
-        qWarning("%s", e.what());
+    } catch (...) {
+        HandleCurrentException();
     }
 }
 

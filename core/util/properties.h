@@ -20,6 +20,9 @@ class TProperties;
 // Names of the stores are compared with the ASCII letters folded, and only
 // those, as the original's text comparison did.
 bool SameNameText(QStringView a, QStringView b);
+// The original's integer reading: blanks before, a sign, decimal digits or
+// "$"/"0x" hexadecimal, nothing after. False when it is no Int64.
+bool TryTextToInt64(QStringView text, int64_t& value);
 
 // One named value of a property store, always held as text; an empty text
 // means the item has no value. The typed accessors convert with the current
