@@ -384,4 +384,102 @@ QString FloatToStr(double value, const FormatSettings& fs)
     return out;
 }
 
+// The few patterns of the regional short date and long time formats:
+// d dd m mm yy yyyy h hh n nn s ss z zzz am/pm, "/" and ":" as the settings'
+// separators, quoted literals; any other character stands for itself.
+QString FormatDateTime(QStringView format, TDateTime value, const FormatSettings& fs)
+{
+    int year, month, day, hour, minute, second, msec;
+    DecodeDate(value, year, month, day);
+    DecodeTime(value, hour, minute, second, msec);
+    const bool twelve = format.contains(QLatin1String("am/pm"), Qt::CaseInsensitive)
+                        || format.contains(QLatin1String("ampm"), Qt::CaseInsensitive);
+    QString out;
+    bool lastWasHour = false;
+    auto pad = [](int v, int width) { return QString::number(v).rightJustified(width, QLatin1Char('0')); };
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        const QChar lc = c.toLower();
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run].toLower() == lc)
+            ++run;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            while (j < format.size() && format[j] != c)
+                out += format[j++];
+            i = j + 1;
+            continue;
+        }
+        if (lc == QLatin1Char('a') && format.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+            out += hour < 12 ? fs.timeAMString : fs.timePMString;
+            i += 5;
+            continue;
+        }
+        if (lc == QLatin1Char('a') && format.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0) {
+            out += hour < 12 ? fs.timeAMString : fs.timePMString;
+            i += 4;
+            continue;
+        }
+        bool hourToken = false;
+        if (lc == QLatin1Char('d')) {
+            out += pad(day, run >= 2 ? 2 : 1);
+        } else if (lc == QLatin1Char('m')) {
+            out += lastWasHour ? pad(minute, run >= 2 ? 2 : 1) : pad(month, run >= 2 ? 2 : 1);
+        } else if (lc == QLatin1Char('y')) {
+            out += run <= 2 ? pad(year % 100, 2) : pad(year, 4);
+        } else if (lc == QLatin1Char('h')) {
+            int h = hour;
+            if (twelve) {
+                h = hour % 12;
+                if (h == 0)
+                    h = 12;
+            }
+            out += pad(h, run >= 2 ? 2 : 1);
+            hourToken = true;
+        } else if (lc == QLatin1Char('n')) {
+            out += pad(minute, run >= 2 ? 2 : 1);
+        } else if (lc == QLatin1Char('s')) {
+            out += pad(second, run >= 2 ? 2 : 1);
+        } else if (lc == QLatin1Char('z')) {
+            out += pad(msec, run >= 3 ? 3 : 1);
+        } else if (c == QLatin1Char('/')) {
+            out += QString(fs.dateSeparator).repeated(run);
+        } else if (c == QLatin1Char(':')) {
+            out += QString(fs.timeSeparator).repeated(run);
+        } else {
+            out += format.mid(i, run).toString();
+        }
+        if (lc.isLetter())
+            lastWasHour = hourToken;
+        i += run;
+    }
+    return out;
+}
+
+// The date in the short format, followed by the time unless it is midnight;
+// a value with no date part shows the time alone.
+QString DateTimeToStr(TDateTime value, const FormatSettings& fs)
+{
+    int hour, minute, second, msec;
+    DecodeTime(value, hour, minute, second, msec);
+    const bool hasTime = hour || minute || second || msec;
+    if (hasTime && std::trunc(value) == 0)
+        return FormatDateTime(fs.longTimeFormat, value, fs);
+    QString out = FormatDateTime(fs.shortDateFormat, value, fs);
+    if (hasTime)
+        out += QLatin1Char(' ') + FormatDateTime(fs.longTimeFormat, value, fs);
+    return out;
+}
+
+
+QString DateToStr(TDateTime value, const FormatSettings& fs)
+{
+    return FormatDateTime(fs.shortDateFormat, value, fs);
+}
+
+QString TimeToStr(TDateTime value, const FormatSettings& fs)
+{
+    return FormatDateTime(fs.longTimeFormat, value, fs);
+}
+
 } // namespace lorvane::core

@@ -60,4 +60,14 @@ TDateTime StrToDateTime(QStringView text, const FormatSettings& fs = FormatSetti
 // trailing zeros, the settings' decimal separator, "1E20" for large exponents.
 QString FloatToStr(double value, const FormatSettings& fs = FormatSettings::current());
 
+// Formats with the original's patterns: d dd m mm yy yyyy h hh n nn s ss z zzz
+// am/pm, "/" and ":" as the settings' separators, quoted literals; any other
+// character stands for itself ("m" right after an hour means minutes).
+QString FormatDateTime(QStringView format, TDateTime value, const FormatSettings& fs = FormatSettings::current());
+QString DateToStr(TDateTime value, const FormatSettings& fs = FormatSettings::current());
+QString TimeToStr(TDateTime value, const FormatSettings& fs = FormatSettings::current());
+// The date in the short format, followed by the time unless it is midnight;
+// a value with no date part shows the time alone.
+QString DateTimeToStr(TDateTime value, const FormatSettings& fs = FormatSettings::current());
+
 } // namespace lorvane::core

@@ -108,9 +108,9 @@ void TProperty::SetAsInt64(int64_t value) { SetAsString(QString::number(value));
 void TProperty::SetAsFloat(double value) { SetAsString(FloatToStr(value)); }
 void TProperty::SetAsBoolean(bool value) { SetAsString(value ? QStringLiteral("-1") : QStringLiteral("0")); }
 // Midnight shows the date alone, so only the date is kept in the text.
-void TProperty::SetAsDate(TDateTime value) { SetAsString(dateTimeText(DateOf(value))); }
+void TProperty::SetAsDate(TDateTime value) { SetAsString(DateToStr(DateOf(value))); }
 // A time of day without date shows the time alone.
-void TProperty::SetAsTime(TDateTime value) { SetAsString(dateTimeText(TimeOf(value))); }
+void TProperty::SetAsTime(TDateTime value) { SetAsString(TimeToStr(TimeOf(value))); }
 void TProperty::SetAsDateTime(TDateTime value) { SetAsString(dateTimeText(value)); }
 
 Variant TProperty::AsVariant() const

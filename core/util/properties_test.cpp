@@ -221,6 +221,7 @@ TEST_F(PropertiesTest, TypedWritesStoreTheirText)
         {"float", [&] { p->SetAsFloat(1234.5); }, "1234,5"},
         {"date", [&] { p->SetAsDate(EncodeDateTime(2024, 3, 5, 14, 7, 9)); }, "05/03/2024"},
         {"time", [&] { p->SetAsTime(EncodeDateTime(2024, 3, 5, 14, 7, 9)); }, "14:07:09"},
+        {"midnight", [&] { p->SetAsTime(EncodeDate(2024, 3, 5)); }, "00:00:00"},
         {"date-time", [&] { p->SetAsDateTime(EncodeDateTime(2024, 3, 5, 14, 7, 9)); }, "05/03/2024 14:07:09"},
         {"variant", [&] { p->SetAsVariant(Variant(int64_t(7))); }, "7"},
         {"null", [&] { p->SetAsVariant(Variant::null()); }, ""},
