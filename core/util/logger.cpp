@@ -129,6 +129,13 @@ void TLogger::Log(const QString& AMsg)
     Log(AMsg, static_cast<const StringList*>(nullptr));
 }
 
+void TLogger::Log(const QString& AMsg, const TRttiObject& AObject, const QStringList& AProps)
+{
+    StringList params;
+    TRttiUtil::GetPropValues(AObject, QString(), AProps, params);
+    Log(AMsg, &params);
+}
+
 void TLogger::Log(const QString& AMsg, const QStringList& ANames, const QList<Variant>& AValues)
 {
     const StringList params = BuildLogParams(ANames, AValues);

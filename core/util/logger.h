@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/events.h"
+#include "core/util/rtti_util.h"
 #include "core/util/string_list.h"
 #include "core/util/variant.h"
 
@@ -53,6 +54,9 @@ public:
     // AParams may be null and stays the caller's. Safe from any thread.
     virtual void Log(const QString& AMsg, const StringList* AParams);
     void Log(const QString& AMsg);
+    // The parameters are name=value lines of those of the object's properties
+    // that it has, in the order given, their values as text.
+    void Log(const QString& AMsg, const TRttiObject& AObject, const QStringList& AProps);
     // The parameters are name=value lines of the values at the same positions.
     void Log(const QString& AMsg, const QStringList& ANames, const QList<Variant>& AValues);
 

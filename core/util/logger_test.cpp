@@ -155,6 +155,28 @@ TEST_F(TextLoggerTest, ExactLinesInAnExistingFile)
     EXPECT_EQ(readFile(fLogFile), QByteArray("05/03/24 14:07:09 - back\r\n"));
 }
 
+TEST_F(TextLoggerTest, ParametersFromAnObjectsProperties)
+{
+    ASSERT_TRUE(touch(fLogFile));
+    TTextLogger logger;
+    Recorder recorder;
+    logger.OnLog()->AddListener(&recorder);
+    TEvent component;
+    component.setObjectName(QStringLiteral("btOk"));
+    component.SetTag(3);
+    logger.Log(QStringLiteral("Ação"), &component, {QStringLiteral("Name"), QStringLiteral("Nope"), QStringLiteral("Tag")});
+    component.setObjectName(QStringLiteral("Minha Tela"));
+    logger.Log(QStringLiteral("Show: x"), &component, {QStringLiteral("Tag"), QStringLiteral("Name")});
+    logger.Log(QStringLiteral("none"), &component, {QStringLiteral("Nope")});
+
+    EXPECT_EQ(recorder.received, (QStringList{QStringLiteral("Ação {Name=btOk;Tag=3}"),
+                                              QStringLiteral("Show: x {Tag=3;Name=Minha Tela}"),
+                                              QStringLiteral("none {}")}));
+    EXPECT_EQ(readFile(fLogFile), QByteArray("05/03/24 14:07:09 - A\xc3\xa7\xc3\xa3o | Name=btOk,Tag=3\r\n"
+                                             "05/03/24 14:07:09 - Show: x | Tag=3,\"Name=Minha Tela\"\r\n"
+                                             "05/03/24 14:07:09 - none | \r\n"));
+}
+
 TEST_F(TextLoggerTest, StampFollowsTheRegionalSeparatorsAndTheClock)
 {
     FormatSettings fs = FormatSettings::brazilian();
