@@ -1,0 +1,150 @@
+#pragma once
+
+#include "core/util/date_time.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class QTextStream;
+
+namespace lorvane::nfe {
+
+// One text substitution applied to a page before its tags are handled.
+class TReplacement {
+public:
+    TReplacement(QString oldStr, QString newStr)
+        : fOldStr(std::move(oldStr)), fNewStr(std::move(newStr)) {}
+
+    const QString& OldStr() const { return fOldStr; }
+    const QString& NewStr() const { return fNewStr; }
+
+    QString fOldStr;
+    QString fNewStr;
+};
+
+// Reads labelled values out of an HTML page that shows data as label/value
+// pairs. The page is not parsed into a tree: it is flattened into one
+// upper-cased text in which every place that separates two pieces of data
+// becomes a field separator, and values are found by the label before them.
+//
+// A group is the text from a group title to the end of the page. Fields are
+// read from the current group by label; a field once read is removed from it,
+// so asking for the same label again gives its next occurrence.
+//
+// Positions in this interface are 1-based.
+class THTMLFormReader {
+public:
+    THTMLFormReader();
+    virtual ~THTMLFormReader();
+
+    THTMLFormReader(const THTMLFormReader&) = delete;
+    THTMLFormReader& operator=(const THTMLFormReader&) = delete;
+
+    TReplacement* AddReplacement(const QString& AOld, const QString& ANew);
+    int ReplacementCount() const { return int(fReplacements.size()); }
+    const TReplacement* Replacement(int index) const { return fReplacements.at(size_t(index)).get(); }
+
+    const QString& FieldSep() const { return fFieldSep1; }
+    void SetFieldSep(const QString& value);
+    const QString& FieldSep2() const { return fFieldSep2; }
+    const QString& FieldSep4() const { return fFieldSep4; }
+
+    bool KeepInputValues() const { return fKeepInputValues; }
+    void SetKeepInputValues(bool value) { fKeepInputValues = value; }
+    const QString& LineBreak() const { return fLineBreak; }
+    void SetLineBreak(const QString& value) { fLineBreak = value; }
+
+    // The page text as it was given.
+    const QString& HTML() const { return fHTMLDef; }
+    // Stores the page, flattens and upper-cases it and makes the whole
+    // flattened page the current group.
+    void SetHTML(const QString& value);
+    // The flattened, upper-cased page; reading fields never changes it.
+    const QString& FlatHTML() const { return fHTML; }
+
+    // Raises core::EFOpenError when the file cannot be opened.
+    void LoadFrom(const QString& AFileName);
+    // Bytes are decoded with the system's 8-bit encoding (UTF-8 here).
+    void LoadFrom(QIODevice& AStream);
+    // Text streams give their text as it is.
+    void LoadFrom(QTextStream& AStream);
+
+    // The page text after replacements, tags, line breaks and blank clean-up;
+    // not upper-cased.
+    QString Flatten(const QString& text) const;
+
+    // Current group.
+    void SetGroup(const QString& text);
+    // Drops the first APos - 1 characters of the current group, as
+    // SetGroup(current group from APos on) would, without copying the rest:
+    // descendants walking a long group item by item stay linear with it.
+    void SetGroupFrom(int APos);
+    QString GroupDef() const { return GroupView().toString(); }
+    QStringView GroupView() const { return QStringView(fGroupDef).mid(fGroupHead); }
+    int GroupPos() const { return fGroupPos; }
+    int GroupCur() const { return fGroupCur; }
+
+    // Finds the title in the whole flattened page and makes the text after
+    // it, to the end of the page, the current group.
+    bool FindGroup(const QString& ATitle);
+    // Group := the trimmed text after the first occurrence of the upper-cased
+    // title, to the end of the text. False (and an empty group) when the title
+    // is missing or, with a limit above 0, starts after the limit.
+    bool FindGroup(const QString& ATitle, QStringView text, int limit, QString& group);
+
+    // Reads and removes a field of the current group.
+    void GetField(const QString& ALabel, int maxLength, QString& value);
+    QString GetField(const QString& ALabel, int maxLength = 0);
+    // Reads and removes the field labelled ALabel from text. With maxLength
+    // above 0 the value is trimmed and cut to that length.
+    void GetField(QString& text, const QString& ALabel, QString& value, int maxLength);
+
+    // The next unlabelled value from position; the first works on the
+    // current group.
+    void NextField(int& position, QString& value);
+    void NextField(QStringView text, int& position, QString& value) const;
+
+    core::TDateTime GetDate(const QString& ALabel);
+    int GetInteger(const QString& ALabel);
+    double GetFloat(const QString& ALabel);
+
+    // Page values are always in the portal's Brazilian notation (1.234,56 and
+    // dd/mm/yyyy [hh:mm[:ss]]), whatever the machine's regional settings.
+    // Unreadable values give 0.
+    static double AsFloat(const QString& text);
+    static int AsInteger(const QString& text);
+    static core::TDateTime AsDate(const QString& text);
+
+    // What one tag (its text between the brackets, trimmed) turns into.
+    virtual QString TagToText(const QString& tagText) const;
+
+    static QString ReadAttribute(const QString& tagText, const QString& name, int start);
+
+protected:
+    bool fClearDoubleLineBreak = false;
+    QString fFieldSep1;
+    QString fFieldSep2;
+    QString fFieldSep4;
+    // The current group lives in fGroupDef from index fGroupHead on; the
+    // characters before it are dead. Reading a field near the start of a long
+    // group closes the gap by moving the short head, not the long tail.
+    QString fGroupDef;
+    qsizetype fGroupHead = 0;
+    int fGroupPos = 1;
+    int fGroupCur = 1;
+    QString fHTML;
+    QString fHTMLDef;
+    bool fKeepInputValues = true;
+    QString fLineBreak;
+    std::vector<std::unique_ptr<TReplacement>> fReplacements;
+
+private:
+    void SetGroupText(QString text);
+    void RemoveFromGroup(qsizetype from, qsizetype length);
+};
+
+} // namespace lorvane::nfe
