@@ -1,0 +1,167 @@
+#pragma once
+
+// The XML field generator under the NF-e writer, the signature block and the
+// protocol block: it builds an XML text (and, with a TXT layout loaded, the
+// parallel pipe-separated TXT text) one group and one field at a time, formats
+// every field by its kind, checks presence and length, and turns every problem
+// into an alert line instead of raising.
+//
+// Use:
+//   TGerador g;
+//   g.wGrupo("ide", "B01");                                  // <ide>
+//   g.wCampo(tcInt, "B02", "cUF", 2, 2, 1, 35, "Código da UF");
+//   g.wCampo(tcDe2, "W16", "vNF", 1, 15, 1, core::Currency::fromRaw(12345), "Valor");
+//   g.wGrupo(QStringLiteral("det nItem=\"%1\"").arg(n), "H01"); // attributes inside the text
+//   g.wGrupo("/det");                                        // closing: leading "/"
+//   g.wGrupo("ide");  ...  g.wGrupo("/ide");
+//   g.ArquivoFormatoXML();   g.ListaDeAlertas().Count();
+//
+// Every text that reaches element content or an attribute value is escaped:
+// fields through the XML text filter (ParseTextoXML) or EscapeXmlContent;
+// attribute values built into group texts must go through EscapeXmlAttribute.
+
+#include "core/util/string_list.h"
+#include "core/util/variant.h"
+#include "nfe/rules/code_tables.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace lorvane::nfe {
+
+// Content escaping for texts that bypass the XML text filter: "&", "<", ">"
+// become entities; a well-formed CDATA section ("<![CDATA[" ... "]]>") is
+// kept as it stands; characters XML 1.0 cannot carry are dropped.
+QString EscapeXmlContent(const QString& text);
+// Attribute escaping for a value written between quotation marks: the five
+// XML entities ("&amp;", "&lt;", "&gt;", "&quot;", "&#39;"); characters XML
+// cannot carry are dropped. No CDATA inside attributes.
+QString EscapeXmlAttribute(const QString& text);
+
+// Number text exactly as the generator writes decimal fields: the value
+// rounded half away from zero to `decimals` places in decimal (from the
+// shortest text that reads back as the same double, never from the binary
+// value), "." or the given separator, no thousands separators. False (and
+// untouched text) for NaN and infinities.
+bool FormatDecimalExact(double value, int decimals, QChar separator, QString& text);
+
+class TGeradorOpcoes {
+public:
+    TGeradorOpcoes() = default;
+
+    void Assign(const TGeradorOpcoes& source);
+
+    bool SomenteValidar() const { return fSomenteValidar; }
+    void SetSomenteValidar(bool value) { fSomenteValidar = value; }
+    bool RetirarEspacos() const { return fRetirarEspacos; }
+    void SetRetirarEspacos(bool value) { fRetirarEspacos = value; }
+    bool RetirarAcentos() const { return fRetirarAcentos; }
+    void SetRetirarAcentos(bool value) { fRetirarAcentos = value; }
+    bool IdentarXML() const { return fIdentarXML; }
+    void SetIdentarXML(bool value) { fIdentarXML = value; }
+    int TamanhoIdentacao() const { return fTamanhoIdentacao; }
+    void SetTamanhoIdentacao(int value) { fTamanhoIdentacao = value; }
+    bool SuprimirDecimais() const { return fSuprimirDecimais; }
+    void SetSuprimirDecimais(bool value) { fSuprimirDecimais = value; }
+    bool TagVaziaNoFormatoResumido() const { return fTagVaziaNoFormatoResumido; }
+    void SetTagVaziaNoFormatoResumido(bool value) { fTagVaziaNoFormatoResumido = value; }
+    const QString& FormatoAlerta() const { return fFormatoAlerta; }
+    void SetFormatoAlerta(const QString& value) { fFormatoAlerta = value; }
+    QChar DecimalChar() const { return fDecimalChar; }
+    void SetDecimalChar(QChar value) { fDecimalChar = value; }
+    const QString& QuebraLinha() const { return fQuebraLinha; }
+    void SetQuebraLinha(const QString& value) { fQuebraLinha = value; }
+
+    // Current indentation level; no property, the generator moves it.
+    int NivelIdentacao = 0;
+
+private:
+    bool fSomenteValidar = false;
+    bool fRetirarEspacos = true;
+    bool fRetirarAcentos = true;
+    bool fIdentarXML = false;
+    int fTamanhoIdentacao = 3;
+    bool fSuprimirDecimais = false;
+    bool fTagVaziaNoFormatoResumido = true;
+    QString fFormatoAlerta = QStringLiteral("TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.");
+    QChar fDecimalChar = QLatin1Char('.');
+    QString fQuebraLinha;
+};
+
+class TGerador {
+public:
+    TGerador();
+    virtual ~TGerador();
+
+    TGerador(const TGerador&) = delete;
+    TGerador& operator=(const TGerador&) = delete;
+
+    // The XML built so far; a user clears it before a new document.
+    const QString& ArquivoFormatoXML() const { return fArquivoFormatoXML; }
+    void SetArquivoFormatoXML(const QString& value) { fArquivoFormatoXML = value; }
+    const QString& ArquivoFormatoTXT() const { return fArquivoFormatoTXT; }
+    void SetArquivoFormatoTXT(const QString& value) { fArquivoFormatoTXT = value; }
+    // The TXT layout, one record template per line; empty: no TXT is built.
+    core::StringList& LayoutArquivoTXT() { return fLayoutArquivoTXT; }
+    const core::StringList& LayoutArquivoTXT() const { return fLayoutArquivoTXT; }
+    // Alert lines in the order raised.
+    core::StringList& ListaDeAlertas() { return fListaDeAlertas; }
+    const core::StringList& ListaDeAlertas() const { return fListaDeAlertas; }
+    const QString& IDNivel() const { return fIDNivel; }
+    TGeradorOpcoes& Opcoes() { return fOpcoes; }
+    const TGeradorOpcoes& Opcoes() const { return fOpcoes; }
+    const QString& Prefixo() const { return fPrefixo; }
+    void SetPrefixo(const QString& value) { fPrefixo = value; }
+    // The opening tags of the groups now open, as alerts show them.
+    const QString& TagNivel() const { return fTagNivel; }
+
+    // "|entry|entry|": group texts beginning with an entry keep out of the
+    // alerts' group path / step the indentation back by one.
+    QString IgnorarTagNivel;
+    QString IgnorarTagIdentacao;
+
+    // Opens a group, or closes it when TAG begins with "/"; TAG is the whole
+    // inside of the tag, attributes included; a trailing "/" self-closes.
+    void wGrupo(const QString& TAG, const QString& ID = {}, bool Identar = true);
+
+    // Formats, checks and writes one field. ocorrencias: 1 required, 0
+    // optional, below 0 skipped. min and max bound the written text. Raises
+    // only the conversion error of a date, time or Boolean value that is none.
+    void wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, int16_t min, int16_t max,
+                int16_t ocorrencias, const core::Variant& valor, const QString& Descricao = {},
+                bool ParseTextoXML = true, const QString& Atributo = {});
+
+    void wCampoCNPJCPF(const QString& ID1, const QString& ID2, const QString& CNPJCPF, bool obrigatorio = true,
+                       bool PreencheZeros = true);
+    void wCampoCNPJ(const QString& ID, const QString& CNPJ, int cPais = 1058, bool obrigatorio = true);
+    void wCampoCPF(const QString& ID, const QString& CPF, int cPais = 1058, bool obrigatorio = true);
+
+    // Adds one alert line by FormatoAlerta; a blank Alerta adds nothing.
+    void wAlerta(const QString& ID, const QString& TAG, const QString& Descricao, const QString& Alerta);
+    // Appends Texto to the XML unchanged: the caller answers for its markup.
+    void wTexto(const QString& Texto);
+
+    // Writes the XML or TXT text followed by CR LF as UTF-8 without
+    // byte-order mark, replacing the file. Raises EFCreateError/EWriteError.
+    bool SalvarArquivo(const QString& CaminhoArquivo, TnfeFormatoGravacao FormatoGravacao = fgXML);
+
+    // TXT steps.
+    void gtNivel(const QString& ID);
+    void gtCampo(const QString& Tag, const QString& ConteudoProcessado);
+    void gtAjustarRegistros(const QString& ID);
+
+private:
+    void writeLine(const QString& text);
+
+    QString fArquivoFormatoXML;
+    QString fArquivoFormatoTXT;
+    core::StringList fLayoutArquivoTXT;
+    core::StringList fListaDeAlertas;
+    QString fIDNivel;
+    TGeradorOpcoes fOpcoes;
+    QString fPrefixo;
+    QString fTagNivel;
+};
+
+} // namespace lorvane::nfe

@@ -1,0 +1,644 @@
+#include "nfe/xml/leitor.h"
+
+#include "core/util/date_time.h"
+#include "core/util/exception.h"
+#include "core/util/string_list.h"
+#include "core/util/text.h"
+#include "core/util/win1252.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QStringDecoder>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace lorvane::nfe {
+
+using core::Variant;
+
+namespace {
+
+constexpr int kLevels = 11;
+
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+int hexValue(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+// Upper case that keeps every position: one UTF-16 unit for one, so that
+// positions found in the upper-cased text cut the original.
+QString upperSameLength(const QString& s)
+{
+    QString out = s;
+    for (QChar& c : out)
+        c = c.toUpper();
+    return out;
+}
+
+[[noreturn]] void listIndexError(int index)
+{
+    throw core::EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+// Characters from..from+count-1 (1-based), as the original's copy did.
+QString copy(const QString& s, int from, int count)
+{
+    if (from < 1)
+        from = 1;
+    if (count <= 0 || from > s.size())
+        return QString();
+    return s.mid(from - 1, count);
+}
+
+template <typename Int>
+bool readInteger(QStringView text, Int& out)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] <= u' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (i >= text.size())
+        return false;
+    Int acc = 0;
+    for (; i < text.size(); ++i) {
+        if (!isAsciiDigit(text[i]))
+            return false;
+        const Int digit = Int(text[i].unicode() - u'0');
+        if (acc < (std::numeric_limits<Int>::min() + digit) / 10)
+            return false;
+        acc = Int(acc * 10 - digit);
+    }
+    if (!negative) {
+        if (acc == std::numeric_limits<Int>::min())
+            return false;
+        acc = Int(-acc);
+    }
+    out = acc;
+    return true;
+}
+
+// A date or time part; one that is no number raises the conversion error.
+int partOf(const QString& content, int from, int count)
+{
+    const QString part = copy(content, from, count);
+    int value = 0;
+    if (!readInteger<int>(part, value))
+        throw core::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(part));
+    return value;
+}
+
+int partOrZero(const QString& content, int from, int count)
+{
+    int value = 0;
+    if (!readInteger<int>(copy(content, from, count), value))
+        return 0;
+    return value;
+}
+
+core::TDateTime encodeDate(int year, int month, int day)
+{
+    if (year < 1 || year > 9999 || !QDate::isValid(year, month, day))
+        throw core::EConvertError(QStringLiteral("Invalid argument to date encode"));
+    return core::EncodeDate(year, month, day);
+}
+
+core::TDateTime encodeTime(int hour, int minute, int second)
+{
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        throw core::EConvertError(QStringLiteral("Invalid argument to time encode"));
+    return core::EncodeTime(hour, minute, second);
+}
+
+core::TDateTime joinDateTime(core::TDateTime date, core::TDateTime time)
+{
+    return date >= 0 ? date + time : date - time;
+}
+
+// Reads a number with "." or "," as decimal separator; with several
+// separators only the last one counts. False when it is no number.
+bool readLooseNumber(const QString& content, double& value)
+{
+    QString s = core::Trim(content);
+    s.replace(u',', u'.');
+    const qsizetype last = s.lastIndexOf(u'.');
+    if (last >= 0) {
+        QString head = s.left(last);
+        head.remove(u'.');
+        s = head + s.mid(last);
+    }
+    if (s.startsWith(u'+'))
+        s.remove(0, 1);
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s) {
+        // Letters other than an exponent mark would let "inf" or "nan" in.
+        if (!(isAsciiDigit(c) || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
+            return false;
+    }
+    const std::string bytes = s.toStdString();
+    double d = 0;
+    const auto res = std::from_chars(bytes.data(), bytes.data() + bytes.size(), d, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != bytes.data() + bytes.size() || !std::isfinite(d))
+        return false;
+    value = d;
+    return true;
+}
+
+double readImpliedDecimals(const QString& content, int decimals)
+{
+    QString s = core::Trim(content);
+    if (s.isEmpty())
+        return 0;
+    bool negative = false;
+    if (s.startsWith(u'-')) {
+        negative = true;
+        s.remove(0, 1);
+    }
+    if (s.size() <= decimals)
+        s = s.rightJustified(decimals + 1, QLatin1Char('0'));
+    double value = 0;
+    if (!readLooseNumber(s.left(s.size() - decimals) + u'.' + s.right(decimals), value))
+        return 0;
+    return negative ? -value : value;
+}
+
+int decimalsOf(TnfeTipoCampo kind)
+{
+    switch (kind) {
+    case tcDe2: return 2;
+    case tcDe3: return 3;
+    case tcDe4: return 4;
+    case tcDe5: return 5;
+    case tcDe6: return 6;
+    case tcDe7: return 7;
+    case tcDe8: return 8;
+    case tcDe10: return 10;
+    default: return -1;
+    }
+}
+
+QString encodingDeclared(const QByteArray& bytes)
+{
+    const QByteArray head = bytes.left(256);
+    qsizetype start = 0;
+    while (start < head.size() && (head[start] == ' ' || head[start] == '\t' || head[start] == '\r' ||
+                                   head[start] == '\n'))
+        ++start;
+    if (!head.mid(start).startsWith("<?xml"))
+        return QString();
+    const qsizetype end = head.indexOf("?>", start);
+    if (end < 0)
+        return QString();
+    const QByteArray decl = head.mid(start, end - start);
+    const qsizetype at = decl.indexOf("encoding");
+    if (at < 0)
+        return QString();
+    qsizetype i = at + 8;
+    while (i < decl.size() && (decl[i] == ' ' || decl[i] == '='))
+        ++i;
+    if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\''))
+        return QString();
+    const char quote = decl[i];
+    const qsizetype close = decl.indexOf(quote, i + 1);
+    if (close < 0)
+        return QString();
+    return QString::fromLatin1(decl.mid(i + 1, close - i - 1)).trimmed().toLower();
+}
+
+} // namespace
+
+QString DecodeXmlBytes(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    if (bytes.startsWith("\xFF\xFE")) {
+        QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+        return decoder.decode(QByteArrayView(bytes).sliced(2));
+    }
+    if (bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
+        return decoder.decode(QByteArrayView(bytes).sliced(2));
+    }
+    const QString declared = encodingDeclared(bytes);
+    static const QStringList ansi = {QStringLiteral("iso-8859-1"), QStringLiteral("iso8859-1"),
+                                     QStringLiteral("latin1"),     QStringLiteral("latin-1"),
+                                     QStringLiteral("windows-1252"), QStringLiteral("cp1252"),
+                                     QStringLiteral("us-ascii"),   QStringLiteral("ascii")};
+    if (ansi.contains(declared))
+        return core::FromWin1252(bytes);
+    if (!declared.isEmpty() && !declared.startsWith(QLatin1String("utf"))) {
+        QStringDecoder decoder(declared.toLatin1().constData(), QStringDecoder::Flag::Stateless);
+        if (decoder.isValid())
+            return decoder.decode(bytes);
+    }
+    // A declaration read as ASCII rules out UTF-16 and UTF-32 without a mark.
+    return QString::fromUtf8(bytes);
+}
+
+QString ReadXmlFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw core::EFOpenError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw core::EReadError(
+            QStringLiteral("Cannot read file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    return DecodeXmlBytes(bytes);
+}
+
+// ---------------------------------------------------------------------------
+
+TLeitor::TLeitor()
+{
+    for (int i = 0; i < kLevels; ++i)
+        fNiveis.append(QString());
+}
+
+TLeitor::~TLeitor() = default;
+
+bool TLeitor::CarregarArquivo(const QString& CaminhoArquivo)
+{
+    core::StringList lines;
+    lines.SetText(ReadXmlFile(CaminhoArquivo));
+    fArquivo = lines.Text();
+    return true;
+}
+
+bool TLeitor::CarregarArquivo(QIODevice& Stream)
+{
+    fArquivo = DecodeXmlBytes(Stream.readAll());
+    return true;
+}
+
+QString TLeitor::Nivel(int index) const
+{
+    if (index < 0 || index >= kLevels)
+        listIndexError(index);
+    return fNiveis.at(index);
+}
+
+QString TLeitor::rExtrai(int nivel, const QString& TagInicio, const QString& TagFim, int item)
+{
+    const QString open = core::Trim(TagInicio);
+    QString close = core::Trim(TagFim);
+    if (close.isEmpty())
+        close = open;
+
+    fNiveis[0] = fArquivo;
+    if (nivel - 1 < 0 || nivel - 1 >= kLevels)
+        listIndexError(nivel - 1);
+    QString text = fNiveis.at(nivel - 1);
+    fGrupo.clear();
+
+    const QString closeTag = QStringLiteral("</") + close + u'>';
+    const QString closePrefixed = QStringLiteral("</") + close + u':';
+
+    // Each further item lies past one more closing tag; an item beyond the
+    // last one does not exist.
+    qsizetype skip = 0;
+    for (int i = 1; i < item; ++i) {
+        const qsizetype p = text.indexOf(closeTag, skip);
+        if (p < 0)
+            return QString();
+        skip = p + closeTag.size();
+    }
+    if (skip > 0)
+        text = text.mid(skip);
+
+    qsizetype a = text.indexOf(closeTag);
+    if (a < 0)
+        a = text.indexOf(closePrefixed);
+    if (a < 0)
+        return QString();
+    text.truncate(a + 1 + close.size() + 3);
+
+    qsizetype from = text.indexOf(u'<' + open + u'>');
+    if (from < 0)
+        from = text.indexOf(u'<' + open + u' ');
+    if (from < 0)
+        from = text.indexOf(u'<' + open + u':');
+    if (from < 0)
+        return QString();
+
+    text = text.mid(from);
+    qsizetype b = text.indexOf(closeTag);
+    if (b < 0)
+        b = text.indexOf(closePrefixed);
+    if (b < 0)
+        return QString();
+    const QString result = core::TrimRight(QStringView(text).left(b + close.size() + 3));
+
+    if (nivel < 0 || nivel >= kLevels)
+        listIndexError(nivel);
+    fNiveis[nivel] = result;
+    fGrupo = result;
+    return result;
+}
+
+Variant TLeitor::rCampo(TnfeTipoCampo Tipo, const QString& TAG, const QString& TAGparada)
+{
+    const QString tag = upperSameLength(core::Trim(TAG));
+    const QString group = upperSameLength(fGrupo);
+    const QString closeTag = QStringLiteral("</") + tag + u'>';
+
+    const int from = int(group.indexOf(u'<' + tag + u'>')) + 1;
+    const QString stop = core::Trim(TAGparada);
+    int b;
+    if (!stop.isEmpty()) {
+        b = int(group.indexOf(u'<' + upperSameLength(stop) + u'>')) + 1;
+        if (b == 0)
+            b = from;
+    } else {
+        b = int(group.indexOf(closeTag)) + 1;
+    }
+
+    QString content;
+    if (b >= from) {
+        const int start = from > 0 ? from + int(tag.size()) + 2 : PosLast(QStringLiteral(">"), fGrupo.left(b)) + 1;
+        const int end = int(group.indexOf(closeTag)) + 1;
+        if (end > 0)
+            content = core::Trim(copy(fGrupo, start, end - start));
+    }
+
+    switch (Tipo) {
+    case tcStr:
+        return Variant(DecodeXmlEntities(content));
+    case tcEsp:
+        return Variant(content);
+    case tcInt:
+    case tcInt64: {
+        // The sign stays; every other character that is no digit goes.
+        const bool negative = content.startsWith(u'-');
+        QString digits;
+        for (QChar c : content)
+            if (isAsciiDigit(c))
+                digits.append(c);
+        if (negative)
+            digits.prepend(u'-');
+        if (Tipo == tcInt) {
+            int32_t n = 0;
+            if (!readInteger<int32_t>(digits, n))
+                n = 0;
+            return Variant(n);
+        }
+        int64_t n = 0;
+        if (!readInteger<int64_t>(digits, n))
+            n = 0;
+        return Variant(n);
+    }
+    case tcDat:
+        if (content.isEmpty())
+            return Variant::fromDateTime(0);
+        return Variant::fromDateTime(encodeDate(partOf(content, 1, 4), partOf(content, 6, 2), partOf(content, 9, 2)));
+    case tcDatHor: {
+        if (content.isEmpty())
+            return Variant(0.0);
+        core::TDateTime date;
+        core::TDateTime time;
+        if (content.contains(u'/')) {
+            date = encodeDate(partOf(content, 7, 4), partOf(content, 4, 2), partOf(content, 1, 2));
+            if (content.size() >= 11 && (content[10] == u'T' || content[10] == u' '))
+                time = encodeTime(partOf(content, 12, 2), partOf(content, 15, 2), partOrZero(content, 18, 2));
+            else
+                time = encodeTime(partOf(content, 11, 2), partOf(content, 14, 2), partOrZero(content, 17, 2));
+        } else {
+            date = encodeDate(partOf(content, 1, 4), partOf(content, 6, 2), partOf(content, 9, 2));
+            time = encodeTime(partOf(content, 12, 2), partOf(content, 15, 2), partOrZero(content, 18, 2));
+        }
+        return Variant(joinDateTime(date, time));
+    }
+    case tcDe2:
+    case tcDe3:
+    case tcDe4:
+    case tcDe5:
+    case tcDe6:
+    case tcDe7:
+    case tcDe8:
+    case tcDe10: {
+        if (fFloatIsIntString)
+            return Variant(readImpliedDecimals(content, decimalsOf(Tipo)));
+        double value = 0;
+        if (!readLooseNumber(content, value))
+            value = 0;
+        return Variant(value);
+    }
+    case tcHor:
+        if (content.isEmpty())
+            return Variant::fromDateTime(0);
+        return Variant::fromDateTime(encodeTime(partOf(content, 1, 2), partOf(content, 4, 2), partOf(content, 7, 2)));
+    case tcDatCFe:
+        if (content.isEmpty())
+            return Variant::fromDateTime(0);
+        return Variant::fromDateTime(encodeDate(partOf(content, 1, 4), partOf(content, 5, 2), partOf(content, 7, 2)));
+    case tcHorCFe:
+        if (content.isEmpty())
+            return Variant::fromDateTime(0);
+        return Variant::fromDateTime(encodeTime(partOf(content, 1, 2), partOf(content, 3, 2), partOf(content, 5, 2)));
+    case tcDatVcto:
+        if (content.isEmpty())
+            return Variant::fromDateTime(0);
+        return Variant::fromDateTime(encodeDate(partOf(content, 7, 4), partOf(content, 4, 2), partOf(content, 1, 2)));
+    case tcDatHorCFe:
+        if (content.isEmpty())
+            return Variant::fromDateTime(0);
+        return Variant::fromDateTime(
+            joinDateTime(encodeDate(partOf(content, 1, 4), partOf(content, 5, 2), partOf(content, 7, 2)),
+                         encodeTime(partOf(content, 9, 2), partOf(content, 11, 2), partOf(content, 13, 2))));
+    case tcBoolStr:
+    case tcStrOrig:
+    case tcNumStr:
+    default:
+        throw core::Exception(QStringLiteral("Tag <") + tag + QStringLiteral("> com conteúdo inválido. ") + content);
+    }
+}
+
+QString TLeitor::rCampoCNPJCPF(const QString& TAGparada)
+{
+    QString result = rCampo(tcStr, QStringLiteral("CNPJ"), TAGparada).toString();
+    if (core::Trim(result).isEmpty())
+        result = rCampo(tcStr, QStringLiteral("CPF"), TAGparada).toString();
+    return result;
+}
+
+Variant TLeitor::rAtributo(const QString& Atributo, const QString& Tag)
+{
+    const QString attr = core::Trim(Atributo);
+    if (attr.isEmpty())
+        return Variant(QString());
+    const QString tag = core::Trim(Tag);
+
+    const int a = PosFrom(tag, fGrupo, 1);
+    QString search;
+    int b;
+    if (attr.endsWith(u'=')) {
+        search = attr;
+        b = PosFrom(search, fGrupo, 1);
+    } else {
+        search = attr + u'=';
+        b = PosFrom(search, fGrupo, 1);
+        if (b == 0) {
+            search = attr + u' ';
+            b = PosFrom(search, fGrupo, 1);
+        }
+    }
+    if (a > 0 && b < a)
+        b = PosFrom(search, fGrupo, a);
+    if (b <= 0)
+        return Variant(QString());
+
+    const QString rest = core::Trim(QStringView(fGrupo).mid(b - 1 + attr.size()));
+    const qsizetype dq = rest.indexOf(u'"');
+    const qsizetype ap = rest.indexOf(u'\'');
+    QChar quote;
+    if (dq >= 0)
+        quote = u'"';
+    if (ap >= 0 && (dq < 0 || ap < dq))
+        quote = u'\'';
+    if (quote.isNull())
+        return Variant(QString());
+    const qsizetype q1 = rest.indexOf(quote);
+    const qsizetype q2 = rest.indexOf(quote, q1 + 1);
+    if (q2 < 0)
+        return Variant(QString());
+    const QString value = core::TrimLeft(QStringView(rest).mid(q1 + 1, q2 - q1 - 1));
+    if (value.isEmpty())
+        return Variant(QString());
+    return Variant(DecodeXmlEntities(value));
+}
+
+int TLeitor::PosLast(const QString& SubStr, const QString& S)
+{
+    if (SubStr.isEmpty())
+        return 0;
+    return int(S.lastIndexOf(SubStr)) + 1;
+}
+
+int TLeitor::PosFrom(const QString& SubStr, const QString& S, int start)
+{
+    if (SubStr.isEmpty())
+        return 0;
+    if (start < 1)
+        start = 1;
+    if (start - 1 > S.size())
+        return 0;
+    return int(S.indexOf(SubStr, start - 1)) + 1;
+}
+
+void TLeitor::GroupStore()
+{
+    fGroupStack.append(fGrupo);
+}
+
+void TLeitor::GroupRestore(bool ARemoveLast)
+{
+    if (fGroupStack.isEmpty()) {
+        fGrupo = fArquivo;
+        return;
+    }
+    fGrupo = fGroupStack.last();
+    if (ARemoveLast)
+        fGroupStack.removeLast();
+}
+
+QString TLeitor::DecodeXmlEntities(const QString& text)
+{
+    static const QString cdataOpen = QStringLiteral("<![CDATA[");
+    if (text.contains(cdataOpen)) {
+        QString s = text;
+        s.remove(s.indexOf(cdataOpen), cdataOpen.size());
+        const qsizetype close = s.indexOf(QLatin1String("]]>"));
+        if (close >= 0)
+            s.remove(close, 3);
+        return core::Trim(s);
+    }
+
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text[i];
+        if (c != u'&') {
+            out.append(c);
+            ++i;
+            continue;
+        }
+        // Scan only the characters an entity can hold, so a lone "&" costs
+        // nothing however long the text after it.
+        qsizetype j = i + 1;
+        if (j < n && text[j] == u'#') {
+            ++j;
+            const bool hex = j < n && (text[j] == u'x' || text[j] == u'X');
+            if (hex)
+                ++j;
+            const qsizetype digitsStart = j;
+            char32_t cp = 0;
+            bool overflow = false;
+            while (j < n && (hex ? hexValue(text[j]) >= 0 : isAsciiDigit(text[j]))) {
+                const int d = hex ? hexValue(text[j]) : text[j].unicode() - u'0';
+                if (!overflow) {
+                    cp = cp * (hex ? 16 : 10) + char32_t(d);
+                    if (cp > 0x10FFFF)
+                        overflow = true;
+                }
+                ++j;
+            }
+            const bool valid = j > digitsStart && j < n && text[j] == u';' && !overflow && cp != 0 &&
+                               !(cp >= 0xD800 && cp <= 0xDFFF);
+            if (valid) {
+                const char32_t one[1] = {cp};
+                out.append(QString::fromUcs4(one, 1));
+                i = j + 1;
+                continue;
+            }
+            out.append(c);
+            ++i;
+            continue;
+        }
+        while (j < n && j - i <= 5 && text[j].isLetter() && text[j].unicode() < 128)
+            ++j;
+        if (j < n && text[j] == u';') {
+            const QStringView name = QStringView(text).mid(i + 1, j - i - 1);
+            QChar decoded;
+            if (name == u"lt")
+                decoded = u'<';
+            else if (name == u"gt")
+                decoded = u'>';
+            else if (name == u"amp")
+                decoded = u'&';
+            else if (name == u"quot")
+                decoded = u'"';
+            else if (name == u"apos")
+                decoded = u'\'';
+            if (!decoded.isNull()) {
+                out.append(decoded);
+                i = j + 1;
+                continue;
+            }
+        }
+        out.append(c);
+        ++i;
+    }
+    return core::Trim(out);
+}
+
+} // namespace lorvane::nfe

@@ -1,0 +1,88 @@
+#pragma once
+
+// Reads NF-e XML by text search, without an XML parser: cuts the text of a
+// group element out of its parent's text and reads typed field values and
+// attribute values out of the current group. It assumes XML as the NF-e
+// writers produce it: no comments, no element nested inside another of the
+// same name, start tags written "<name>" or "<name " with attributes.
+//
+// Positions in this interface are 1-based.
+
+#include "core/util/variant.h"
+#include "nfe/rules/code_tables.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+
+namespace lorvane::nfe {
+
+// The text of XML file bytes: a byte-order mark decides (UTF-8, UTF-16),
+// else an encoding the XML declaration names (ISO-8859-1 and Windows-1252
+// by the Windows-1252 table, others by name when known), else UTF-8.
+QString DecodeXmlBytes(const QByteArray& bytes);
+// The file read as DecodeXmlBytes reads it; raises EFOpenError/EReadError.
+QString ReadXmlFile(const QString& path);
+
+class TLeitor {
+public:
+    TLeitor();
+    virtual ~TLeitor();
+
+    // Loads the file (DecodeXmlBytes) as lines; Arquivo becomes them joined
+    // with CR LF, CR LF after the last. True; a file that cannot be read
+    // raises EFOpenError/EReadError.
+    bool CarregarArquivo(const QString& CaminhoArquivo);
+    // Arquivo := the stream's remaining bytes as text (DecodeXmlBytes).
+    bool CarregarArquivo(QIODevice& Stream);
+
+    const QString& Arquivo() const { return fArquivo; }
+    void SetArquivo(const QString& value) { fArquivo = value; }
+    const QString& Grupo() const { return fGrupo; }
+    void SetGrupo(const QString& value) { fGrupo = value; }
+    // Decimal fields are digits with implied decimal places.
+    bool FloatIsIntString() const { return fFloatIsIntString; }
+    void SetFloatIsIntString(bool value) { fFloatIsIntString = value; }
+    // Levels 0 to 10: level 0 is Arquivo at each rExtrai, level n the element
+    // last cut at level n.
+    QString Nivel(int index) const;
+
+    // Cuts the item-th element TagInicio ... </TagFim> out of level nivel - 1
+    // (nivel 1 to 10; a blank TagFim is TagInicio); it becomes level nivel
+    // and Grupo. Empty when it does not occur. A level outside 0 to 10
+    // raises EListError.
+    QString rExtrai(int nivel, const QString& TagInicio, const QString& TagFim = {}, int item = 1);
+
+    // The typed value of a field of Grupo (tag names without regard to case;
+    // a stop tag ends the search for fields that belong to a later group).
+    // tcBoolStr, tcStrOrig and tcNumStr raise Exception; malformed dates and
+    // times raise EConvertError.
+    core::Variant rCampo(TnfeTipoCampo Tipo, const QString& TAG, const QString& TAGparada = {});
+    QString rCampoCNPJCPF(const QString& TAGparada = {});
+    // The decoded value of an attribute in Grupo; an empty text when absent.
+    core::Variant rAtributo(const QString& Atributo, const QString& Tag = {});
+
+    static int PosLast(const QString& SubStr, const QString& S);
+    static int PosFrom(const QString& SubStr, const QString& S, int start);
+
+    void GroupStore();
+    void GroupRestore(bool ARemoveLast = true);
+    int GroupStackSize() const { return int(fGroupStack.size()); }
+
+    // The five XML entities and numeric character references (decimal and
+    // hexadecimal, as Unicode code points) decoded in one pass, so a decoded
+    // "&" never starts another entity; a text holding a CDATA section loses
+    // its first "<![CDATA[" and "]]>" instead. The result is trimmed.
+    static QString DecodeXmlEntities(const QString& text);
+
+private:
+    QString fArquivo;
+    QString fGrupo;
+    bool fFloatIsIntString = false;
+    QStringList fNiveis;
+    QStringList fGroupStack;
+};
+
+} // namespace lorvane::nfe
