@@ -38,6 +38,8 @@ void TNFe::Assign(const TNFe& Source)
     compra.Assign(Source.compra);
     cana.Assign(Source.cana);
     infNFeSupl.Assign(Source.infNFeSupl);
+    signature.Assign(Source.signature);
+    procNFe.Assign(Source.procNFe);
     infRespTec.Assign(Source.infRespTec);
 }
 

@@ -19,6 +19,8 @@
 #include "nfe/model/nfe_total.h"
 #include "nfe/model/nfe_transp.h"
 #include "nfe/model/nfe_types.h"
+#include "nfe/xml/proc_nfe.h"
+#include "nfe/xml/signature.h"
 
 #include <QByteArray>
 
@@ -45,6 +47,8 @@ public:
     TCompra compra;
     TCana cana;
     TinfNFeSupl infNFeSupl;
+    TSignature signature;
+    TProcNFe procNFe;
     TinfRespTec infRespTec;
 
     TNFe();

@@ -175,6 +175,18 @@ void FillRich(TNFe& nfe)
     nfe.infNFeSupl.qrCode = QStringLiteral("https://example.com/qr?p=1");
     nfe.infRespTec.idCSRT = 1;
     nfe.infRespTec.hashCSRT = QStringLiteral("aGFzaA==");
+
+    nfe.signature.SetURI(QStringLiteral("#NFe35250112345678000195550010000001231000001234"));
+    nfe.signature.SetDigestValue(QStringLiteral("ZGlnZXN0"));
+    nfe.signature.SetSignatureValue(QStringLiteral("c2lnbmF0dXJl"));
+    nfe.signature.SetX509Certificate(QStringLiteral("Y2VydA=="));
+    nfe.procNFe.SettpAmb(taHomologacao);
+    nfe.procNFe.SetchNFe(QStringLiteral("35250112345678000195550010000001231000001234"));
+    nfe.procNFe.SetdhRecbto(EncodeDateTime(2025, 1, 15, 10, 9, 0));
+    nfe.procNFe.SetnProt(QStringLiteral("135250000012345"));
+    nfe.procNFe.SetdigVal(QStringLiteral("ZGlnZXN0"));
+    nfe.procNFe.SetcStat(100);
+    nfe.procNFe.SetVersao(QStringLiteral("4.00"));
 }
 
 // Changes something in every group and every collection of the document.
@@ -213,6 +225,25 @@ void MutateEverywhere(TNFe& nfe)
     nfe.cana.fordia.Items(0).qtde = Fixed(1);
     nfe.cana.qTotMes = 0;
     nfe.infRespTec.idCSRT = 2;
+    nfe.signature.Clear();
+    nfe.procNFe.SetdigVal(QStringLiteral("outro"));
+    nfe.procNFe.SetcStat(0);
+}
+
+bool SameSignature(const TSignature& a, const TSignature& b)
+{
+    return a.URI() == b.URI() && a.DigestValue() == b.DigestValue() && a.SignatureValue() == b.SignatureValue() &&
+           a.X509Certificate() == b.X509Certificate();
+}
+
+bool SameProtocol(const TProcNFe& a, const TProcNFe& b)
+{
+    return a.PathNFe() == b.PathNFe() && a.PathRetConsReciNFe() == b.PathRetConsReciNFe() &&
+           a.PathRetConsSitNFe() == b.PathRetConsSitNFe() && a.tpAmb() == b.tpAmb() &&
+           a.verAplic() == b.verAplic() && a.chNFe() == b.chNFe() && a.dhRecbto() == b.dhRecbto() &&
+           a.nProt() == b.nProt() && a.digVal() == b.digVal() && a.cStat() == b.cStat() &&
+           a.xMotivo() == b.xMotivo() && a.Versao() == b.Versao() && a.cMsg() == b.cMsg() &&
+           a.xMsg() == b.xMsg() && a.XML_NFe() == b.XML_NFe() && a.XML_prot() == b.XML_prot();
 }
 
 ::testing::AssertionResult SameDocument(const TNFe& a, const TNFe& b)
@@ -241,6 +272,8 @@ void MutateEverywhere(TNFe& nfe)
         {"compra", a.compra == b.compra},
         {"cana", a.cana == b.cana},
         {"infNFeSupl", a.infNFeSupl == b.infNFeSupl},
+        {"signature", SameSignature(a.signature, b.signature)},
+        {"procNFe", SameProtocol(a.procNFe, b.procNFe)},
         {"infRespTec", a.infRespTec == b.infRespTec},
     };
     for (const Group& g : groups) {
@@ -405,6 +438,7 @@ TEST(NFeDocument, AssignGivesADeepCopyThatSurvivesTheSource)
     const TenderEmit* enderEmit = &copy.Emit.EnderEmit;
     const TDetCollection* det = &copy.Det;
     const TpagCollection* pag = &copy.pag;
+    const TGerador* gerador = &copy.signature.Gerador();
 
     auto source = std::make_unique<TNFe>();
     FillRich(*source);
@@ -413,6 +447,8 @@ TEST(NFeDocument, AssignGivesADeepCopyThatSurvivesTheSource)
     EXPECT_EQ(&copy.Emit.EnderEmit, enderEmit);
     EXPECT_EQ(&copy.Det, det);
     EXPECT_EQ(&copy.pag, pag);
+    EXPECT_EQ(&copy.signature.Gerador(), gerador);
+    EXPECT_NE(&copy.procNFe.Gerador(), &source->procNFe.Gerador());
 
     // No item of any depth is shared.
     EXPECT_NE(&copy.Ide.NFref.Items(0), &source->Ide.NFref.Items(0));
