@@ -5,7 +5,9 @@
 namespace lorvane::core {
 
 namespace {
-const QDate kEpoch(1899, 12, 30);
+// Julian day of 1899-12-30; a constant, so that dates encoded while the
+// program's statics are being made are right too.
+constexpr qint64 kEpochJulianDay = 2415019;
 constexpr qint64 kMsPerDay = 86400000;
 
 // Splits into whole days and milliseconds of the day, rounding to the
@@ -28,7 +30,7 @@ TDateTime EncodeDate(int year, int month, int day)
     QDate d(year, month, day);
     if (!d.isValid())
         return 0;
-    return double(kEpoch.daysTo(d));
+    return double(d.toJulianDay() - kEpochJulianDay);
 }
 
 TDateTime EncodeTime(int hour, int minute, int second, int msec)
@@ -47,7 +49,7 @@ void DecodeDate(TDateTime value, int& year, int& month, int& day)
 {
     qint64 days, ms;
     split(value, days, ms);
-    QDate d = kEpoch.addDays(days);
+    QDate d = QDate::fromJulianDay(kEpochJulianDay + days);
     year = d.year();
     month = d.month();
     day = d.day();
@@ -81,7 +83,7 @@ TDateTime ToDateTime(const QDate& value)
 {
     if (!value.isValid())
         return 0;
-    return double(kEpoch.daysTo(value));
+    return double(value.toJulianDay() - kEpochJulianDay);
 }
 
 TDateTime ToDateTime(const QDateTime& value)
@@ -102,7 +104,7 @@ QDate ToQDate(TDateTime value)
 {
     qint64 days, ms;
     split(value, days, ms);
-    return kEpoch.addDays(days);
+    return QDate::fromJulianDay(kEpochJulianDay + days);
 }
 
 QTime ToQTime(TDateTime value)
