@@ -1117,8 +1117,9 @@ int main(int argc, char** argv)
         "## Licence\n\n"
         "Images marked \"Tango\" are copied (some with a badge drawn over them) from the Tango\n"
         "icon theme (Debian package `tango-icon-theme`, 0.8.90), which its authors released\n"
-        "into the public domain. Images marked \"drawn\" are drawn by `make_glyphs.cpp` and\n"
-        "belong to this project under its own licence.\n\n"
+        "into the public domain. Images marked \"drawn\" (and the badges drawn over Tango\n"
+        "icons) are this project's own work, drawn by `make_glyphs.cpp`, under the project's\n"
+        "licence.\n\n"
         "## Images\n\n");
     if (!writeText(outDir + QStringLiteral("/lorvane_images.qrc"), qrc)
         || !writeText(outDir + QStringLiteral("/README.md"), readme + table)) {
