@@ -1,0 +1,205 @@
+// NF-e XML writer: the object, its options, the run of GerarXml (key, roots,
+// QR-code supplement, signature, authorization protocol) and the order of the
+// body groups.
+
+#include "nfe/xml/nfe_writer.h"
+
+#include "core/util/date_time.h"
+#include "core/util/string_routines.h"
+#include "core/util/text.h"
+#include "nfe/rules/access_key.h"
+#include "nfe/rules/nfe_rules.h"
+#include "nfe/rules/time_zone.h"
+
+namespace lorvane::nfe {
+
+QString DigitsOnly(const QString& text)
+{
+    return core::OnlyDigits(text);
+}
+
+TNFeW::TNFeW(TNFe& AOwner) : FNFe(AOwner)
+{
+    FGerador.IgnorarTagNivel = QStringLiteral("|?xml version|NFe xmlns|infNFe versao|obsCont|obsFisco|");
+    FGerador.Opcoes().SetQuebraLinha(QStringLiteral(";"));
+}
+
+TNFeW::~TNFeW() = default;
+
+QString TNFeW::ObterNomeArquivo() const
+{
+    return DigitsOnly(FNFe.infNFe.ID) + QStringLiteral("-nfe.xml");
+}
+
+void TNFeW::alertTooMany(const QString& ID, const QString& TAG, const QString& Descricao, int maximo)
+{
+    FGerador.wAlerta(ID, TAG, Descricao,
+                     QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ") +
+                         QString::number(maximo));
+}
+
+bool TNFeW::GerarXml()
+{
+    FGerador.ListaDeAlertas().Clear();
+
+    FUsar_tcDe4 = layoutFrom(3.10);
+    FVersao = FNFe.infNFe.VersaoStr().mid(8, 4);
+
+    TIde& ide = FNFe.Ide;
+    QString documento = FNFe.Emit.CNPJCPF;
+    if (!FNFe.Avulsa.CNPJ.isEmpty())
+        documento = FNFe.Avulsa.CNPJ;
+
+    FChaveNFe = BuildAccessKey(ide.cUF, ide.dEmi, documento, ide.modelo, ide.serie, ide.nNF,
+                               TipoEmissaoToStr(ide.tpEmis).toInt(), ide.cNF, -1);
+    FNFe.infNFe.ID = QStringLiteral("NFe") + FChaveNFe;
+    ide.cDV = AccessKeyLastDigit(FNFe.infNFe.ID);
+    ide.cNF = AccessKeyDocCode(FNFe.infNFe.ID);
+
+    FGerador.LayoutArquivoTXT().Clear();
+    if (FOpcoes.GerarTXTSimultaneamente() && FTXTLayoutProvider)
+        FGerador.LayoutArquivoTXT().SetText(FTXTLayoutProvider(FVersao));
+    FGerador.SetArquivoFormatoXML(QString());
+    FGerador.SetArquivoFormatoTXT(QString());
+
+    const QString ns = EscapeXmlAttribute(QString::fromLatin1(kNFeNamespace));
+    const bool comProtocolo = !FNFe.procNFe.nProt().isEmpty();
+    if (comProtocolo)
+        FGerador.wGrupo(QStringLiteral("nfeProc ") + FNFe.infNFe.VersaoStr() + QStringLiteral(" xmlns=\"") + ns + u'"');
+
+    FGerador.wGrupo(QStringLiteral("NFe xmlns=\"") + ns + u'"');
+    FGerador.wGrupo(QStringLiteral("infNFe ") + FNFe.infNFe.VersaoStr() + QStringLiteral(" Id=\"") +
+                    EscapeXmlAttribute(FNFe.infNFe.ID) + u'"');
+    GerarInfNFe();
+    FGerador.wGrupo(QStringLiteral("/infNFe"));
+
+    if (!FNFe.infNFeSupl.qrCode.isEmpty())
+        GerarInfNFeSupl();
+
+    GerarSignature();
+
+    FGerador.wGrupo(QStringLiteral("/NFe"));
+
+    if (comProtocolo) {
+        FGerador.wTexto(ProtocoloAutorizacao());
+        FGerador.wGrupo(QStringLiteral("/nfeProc"));
+    }
+
+    FGerador.gtAjustarRegistros(FNFe.infNFe.ID);
+
+    return FGerador.ListaDeAlertas().Count() == 0;
+}
+
+void TNFeW::GerarInfNFe()
+{
+    GerarIde();
+    GerarEmit();
+    if (!core::Trim(FNFe.Avulsa.CNPJ).isEmpty())
+        GerarAvulsa();
+    if (!FNFe.Dest.CNPJCPF.isEmpty() || !FNFe.Dest.idEstrangeiro.isEmpty() || FNFe.Dest.EnderDest.UF == u"EX" ||
+        FNFe.Ide.modelo != 65)
+        GerarDest();
+    GerarRetirada();
+    GerarEntrega();
+    GerarAutXML();
+    GerarDet();
+    GerarTotal();
+    GerarTransp();
+    GerarCobr();
+    if ((layoutFrom(3.00) && FNFe.Ide.modelo != 55) || layoutFrom(4.00))
+        GerarPag();
+    if (layoutFrom(4.00))
+        GerarInfIntermed();
+    GerarInfAdic();
+    GerarExporta();
+    GerarCompra();
+    GerarCana();
+    if (layoutFrom(4.00))
+        GerarInfRespTec();
+}
+
+void TNFeW::GerarInfNFeSupl()
+{
+    // infNFeSupl begins with the layout that carries the consumer's QR code.
+    if (layoutBefore(3.10)) {
+        FGerador.wAlerta(QStringLiteral("ZX01"), QStringLiteral("infNFeSupl"),
+                         QStringLiteral("Informações suplementares da Nota Fiscal"),
+                         QStringLiteral("Grupo não existe nesta versão do leiaute; não gerado"));
+        return;
+    }
+    FGerador.wGrupo(QStringLiteral("infNFeSupl"), QStringLiteral("ZX01"));
+    QString qrCode = FNFe.infNFeSupl.qrCode;
+    if (!qrCode.contains(QLatin1String("?p=")))
+        qrCode = QStringLiteral("<![CDATA[") + qrCode + QStringLiteral("]]>");
+    FGerador.wCampo(tcStr, QStringLiteral("ZX02"), QStringLiteral("qrCode"), 100, 600, 1, qrCode,
+                    QStringLiteral("Texto com o QR-Code impresso no DANFE NFC-e."), false);
+    if (layoutFrom(4.00))
+        FGerador.wCampo(tcStr, QStringLiteral("ZX03"), QStringLiteral("urlChave"), 21, 85, 1,
+                        FNFe.infNFeSupl.urlChave,
+                        QStringLiteral("URL de consulta por chave de acesso a ser impressa no DANFE NFC-e"), false);
+    FGerador.wGrupo(QStringLiteral("/infNFeSupl"));
+}
+
+void TNFeW::GerarSignature()
+{
+    TSignature& signature = FNFe.signature;
+    const bool semValores =
+        signature.DigestValue().isEmpty() && signature.SignatureValue().isEmpty() && signature.X509Certificate().isEmpty();
+    const bool comValores = !signature.DigestValue().isEmpty() && !signature.SignatureValue().isEmpty() &&
+                            !signature.X509Certificate().isEmpty();
+    bool gerar = false;
+    switch (FOpcoes.GerarTagAssinatura()) {
+    case taNunca:
+        gerar = false;
+        break;
+    case taSempre:
+        gerar = true;
+        break;
+    case taSomenteSeAssinada:
+        gerar = comValores;
+        break;
+    case taSomenteParaNaoAssinada:
+        gerar = semValores;
+        break;
+    }
+    if (!gerar)
+        return;
+    signature.SetURI(QStringLiteral("#NFe") + DigitsOnly(FNFe.infNFe.ID));
+    signature.Gerador().Opcoes().SetIdentarXML(FGerador.Opcoes().IdentarXML());
+    signature.GerarXML();
+    FGerador.wTexto(signature.Gerador().ArquivoFormatoXML());
+}
+
+QString TNFeW::ProtocoloAutorizacao() const
+{
+    const TProcNFe& proc = FNFe.procNFe;
+    // The values are the authority's own; only the characters that would
+    // break the markup are turned into entities.
+    auto text = [](const QString& value) { return EscapeXmlContent(value); };
+    auto element = [](const char* tag, const QString& content) {
+        const QString name = QString::fromLatin1(tag);
+        return u'<' + name + u'>' + content + QStringLiteral("</") + name + u'>';
+    };
+
+    QString dhRecbto = DateTimeToXmlText(proc.dhRecbto());
+    if (layoutFrom(3.10))
+        dhRecbto += UTCOffsetText(UFCodeToAbbrev(FNFe.Ide.cUF), proc.dhRecbto());
+
+    QString xml = QStringLiteral("<protNFe ") + FNFe.infNFe.VersaoStr() + QStringLiteral("><infProt>");
+    xml += element("tpAmb", TipoAmbienteToStr(proc.tpAmb()));
+    xml += element("verAplic", text(proc.verAplic()));
+    xml += element("chNFe", text(proc.chNFe()));
+    xml += element("dhRecbto", dhRecbto);
+    xml += element("nProt", text(proc.nProt()));
+    xml += element("digVal", text(proc.digVal()));
+    xml += element("cStat", QString::number(proc.cStat()));
+    xml += element("xMotivo", text(proc.xMotivo()));
+    if (proc.cMsg() > 0 || !proc.xMsg().isEmpty()) {
+        xml += element("cMsg", QString::number(proc.cMsg()));
+        xml += element("xMsg", text(proc.xMsg()));
+    }
+    xml += QStringLiteral("</infProt></protNFe>");
+    return xml;
+}
+
+} // namespace lorvane::nfe
