@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <system_error>
 
 #include <QStringList>
 
@@ -51,8 +52,13 @@ int64_t roundToCents(double AValue)
 {
     if (!std::isfinite(AValue) || std::fabs(AValue) >= 1e13)
         outOfRange(AValue);
+    // Far below half a hundredth the fixed text would run to hundreds of digits.
+    if (std::fabs(AValue) < 0.001)
+        return 0;
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(AValue), std::chars_format::fixed);
+    if (res.ec != std::errc())
+        outOfRange(AValue);
     const char* p = buf;
     int64_t whole = 0;
     while (p < res.ptr && *p != '.')

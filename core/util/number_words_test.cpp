@@ -129,6 +129,9 @@ TEST(NumberWords, NumbersWithoutUnits)
         // Hundredths are rounded first, carrying into the units.
         {1.999, "Dois"},
         {-0.001, "Zero"},
+        {1e-300, "Zero"},
+        {0.0049, "Zero"},
+        {0.005, "Um"},
     };
     for (const ValueCase& c : cases)
         EXPECT_EQ(NumberToWords(c.input), u8(c.expected)) << c.input;
