@@ -38,6 +38,13 @@ void TNFeW::alertTooMany(const QString& ID, const QString& TAG, const QString& D
                          QString::number(maximo));
 }
 
+void TNFeW::alertNotInLayout(const QString& ID, const QString& TAG, const QString& Descricao)
+{
+    FGerador.wAlerta(ID, TAG, Descricao,
+                     QStringLiteral("Não existe na versão ") + QString::number(versao(), 'f', 2) +
+                         QStringLiteral(" do leiaute; valor não gerado"));
+}
+
 bool TNFeW::GerarXml()
 {
     FGerador.ListaDeAlertas().Clear();
@@ -122,9 +129,8 @@ void TNFeW::GerarInfNFeSupl()
 {
     // infNFeSupl begins with the layout that carries the consumer's QR code.
     if (layoutBefore(3.10)) {
-        FGerador.wAlerta(QStringLiteral("ZX01"), QStringLiteral("infNFeSupl"),
-                         QStringLiteral("Informações suplementares da Nota Fiscal"),
-                         QStringLiteral("Grupo não existe nesta versão do leiaute; não gerado"));
+        alertNotInLayout(QStringLiteral("ZX02"), QStringLiteral("qrCode"),
+                         QStringLiteral("Texto com o QR-Code impresso no DANFE NFC-e."));
         return;
     }
     FGerador.wGrupo(QStringLiteral("infNFeSupl"), QStringLiteral("ZX01"));
@@ -170,7 +176,7 @@ void TNFeW::GerarSignature()
     FGerador.wTexto(signature.Gerador().ArquivoFormatoXML());
 }
 
-QString TNFeW::ProtocoloAutorizacao() const
+QString TNFeW::ProtocoloAutorizacao()
 {
     const TProcNFe& proc = FNFe.procNFe;
     // The values are the authority's own; only the characters that would
@@ -195,8 +201,14 @@ QString TNFeW::ProtocoloAutorizacao() const
     xml += element("cStat", QString::number(proc.cStat()));
     xml += element("xMotivo", text(proc.xMotivo()));
     if (proc.cMsg() > 0 || !proc.xMsg().isEmpty()) {
-        xml += element("cMsg", QString::number(proc.cMsg()));
-        xml += element("xMsg", text(proc.xMsg()));
+        // The authority's message has a place in the protocol from 4.00 on.
+        if (layoutFrom(4.00)) {
+            xml += element("cMsg", QString::number(proc.cMsg()));
+            xml += element("xMsg", text(proc.xMsg()));
+        } else {
+            alertNotInLayout(QStringLiteral("PR14"), QStringLiteral("cMsg"),
+                             QStringLiteral("Código da Mensagem da SEFAZ"));
+        }
     }
     xml += QStringLiteral("</infProt></protNFe>");
     return xml;

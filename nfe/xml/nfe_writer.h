@@ -137,6 +137,9 @@ private:
     int16_t percentMax() const { return FUsar_tcDe4 ? 7 : 5; }
     // The alert of a collection longer than the layout allows.
     void alertTooMany(const QString& ID, const QString& TAG, const QString& Descricao, int maximo);
+    // The alert of a value left out because the document's layout has no
+    // place for it: "Não existe na versão <versao> do leiaute; valor não gerado".
+    void alertNotInLayout(const QString& ID, const QString& TAG, const QString& Descricao);
     // Sets the generator's group ID (what alerts and the TXT records see).
     void setIDNivel(const QString& ID) { FGerador.gtNivel(ID); }
 
@@ -144,7 +147,7 @@ private:
     void GerarInfNFe();
     void GerarInfNFeSupl();
     void GerarSignature();
-    QString ProtocoloAutorizacao() const;
+    QString ProtocoloAutorizacao();
 
     // ---- identification and parties (nfe_writer_ide.cpp) ----
     void GerarIde();
