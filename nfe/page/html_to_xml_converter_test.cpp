@@ -1,0 +1,618 @@
+#include "nfe/page/html_to_xml_converter.h"
+
+#include "core/util/currency.h"
+#include "core/util/date_time.h"
+#include "core/util/exception.h"
+#include "nfe/model/nfe_document.h"
+#include "nfe/rules/nfe_rules.h"
+
+#include <QFile>
+#include <QString>
+
+#include <ostream>
+
+// Failure messages show texts as text. Declared before GoogleTest so that its
+// printers see it; inline, so another test file may carry the same.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+#include <gtest/gtest.h>
+
+namespace lorvane::nfe {
+namespace {
+
+using core::Currency;
+using core::EncodeDate;
+using core::EncodeDateTime;
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+Currency m(const char* text)
+{
+    const auto v = Currency::fromText(QString::fromLatin1(text));
+    if (!v)
+        throw core::Exception(QStringLiteral("bad test value"));
+    return *v;
+}
+
+QString testPage(const char* name)
+{
+    QFile f(QStringLiteral(LORVANE_SOURCE_DIR "/nfe/page/testdata/") + QString::fromLatin1(name));
+    if (!f.open(QIODevice::ReadOnly))
+        throw core::Exception(QStringLiteral("missing test page ") + f.fileName());
+    return QString::fromUtf8(f.readAll());
+}
+
+const char* const kNormalPage = "consulta_completa_regime_normal.html";
+const char* const kSimplesPage = "consulta_completa_simples_nacional.html";
+const char* const kNormalKey = "35251012345678000195550010000045671123456787";
+const char* const kSimplesKey = "31240344555666000181550020000987651403020105";
+
+// ---------------------------------------------------------------------------
+// Small pages in the portal's markup, for the cases the two full pages do not
+// show.
+
+QString cell(const QString& label, const QString& value)
+{
+    return QStringLiteral("<td><label>%1</label><span>%2</span></td>\n").arg(label, value);
+}
+
+QString fieldset(const QString& legend, const QString& cells)
+{
+    return QStringLiteral("<fieldset><legend>%1</legend>\n<table class=\"box\"><tr class=\"col-4\">\n%2</tr></table>\n"
+                          "</fieldset>\n")
+        .arg(legend, cells);
+}
+
+// One product: its summary row and its detail table holding the given cells
+// and sub-groups.
+QString product(int n, const QString& description, const QString& details)
+{
+    return QStringLiteral("<table class=\"toggle box\"><tr>\n"
+                          "<td class=\"fixo-prod-serv-numero\"><span>%1</span></td>\n"
+                          "<td class=\"fixo-prod-serv-descricao\"><span>%2</span></td>\n"
+                          "<td class=\"fixo-prod-serv-qtd\"><span>1,0000</span></td>\n"
+                          "<td class=\"fixo-prod-serv-uc\"><span>UN</span></td>\n"
+                          "<td class=\"fixo-prod-serv-vb\"><span>10,00</span></td>\n"
+                          "</tr></table>\n<table class=\"toggable box\"><tr><td>\n%3</td></tr></table>\n")
+        .arg(n)
+        .arg(description, details);
+}
+
+QString productsSection(const QString& products)
+{
+    return QStringLiteral("<fieldset><legend class=\"titulo-aba\">Dados dos Produtos e Serviços</legend>\n<div>\n")
+           + products + QStringLiteral("</div>\n</fieldset>\n");
+}
+
+const TDetCollectionItem& item(const TNFe& nfe, int index) { return nfe.Det.Items(index); }
+
+// ---------------------------------------------------------------------------
+// The two full pages. Run under several locales (the names keep them
+// together): nothing here sets the regional settings.
+
+TEST(ConverterLocale, RegimeNormalPageFillsTheDocument)
+{
+    THTMLToXMLConverter c;
+    c.SetHTML(testPage(kNormalPage));
+    c.Convert();
+    ASSERT_NE(c.NFe(), nullptr);
+    const TNFe& nfe = *c.NFe();
+
+    EXPECT_EQ(nfe.infNFe.ID, u(kNormalKey));
+    EXPECT_DOUBLE_EQ(nfe.infNFe.Versao, 2.00);
+
+    const TIde& ide = nfe.Ide;
+    EXPECT_EQ(ide.cUF, 35);
+    EXPECT_EQ(ide.cNF, 12345678);
+    EXPECT_EQ(ide.nNF, 4567);
+    EXPECT_DOUBLE_EQ(ide.dEmi, EncodeDateTime(2025, 10, 12, 10, 8, 20));
+    EXPECT_DOUBLE_EQ(ide.dSaiEnt, EncodeDateTime(2025, 10, 13, 8, 30, 0));
+    EXPECT_EQ(ide.modelo, 55);
+    EXPECT_EQ(ide.serie, 1);
+    EXPECT_EQ(ide.idDest, doInterestadual);
+    EXPECT_EQ(ide.indFinal, cfNao);
+    EXPECT_EQ(ide.indPres, pcOutros);
+    EXPECT_EQ(ide.procEmi, peAplicativoContribuinte);
+    EXPECT_EQ(ide.verProc, u("EMISSOR AÇAÍ 4.2"));
+    EXPECT_EQ(ide.tpEmis, teNormal);
+    EXPECT_EQ(ide.finNFe, fnNormal);
+    EXPECT_EQ(ide.natOp, u("VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS"));
+    EXPECT_EQ(ide.tpNF, tnSaida);
+    EXPECT_EQ(ide.indPag, ipPrazo);
+    EXPECT_EQ(ide.tpImp, tiRetrato);
+    EXPECT_EQ(nfe.procNFe.digVal(), u("M3WQ8YV0ZBR4CK1TXO2ULP9SHD7="));
+
+    const TEmit& emit = nfe.Emit;
+    EXPECT_EQ(emit.CNPJCPF, u("12345678000195"));
+    EXPECT_EQ(emit.xNome, u("AÇÚCAR & CAFÉ COMÉRCIO DE ALIMENTOS LTDA"));
+    EXPECT_EQ(emit.IE, u("110.042.490.114"));
+    EXPECT_EQ(emit.CRT, crtRegimeNormal);
+    EXPECT_EQ(emit.EnderEmit.xLgr, u("RUA DAS FLORES"));
+    EXPECT_EQ(emit.EnderEmit.nro, u("120"));
+    EXPECT_EQ(emit.EnderEmit.xCpl, u("GALPÃO 3"));
+    EXPECT_EQ(emit.EnderEmit.xBairro, u("VILA MARIANA"));
+    EXPECT_EQ(emit.EnderEmit.cMun, 3550308);
+    EXPECT_EQ(emit.EnderEmit.UF, u("SP"));
+    EXPECT_EQ(emit.EnderEmit.CEP, 4010100);
+    EXPECT_EQ(emit.EnderEmit.cPais, 1058);
+    EXPECT_EQ(emit.EnderEmit.xMun, QString()); // not read
+    EXPECT_EQ(emit.EnderEmit.fone, QString()); // not read
+
+    // The delivery place further on shows a CPF: the recipient's is a CNPJ.
+    const TDest& dest = nfe.Dest;
+    EXPECT_EQ(dest.CNPJCPF, u("98765432000198"));
+    EXPECT_EQ(dest.xNome, u("DISTRIBUIDORA SÃO JOÃO LTDA"));
+    EXPECT_EQ(dest.IE, u("86.123.451"));
+    EXPECT_EQ(dest.EnderDest.xLgr, u("AVENIDA BRASIL"));
+    EXPECT_EQ(dest.EnderDest.nro, u("1000"));
+    EXPECT_EQ(dest.EnderDest.xCpl, QString());
+    EXPECT_EQ(dest.EnderDest.xBairro, u("PENHA"));
+    EXPECT_EQ(dest.EnderDest.cMun, 3304557);
+    EXPECT_EQ(dest.EnderDest.UF, u("RJ"));
+    EXPECT_EQ(dest.EnderDest.CEP, 21020190);
+    EXPECT_EQ(dest.EnderDest.cPais, 1058);
+    EXPECT_EQ(dest.EnderDest.fone, u("2133334444"));
+    EXPECT_EQ(dest.Email, u("compras@distribuidorasaojoao.com.br"));
+
+    ASSERT_EQ(nfe.Det.Count(), 4);
+    struct ProdRow {
+        int nItem;
+        const char *xProd, *qCom, *uCom, *vProd, *cProd, *NCM, *CFOP, *vDesc, *vFrete, *vSeg, *cEAN, *cEANTrib,
+            *uTrib, *qTrib;
+        double vUnCom, vUnTrib;
+        const char *vTotTrib, *infAdProd;
+    };
+    const ProdRow rows[] = {
+        {1, "CAFÉ TORRADO E MOÍDO 500G", "10", "PCT", "189", "CAF-500", "09012100", "6102", "9", "0", "0",
+         "7891234567895", "7891234567895", "PCT", "10", 18.9, 18.9, "56.70", "LOTE 2025-09; VALIDADE 12 MESES"},
+        {2, "AÇÚCAR CRISTAL 5KG", "20", "FD", "450", "ACU-5KG", "17019900", "6403", "0", "0", "12.40",
+         "7894900011517", "7894900011500", "KG", "100", 22.5, 4.5, "135", ""},
+        {3, "MOTOCICLETA HONDA CG 160 FAN, COR PRETA", "1", "UN", "14990", "MOTO-CG160", "87112020", "6102", "0",
+         "150", "0", "", "", "UN", "1", 14990, 14990, "4497", "MOTOCICLETA 0 KM; GARANTIA DE FÁBRICA DE 3 ANOS"},
+        {4, "PÃO DE QUEIJO CONGELADO 1KG", "30", "PCT", "450", "PQ-1KG", "19012000", "6101", "0", "0", "0",
+         "7898765432104", "7898765432104", "PCT", "30", 15, 15, "135", ""},
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i + 1);
+        const ProdRow& r = rows[i];
+        const TDetCollectionItem& d = item(nfe, i);
+        EXPECT_EQ(d.Prod.nItem, r.nItem);
+        EXPECT_EQ(d.Prod.xProd, u(r.xProd));
+        EXPECT_EQ(d.Prod.qCom, m(r.qCom));
+        EXPECT_EQ(d.Prod.uCom, u(r.uCom));
+        EXPECT_EQ(d.Prod.vProd, m(r.vProd));
+        EXPECT_EQ(d.Prod.cProd, u(r.cProd));
+        EXPECT_EQ(d.Prod.NCM, u(r.NCM));
+        EXPECT_EQ(d.Prod.CFOP, u(r.CFOP));
+        EXPECT_EQ(d.Prod.vOutro, m("0"));
+        EXPECT_EQ(d.Prod.vDesc, m(r.vDesc));
+        EXPECT_EQ(d.Prod.vFrete, m(r.vFrete));
+        EXPECT_EQ(d.Prod.vSeg, m(r.vSeg));
+        EXPECT_EQ(d.Prod.cEAN, u(r.cEAN));
+        EXPECT_EQ(d.Prod.cEANTrib, u(r.cEANTrib));
+        EXPECT_EQ(d.Prod.uTrib, u(r.uTrib));
+        EXPECT_EQ(d.Prod.qTrib, m(r.qTrib));
+        EXPECT_DOUBLE_EQ(d.Prod.vUnCom, r.vUnCom);
+        EXPECT_DOUBLE_EQ(d.Prod.vUnTrib, r.vUnTrib);
+        EXPECT_EQ(d.Prod.IndTot, itSomaTotalNFe);
+        EXPECT_EQ(d.Imposto.vTotTrib, m(r.vTotTrib));
+        EXPECT_EQ(d.infAdProd, u(r.infAdProd));
+        EXPECT_EQ(d.Imposto.ICMS.orig, oeNacional);
+        EXPECT_EQ(d.Imposto.PIS.CST, pis01);
+        EXPECT_EQ(d.Imposto.COFINS.CST, cof01);
+    }
+
+    // CST 00, no IPI sub-group: the next product's IPI is not taken.
+    {
+        const TImposto& t = item(nfe, 0).Imposto;
+        EXPECT_EQ(t.ICMS.CST, cst00);
+        EXPECT_EQ(t.ICMS.modBC, dbiValorOperacao);
+        EXPECT_EQ(t.ICMS.vBC, m("189"));
+        EXPECT_EQ(t.ICMS.pICMS, m("12"));
+        EXPECT_EQ(t.ICMS.vICMS, m("22.68"));
+        EXPECT_EQ(t.ICMS.vBCST, m("0"));
+        EXPECT_EQ(t.IPI, TIPI{});
+        EXPECT_EQ(t.PIS.vBC, m("189"));
+        EXPECT_EQ(t.PIS.pPIS, m("1.65"));
+        EXPECT_EQ(t.PIS.vPIS, m("3.12"));
+        EXPECT_EQ(t.COFINS.vBC, m("189"));
+        EXPECT_EQ(t.COFINS.pCOFINS, m("7.60"));
+        EXPECT_EQ(t.COFINS.vCOFINS, m("14.36"));
+        EXPECT_EQ(item(nfe, 0).Prod.veicProd, TveicProd{});
+    }
+    // CST 10: the ST reduction and MVA, no base determination mode.
+    {
+        const TImposto& t = item(nfe, 1).Imposto;
+        EXPECT_EQ(t.ICMS.CST, cst10);
+        EXPECT_EQ(t.ICMS.vBC, m("450"));
+        EXPECT_EQ(t.ICMS.pICMS, m("12"));
+        EXPECT_EQ(t.ICMS.vICMS, m("54"));
+        EXPECT_EQ(t.ICMS.vBCST, m("567"));
+        EXPECT_EQ(t.ICMS.pICMSST, m("20"));
+        EXPECT_EQ(t.ICMS.vICMSST, m("59.40"));
+        EXPECT_EQ(t.ICMS.pRedBCST, m("10"));
+        EXPECT_EQ(t.ICMS.pMVAST, m("40"));
+        EXPECT_EQ(t.ICMS.modBC, TICMS{}.modBC);
+        EXPECT_EQ(t.IPI.cEnq, u("999"));
+        EXPECT_EQ(t.IPI.CST, ipi50);
+        EXPECT_EQ(t.IPI.vBC, m("450"));
+        EXPECT_EQ(t.IPI.pIPI, m("5"));
+        EXPECT_EQ(t.IPI.vIPI, m("22.50"));
+        EXPECT_EQ(t.IPI.qSelo, 0);
+        EXPECT_EQ(t.IPI.cSelo, QString());
+        EXPECT_EQ(t.PIS.vPIS, m("7.43"));
+        EXPECT_EQ(t.COFINS.vCOFINS, m("34.20"));
+    }
+    // CST 20 and the vehicle.
+    {
+        const TDetCollectionItem& d = item(nfe, 2);
+        const TICMS& icms = d.Imposto.ICMS;
+        EXPECT_EQ(icms.CST, cst20);
+        EXPECT_EQ(icms.vBC, m("11992"));
+        EXPECT_EQ(icms.pICMS, m("12"));
+        EXPECT_EQ(icms.vICMS, m("1439.04"));
+        EXPECT_EQ(icms.pRedBC, m("20"));
+        EXPECT_EQ(icms.vICMSDeson, m("359.76"));
+        EXPECT_EQ(icms.motDesICMS, mdiOutros);
+        EXPECT_EQ(icms.modBC, dbiValorOperacao);
+        EXPECT_EQ(d.Imposto.IPI.vIPI, m("1499"));
+        EXPECT_EQ(d.Imposto.PIS.vPIS, m("247.34"));
+        EXPECT_EQ(d.Imposto.COFINS.vCOFINS, m("1139.24"));
+        const TveicProd& v = d.Prod.veicProd;
+        EXPECT_EQ(v.chassi, u("9C2KC1670PR512345"));
+        EXPECT_EQ(v.cCor, u("0003"));
+        EXPECT_EQ(v.xCor, u("PRETA"));
+        EXPECT_EQ(v.nSerie, u("PR512345"));
+        EXPECT_EQ(v.tpComb, u("16"));
+        EXPECT_EQ(v.nMotor, u("KC16E1P512345"));
+        EXPECT_EQ(v.anoMod, 2025);
+        EXPECT_EQ(v.anoFab, 2024);
+        EXPECT_EQ(v.pot, QString()); // not read
+    }
+    // CST 51, an IPI sub-group without values.
+    {
+        const TImposto& t = item(nfe, 3).Imposto;
+        EXPECT_EQ(t.ICMS.CST, cst51);
+        EXPECT_EQ(t.ICMS.vBC, m("450"));
+        EXPECT_EQ(t.ICMS.vICMS, m("54"));
+        EXPECT_EQ(t.ICMS.modBC, dbiValorOperacao);
+        EXPECT_EQ(t.IPI.CST, ipi53);
+        EXPECT_EQ(t.IPI.vIPI, m("0"));
+    }
+
+    const TICMSTot& tot = nfe.Total.ICMSTot;
+    EXPECT_EQ(tot.vBC, m("13081"));
+    EXPECT_EQ(tot.vICMS, m("1569.72"));
+    EXPECT_EQ(tot.vICMSDeson, m("359.76"));
+    EXPECT_EQ(tot.vBCST, m("567"));
+    EXPECT_EQ(tot.vST, m("59.40"));
+    EXPECT_EQ(tot.vProd, m("16079"));
+    EXPECT_EQ(tot.vFrete, m("150"));
+    EXPECT_EQ(tot.vSeg, m("12.40"));
+    EXPECT_EQ(tot.vOutro, m("0"));
+    EXPECT_EQ(tot.vIPI, m("1521.50"));
+    EXPECT_EQ(tot.vNF, m("17813.30"));
+    EXPECT_EQ(tot.vDesc, m("9"));
+    EXPECT_EQ(tot.vII, m("0"));
+    EXPECT_EQ(tot.vPIS, m("265.32"));
+    EXPECT_EQ(tot.vCOFINS, m("1222"));
+
+    const TTransp& transp = nfe.Transp;
+    EXPECT_EQ(transp.modFrete, mfContaEmitente);
+    EXPECT_EQ(transp.Transporta.CNPJCPF, u("11222333000181"));
+    EXPECT_EQ(transp.Transporta.xNome, u("TRANSPORTES RÁPIDOS PAULISTAS LTDA"));
+    EXPECT_EQ(transp.Transporta.IE, u("110.042.490.114"));
+    EXPECT_EQ(transp.Transporta.xEnder, u("RODOVIA ANHANGUERA, KM 25"));
+    EXPECT_EQ(transp.Transporta.xMun, u("SÃO PAULO"));
+    EXPECT_EQ(transp.Transporta.UF, u("SP"));
+    EXPECT_EQ(transp.veicTransp.placa, u("ABC1234"));
+    EXPECT_EQ(transp.veicTransp.UF, u("SP"));
+    ASSERT_EQ(transp.Vol.Count(), 1);
+    EXPECT_EQ(transp.Vol[0].nVol, u("1 A 64"));
+    EXPECT_EQ(transp.Vol[0].qVol, 64);
+    EXPECT_EQ(transp.Vol[0].esp, u("CAIXA"));
+    EXPECT_EQ(transp.Vol[0].marca, u("AÇÚCAR & CAFÉ"));
+    EXPECT_EQ(transp.Vol[0].pesoL, m("1250.5"));
+    EXPECT_EQ(transp.Vol[0].pesoB, m("1312.75"));
+
+    const TCobr& cobr = nfe.Cobr;
+    EXPECT_EQ(cobr.Fat.nFat, u("4567"));
+    EXPECT_EQ(cobr.Fat.vOrig, m("17813.30"));
+    EXPECT_EQ(cobr.Fat.vDesc, m("0"));
+    EXPECT_EQ(cobr.Fat.vLiq, m("17813.30"));
+    // Rows written one after another: each value cell ends at the next row.
+    ASSERT_EQ(cobr.Dup.Count(), 3);
+    const struct {
+        const char* nDup;
+        int y, mo, d;
+        const char* vDup;
+    } dups[] = {{"001", 2025, 11, 11, "5937.76"}, {"002", 2025, 12, 11, "5937.77"}, {"003", 2026, 1, 12, "5937.77"}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(cobr.Dup[i].nDup, u(dups[i].nDup));
+        EXPECT_DOUBLE_EQ(cobr.Dup[i].dVenc, EncodeDate(dups[i].y, dups[i].mo, dups[i].d));
+        EXPECT_EQ(cobr.Dup[i].vDup, m(dups[i].vDup));
+    }
+
+    EXPECT_EQ(nfe.InfAdic.infAdFisco, u("ICMS ST RECOLHIDO CONFORME PROTOCOLO ICMS 41/08"));
+    EXPECT_EQ(nfe.InfAdic.infCpl, u("PEDIDO PED-7788. ENTREGA EM HORÁRIO COMERCIAL; CONFERIR LACRES."));
+}
+
+TEST(ConverterLocale, SimplesNacionalPageFillsTheDocument)
+{
+    THTMLToXMLConverter c;
+    c.SetHTML(testPage(kSimplesPage));
+    c.Convert();
+    const TNFe& nfe = *c.NFe();
+
+    EXPECT_EQ(nfe.infNFe.ID, u(kSimplesKey));
+    EXPECT_EQ(nfe.Ide.cUF, 31);
+    EXPECT_EQ(nfe.Ide.cNF, 40302010);
+    EXPECT_EQ(nfe.Ide.nNF, 98765); // shown as 98.765
+    EXPECT_EQ(nfe.Ide.serie, 2);
+    EXPECT_DOUBLE_EQ(nfe.Ide.dEmi, EncodeDate(2024, 3, 5));
+    EXPECT_DOUBLE_EQ(nfe.Ide.dSaiEnt, 0); // shown empty
+    EXPECT_EQ(nfe.Ide.idDest, doInterna);
+    EXPECT_EQ(nfe.Ide.indFinal, cfConsumidorFinal);
+    EXPECT_EQ(nfe.Ide.indPres, pcPresencial);
+    EXPECT_EQ(nfe.Ide.indPag, ipVista);
+    EXPECT_EQ(nfe.Ide.verProc, u("EMISSOR GRÁTIS 3.10"));
+
+    EXPECT_EQ(nfe.Emit.CNPJCPF, u("44555666000181"));
+    EXPECT_EQ(nfe.Emit.xNome, u("LATICÍNIOS SERRA MINEIRA LTDA ME"));
+    EXPECT_EQ(nfe.Emit.CRT, crtSimplesNacional);
+    EXPECT_EQ(nfe.Emit.EnderEmit.xLgr, u("RUA PADRE EUSTÁQUIO"));
+    EXPECT_EQ(nfe.Emit.EnderEmit.nro, u("2345"));
+    EXPECT_EQ(nfe.Emit.EnderEmit.xCpl, u("LOJA 2"));
+    EXPECT_EQ(nfe.Emit.EnderEmit.cMun, 3106200);
+    EXPECT_EQ(nfe.Emit.EnderEmit.CEP, 30710580);
+
+    EXPECT_EQ(nfe.Dest.CNPJCPF, u("12345678909"));
+    EXPECT_EQ(nfe.Dest.xNome, u("JOSÉ ANTÔNIO GONÇALVES"));
+    EXPECT_EQ(nfe.Dest.IE, QString());
+    EXPECT_EQ(nfe.Dest.EnderDest.xLgr, u("RUA SÃO PAULO"));
+    EXPECT_EQ(nfe.Dest.EnderDest.nro, u("77"));
+    EXPECT_EQ(nfe.Dest.EnderDest.xCpl, u("APTO 301"));
+    EXPECT_EQ(nfe.Dest.EnderDest.fone, u("31988776655"));
+    EXPECT_EQ(nfe.Dest.Email, u("jose.goncalves@exemplo.com.br"));
+
+    ASSERT_EQ(nfe.Det.Count(), 2);
+    const TICMS& sn101 = item(nfe, 0).Imposto.ICMS;
+    EXPECT_EQ(sn101.CSOSN, csosn101);
+    EXPECT_EQ(sn101.pCredSN, m("2.56"));
+    EXPECT_EQ(sn101.vCredICMSSN, m("3.07"));
+    EXPECT_EQ(sn101.vBCST, m("0"));
+    EXPECT_EQ(item(nfe, 0).Prod.qCom, m("2.5"));
+    EXPECT_EQ(item(nfe, 0).Imposto.PIS.CST, pis99);
+
+    const TICMS& sn202 = item(nfe, 1).Imposto.ICMS;
+    EXPECT_EQ(sn202.CSOSN, csosn202);
+    EXPECT_EQ(sn202.modBCST, dbisMargemValorAgregado);
+    EXPECT_EQ(sn202.pMVAST, m("35"));
+    EXPECT_EQ(sn202.pRedBCST, m("0"));
+    EXPECT_EQ(sn202.vBCST, m("101.25"));
+    EXPECT_EQ(sn202.pICMSST, m("18"));
+    EXPECT_EQ(sn202.vICMSST, m("4.73"));
+    EXPECT_EQ(sn202.pCredSN, m("0"));
+    EXPECT_EQ(item(nfe, 1).infAdProd, u("PRODUTO ARTESANAL; CONSERVAR REFRIGERADO APÓS ABERTO"));
+
+    EXPECT_EQ(nfe.Total.ICMSTot.vNF, m("199.73"));
+    EXPECT_EQ(nfe.Total.ICMSTot.vST, m("4.73"));
+    EXPECT_EQ(nfe.Transp.modFrete, mfSemFrete);
+    EXPECT_EQ(nfe.Transp.Transporta, TTransporta{});
+    EXPECT_EQ(nfe.Transp.Vol.Count(), 0);
+    EXPECT_EQ(nfe.Cobr, TCobr{});
+    EXPECT_EQ(nfe.InfAdic.infAdFisco, QString());
+    EXPECT_EQ(nfe.InfAdic.infCpl,
+              u("DOCUMENTO EMITIDO POR ME OU EPP OPTANTE PELO SIMPLES NACIONAL. NÃO GERA DIREITO A CRÉDITO FISCAL DE IPI."));
+}
+
+// ---------------------------------------------------------------------------
+// Products are read from their own part of the page.
+
+TEST(ConverterItems, AProductNeverTakesAnotherProductsValues)
+{
+    const QString icms = QStringLiteral("ICMS Normal e ST");
+    const QString first =
+        fieldset(u("Produto"), cell(u("Código do Produto"), u("A1")) + cell(u("CFOP"), u("5102")))
+        + fieldset(icms, cell(u("Origem da Mercadoria"), u("0 - Nacional")) + cell(u("Tributação do ICMS"), u("00 - Tributada"))
+                             + cell(u("Base de Cálculo do ICMS Normal"), u("10,00")))
+        + fieldset(u("COFINS"), cell(u("CST"), u("01 - Tributável")) + cell(u("Valor"), u("0,76")));
+    const QString second =
+        fieldset(u("Produto"), cell(u("Código do Produto"), u("B2")) + cell(u("Valor do Seguro"), u("7,00"))
+                                   + cell(u("Código NCM"), u("12345678")))
+        + fieldset(icms, cell(u("Origem da Mercadoria"), u("1 - Estrangeira")) + cell(u("Tributação do ICMS"), u("00 - Tributada"))
+                             + cell(u("Valor do ICMS Normal"), u("1,80")))
+        + fieldset(u("Imposto Sobre Produtos Industrializados"), cell(u("CST"), u("50 - Saída tributada"))
+                                                                    + cell(u("Valor IPI"), u("5,00")))
+        + fieldset(u("PIS"), cell(u("CST"), u("01 - Tributável")) + cell(u("Valor"), u("0,17")))
+        + fieldset(u("Informações adicionais do produto"), cell(u("Descrição"), u("Só do segundo")));
+    const QString page = productsSection(product(1, u("Primeiro"), first) + product(2, u("Segundo"), second))
+                         + fieldset(u("Totais"), cell(u("Valor Total dos Produtos"), u("20,00")))
+                         + fieldset(u("Dados de Cobrança"), fieldset(u("Fatura"), cell(u("Valor do Desconto"), u("3,00"))));
+    THTMLToXMLConverter c;
+    c.SetHTML(page);
+    c.Convert();
+    const TNFe& nfe = *c.NFe();
+    ASSERT_EQ(nfe.Det.Count(), 2);
+
+    const TDetCollectionItem& a = item(nfe, 0);
+    EXPECT_EQ(a.Prod.cProd, u("A1"));
+    EXPECT_EQ(a.Prod.vSeg, m("0"));
+    EXPECT_EQ(a.Prod.NCM, QString());
+    EXPECT_EQ(a.Imposto.ICMS.vBC, m("10"));
+    EXPECT_EQ(a.Imposto.ICMS.vICMS, m("0"));
+    EXPECT_EQ(a.Imposto.IPI, TIPI{});
+    EXPECT_EQ(a.Imposto.PIS, TPIS{});
+    EXPECT_EQ(a.infAdProd, QString());
+    EXPECT_EQ(a.Imposto.COFINS.vCOFINS, m("0.76"));
+
+    // The last product lacks values that the totals and the billing show.
+    const TDetCollectionItem& b = item(nfe, 1);
+    EXPECT_EQ(b.Prod.cProd, u("B2"));
+    EXPECT_EQ(b.Prod.vSeg, m("7"));
+    EXPECT_EQ(b.Prod.NCM, u("12345678"));
+    EXPECT_EQ(b.Prod.CFOP, QString());
+    EXPECT_EQ(b.Prod.vDesc, m("0"));
+    EXPECT_EQ(b.Prod.vProd, m("10"));
+    EXPECT_EQ(b.Imposto.ICMS.orig, oeEstrangeiraImportacaoDireta);
+    EXPECT_EQ(b.Imposto.ICMS.vBC, m("0"));
+    EXPECT_EQ(b.Imposto.ICMS.vICMS, m("1.80"));
+    EXPECT_EQ(b.Imposto.IPI.CST, ipi50);
+    EXPECT_EQ(b.Imposto.IPI.vIPI, m("5"));
+    EXPECT_EQ(b.Imposto.PIS.vPIS, m("0.17"));
+    EXPECT_EQ(b.Imposto.COFINS, TCOFINS{});
+    EXPECT_EQ(b.infAdProd, u("SÓ DO SEGUNDO"));
+
+    EXPECT_EQ(nfe.Total.ICMSTot.vProd, m("20"));
+    EXPECT_EQ(nfe.Cobr.Fat.vDesc, m("3"));
+}
+
+TEST(ConverterItems, ProductLoopStopsAtAProductNumberedZero)
+{
+    const QString details = fieldset(u("Produto"), cell(u("Código do Produto"), u("X")));
+    THTMLToXMLConverter c;
+    c.SetHTML(productsSection(product(1, u("Primeiro"), details) + product(0, u("Segundo"), details)
+                              + product(3, u("Terceiro"), details)));
+    c.Convert();
+    ASSERT_EQ(c.NFe()->Det.Count(), 1);
+    EXPECT_EQ(item(*c.NFe(), 0).Prod.xProd, u("PRIMEIRO"));
+}
+
+// ---------------------------------------------------------------------------
+// Groups and their labels.
+
+TEST(ConverterGroups, RecipientDocumentIsTheOneItsOwnSectionShows)
+{
+    const QString delivery = fieldset(u("Local de Entrega"), cell(u("CPF"), u("987.654.321-00")));
+    const QString transport = fieldset(u("Dados do Transporte"), cell(u("CPF"), u("111.222.333-96")));
+    const struct {
+        const char* name;
+        QString recipient;
+        QString after;
+        const char* expected;
+    } cases[] = {
+        {"CPF", cell(u("CPF"), u("123.456.789-09")), transport, "12345678909"},
+        {"CNPJ, CPF in the delivery place", cell(u("CNPJ"), u("98.765.432/0001-98")), delivery + transport,
+         "98765432000198"},
+        {"CNPJ, CPF in the transport", cell(u("CNPJ"), u("98.765.432/0001-98")), transport, "98765432000198"},
+        // Nothing bounds the recipient's section: a CPF anywhere later counts.
+        {"CNPJ, CPF later without delivery or transport", cell(u("CNPJ"), u("98.765.432/0001-98")),
+         fieldset(u("Outros"), cell(u("CPF"), u("111.222.333-96"))), "11122233396"},
+        {"neither", cell(u("Nome / Razão Social"), u("Fulano")), delivery, ""},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        THTMLToXMLConverter c;
+        c.SetHTML(fieldset(u("Dados do Destinatário"), tc.recipient) + tc.after);
+        c.Convert();
+        EXPECT_EQ(c.NFe()->Dest.CNPJCPF, u(tc.expected));
+    }
+}
+
+TEST(ConverterGroups, AddressIsSplitIntoStreetNumberAndComplement)
+{
+    const struct {
+        const char *shown, *street, *number, *complement;
+    } cases[] = {
+        {"Rua das Flores, 120 Fundos", "RUA DAS FLORES", "120", "FUNDOS"},
+        {"Av Brasil, 1000", "AV BRASIL", "1000", ""},
+        {"Estrada Velha sem número", "ESTRADA VELHA SEM NÚMERO", "", ""},
+        {"Rua A, 5 Bloco B, apto 3", "RUA A", "5", "BLOCO B, APTO 3"},
+        {"Travessa C, s/n", "TRAVESSA C", "S/N", ""},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.shown);
+        THTMLToXMLConverter c;
+        c.SetHTML(fieldset(u("Dados do Emitente"), cell(u("Endereço"), u(tc.shown))));
+        c.Convert();
+        EXPECT_EQ(c.NFe()->Emit.EnderEmit.xLgr, u(tc.street));
+        EXPECT_EQ(c.NFe()->Emit.EnderEmit.nro, u(tc.number));
+        EXPECT_EQ(c.NFe()->Emit.EnderEmit.xCpl, u(tc.complement));
+    }
+}
+
+TEST(ConverterGroups, FiscoSectionWithoutDescriptionTakesTheContributorsOne)
+{
+    THTMLToXMLConverter c;
+    c.SetHTML(fieldset(u("Informações Adicionais de Interesse do Fisco"), cell(u("Observação"), u("x")))
+              + fieldset(u("Informações Complementares de Interesse do Contribuinte"), cell(u("Descrição"), u("Texto livre"))));
+    c.Convert();
+    EXPECT_EQ(c.NFe()->InfAdic.infAdFisco, u("TEXTO LIVRE"));
+    EXPECT_EQ(c.NFe()->InfAdic.infCpl, u("TEXTO LIVRE"));
+}
+
+TEST(ConverterGroups, PageWithoutKnownTitlesGivesAnEmptyDocument)
+{
+    THTMLToXMLConverter c;
+    c.SetHTML(u("<div><p>Consulta indisponível</p></div>"));
+    c.Convert();
+    const TNFe& nfe = *c.NFe();
+    TNFe fresh;
+    EXPECT_EQ(nfe.infNFe.ID, QString());
+    EXPECT_EQ(nfe.Ide, fresh.Ide);
+    EXPECT_EQ(nfe.Emit, fresh.Emit);
+    EXPECT_EQ(nfe.Dest, fresh.Dest);
+    EXPECT_EQ(nfe.Det.Count(), 0);
+    EXPECT_EQ(nfe.Total, fresh.Total);
+    EXPECT_EQ(nfe.Transp, fresh.Transp);
+    EXPECT_EQ(nfe.Cobr, fresh.Cobr);
+}
+
+// ---------------------------------------------------------------------------
+// The access key and the numeric code taken from it.
+
+QString keyPage(const QString& shownKey)
+{
+    return fieldset(u("Dados Gerais"), cell(u("Chave de Acesso"), shownKey))
+           + fieldset(u("Dados da NF-e"), cell(u("Número"), u("4567")));
+}
+
+TEST(ConverterKey, NumericCodeComesFromTheKey)
+{
+    // A key whose numeric code is 00000000, with its check digit.
+    QString zeroCode = u(kNormalKey).left(35) + QStringLiteral("00000000");
+    int dv = -1;
+    ASSERT_TRUE(AccessKeyCheckDigit(dv, zeroCode));
+    zeroCode += QString::number(dv);
+
+    const struct {
+        const char* name;
+        QString shown;
+        int cNF;
+    } cases[] = {
+        {"spaced key", QStringLiteral("3525 1012 3456 7800 0195 5500 1000 0045 6711 2345 6787"), 12345678},
+        {"zero code kept, not drawn at random", zeroCode, -2},
+        {"short key: its first digits", QStringLiteral("1234"), 1234},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        THTMLToXMLConverter c;
+        c.SetHTML(keyPage(tc.shown));
+        c.Convert();
+        EXPECT_EQ(c.NFe()->Ide.cNF, tc.cNF);
+        EXPECT_EQ(c.NFe()->Ide.nNF, 4567);
+    }
+}
+
+TEST(ConverterKey, MissingKeyWithNFeDataRaisesConversionError)
+{
+    for (const QString& page : {fieldset(u("Dados da NF-e"), cell(u("Número"), u("1"))), keyPage(u("sem chave"))}) {
+        THTMLToXMLConverter c;
+        c.SetHTML(page);
+        try {
+            c.Convert();
+            ADD_FAILURE() << "no error";
+        } catch (const core::EConvertError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("access key"))) << e.message().toStdString();
+        }
+    }
+    // Without the NF-e data nothing needs the key.
+    THTMLToXMLConverter c;
+    c.SetHTML(fieldset(u("Dados do Emitente"), cell(u("CNPJ"), u("1"))));
+    EXPECT_NO_THROW(c.Convert());
+    EXPECT_EQ(c.NFe()->infNFe.ID, QString());
+}
+
+} // namespace
+} // namespace lorvane::nfe
