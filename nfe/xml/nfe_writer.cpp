@@ -179,32 +179,31 @@ void TNFeW::GerarSignature()
 QString TNFeW::ProtocoloAutorizacao()
 {
     const TProcNFe& proc = FNFe.procNFe;
-    // The values are the authority's own; only the characters that would
-    // break the markup are turned into entities.
-    auto text = [](const QString& value) { return EscapeXmlContent(value); };
+    // The values are the authority's own and are not formatted again; only
+    // the characters that would break the markup become entities.
     auto element = [](const char* tag, const QString& content) {
         const QString name = QString::fromLatin1(tag);
-        return u'<' + name + u'>' + content + QStringLiteral("</") + name + u'>';
+        return u'<' + name + u'>' + EscapeXmlContent(content) + QStringLiteral("</") + name + u'>';
     };
 
     QString dhRecbto = DateTimeToXmlText(proc.dhRecbto());
     if (layoutFrom(3.10))
         dhRecbto += UTCOffsetText(UFCodeToAbbrev(FNFe.Ide.cUF), proc.dhRecbto());
 
-    QString xml = QStringLiteral("<protNFe ") + FNFe.infNFe.VersaoStr() + QStringLiteral("><infProt>");
+    QString xml = QStringLiteral("<protNFe versao=\"") + EscapeXmlAttribute(FVersao) + QStringLiteral("\"><infProt>");
     xml += element("tpAmb", TipoAmbienteToStr(proc.tpAmb()));
-    xml += element("verAplic", text(proc.verAplic()));
-    xml += element("chNFe", text(proc.chNFe()));
+    xml += element("verAplic", proc.verAplic());
+    xml += element("chNFe", proc.chNFe());
     xml += element("dhRecbto", dhRecbto);
-    xml += element("nProt", text(proc.nProt()));
-    xml += element("digVal", text(proc.digVal()));
+    xml += element("nProt", proc.nProt());
+    xml += element("digVal", proc.digVal());
     xml += element("cStat", QString::number(proc.cStat()));
-    xml += element("xMotivo", text(proc.xMotivo()));
+    xml += element("xMotivo", proc.xMotivo());
     if (proc.cMsg() > 0 || !proc.xMsg().isEmpty()) {
         // The authority's message has a place in the protocol from 4.00 on.
         if (layoutFrom(4.00)) {
             xml += element("cMsg", QString::number(proc.cMsg()));
-            xml += element("xMsg", text(proc.xMsg()));
+            xml += element("xMsg", proc.xMsg());
         } else {
             alertNotInLayout(QStringLiteral("PR14"), QStringLiteral("cMsg"),
                              QStringLiteral("Código da Mensagem da SEFAZ"));
