@@ -627,8 +627,9 @@ TEST_F(BrowserTest, DownloadsReachTheHookWithTheirAddress)
 
     // What became of each request once the control had decided.
     QList<QWebEngineDownloadRequest::DownloadState> states;
-    QMetaObject::Connection watch = QObject::connect(B()->Profile(), &QWebEngineProfile::downloadRequested,
-                                                     [&](QWebEngineDownloadRequest* r) { states << r->state(); });
+    QObject watch; // ends the connection with the test, however it ends
+    QObject::connect(B()->Profile(), &QWebEngineProfile::downloadRequested, &watch,
+                     [&](QWebEngineDownloadRequest* r) { states << r->state(); });
     LogRecorder log;
     HookRecorder hook;
 
@@ -673,7 +674,6 @@ TEST_F(BrowserTest, DownloadsReachTheHookWithTheirAddress)
             EXPECT_EQ(B()->FileSource(), server()->url(c.expected)) << c.what;
         }
     }
-    QObject::disconnect(watch);
 
     // The engine saved what it was allowed to save, and nothing else.
     const auto fileIs = [&](const QString& name, const QByteArray& content) {
@@ -796,7 +796,10 @@ TEST(UxWebBrowserListenerTest, ClicksReachListenersOfTheFirstDocumentAfterAReset
     EXPECT_EQ(click->Browser(), &browser);
 
     bool loaded = false;
-    QObject::connect(browser.page(), &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok && browser.LocationURL() != QStringLiteral("about:blank"); });
+    QObject watch;
+    QObject::connect(browser.page(), &QWebEnginePage::loadFinished, &watch, [&](bool ok) {
+        loaded = ok && browser.LocationURL() != QStringLiteral("about:blank");
+    });
     const auto run = [&](const QString& script) {
         auto done = std::make_shared<bool>(false);
         browser.ExecScript(script, [done](const QVariant&) { *done = true; });
@@ -808,7 +811,10 @@ TEST(UxWebBrowserListenerTest, ClicksReachListenersOfTheFirstDocumentAfterAReset
         load();
         if (!spinUntil([&] { return loaded; }))
             return false;
-        spinFor(100); // the listeners are attached right after the document completed
+        // Reads run in order in their world: once this one answers, the
+        // listeners attached at document completion are in place.
+        if (!await<THTMLElement>([&](auto d) { browser.FindItem(QStringLiteral("zone"), d); }))
+            return false;
         return run(QStringLiteral("document.getElementById('innermost').click();"
                                   "document.getElementById('outside').click();"
                                   "var b = document.getElementById('plain'); b.focus(); b.click(); b.blur();"));
@@ -851,11 +857,14 @@ TEST(UxWebBrowserListenerTest, HandlerFromOutsideReplacesTheOwnHandling)
         "getComputedStyle(document.body).overflow + '|' + document.body.style.borderStyle + '|' + document.body.getAttribute('scroll')");
     for (TUxWebBrowser* b : {&styled, &replaced}) {
         bool loaded = false;
-        QObject::connect(b->page(), &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
+        QObject watch;
+        QObject::connect(b->page(), &QWebEnginePage::loadFinished, &watch,
+                         [&](bool ok) { loaded = ok && b->LocationURL() != QStringLiteral("about:blank"); });
         b->LoadHTML(page);
         ASSERT_TRUE(spinUntil([&] { return loaded; }));
     }
-    spinFor(100);
+    for (TUxWebBrowser* b : {&styled, &replaced})
+        ASSERT_TRUE(await<THTMLElement>([&](auto d) { b->FindItem(QStringLiteral("zone"), d); }).has_value());
     const auto styledBody = await<QVariant>([&](auto d) { styled.ExecScript(probe, d); });
     const auto replacedBody = await<QVariant>([&](auto d) { replaced.ExecScript(probe, d); });
     ASSERT_TRUE(styledBody.has_value() && replacedBody.has_value());
