@@ -309,7 +309,7 @@ struct TNFeW::IcmsSupport {
     // True when the reason may be written; otherwise the alert is raised and
     // the pair stays out (both of its elements are required together).
     static bool aceitaMotivo(TNFeW& w, const QString& grupo, const QString& motivo, const char* id,
-                               const QString& tag, const QString& descricao)
+                             const QString& tag, const QString& descricao)
     {
         if (motivoAceito(hundredths(w.versao()), grupo, motivo))
             return true;

@@ -297,12 +297,14 @@ void TNFeW::GerarDetImpostoIPI(int i)
         const bool unidade = positivo(ipi.vUnid + ipi.qUnid);
         if (positivo(ipi.pIPI + ipi.vBC) && unidade)
             FGerador.wAlerta(u"O07"_s, u"IPITrib"_s, u"IPI Tributável"_s,
-                             u"As TAG <vBC> e <pIPI> não podem ser informadas em conjunto com as TAG <qUnid> e <vUnid>"_s);
+                             u"As TAG <vBC> e <pIPI> não podem ser informadas em conjunto com as TAG <qUnid> e "
+                             u"<vUnid>"_s);
         FGerador.wGrupo(u"IPITrib"_s, u"O07"_s);
         FGerador.wCampo(tcStr, u"O09"_s, u"CST"_s, 2, 2, 1, cst, descCST);
         if (unidade) {
             FGerador.wCampo(tcDe4, u"O11"_s, u"qUnid"_s, 1, 16, 1, ipi.qUnid,
-                            u"Quantidade total na unidade padrão para tributação (somente para os produtos tributados por unidade)"_s);
+                            u"Quantidade total na unidade padrão para tributação (somente para os produtos "
+                            u"tributados por unidade)"_s);
             FGerador.wCampo(tcDe4, u"O12"_s, u"vUnid"_s, 1, 15, 1, ipi.vUnid, u"Valor por Unidade Tributável"_s);
         } else {
             TaxSupport::valor(*this, u"O10"_s, u"vBC"_s, 1, ipi.vBC, u"Valor da BC do ICMS"_s);
@@ -340,8 +342,9 @@ void TNFeW::GerarDetImpostoPIS(int i)
 void TNFeW::GerarDetImpostoPISST(int i)
 {
     const TPISST& st = FNFe.Det.Items(i).Imposto.PISST;
-    TaxSupport::contribuicaoST(*this, nomesPISST(),
-                               {st.vBc, st.pPis, st.vPIS, st.qBCProd, st.vAliqProd, IndSomaPISSTToStr(st.indSomaPISST)});
+    TaxSupport::contribuicaoST(
+        *this, nomesPISST(),
+        {st.vBc, st.pPis, st.vPIS, st.qBCProd, st.vAliqProd, IndSomaPISSTToStr(st.indSomaPISST)});
 }
 
 void TNFeW::GerarDetImpostoCOFINS(int i)
