@@ -2,7 +2,7 @@
 # every "*_test.cpp" in those folders goes into the subsystem's one test executable.
 # Globbing keeps parallel work from colliding on a hand-kept source list.
 function(lorvane_library NAME)
-  cmake_parse_arguments(ARG "" "TEST_MAIN" "DIRS;DEPS;TEST_DEPS;TEST_ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_MAIN" "DIRS;DEPS;TEST_DEPS" ${ARGN})
   set(sources)
   set(tests)
   foreach(dir IN LISTS ARG_DIRS)
@@ -36,10 +36,12 @@ function(lorvane_library NAME)
     target_compile_definitions(${NAME}_tests PRIVATE
       LORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       LORVANE_SHARED_DIR="${LORVANE_SHARED_DIR}")
+    # The environment a test program needs is set by its main (testsupport/):
+    # a list-valued ENVIRONMENT does not survive test discovery.
     gtest_discover_tests(${NAME}_tests
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "${ARG_TEST_ENV}" TIMEOUT 300)
+      PROPERTIES TIMEOUT 300)
   endif()
 endfunction()
 
