@@ -2,12 +2,16 @@
 
 #include "core/util/currency.h"
 #include "core/util/exception.h"
+#include "core/util/logger.h"
 #include "core/util/string_routines.h"
 #include "core/util/text.h"
 #include "nfe/model/nfe_document.h"
 #include "nfe/rules/code_tables.h"
 #include "nfe/rules/nfe_code_tables.h"
 #include "nfe/rules/nfe_rules.h"
+#include "nfe/xml/nfe_writer.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -80,6 +84,23 @@ void SplitAddress(const QString& text, Address& address)
         address.nro = rest.left(blank).toString();
         address.xCpl = rest.mid(blank + 1).toString();
     }
+}
+
+// "3550308 - SAO PAULO": the municipality's code and, after it, its name.
+// The name is required in the written address; a value that does not begin
+// with a seven-digit code gives no name.
+template <class Address>
+void SetMunicipality(const QString& shown, Address& address)
+{
+    const QString text = core::Trim(shown);
+    address.cMun = THTMLFormReader::AsInteger(text.left(7));
+    const QString code = text.left(7);
+    if (code.size() < 7 || !std::all_of(code.begin(), code.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; }))
+        return;
+    qsizetype at = 7;
+    while (at < text.size() && (text[at] == QLatin1Char(' ') || text[at] == QLatin1Char('-')))
+        ++at;
+    address.xMun = text.mid(at);
 }
 
 QString LastDigitsBeforeCheckDigit(const QString& key)
@@ -163,7 +184,7 @@ void THTMLToXMLConverter::Convert()
         emit.CRT = f.Code(StrToCRT, QStringLiteral("Código de Regime Tributário"), 1);
         SplitAddress(f.Text(QStringLiteral("Endereço")), emit.EnderEmit);
         emit.EnderEmit.xBairro = f.Text(QStringLiteral("Bairro / Distrito"));
-        emit.EnderEmit.cMun = f.Integer(QStringLiteral("Município"), 7);
+        SetMunicipality(f.Text(QStringLiteral("Município")), emit.EnderEmit);
         emit.EnderEmit.UF = f.Text(QStringLiteral("UF"), 2);
         emit.EnderEmit.CEP = AsInteger(f.Digits(QStringLiteral("CEP")));
         emit.EnderEmit.cPais = 1058;
@@ -184,7 +205,7 @@ void THTMLToXMLConverter::Convert()
         dest.IE = f.Text(QStringLiteral("Inscrição Estadual"));
         SplitAddress(f.Text(QStringLiteral("Endereço")), dest.EnderDest);
         dest.EnderDest.xBairro = f.Text(QStringLiteral("Bairro / Distrito"));
-        dest.EnderDest.cMun = f.Integer(QStringLiteral("Município"), 7);
+        SetMunicipality(f.Text(QStringLiteral("Município")), dest.EnderDest);
         dest.EnderDest.UF = f.Text(QStringLiteral("UF"));
         dest.EnderDest.CEP = AsInteger(f.Digits(QStringLiteral("CEP")));
         dest.EnderDest.cPais = f.Integer(QStringLiteral("País"), 4);
@@ -263,6 +284,45 @@ void THTMLToXMLConverter::Convert()
         nfe.InfAdic.infAdFisco = f.Text(QStringLiteral("Descrição"));
     if (FindGroup(QStringLiteral("Informações Complementares de Interesse do Contribuinte")))
         nfe.InfAdic.infCpl = f.Text(QStringLiteral("Descrição"));
+}
+
+bool THTMLToXMLConverter::SaveToXML(const QString& APath)
+{
+    if (!fNFe)
+        Convert();
+    TNFe& nfe = *fNFe;
+
+    // The name carries the 44 digits the page shows (the writer later puts
+    // "NFe" before them in the identifier). A name without them, or a file
+    // whose identifier differs from its name, would be reported as saved.
+    const QString key = core::OnlyDigits(nfe.infNFe.ID);
+    if (key.isEmpty())
+        throw core::Exception(QStringLiteral("The page shows no access key; no NF-e file was written"));
+    if (key.size() != 44)
+        throw core::Exception(
+            QStringLiteral("The access key \"%1\" shown on the page is not 44 digits long; no NF-e file was written")
+                .arg(key));
+    const QString fileName = APath + QLatin1Char('/') + key + QStringLiteral("-rec.xml");
+
+    // A numeric code of 0 would be drawn anew at random by the writer.
+    if (nfe.Ide.cNF == 0)
+        nfe.Ide.cNF = -2;
+
+    TNFeW writer(nfe);
+    writer.GerarXml();
+    const core::StringList& alerts = writer.Gerador().ListaDeAlertas();
+    if (alerts.Count() > 0)
+        core::TLogger::GetInstance()->Log(
+            QStringLiteral("NF-e %1: the XML writer raised %2 alert(s)").arg(key).arg(alerts.Count()), &alerts);
+
+    if (writer.ChaveNFe() != key)
+        throw core::Exception(
+            QStringLiteral("The access key built from the page's own fields (%1) differs from the key shown on the "
+                           "page (%2); no NF-e file was written")
+                .arg(writer.ChaveNFe(), key));
+
+    writer.Gerador().SalvarArquivo(fileName);
+    return QFileInfo::exists(fileName);
 }
 
 void THTMLToXMLConverter::ReadItems()

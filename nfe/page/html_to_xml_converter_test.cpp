@@ -4,10 +4,15 @@
 #include "core/util/date_time.h"
 #include "core/util/exception.h"
 #include "nfe/model/nfe_document.h"
+#include "core/util/logger.h"
 #include "nfe/rules/nfe_rules.h"
+#include "testsupport/xml_schema_validator.h"
 
+#include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <ostream>
 
@@ -135,7 +140,7 @@ TEST(ConverterLocale, RegimeNormalPageFillsTheDocument)
     EXPECT_EQ(emit.EnderEmit.UF, u("SP"));
     EXPECT_EQ(emit.EnderEmit.CEP, 4010100);
     EXPECT_EQ(emit.EnderEmit.cPais, 1058);
-    EXPECT_EQ(emit.EnderEmit.xMun, QString()); // not read
+    EXPECT_EQ(emit.EnderEmit.xMun, u("SAO PAULO"));
     EXPECT_EQ(emit.EnderEmit.fone, QString()); // not read
 
     // The delivery place further on shows a CPF: the recipient's is a CNPJ.
@@ -148,6 +153,7 @@ TEST(ConverterLocale, RegimeNormalPageFillsTheDocument)
     EXPECT_EQ(dest.EnderDest.xCpl, QString());
     EXPECT_EQ(dest.EnderDest.xBairro, u("PENHA"));
     EXPECT_EQ(dest.EnderDest.cMun, 3304557);
+    EXPECT_EQ(dest.EnderDest.xMun, u("RIO DE JANEIRO"));
     EXPECT_EQ(dest.EnderDest.UF, u("RJ"));
     EXPECT_EQ(dest.EnderDest.CEP, 21020190);
     EXPECT_EQ(dest.EnderDest.cPais, 1058);
@@ -532,6 +538,32 @@ TEST(ConverterGroups, AddressIsSplitIntoStreetNumberAndComplement)
     }
 }
 
+TEST(ConverterGroups, MunicipalityGivesItsCodeAndName)
+{
+    const struct {
+        const char* shown;
+        int code;
+        const char* name;
+    } cases[] = {
+        {"3550308 - SAO PAULO", 3550308, "SAO PAULO"},
+        {"3304557 Rio de Janeiro", 3304557, "RIO DE JANEIRO"},
+        {"3106200", 3106200, ""},
+        {"Belo Horizonte", 0, ""},
+        {"", 0, ""},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.shown);
+        THTMLToXMLConverter c;
+        c.SetHTML(fieldset(u("Dados do Emitente"), cell(u("Município"), u(tc.shown)))
+                  + fieldset(u("Dados do Destinatário"), cell(u("Município"), u(tc.shown))));
+        c.Convert();
+        EXPECT_EQ(c.NFe()->Emit.EnderEmit.cMun, tc.code);
+        EXPECT_EQ(c.NFe()->Emit.EnderEmit.xMun, u(tc.name));
+        EXPECT_EQ(c.NFe()->Dest.EnderDest.cMun, tc.code);
+        EXPECT_EQ(c.NFe()->Dest.EnderDest.xMun, u(tc.name));
+    }
+}
+
 TEST(ConverterGroups, FiscoSectionWithoutDescriptionTakesTheContributorsOne)
 {
     THTMLToXMLConverter c;
@@ -612,6 +644,367 @@ TEST(ConverterKey, MissingKeyWithNFeDataRaisesConversionError)
     c.SetHTML(fieldset(u("Dados do Emitente"), cell(u("CNPJ"), u("1"))));
     EXPECT_NO_THROW(c.Convert());
     EXPECT_EQ(c.NFe()->infNFe.ID, QString());
+}
+
+// ---------------------------------------------------------------------------
+// Saving: the pages through the NF-e writer into "<key>-rec.xml".
+
+// The element at a path below an element: steps separated by "/", each a
+// tag with an optional 1-based index among its like-named siblings
+// ("det[3]/prod/veicProd/chassi"). Null when the path is missing.
+QDomElement elementAt(const QDomElement& from, const QString& path)
+{
+    QDomElement e = from;
+    for (const QString& step : path.split(QLatin1Char('/'))) {
+        QString tag = step;
+        int index = 1;
+        if (const qsizetype b = step.indexOf(QLatin1Char('[')); b >= 0) {
+            tag = step.left(b);
+            index = step.mid(b + 1, step.size() - b - 2).toInt();
+        }
+        e = e.firstChildElement(tag);
+        for (int i = 1; i < index && !e.isNull(); ++i)
+            e = e.nextSiblingElement(tag);
+        if (e.isNull())
+            return e;
+    }
+    return e;
+}
+
+QString textAt(const QDomElement& from, const QString& path) { return elementAt(from, path).text(); }
+
+// Writes the page into a fresh folder; the file must be the folder's only
+// one and be named after the page's key.
+struct Saved {
+    QString fileName;
+    QByteArray bytes;
+    QDomElement infNFe;
+    QDomDocument doc;
+};
+
+Saved saveAndLoad(THTMLToXMLConverter& c, const QTemporaryDir& dir, const char* key)
+{
+    Saved out;
+    EXPECT_TRUE(c.SaveToXML(dir.path()));
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    EXPECT_EQ(files, QStringList{u(key) + QStringLiteral("-rec.xml")});
+    out.fileName = dir.path() + QLatin1Char('/') + u(key) + QStringLiteral("-rec.xml");
+    QFile f(out.fileName);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    out.bytes = f.readAll();
+    EXPECT_TRUE(bool(out.doc.setContent(out.bytes)));
+    out.infNFe = out.doc.documentElement().firstChildElement(QStringLiteral("infNFe"));
+    return out;
+}
+
+// An element's text; a null text: the element is not written.
+struct Expect {
+    const char* path;
+    const char* text;
+};
+
+void expectAll(const QDomElement& infNFe, const std::vector<Expect>& table)
+{
+    for (const Expect& e : table) {
+        const QDomElement at = elementAt(infNFe, u(e.path));
+        if (!e.text)
+            EXPECT_TRUE(at.isNull()) << e.path << " is written";
+        else if (at.isNull())
+            ADD_FAILURE() << e.path << " is missing";
+        else
+            EXPECT_EQ(at.text(), u(e.text)) << e.path;
+    }
+}
+
+const std::vector<Expect> kNormalXml = {
+    {"ide/cUF", "35"}, {"ide/cNF", "12345678"}, {"ide/natOp", "VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS"},
+    {"ide/indPag", "1"}, {"ide/mod", "55"}, {"ide/serie", "1"}, {"ide/nNF", "4567"}, {"ide/dEmi", "2025-10-12"},
+    {"ide/dSaiEnt", "2025-10-13"}, {"ide/tpNF", "1"}, {"ide/tpImp", "1"},
+    {"ide/tpEmis", "1"}, {"ide/cDV", "7"}, {"ide/finNFe", "1"}, {"ide/procEmi", "0"},
+    {"ide/verProc", "EMISSOR ACAI 4.2"},
+    {"emit/CNPJ", "12345678000195"}, {"emit/xNome", "ACUCAR & CAFE COMERCIO DE ALIMENTOS LTDA"},
+    {"emit/enderEmit/xLgr", "RUA DAS FLORES"}, {"emit/enderEmit/nro", "120"}, {"emit/enderEmit/xCpl", "GALPAO 3"},
+    {"emit/enderEmit/xBairro", "VILA MARIANA"}, {"emit/enderEmit/cMun", "3550308"}, {"emit/enderEmit/xMun", "SAO PAULO"}, {"emit/enderEmit/UF", "SP"},
+    {"emit/enderEmit/CEP", "04010100"}, {"emit/enderEmit/cPais", "1058"}, {"emit/IE", "110042490114"},
+    {"emit/CRT", "3"},
+    {"dest/CNPJ", "98765432000198"}, {"dest/xNome", "DISTRIBUIDORA SAO JOAO LTDA"},
+    {"dest/enderDest/xLgr", "AVENIDA BRASIL"}, {"dest/enderDest/nro", "1000"}, {"dest/enderDest/xBairro", "PENHA"},
+    {"dest/enderDest/cMun", "3304557"}, {"dest/enderDest/xMun", "RIO DE JANEIRO"}, {"dest/enderDest/UF", "RJ"}, {"dest/enderDest/CEP", "21020190"},
+    {"dest/enderDest/cPais", "1058"}, {"dest/enderDest/fone", "2133334444"}, {"dest/IE", "86123451"},
+    {"dest/email", "compras@distribuidorasaojoao.com.br"},
+    // Coffee: CST 00, no IPI.
+    {"det[1]/prod/cProd", "CAF-500"}, {"det[1]/prod/cEAN", "7891234567895"},
+    {"det[1]/prod/xProd", "CAFE TORRADO E MOIDO 500G"}, {"det[1]/prod/NCM", "09012100"}, {"det[1]/prod/CFOP", "6102"},
+    {"det[1]/prod/uCom", "PCT"}, {"det[1]/prod/qCom", "10.0000"}, {"det[1]/prod/vUnCom", "18.9000000000"},
+    {"det[1]/prod/vProd", "189.00"}, {"det[1]/prod/cEANTrib", "7891234567895"}, {"det[1]/prod/uTrib", "PCT"},
+    {"det[1]/prod/qTrib", "10.0000"}, {"det[1]/prod/vUnTrib", "18.9000000000"}, {"det[1]/prod/vDesc", "9.00"},
+    {"det[1]/prod/indTot", "1"},
+    {"det[1]/imposto/ICMS/ICMS00/orig", "0"}, {"det[1]/imposto/ICMS/ICMS00/CST", "00"},
+    {"det[1]/imposto/ICMS/ICMS00/modBC", "3"}, {"det[1]/imposto/ICMS/ICMS00/vBC", "189.00"},
+    {"det[1]/imposto/ICMS/ICMS00/pICMS", "12.00"}, {"det[1]/imposto/ICMS/ICMS00/vICMS", "22.68"},
+    {"det[1]/imposto/IPI", nullptr}, {"det[1]/prod/veicProd", nullptr},
+    {"det[1]/imposto/PIS/PISAliq/CST", "01"}, {"det[1]/imposto/PIS/PISAliq/vBC", "189.00"},
+    {"det[1]/imposto/PIS/PISAliq/pPIS", "1.65"}, {"det[1]/imposto/PIS/PISAliq/vPIS", "3.12"},
+    {"det[1]/imposto/COFINS/COFINSAliq/CST", "01"}, {"det[1]/imposto/COFINS/COFINSAliq/vBC", "189.00"},
+    {"det[1]/imposto/COFINS/COFINSAliq/pCOFINS", "7.60"}, {"det[1]/imposto/COFINS/COFINSAliq/vCOFINS", "14.36"},
+    {"det[1]/infAdProd", "LOTE 2025-09; VALIDADE 12 MESES"},
+    // Sugar: CST 10 with ST, IPI.
+    {"det[2]/prod/cProd", "ACU-5KG"}, {"det[2]/prod/xProd", "ACUCAR CRISTAL 5KG"}, {"det[2]/prod/CFOP", "6403"},
+    {"det[2]/prod/uTrib", "KG"}, {"det[2]/prod/qTrib", "100.0000"}, {"det[2]/prod/vUnTrib", "4.5000000000"},
+    {"det[2]/prod/vSeg", "12.40"},
+    {"det[2]/imposto/ICMS/ICMS10/CST", "10"}, {"det[2]/imposto/ICMS/ICMS10/vBC", "450.00"},
+    {"det[2]/imposto/ICMS/ICMS10/pICMS", "12.00"}, {"det[2]/imposto/ICMS/ICMS10/vICMS", "54.00"},
+    {"det[2]/imposto/ICMS/ICMS10/pMVAST", "40.00"}, {"det[2]/imposto/ICMS/ICMS10/pRedBCST", "10.00"},
+    {"det[2]/imposto/ICMS/ICMS10/vBCST", "567.00"}, {"det[2]/imposto/ICMS/ICMS10/pICMSST", "20.00"},
+    {"det[2]/imposto/ICMS/ICMS10/vICMSST", "59.40"},
+    {"det[2]/imposto/IPI/cEnq", "999"}, {"det[2]/imposto/IPI/IPITrib/CST", "50"},
+    {"det[2]/imposto/IPI/IPITrib/vBC", "450.00"}, {"det[2]/imposto/IPI/IPITrib/pIPI", "5.00"},
+    {"det[2]/imposto/IPI/IPITrib/vIPI", "22.50"}, {"det[2]/imposto/PIS/PISAliq/vPIS", "7.43"},
+    {"det[2]/imposto/COFINS/COFINSAliq/vCOFINS", "34.20"},
+    // Motorcycle: CST 20, the vehicle.
+    {"det[3]/prod/xProd", "MOTOCICLETA HONDA CG 160 FAN, COR PRETA"}, {"det[3]/prod/vProd", "14990.00"},
+    {"det[3]/prod/vFrete", "150.00"}, {"det[3]/prod/veicProd/chassi", "9C2KC1670PR512345"},
+    {"det[3]/prod/veicProd/cCor", "0003"}, {"det[3]/prod/veicProd/xCor", "PRETA"},
+    {"det[3]/prod/veicProd/nSerie", "PR512345"}, {"det[3]/prod/veicProd/tpComb", "16"},
+    {"det[3]/prod/veicProd/nMotor", "KC16E1P512345"}, {"det[3]/prod/veicProd/anoMod", "2025"},
+    {"det[3]/prod/veicProd/anoFab", "2024"},
+    {"det[3]/imposto/ICMS/ICMS20/CST", "20"}, {"det[3]/imposto/ICMS/ICMS20/modBC", "3"},
+    {"det[3]/imposto/ICMS/ICMS20/pRedBC", "20.00"}, {"det[3]/imposto/ICMS/ICMS20/vBC", "11992.00"},
+    {"det[3]/imposto/ICMS/ICMS20/pICMS", "12.00"}, {"det[3]/imposto/ICMS/ICMS20/vICMS", "1439.04"},
+    {"det[3]/imposto/IPI/IPITrib/vIPI", "1499.00"}, {"det[3]/imposto/PIS/PISAliq/vPIS", "247.34"},
+    {"det[3]/infAdProd", "MOTOCICLETA 0 KM; GARANTIA DE FABRICA DE 3 ANOS"},
+    // Cheese bread: CST 51, IPI not taxed.
+    {"det[4]/prod/xProd", "PAO DE QUEIJO CONGELADO 1KG"}, {"det[4]/imposto/ICMS/ICMS51/CST", "51"},
+    {"det[4]/imposto/ICMS/ICMS51/vBC", "450.00"}, {"det[4]/imposto/ICMS/ICMS51/vICMS", "54.00"},
+    {"det[4]/imposto/IPI/IPINT/CST", "53"},
+    {"total/ICMSTot/vBC", "13081.00"}, {"total/ICMSTot/vICMS", "1569.72"}, {"total/ICMSTot/vBCST", "567.00"},
+    {"total/ICMSTot/vST", "59.40"}, {"total/ICMSTot/vProd", "16079.00"}, {"total/ICMSTot/vFrete", "150.00"},
+    {"total/ICMSTot/vSeg", "12.40"}, {"total/ICMSTot/vDesc", "9.00"}, {"total/ICMSTot/vII", "0.00"},
+    {"total/ICMSTot/vIPI", "1521.50"}, {"total/ICMSTot/vPIS", "265.32"}, {"total/ICMSTot/vCOFINS", "1222.00"},
+    {"total/ICMSTot/vOutro", "0.00"}, {"total/ICMSTot/vNF", "17813.30"},
+    {"transp/modFrete", "0"}, {"transp/transporta/CNPJ", "11222333000181"},
+    {"transp/transporta/xNome", "TRANSPORTES RAPIDOS PAULISTAS LTDA"}, {"transp/transporta/IE", "110042490114"},
+    {"transp/transporta/xEnder", "RODOVIA ANHANGUERA, KM 25"}, {"transp/transporta/xMun", "SAO PAULO"},
+    {"transp/transporta/UF", "SP"}, {"transp/veicTransp/placa", "ABC1234"}, {"transp/veicTransp/UF", "SP"},
+    {"transp/vol/qVol", "64"}, {"transp/vol/esp", "CAIXA"}, {"transp/vol/marca", "ACUCAR & CAFE"},
+    {"transp/vol/nVol", "1 A 64"}, {"transp/vol/pesoL", "1250.500"}, {"transp/vol/pesoB", "1312.750"},
+    {"cobr/fat/nFat", "4567"}, {"cobr/fat/vOrig", "17813.30"}, {"cobr/fat/vLiq", "17813.30"},
+    {"cobr/dup[1]/nDup", "001"}, {"cobr/dup[1]/dVenc", "2025-11-11"}, {"cobr/dup[1]/vDup", "5937.76"},
+    {"cobr/dup[2]/nDup", "002"}, {"cobr/dup[2]/dVenc", "2025-12-11"}, {"cobr/dup[2]/vDup", "5937.77"},
+    {"cobr/dup[3]/nDup", "003"}, {"cobr/dup[3]/dVenc", "2026-01-12"}, {"cobr/dup[3]/vDup", "5937.77"},
+    {"infAdic/infAdFisco", "ICMS ST RECOLHIDO CONFORME PROTOCOLO ICMS 41/08"},
+    {"infAdic/infCpl", "PEDIDO PED-7788. ENTREGA EM HORARIO COMERCIAL; CONFERIR LACRES."},
+};
+
+const std::vector<Expect> kSimplesXml = {
+    {"ide/cUF", "31"}, {"ide/cNF", "40302010"}, {"ide/nNF", "98765"}, {"ide/serie", "2"}, {"ide/dEmi", "2024-03-05"},
+    {"ide/dSaiEnt", nullptr}, {"ide/indPag", "0"}, {"ide/cDV", "5"}, {"ide/verProc", "EMISSOR GRATIS 3.10"},
+    {"emit/CNPJ", "44555666000181"}, {"emit/xNome", "LATICINIOS SERRA MINEIRA LTDA ME"}, {"emit/CRT", "1"},
+    {"emit/IE", "0623079040081"}, {"emit/enderEmit/xLgr", "RUA PADRE EUSTAQUIO"}, {"emit/enderEmit/nro", "2345"},
+    {"emit/enderEmit/xCpl", "LOJA 2"}, {"emit/enderEmit/CEP", "30710580"}, {"emit/enderEmit/UF", "MG"},
+    {"dest/CPF", "12345678909"}, {"dest/CNPJ", nullptr}, {"dest/xNome", "JOSE ANTONIO GONCALVES"},
+    {"dest/enderDest/xLgr", "RUA SAO PAULO"}, {"dest/enderDest/nro", "77"}, {"dest/enderDest/xCpl", "APTO 301"},
+    {"dest/enderDest/fone", "31988776655"}, {"dest/email", "jose.goncalves@exemplo.com.br"},
+    {"det[1]/prod/xProd", "QUEIJO MINAS PADRAO"}, {"det[1]/prod/qCom", "2.5000"}, {"det[1]/prod/vProd", "120.00"},
+    {"det[1]/imposto/ICMS/ICMSSN101/orig", "0"}, {"det[1]/imposto/ICMS/ICMSSN101/CSOSN", "101"},
+    {"det[1]/imposto/ICMS/ICMSSN101/pCredSN", "2.56"}, {"det[1]/imposto/ICMS/ICMSSN101/vCredICMSSN", "3.07"},
+    {"det[1]/imposto/PIS/PISOutr/CST", "99"}, {"det[1]/imposto/COFINS/COFINSOutr/CST", "99"},
+    {"det[2]/prod/xProd", "DOCE DE LEITE PASTOSO 400G"}, {"det[2]/prod/CFOP", "5401"},
+    {"det[2]/imposto/ICMS/ICMSSN202/CSOSN", "202"}, {"det[2]/imposto/ICMS/ICMSSN202/modBCST", "4"},
+    {"det[2]/imposto/ICMS/ICMSSN202/pMVAST", "35.00"}, {"det[2]/imposto/ICMS/ICMSSN202/vBCST", "101.25"},
+    {"det[2]/imposto/ICMS/ICMSSN202/pICMSST", "18.00"}, {"det[2]/imposto/ICMS/ICMSSN202/vICMSST", "4.73"},
+    {"det[2]/infAdProd", "PRODUTO ARTESANAL; CONSERVAR REFRIGERADO APOS ABERTO"},
+    {"total/ICMSTot/vBCST", "101.25"}, {"total/ICMSTot/vST", "4.73"}, {"total/ICMSTot/vProd", "195.00"},
+    {"total/ICMSTot/vNF", "199.73"}, {"transp/modFrete", "9"}, {"transp/transporta", nullptr}, {"transp/vol", nullptr}, {"cobr", nullptr},
+    {"infAdic/infCpl",
+     "DOCUMENTO EMITIDO POR ME OU EPP OPTANTE PELO SIMPLES NACIONAL. NAO GERA DIREITO A CREDITO FISCAL DE IPI."},
+};
+
+// The elements of a new vehicle that the layout requires and the page
+// converter does not read: a vehicle item leaves the file invalid in these.
+const QStringList kUnreadVehicleElements = {
+    QStringLiteral("pot"),  QStringLiteral("cilin"),  QStringLiteral("pesoL"), QStringLiteral("pesoB"),
+    QStringLiteral("CMT"),  QStringLiteral("dist"),   QStringLiteral("tpPint"), QStringLiteral("VIN"),
+    QStringLiteral("cMod"), QStringLiteral("cCorDENATRAN"),
+};
+
+// The elements the schema problems name, each once, sorted.
+QStringList problemElements(const QStringList& problems)
+{
+    QStringList names;
+    for (const QString& line : problems) {
+        const qsizetype close = line.indexOf(QLatin1Char('}'));
+        const qsizetype quote = line.indexOf(QLatin1Char('\''), close);
+        names << (close < 0 || quote < 0 ? line : line.mid(close + 1, quote - close - 1));
+    }
+    names.removeDuplicates();
+    names.sort();
+    return names;
+}
+
+TEST(ConverterLocale, PagesAreSavedAsNFeXmlNamedAfterTheirKey)
+{
+    QStringList vehicleGaps = kUnreadVehicleElements;
+    vehicleGaps.sort();
+    const struct {
+        const char* page;
+        const char* key;
+        const std::vector<Expect>* fields;
+        QStringList invalidElements;
+    } pages[] = {{kNormalPage, kNormalKey, &kNormalXml, vehicleGaps}, {kSimplesPage, kSimplesKey, &kSimplesXml, {}}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        THTMLToXMLConverter c;
+        c.SetHTML(testPage(p.page));
+        const Saved out = saveAndLoad(c, dir, p.key);
+        ASSERT_FALSE(out.infNFe.isNull()) << out.bytes.toStdString();
+        EXPECT_EQ(out.infNFe.attribute(QStringLiteral("Id")), QStringLiteral("NFe") + u(p.key));
+        EXPECT_EQ(out.infNFe.attribute(QStringLiteral("versao")), QStringLiteral("2.00"));
+        expectAll(out.infNFe, *p.fields);
+        const QStringList problems = testing::SchemaValidator::validate(out.bytes, QStringLiteral("2.00"));
+        EXPECT_EQ(problemElements(problems), p.invalidElements) << problems.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST(ConverterLocale, PageWithoutVehicleIsValidNFeXml)
+{
+    QString page = testPage(kNormalPage);
+    const qsizetype from = page.indexOf(u("<fieldset><legend>Veículo</legend>"));
+    const qsizetype to = page.indexOf(QStringLiteral("</fieldset>"), from);
+    ASSERT_TRUE(from > 0 && to > from);
+    page.remove(from, to + 11 - from);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    THTMLToXMLConverter c;
+    c.SetHTML(page);
+    const Saved out = saveAndLoad(c, dir, kNormalKey);
+    EXPECT_TRUE(elementAt(out.infNFe, QStringLiteral("det[3]/prod/veicProd")).isNull());
+    EXPECT_EQ(textAt(out.infNFe, QStringLiteral("det[3]/imposto/ICMS/ICMS20/vICMS")), QStringLiteral("1439.04"));
+    const QStringList problems = testing::SchemaValidator::validate(out.bytes, QStringLiteral("2.00"));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// A full page with one shown text replaced.
+QString pageWith(const char* name, const QString& shown, const QString& replacement)
+{
+    QString page = testPage(name);
+    if (!page.contains(shown))
+        throw core::Exception(QStringLiteral("test page lacks ") + shown);
+    page.replace(shown, replacement);
+    return page;
+}
+
+QString withCheckDigit(const QString& first43)
+{
+    int dv = -1;
+    if (!AccessKeyCheckDigit(dv, first43))
+        throw core::Exception(QStringLiteral("bad test key"));
+    return first43 + QString::number(dv);
+}
+
+TEST(ConverterSave, NoFileForAPageWhoseKeyIsMissingOrDisagrees)
+{
+    const QString shownKey = QStringLiteral("3525 1012 3456 7800 0195 5500 1000 0045 6711 2345 6787");
+    const struct {
+        const char* name;
+        QString page;
+    } cases[] = {
+        {"no key and no NF-e data", fieldset(u("Dados do Emitente"), cell(u("CNPJ"), u("12.345.678/0001-95")))},
+        {"key shown empty", pageWith(kNormalPage, shownKey, QString())},
+        {"43 digits", pageWith(kNormalPage, shownKey, u(kNormalKey).left(43))},
+        {"45 digits", pageWith(kNormalPage, shownKey, u(kNormalKey) + u("1"))},
+        {"wrong check digit", pageWith(kNormalPage, shownKey, u(kNormalKey).left(43) + u("0"))},
+        {"series on the page differs from the key's",
+         pageWith(kNormalPage, u("<label>Série</label><span>1</span>"), u("<label>Série</label><span>3</span>"))},
+        {"issuer's state differs from the key's",
+         pageWith(kNormalPage, u("<label>UF</label><span>SP</span>"), u("<label>UF</label><span>PR</span>"))},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        THTMLToXMLConverter c;
+        c.SetHTML(tc.page);
+        try {
+            c.SaveToXML(dir.path());
+            ADD_FAILURE() << "saved";
+        } catch (const core::Exception& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("access key"))) << e.message().toStdString();
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+}
+
+TEST(ConverterSave, ZeroNumericCodeIsWrittenAsShown)
+{
+    const QString key = withCheckDigit(u(kNormalKey).left(35) + QStringLiteral("00000000"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    THTMLToXMLConverter c;
+    c.SetHTML(pageWith(kNormalPage, QStringLiteral("3525 1012 3456 7800 0195 5500 1000 0045 6711 2345 6787"), key));
+    const Saved out = saveAndLoad(c, dir, key.toLatin1().constData());
+    EXPECT_EQ(out.infNFe.attribute(QStringLiteral("Id")), QStringLiteral("NFe") + key);
+    EXPECT_EQ(textAt(out.infNFe, QStringLiteral("ide/cNF")), QStringLiteral("00000000"));
+
+    // Saved again, the document still carries the key the page shows.
+    QTemporaryDir again;
+    ASSERT_TRUE(again.isValid());
+    EXPECT_EQ(saveAndLoad(c, again, key.toLatin1().constData()).bytes, out.bytes);
+}
+
+TEST(ConverterSave, LaterSaveWritesTheDocumentAlreadyBuilt)
+{
+    QTemporaryDir first, second;
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    THTMLToXMLConverter c;
+    c.SetHTML(testPage(kNormalPage));
+    const QByteArray written = saveAndLoad(c, first, kNormalKey).bytes;
+    c.SetHTML(testPage(kSimplesPage));
+    EXPECT_EQ(saveAndLoad(c, second, kNormalKey).bytes, written);
+}
+
+TEST(ConverterSave, SavingIntoAMissingFolderRaises)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    THTMLToXMLConverter c;
+    c.SetHTML(testPage(kSimplesPage));
+    EXPECT_THROW(c.SaveToXML(dir.path() + QStringLiteral("/no/such/folder")), core::EInOutError);
+}
+
+// Records what the application log tells its listeners.
+class LogRecorder : public QObject, public core::ILogEventListener {
+public:
+    void LogEvent(const QString& AMsg, const core::StringList* AParams) override
+    {
+        messages << AMsg;
+        params << (AParams ? AParams->toQStringList() : QStringList());
+    }
+    QStringList messages;
+    QList<QStringList> params;
+};
+
+TEST(ConverterSave, WriterAlertsGoToTheApplicationLog)
+{
+    LogRecorder recorder;
+    core::TLogger::GetInstance()->OnLog()->AddListener(&recorder);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    THTMLToXMLConverter c;
+    c.SetHTML(testPage(kSimplesPage));
+    EXPECT_TRUE(c.SaveToXML(dir.path()));
+    core::TLogger::GetInstance()->OnLog()->RemoveListener(&recorder);
+
+    // The page does not show the municipality where the tax is due: the
+    // writer raises an alert for it.
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].contains(u(kSimplesKey))) << recorder.messages[0].toStdString();
+    EXPECT_FALSE(recorder.params[0].isEmpty());
+    EXPECT_TRUE(recorder.params[0].join(QLatin1Char('\n')).contains(QStringLiteral("cMunFG")))
+        << recorder.params[0].join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
