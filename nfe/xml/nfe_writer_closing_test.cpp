@@ -118,6 +118,7 @@ TEST_F(NFeWriterClosing, ICMSTotHoldsTheElementsOfEachLayoutInOrder)
         expected += u"</ICMSTot></total>"_s;
         const auto out = WriteAndValidate(nfe);
         EXPECT_EQ(str(group(out.xml, u"total"_s)), str(expected));
+        EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
     }
 }
 
@@ -135,6 +136,7 @@ TEST_F(NFeWriterClosing, ZeroTotalsAreWrittenWhereRequiredAndLeftOutWhereOptiona
               "<vProd>0.00</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc><vII>0.00</vII>"
               "<vIPI>0.00</vIPI><vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS>"
               "<vOutro>0.00</vOutro><vNF>0.00</vNF></ICMSTot></total>");
+    EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
 }
 
 TEST_F(NFeWriterClosing, ServiceTotalsPerLayout)
@@ -170,6 +172,7 @@ TEST_F(NFeWriterClosing, ServiceTotalsPerLayout)
         const auto out = WriteAndValidate(nfe);
         EXPECT_EQ(str(group(out.xml, u"ISSQNtot"_s)), c.expected);
         EXPECT_TRUE(out.xml.contains(u"</ICMSTot><ISSQNtot>"_s));
+        EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
     }
 }
 
@@ -197,6 +200,7 @@ TEST_F(NFeWriterClosing, WithheldTaxesOnlyWithAValueAboveZero)
     out = WriteAndValidate(nfe);
     EXPECT_EQ(str(group(out.xml, u"retTrib"_s)), "<retTrib><vIRRF>1.50</vIRRF><vRetPrev>3.00</vRetPrev></retTrib>");
     EXPECT_TRUE(out.xml.contains(u"</ICMSTot><retTrib>"_s));
+    EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
 }
 
 // ---- transp ----
@@ -211,6 +215,7 @@ TEST_F(NFeWriterClosing, TransportIsAlwaysWrittenWithItsMode)
         const auto out = WriteAndValidate(nfe);
         EXPECT_EQ(str(group(out.xml, u"transp"_s)), "<transp><modFrete>1</modFrete></transp>");
         EXPECT_TRUE(out.xml.contains(u"</total><transp>"_s));
+        EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
     }
 }
 
@@ -226,6 +231,8 @@ TEST_F(NFeWriterClosing, OwnTransportModesOnlyFrom400)
             EXPECT_TRUE(out.xml.contains(u"<modFrete>"_s + ModalidadeFreteToStr(mode) + u"</modFrete>"_s));
             const bool refused = v < 4.0 && mode != mfContaTerceiros;
             EXPECT_EQ(alertsOf(out, u"X02"_s, u"modFrete"_s).size(), refused ? 1 : 0) << str(out.report());
+            // The alert stands exactly where the layout refuses the code.
+            EXPECT_EQ(out.problems.isEmpty(), !refused) << str(out.report());
         }
     }
 }
@@ -266,6 +273,7 @@ TEST_F(NFeWriterClosing, CarrierElements)
         const auto out = WriteAndValidate(nfe);
         EXPECT_EQ(str(group(out.xml, u"transporta"_s)), c.expected);
         EXPECT_TRUE(out.xml.contains(u"</modFrete><transporta>"_s));
+        EXPECT_EQ(out.problems.isEmpty(), c.alert == nullptr) << str(out.report());
         if (c.alert) {
             EXPECT_GE(indexOfAlert(out, QString::fromUtf8(c.alert)), 0) << str(out.report());
         } else {
@@ -282,6 +290,7 @@ TEST_F(NFeWriterClosing, BlankCarrierIsNotWritten)
     nfe.Transp.Transporta.UF = u" "_s;
     const auto out = WriteAndValidate(nfe);
     EXPECT_FALSE(out.xml.contains(u"transporta"_s));
+    EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
 }
 
 TEST_F(NFeWriterClosing, WithheldTransportIcms)
@@ -300,6 +309,7 @@ TEST_F(NFeWriterClosing, WithheldTransportIcms)
               "<retTransp><vServ>200.00</vServ><vBCRet>200.00</vBCRet><pICMSRet>12.00</pICMSRet>"
               "<vICMSRet>24.00</vICMSRet><CFOP>5352</CFOP><cMunFG>3550308</cMunFG></retTransp>");
     EXPECT_TRUE(alertsOf(out, u"X17"_s, u"cMunFG"_s).isEmpty());
+    EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
 
     // Only a municipality opens the group; a wrong code is reported.
     TNFe other;
@@ -328,6 +338,7 @@ TEST_F(NFeWriterClosing, VehiclePlatesAreWrittenAsCapitalLettersAndDigits)
                                      u"<UF>PR</UF></reboque></transp>"_s))
             << str(group(out.xml, u"transp"_s));
         EXPECT_TRUE(out.alerts.isEmpty()) << str(out.report());
+        EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
     }
 }
 
@@ -413,6 +424,7 @@ TEST_F(NFeWriterClosing, OnlyOneKindOfVehicleIsWritten)
                 EXPECT_TRUE(out.alerts[int(i)].contains(QString::fromLatin1(c.dropped[i]))) << str(out.report());
             if (!c.dropped.empty())
                 EXPECT_TRUE(out.alerts[0].contains(u"valor não gerado"_s));
+            EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
         }
     }
 }
@@ -437,6 +449,7 @@ TEST_F(NFeWriterClosing, VolumesWithTheirSeals)
               "<pesoL>10.500</pesoL><pesoB>11.235</pesoB><lacres><nLacre>L1</nLacre></lacres>"
               "<lacres><nLacre>L2</nLacre></lacres></vol>");
     EXPECT_TRUE(out.xml.contains(u"</vol></transp>"_s));
+    EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
 }
 
 // ---- cobr ----
@@ -449,6 +462,7 @@ TEST_F(NFeWriterClosing, NoBillingWithoutInvoiceOrInstalment)
     nfe.Cobr.Fat.vDesc = Money("-2");
     const auto out = WriteAndValidate(nfe);
     EXPECT_FALSE(out.xml.contains(u"cobr"_s));
+    EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
 }
 
 TEST_F(NFeWriterClosing, InvoiceElementsFollowLayoutAndOption)
@@ -478,6 +492,7 @@ TEST_F(NFeWriterClosing, InvoiceElementsFollowLayoutAndOption)
         EXPECT_EQ(str(group(out.xml, u"cobr"_s)), c.expected);
         EXPECT_TRUE(out.xml.contains(u"</transp><cobr>"_s));
         EXPECT_EQ(out.alerts.size(), c.alerts) << str(out.report());
+        EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
     }
 
     // From 4.00 with the option, a missing invoice number is reported.
@@ -509,6 +524,7 @@ TEST_F(NFeWriterClosing, InstalmentNumberAndDateRequiredFrom400)
                       u"</cobr>"_s));
         EXPECT_EQ(alertsOf(out, u"Y08"_s, u"nDup"_s).size(), required ? 1 : 0);
         EXPECT_EQ(alertsOf(out, u"Y09"_s, u"dVenc"_s).size(), required ? 1 : 0);
+        EXPECT_EQ(out.problems.isEmpty(), !required) << str(out.report());
     }
 }
 
@@ -529,7 +545,9 @@ TEST_F(NFeWriterClosing, MoreThan120InstalmentsAreReportedAfterThem)
     nfe.Cobr.Dup.Clear();
     for (int i = 0; i < 120; ++i)
         nfe.Cobr.Dup.New().vDup = Money("1");
-    EXPECT_TRUE(WriteAndValidate(nfe).alerts.isEmpty());
+    const auto full = WriteAndValidate(nfe);
+    EXPECT_TRUE(full.alerts.isEmpty()) << str(full.report());
+    EXPECT_TRUE(full.problems.isEmpty()) << str(full.report());
 }
 
 // ---- pag ----
@@ -571,6 +589,7 @@ TEST_F(NFeWriterClosing, Layout400HasOnePagWithOneDetPagPerPaymentAndTheChange)
     EXPECT_EQ(out.xml.count(u"<pag>"_s), 1);
     EXPECT_TRUE(out.xml.contains(u"</transp><pag>"_s));
     EXPECT_TRUE(out.alerts.isEmpty()) << str(out.report());
+    EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
 }
 
 TEST_F(NFeWriterClosing, Layout310ConsumerInvoiceHasOnePagPerPayment)
@@ -588,6 +607,7 @@ TEST_F(NFeWriterClosing, Layout310ConsumerInvoiceHasOnePagPerPayment)
               "<pag><tPag>99</tPag><vPag>20.00</vPag></pag>");
     EXPECT_FALSE(out.xml.contains(u"detPag"_s));
     EXPECT_FALSE(out.xml.contains(u"vTroco"_s));
+    EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
 }
 
 TEST_F(NFeWriterClosing, PaymentsOnlyWhereTheLayoutHasThem)
@@ -638,6 +658,7 @@ TEST_F(NFeWriterClosing, PaymentDescriptionOnlyFrom400)
         ASSERT_EQ(lost.size(), has ? 0 : 1) << str(out.report());
         if (!has)
             EXPECT_TRUE(lost[0].contains(u"valor não gerado"_s));
+        EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
     }
 }
 
@@ -681,6 +702,7 @@ TEST_F(NFeWriterClosing, CardGroupConditionsAndElementsPerLayout)
         if (*c.card)
             EXPECT_TRUE(out.xml.contains(u"</vPag>"_s + QString::fromLatin1(c.card)));
         EXPECT_EQ(out.alerts.size(), c.alerts) << str(out.report());
+        EXPECT_EQ(out.problems.isEmpty(), c.alerts == 0) << str(out.report());
     }
 }
 
@@ -721,6 +743,8 @@ TEST_F(NFeWriterClosing, PaymentCodesOfLaterLayoutsAreReported)
         } else {
             EXPECT_TRUE(out.alerts.isEmpty()) << str(out.report());
         }
+        // Reported exactly where the layout refuses the code.
+        EXPECT_EQ(out.problems.isEmpty(), c.tag == nullptr) << str(out.report());
     }
 }
 
@@ -757,6 +781,7 @@ TEST_F(NFeWriterClosing, IntermediaryFrom400WithItsCnpjAsDigits)
                   v >= 4.0)
             << str(out.xml.right(400));
         EXPECT_EQ(out.xml.contains(u"infIntermed"_s), v >= 4.0);
+        EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
     }
 
     TNFe nfe;
@@ -778,6 +803,7 @@ TEST_F(NFeWriterClosing, AdditionalInformationTexts)
     EXPECT_EQ(str(group(out.xml, u"infAdic"_s)),
               "<infAdic><infAdFisco>DOCUMENTO EMITIDO POR ME</infAdFisco>"
               "<infCpl>PEDIDO 12 &amp; 13;ENTREGA &lt;URGENTE&gt;</infCpl></infAdic>");
+    EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
 
     TNFe blank;
     FillMinimalNFe(blank, 4.00);
@@ -802,6 +828,7 @@ TEST_F(NFeWriterClosing, ObservationFieldNamesAreTrimmedAndEscaped)
                   "<infAdic><obsCont xCampo=\"Pedido &quot;A&quot; &amp; &lt;B&gt;\"><xTexto>123</xTexto></obsCont>"
                   "<obsFisco xCampo=\"Lei &#39;X&#39;\"><xTexto>Art. 5</xTexto></obsFisco></infAdic>");
         EXPECT_TRUE(out.alerts.isEmpty()) << str(out.report());
+        EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
     }
 }
 
@@ -886,6 +913,7 @@ TEST_F(NFeWriterClosing, ReferencedProcessActKindOnlyFrom400AndForTheTaxOffice)
                       u"<procRef><nProc>PROC-3</nProc><indProc>9</indProc></procRef></infAdic>"_s));
         EXPECT_EQ(alertsOf(out, u"Z13"_s, u"tpAto"_s).size(), has ? 0 : 1) << str(out.report());
         EXPECT_EQ(out.alerts.size(), has ? 0 : 1);
+        EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
     }
 }
 
@@ -930,6 +958,7 @@ TEST_F(NFeWriterClosing, ExportPlaceInTheFieldsOfEachLayout)
         nfe.exporta.xLocDespacho = u"RECINTO 1"_s;
         const auto out = WriteAndValidate(nfe);
         EXPECT_EQ(str(group(out.xml, u"exporta"_s)), c.expected);
+        EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
     }
 }
 
@@ -956,6 +985,7 @@ TEST_F(NFeWriterClosing, PurchaseData)
     nfe.compra.xCont = u" "_s;
     auto out = WriteAndValidate(nfe);
     EXPECT_EQ(str(group(out.xml, u"compra"_s)), "<compra><xPed>PED-55</xPed></compra>");
+    EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
 
     nfe.compra.xNEmp = QString(23, u'9');
     out = WriteAndValidate(nfe);
@@ -1000,6 +1030,7 @@ TEST_F(NFeWriterClosing, SugarCaneGroup)
                   "<qTotGer>103.2500000000</qTotGer><deduc><xDed>TAXA</xDed><vDed>2.00</vDed></deduc>"
                   "<vFor>300.00</vFor><vTotDed>2.00</vTotDed><vLiqFor>298.00</vLiqFor></cana>");
         EXPECT_TRUE(out.alerts.isEmpty()) << str(out.report());
+        EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
     }
 }
 
@@ -1082,6 +1113,7 @@ TEST_F(NFeWriterClosing, TechnicalResponsibleFrom400WithTheTelephoneAsDigits)
             << str(out.xml.right(300));
         EXPECT_EQ(out.xml.contains(u"infRespTec"_s), has);
         EXPECT_TRUE(out.alerts.isEmpty()) << str(out.report());
+        EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
     }
 
     TNFe nobody;
@@ -1113,6 +1145,7 @@ TEST_F(NFeWriterClosing, CsrtHashIsTheBase64Sha1OfTheCodeAndThisRunsKey)
     EXPECT_FALSE(out.xml.contains(kCSRT));
     EXPECT_FALSE(out.alerts.join(u'\n').contains(kCSRT));
     EXPECT_TRUE(out.alerts.isEmpty());
+    EXPECT_TRUE(out.problems.isEmpty()) << str(out.problems.join(u'\n'));
     EXPECT_EQ(out.xml.count(u"<hashCSRT>"_s), 1);
     EXPECT_FALSE(out.xml.contains(u"AAAAAAAAAAAAAAAAAAAAAAAAAAA="_s));
 }
@@ -1155,6 +1188,7 @@ TEST_F(NFeWriterClosing, NoCsrtElementsWithoutBothIdentifierAndCode)
         EXPECT_TRUE(out.xml.contains(u"<fone>1133334444</fone></infRespTec>"_s));
         EXPECT_FALSE(out.xml.contains(u"CSRT"_s));
         EXPECT_FALSE(out.xml.contains(kCSRT));
+        EXPECT_TRUE(out.problems.isEmpty()) << str(out.problems.join(u'\n'));
     }
 }
 
