@@ -62,6 +62,7 @@ protected:
             change(nfe, v);
             const WriteResult out = WriteAndValidate(nfe);
             check(out, v);
+            EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
         }
     }
 };
@@ -123,6 +124,7 @@ TEST_F(NFeWriterIde, IdentificationPerLayout)
         ASSERT_TRUE(IsValidAccessKey(ide.NFref.Items(0).refNFe));
         const WriteResult out = WriteAndValidate(nfe);
         EXPECT_EQ(group(out.xml, u"ide"_s), c.ide);
+        EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
         EXPECT_TRUE(out.alerts.isEmpty()) << str(alertsOf(out));
     }
 }
@@ -278,6 +280,7 @@ TEST_F(NFeWriterIde, IssuerRegistrationsAsTheLayoutsTakeThem)
             nfe.Emit.IM = u"12345"_s;
             nfe.Emit.CNAE = u"4751-2/01"_s;
             nfe.Emit.CRT = crtSimplesNacional;
+            nfe.Det.Items(0).Imposto.ICMS.CSOSN = csosn102;
             nfe.Emit.EnderEmit.cPais = 2496;
             nfe.Emit.EnderEmit.fone = u"+55 (11) 3333-4444"_s;
             nfe.Emit.EnderEmit.xCpl = u"CONJ 12"_s;
@@ -302,6 +305,7 @@ TEST_F(NFeWriterIde, IssuerWithCpfAndPunctuatedRegistrationAndNoMunicipalRegistr
     EXPECT_TRUE(out.xml.contains(u"<emit><CPF>12345678909</CPF>"_s));
     EXPECT_TRUE(out.xml.contains(u"<IE>111222333444</IE><CRT>3</CRT></emit>"_s)) << str(group(out.xml, u"emit"_s));
     EXPECT_FALSE(out.xml.contains(u"CNAE"_s));
+    EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
 }
 
 TEST_F(NFeWriterIde, IssuerAddressAlertsCarryTheirOwnIds)

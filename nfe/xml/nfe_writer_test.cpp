@@ -39,6 +39,20 @@ std::string str(const QString& s)
     return s.toStdString();
 }
 
+// The text validates against the schema of its layout (procNFe for nfeProc).
+void expectValid(const QString& xml, double versao)
+{
+    const auto schema = xml.startsWith(u"<nfeProc"_s) ? SchemaValidator::Schema::ProcNFe
+                                                       : SchemaValidator::Schema::NFeUnsigned;
+    const QStringList problems = SchemaValidator::validate(xml.toUtf8(), LayoutName(versao), schema);
+    EXPECT_TRUE(problems.isEmpty()) << str(problems.join(u'\n')) << "\n" << str(xml);
+}
+
+void expectValid(const nfe_fixture::WriteResult& out)
+{
+    EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
+}
+
 // ---- access key ----
 
 TEST_F(NFeWriterFrame, KeyFromTheDocumentReplacesIdAndSetsCheckDigitAndCode)
@@ -59,6 +73,8 @@ TEST_F(NFeWriterFrame, KeyFromTheDocumentReplacesIdAndSetsCheckDigitAndCode)
     EXPECT_TRUE(xml.contains(u"<infNFe versao=\"4.00\" Id=\"NFe"_s + kExampleKey + u"\">"_s)) << str(xml);
     EXPECT_TRUE(xml.contains(u"<cNF>12345678</cNF>"_s));
     EXPECT_TRUE(xml.contains(u"<cDV>8</cDV>"_s));
+    EXPECT_TRUE(writer.GerarXml()) << str(writer.Gerador().ListaDeAlertas().Text());
+    expectValid(xml, 4.00);
 }
 
 TEST_F(NFeWriterFrame, NumericCodeZeroOrMinusOneIsDrawnAndKeptInTheDocument)
@@ -83,6 +99,7 @@ TEST_F(NFeWriterFrame, NumericCodeZeroOrMinusOneIsDrawnAndKeptInTheDocument)
         EXPECT_EQ(nfe.Ide.cDV, key.right(1).toInt());
         EXPECT_TRUE(writer.Gerador().ArquivoFormatoXML().contains(u"<cNF>87654321</cNF>"_s));
         EXPECT_EQ(source.Calls(), 2);
+        expectValid(writer.Gerador().ArquivoFormatoXML(), 4.00);
     }
 }
 
@@ -101,6 +118,7 @@ TEST_F(NFeWriterFrame, NumericCodeBelowMinusOneBecomesZeros)
     EXPECT_EQ(nfe.Ide.cNF, 0);
     EXPECT_EQ(source.Calls(), 0);
     EXPECT_TRUE(writer.Gerador().ArquivoFormatoXML().contains(u"<cNF>00000000</cNF>"_s));
+    expectValid(writer.Gerador().ArquivoFormatoXML(), 4.00);
 }
 
 TEST_F(NFeWriterFrame, KeyUsesTheTaxOfficeCnpjWhenTheDocumentIsIssuedByIt)
@@ -151,6 +169,8 @@ TEST_F(NFeWriterFrame, RootsNamespaceAndVersionPerLayout)
         EXPECT_TRUE(xml.endsWith(u"</infNFe></NFe>"_s)) << str(xml.right(120));
         EXPECT_FALSE(xml.contains(u"<?xml"_s));
         EXPECT_FALSE(xml.contains(u"nfeProc"_s));
+        if (c.versao != 3.00)
+            expectValid(xml, c.versao == 0 ? 2.00 : c.versao);
     }
 }
 
@@ -179,6 +199,7 @@ TEST_F(NFeWriterFrame, IndentedOutputPutsEachElementOnItsLine)
     const QString& xml = writer.Gerador().ArquivoFormatoXML();
     EXPECT_TRUE(xml.contains(u"\r\n   <infNFe versao=\"4.00\""_s)) << str(xml.left(200));
     EXPECT_TRUE(xml.contains(u"\r\n         <cUF>35</cUF>\r\n"_s)) << str(xml.left(300));
+    expectValid(xml, 4.00);
 }
 
 TEST_F(NFeWriterFrame, WriterDefaultsAndGeneratorSetUp)
@@ -293,7 +314,8 @@ TEST_F(NFeWriterFrame, QrCodeWithParameterIsWrittenAsItStandsAndOtherCodesInCdat
 {
     for (double v : {3.10, 4.00}) {
         SCOPED_TRACE(str(LayoutName(v)));
-        for (bool v2 : {false, true}) {
+        // The 3.10 schema knows only the first form of the code.
+        for (bool v2 : v >= 4.0 ? QList<bool>{false, true} : QList<bool>{false}) {
             TNFe nfe;
             FillMinimalNFe(nfe, v);
             nfe.infNFeSupl.qrCode = v2 ? qrCodeV2(kExampleKey) : qrCodeV1(kExampleKey);
@@ -304,7 +326,8 @@ TEST_F(NFeWriterFrame, QrCodeWithParameterIsWrittenAsItStandsAndOtherCodesInCdat
             EXPECT_TRUE(out.xml.contains(u"</infNFe><infNFeSupl>"_s + expected)) << str(out.xml.right(500));
             EXPECT_EQ(out.xml.contains(u"<urlChave>http://www.fazenda.sp.gov.br/nfce/consulta</urlChave>"_s), v >= 4.0);
             EXPECT_TRUE(out.xml.endsWith(u"</infNFeSupl></NFe>"_s));
-            EXPECT_FALSE(out.alerts.join(u'\n').contains(u"qrCode"_s)) << str(out.alerts.join(u'\n'));
+            EXPECT_TRUE(out.alerts.isEmpty()) << str(out.alerts.join(u'\n'));
+            expectValid(out);
         }
     }
 }
@@ -344,6 +367,7 @@ TEST_F(NFeWriterFrame, NoSupplementWithoutQrCodeAndNoneBeforeItsLayout)
     EXPECT_FALSE(out.xml.contains(u"infNFeSupl"_s));
     EXPECT_TRUE(out.alerts.join(u'\n').contains(u"ID:ZX02/qrCode"_s)) << str(out.alerts.join(u'\n'));
     EXPECT_FALSE(out.result);
+    expectValid(out);
 }
 
 // ---- signature ----
@@ -390,6 +414,7 @@ TEST_F(NFeWriterFrame, SignatureBlockFollowsTheOption)
             EXPECT_TRUE(out.xml.contains(u"<Reference URI=\"#NFe"_s + kExampleKey + u"\">"_s));
             EXPECT_EQ(nfe.signature.URI(), u"#NFe"_s + kExampleKey);
         }
+        expectValid(out);
     }
 }
 
@@ -451,6 +476,8 @@ TEST_F(NFeWriterFrame, ProtocolWrapsTheDocumentInNfeProcPerLayout)
                                  u"<digVal>AAECAwQFBgcICQoLDA0ODxAREhM=</digVal><cStat>100</cStat>"_s
                                  u"<xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>"_s;
         EXPECT_TRUE(out.xml.endsWith(protocol)) << str(out.xml.right(500));
+        EXPECT_TRUE(out.result) << str(out.alerts.join(u'\n'));
+        expectValid(out);
     }
 }
 
@@ -471,6 +498,7 @@ TEST_F(NFeWriterFrame, ProtocolMessageOnlyFromLayout400)
                   has)
             << str(out.xml.right(300));
         EXPECT_EQ(out.alerts.join(u'\n').contains(u"/cMsg"_s), !has);
+        expectValid(out);
     }
 }
 
@@ -483,6 +511,7 @@ TEST_F(NFeWriterFrame, ProtocolTextsThatWouldBreakTheMarkupAreEscaped)
     nfe.procNFe.SetxMotivo(u"Autorizado <uso> & ok"_s);
     const auto out = WriteAndValidate(nfe);
     EXPECT_TRUE(out.xml.contains(u"<xMotivo>Autorizado &lt;uso&gt; &amp; ok</xMotivo>"_s));
+    expectValid(out);
 }
 
 TEST_F(NFeWriterFrame, NoProtocolNumberNoNfeProc)
@@ -507,13 +536,15 @@ TEST_F(NFeWriterFrame, ConsumerInvoiceWithoutRecipientHasNoDest)
         const char* name;
         std::function<void(TNFe&)> change;
         bool dest;
+        bool valid;
     };
     const Case cases[] = {
-        {"anonymous", [](TNFe&) {}, false},
-        {"cpf", [](TNFe& n) { n.Dest.CNPJCPF = u"123.456.789-09"_s; }, true},
-        {"foreigner", [](TNFe& n) { n.Dest.idEstrangeiro = u"AB123456"_s; }, true},
-        {"abroad", [](TNFe& n) { n.Dest.EnderDest.UF = u"EX"_s; }, true},
-        {"model 55", [](TNFe& n) { n.Ide.modelo = 55; }, true},
+        {"anonymous", [](TNFe&) {}, false, true},
+        {"cpf", [](TNFe& n) { n.Dest.CNPJCPF = u"123.456.789-09"_s; }, true, true},
+        {"foreigner", [](TNFe& n) { n.Dest.idEstrangeiro = u"AB123456"_s; }, true, true},
+        // A state of "EX" alone identifies nobody: the group has no document.
+        {"abroad", [](TNFe& n) { n.Dest.EnderDest.UF = u"EX"_s; }, true, false},
+        {"model 55", [](TNFe& n) { n.Ide.modelo = 55; }, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -530,10 +561,12 @@ TEST_F(NFeWriterFrame, ConsumerInvoiceWithoutRecipientHasNoDest)
         TNFeW writer(nfe);
         writer.GerarXml();
         EXPECT_EQ(writer.Gerador().ArquivoFormatoXML().contains(u"<dest>"_s), c.dest);
+        if (c.valid)
+            expectValid(writer.Gerador().ArquivoFormatoXML(), 4.00);
     }
 }
 
-TEST_F(NFeWriterFrame, IdentificationAndPartiesComeInLayoutOrder)
+TEST_F(NFeWriterFrame, EveryBodyGroupComesInLayoutOrder)
 {
     TNFe nfe;
     FillMinimalNFe(nfe, 4.00);
@@ -543,20 +576,72 @@ TEST_F(NFeWriterFrame, IdentificationAndPartiesComeInLayoutOrder)
     nfe.Avulsa.xAgente = u"AGENTE"_s;
     nfe.Avulsa.UF = u"SP"_s;
     nfe.Avulsa.repEmi = u"REPARTICAO"_s;
-    nfe.Retirada.CNPJCPF = u"11222333000181"_s;
-    nfe.Retirada.xLgr = u"RUA A"_s;
-    nfe.Entrega.CNPJCPF = u"11222333000181"_s;
-    nfe.Entrega.xLgr = u"RUA B"_s;
+    auto fillPlace = [](auto& place) {
+        place.CNPJCPF = u"11222333000181"_s;
+        place.xLgr = u"RUA A"_s;
+        place.nro = u"1"_s;
+        place.xBairro = u"CENTRO"_s;
+        place.cMun = 3550308;
+        place.xMun = u"SAO PAULO"_s;
+        place.UF = u"SP"_s;
+    };
+    fillPlace(nfe.Retirada);
+    fillPlace(nfe.Entrega);
     nfe.autXML.New().CNPJCPF = u"11222333000181"_s;
-    TNFeW writer(nfe);
-    writer.GerarXml();
-    const QString& xml = writer.Gerador().ArquivoFormatoXML();
+    nfe.Cobr.Fat.nFat = u"123"_s;
+    nfe.Cobr.Fat.vOrig = nfe_fixture::Money("100");
+    nfe.Cobr.Fat.vLiq = nfe_fixture::Money("100");
+    nfe.infIntermed.CNPJ = u"11222333000181"_s;
+    nfe.infIntermed.idCadIntTran = u"LOJA-01"_s;
+    nfe.InfAdic.infCpl = u"PEDIDO 42"_s;
+    nfe.exporta.UFSaidaPais = u"SP"_s;
+    nfe.exporta.xLocExporta = u"PORTO DE SANTOS"_s;
+    nfe.compra.xPed = u"42"_s;
+    nfe.cana.safra = u"2022/2023"_s;
+    nfe.cana.ref = u"06/2023"_s;
+    TForDiaCollectionItem& dia = nfe.cana.fordia.New();
+    dia.dia = 1;
+    dia.qtde = nfe_fixture::Money("10");
+    nfe.cana.qTotMes = 10;
+    nfe.cana.qTotAnt = 0;
+    nfe.cana.qTotGer = 10;
+    nfe.infRespTec.CNPJ = u"11222333000181"_s;
+    nfe.infRespTec.xContato = u"SUPORTE"_s;
+    nfe.infRespTec.email = u"suporte@example.com"_s;
+    nfe.infRespTec.fone = u"1133334444"_s;
+    const auto out = WriteAndValidate(nfe);
+    expectValid(out);
+    const QString& xml = out.xml;
     qsizetype last = -1;
-    for (const char* tag : {"<ide>", "</ide><emit>", "</emit><avulsa>", "</avulsa><dest>", "</dest><retirada>",
-                            "</retirada><entrega>", "</entrega><autXML>"}) {
+    for (const char* tag : {"<infNFe ", "<ide>", "</ide><emit>", "</emit><avulsa>", "</avulsa><dest>",
+                            "</dest><retirada>", "</retirada><entrega>", "</entrega><autXML>", "</autXML><det ",
+                            "</det><total>", "</total><transp>", "</transp><cobr>", "</cobr><pag>",
+                            "</pag><infIntermed>", "</infIntermed><infAdic>", "</infAdic><exporta>",
+                            "</exporta><compra>", "</compra><cana>", "</cana><infRespTec>",
+                            "</infRespTec></infNFe>"}) {
         const qsizetype at = xml.indexOf(QString::fromLatin1(tag));
         EXPECT_GT(at, last) << tag;
         last = at;
+    }
+}
+
+TEST_F(NFeWriterFrame, PaymentGroupForConsumerInvoicesFrom300AndForAllFrom400)
+{
+    struct Case {
+        double versao;
+        int modelo;
+        bool pag;
+    };
+    for (const Case& c : {Case{2.00, 55, false}, Case{3.10, 55, false}, Case{3.10, 65, true}, Case{4.00, 55, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.versao << "/" << c.modelo);
+        TNFe nfe;
+        FillMinimalNFe(nfe, c.versao);
+        nfe.Ide.modelo = c.modelo;
+        TNFeW writer(nfe);
+        writer.GerarXml();
+        EXPECT_EQ(writer.Gerador().ArquivoFormatoXML().contains(u"<pag>"_s), c.pag);
+        if (c.modelo == 55)
+            expectValid(writer.Gerador().ArquivoFormatoXML(), c.versao);
     }
 }
 
