@@ -298,8 +298,9 @@ void TNFeW::GerarDetProdDI(int i)
 {
     TGerador& g = FGerador;
     const TDICollection& dis = FNFe.Det.Items(i).Prod.DI;
-    // The declaration number grew with the layouts: 10, 12, then 15.
-    const int16_t maxNDI = layoutFrom(3.10) ? 15 : layoutFrom(2.00) ? 12 : 10;
+    // The declaration number grew with the layouts: 10 in 1.10, 12 up to
+    // 3.10, 15 from 4.00.
+    const int16_t maxNDI = layoutFrom(4.00) ? 15 : layoutFrom(2.00) ? 12 : 10;
 
     for (int j = 0; j < dis.Count(); ++j) {
         const TDICollectionItem& di = dis.Items(j);

@@ -121,6 +121,10 @@ core::TDateTime date(int y, int m, int d)
     return core::EncodeDate(y, m, d);
 }
 
+// The validated layouts and 3.00, whose items are those of 2.00: the groups
+// that arrived with 3.10 must stay out of it.
+const double kItemLayouts[] = {2.00, 3.00, 3.10, 4.00};
+
 class NFeWriterDet : public ::testing::Test {
 protected:
     void SetUp() override
@@ -657,10 +661,6 @@ const GroupCase kGroupCases[] = {
      [](double v) { return v >= 3.10 ? QStringList() : QStringList{u"L109/nRECOPI"_s}; }},
 };
 
-// The validated layouts and 3.00, whose items are those of 2.00: the groups
-// that arrived with 3.10 must stay out of it.
-const double kItemLayouts[] = {2.00, 3.00, 3.10, 4.00};
-
 TEST_F(NFeWriterDet, SpecialGroupsInEveryLayout)
 {
     for (const GroupCase& c : kGroupCases) {
@@ -934,6 +934,46 @@ TEST_F(NFeWriterDet, ImportValuesTheLayoutCannotTake)
             << str(out.alerts.join(u'\n'));
         EXPECT_EQ(alertsWith(out, {u"ID:I26/nAdicao("_s, u"Nenhum valor informado"_s}), expected);
         EXPECT_EQ(out.result, v >= 4.00);
+    }
+}
+
+// Sizes that grew with the layouts are checked against the document's own:
+// declaration numbers and sequence numbers of additions (12 characters and
+// 3 digits before 4.00), weapon serial numbers (9 before 3.10).
+TEST_F(NFeWriterDet, SizesFollowTheLayout)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TProd&)> fill;
+        QString alert; // expected before `from`, not from it on
+        double from;
+    };
+    const Case cases[] = {
+        {"declaration number of 15", [](TProd& p) { addDI(p).nDi = u"123456789012345"_s; },
+         u"ID:I19/nDI(Numero do Documento de Importação DI/DSI/DA) - Tamanho maior que o máximo permitido"_s, 4.00},
+        {"sequence of 4 digits", [](TProd& p) { addDI(p).adi.Items(0).nSeqAdi = 1234; },
+         u"ID:I27/nSeqAdic(Numero seqüencial do item dentro da adição) - Tamanho maior que o máximo permitido"_s, 4.00},
+        {"weapon serial of 15",
+         [](TProd& p) {
+             TarmaCollectionItem& a = p.arma.New();
+             a.nSerie = u"ABCDEFGHIJKLMNO"_s;
+             a.nCano = u"1"_s;
+             a.descr = u"ARMA"_s;
+         },
+         u"ID:L03/nSerie(Número de série) - Tamanho maior que o máximo permitido"_s, 3.10},
+    };
+    for (const Case& c : cases) {
+        for (double v : kItemLayouts) {
+            SCOPED_TRACE(std::string(c.name) + " " + str(LayoutName(v)));
+            TNFe nfe;
+            FillMinimalNFe(nfe, v);
+            c.fill(nfe.Det.Items(0).Prod);
+            const auto out = WriteAndValidate(nfe);
+            const bool fits = v >= c.from;
+            EXPECT_EQ(alertsWith(out, {c.alert}), fits ? 0 : 1) << str(out.alerts.join(u'\n'));
+            // The schema agrees: what the alert names, the layout rejects.
+            EXPECT_EQ(out.problems.isEmpty(), fits) << str(out.report());
+        }
     }
 }
 
