@@ -686,6 +686,11 @@ TEST_F(NFeWriterClosing, CardGroupConditionsAndElementsPerLayout)
          "<card><CNPJ>11222333000181</CNPJ><tBand>02</tBand><cAut>AUT-9</cAut></card>", 0},
         {"3.10 integration", 3.10, fpCartaoDebito, "", tiPagNaoIntegrado,
          "<card><tpIntegra>2</tpIntegra><tBand>02</tBand><cAut>AUT-9</cAut></card>", 0},
+        // 3.00 has no kind of integration and requires the rest of the card.
+        {"3.00 card", 3.00, fpCartaoCredito, "11222333000181", tiNaoInformado,
+         "<card><CNPJ>11222333000181</CNPJ><tBand>02</tBand><cAut>AUT-9</cAut></card>", 0},
+        {"3.00 without acquirer", 3.00, fpCartaoDebito, "", tiPagIntegrado,
+         "<card><CNPJ/><tBand>02</tBand><cAut>AUT-9</cAut></card>", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
