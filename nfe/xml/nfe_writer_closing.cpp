@@ -290,6 +290,9 @@ void TNFeW::GerarCobrDup()
         g.wCampo(tcStr, u"Y08"_s, u"nDup"_s, 1, 60, occ, d.nDup, u"Número da duplicata"_s);
         g.wCampo(tcDat, u"Y09"_s, u"dVenc"_s, 10, 10, occ, dateValue(d.dVenc), u"Data de vencimento"_s);
         g.wCampo(tcDe2, u"Y10"_s, u"vDup"_s, 1, 15, 1, d.vDup, u"Valor da duplicata"_s);
+        // Every layout takes an instalment's value only above zero.
+        if (!positive(d.vDup))
+            g.wAlerta(u"Y10"_s, u"vDup"_s, u"Valor da duplicata"_s, kConteudoInvalido);
         g.wGrupo(u"/dup"_s);
     }
     if (dups.Count() > 120)

@@ -528,6 +528,25 @@ TEST_F(NFeWriterClosing, InstalmentNumberAndDateRequiredFrom400)
     }
 }
 
+TEST_F(NFeWriterClosing, InstalmentWithoutValueIsReportedWhereTheLayoutsRefuseIt)
+{
+    for (double v : nfe_fixture::kValidatedLayouts) {
+        for (const char* valor : {"0", "-5", "0.01"}) {
+            SCOPED_TRACE(::testing::Message() << str(LayoutName(v)) << " " << valor);
+            TNFe nfe;
+            FillMinimalNFe(nfe, v);
+            TDupCollectionItem& d = nfe.Cobr.Dup.New();
+            d.nDup = u"001"_s;
+            d.dVenc = core::EncodeDate(2023, 7, 15);
+            d.vDup = Money(valor);
+            const auto out = WriteAndValidate(nfe);
+            const bool refused = QLatin1String(valor) != "0.01";
+            EXPECT_EQ(alertsOf(out, u"Y10"_s, u"vDup"_s).size(), refused ? 1 : 0) << str(out.report());
+            EXPECT_EQ(out.problems.isEmpty(), !refused) << str(out.report());
+        }
+    }
+}
+
 TEST_F(NFeWriterClosing, MoreThan120InstalmentsAreReportedAfterThem)
 {
     TNFe nfe;
