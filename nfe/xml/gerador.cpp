@@ -1,4 +1,5 @@
 #include "nfe/xml/gerador.h"
+#include "core/util/integer_text.h"
 
 #include "core/util/date_time.h"
 #include "core/util/exception.h"
@@ -250,38 +251,6 @@ QString valueAsText(const Variant& value)
     }
 }
 
-// The text read as a decimal integer in range: leading blanks, a sign, digits.
-template <typename Int>
-bool readInteger(const QString& text, Int& out)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] <= u' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    if (i >= text.size())
-        return false;
-    // Accumulate negatively so that the minimum fits.
-    Int acc = 0;
-    for (; i < text.size(); ++i) {
-        if (!isAsciiDigit(text[i]))
-            return false;
-        const Int digit = Int(text[i].unicode() - u'0');
-        if (acc < (std::numeric_limits<Int>::min() + digit) / 10)
-            return false;
-        acc = Int(acc * 10 - digit);
-    }
-    if (!negative) {
-        if (acc == std::numeric_limits<Int>::min())
-            return false;
-        acc = Int(-acc);
-    }
-    out = acc;
-    return true;
-}
 
 QString pad2(int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); }
 QString pad4(int n) { return QString::number(n).rightJustified(4, QLatin1Char('0')); }
@@ -480,7 +449,7 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
         break;
     case tcInt: {
         int32_t n = 0;
-        v = readInteger(valueAsText(valor), n) ? QString::number(n) : QStringLiteral("0");
+        v = core::TryReadDecimalInteger(valueAsText(valor), n) ? QString::number(n) : QStringLiteral("0");
         empty = v == QLatin1String("0") && ocorrencias == 0;
         if (v.size() < minLen)
             v = v.rightJustified(minLen, QLatin1Char('0'));
@@ -488,7 +457,7 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
     }
     case tcInt64: {
         int64_t n = 0;
-        v = readInteger(valueAsText(valor), n) ? QString::number(n) : QStringLiteral("0");
+        v = core::TryReadDecimalInteger(valueAsText(valor), n) ? QString::number(n) : QStringLiteral("0");
         empty = v == QLatin1String("0") && ocorrencias == 0;
         if (v.size() < minLen)
             v = v.rightJustified(minLen, QLatin1Char('0'));
@@ -558,7 +527,7 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
         // above; the check stays for a separator the text does not hold.
         const qsizetype sepAt = v.indexOf(sep) + 1; // 1-based, 0 when absent
         int32_t extra = 0;
-        if (!readInteger(v.mid(sepAt + decimals, 10), extra))
+        if (!core::TryReadDecimalInteger(v.mid(sepAt + decimals, 10), extra))
             extra = 0;
         if (extra > 0)
             wAlerta(id, tag, Descricao, QStringLiteral("Numero máximo de casas decimais permitidas ") +

@@ -1,4 +1,5 @@
 #include "nfe/xml/leitor.h"
+#include "core/util/integer_text.h"
 
 #include "core/util/date_time.h"
 #include "core/util/exception.h"
@@ -63,43 +64,13 @@ QString copy(const QString& s, int from, int count)
     return s.mid(from - 1, count);
 }
 
-template <typename Int>
-bool readInteger(QStringView text, Int& out)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] <= u' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    if (i >= text.size())
-        return false;
-    Int acc = 0;
-    for (; i < text.size(); ++i) {
-        if (!isAsciiDigit(text[i]))
-            return false;
-        const Int digit = Int(text[i].unicode() - u'0');
-        if (acc < (std::numeric_limits<Int>::min() + digit) / 10)
-            return false;
-        acc = Int(acc * 10 - digit);
-    }
-    if (!negative) {
-        if (acc == std::numeric_limits<Int>::min())
-            return false;
-        acc = Int(-acc);
-    }
-    out = acc;
-    return true;
-}
 
 // A date or time part; one that is no number raises the conversion error.
 int partOf(const QString& content, int from, int count)
 {
     const QString part = copy(content, from, count);
     int value = 0;
-    if (!readInteger<int>(part, value))
+    if (!core::TryReadDecimalInteger<int>(part, value))
         throw core::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(part));
     return value;
 }
@@ -107,7 +78,7 @@ int partOf(const QString& content, int from, int count)
 int partOrZero(const QString& content, int from, int count)
 {
     int value = 0;
-    if (!readInteger<int>(copy(content, from, count), value))
+    if (!core::TryReadDecimalInteger<int>(copy(content, from, count), value))
         return 0;
     return value;
 }
@@ -396,12 +367,12 @@ Variant TLeitor::rCampo(TnfeTipoCampo Tipo, const QString& TAG, const QString& T
             digits.prepend(u'-');
         if (Tipo == tcInt) {
             int32_t n = 0;
-            if (!readInteger<int32_t>(digits, n))
+            if (!core::TryReadDecimalInteger<int32_t>(digits, n))
                 n = 0;
             return Variant(n);
         }
         int64_t n = 0;
-        if (!readInteger<int64_t>(digits, n))
+        if (!core::TryReadDecimalInteger<int64_t>(digits, n))
             n = 0;
         return Variant(n);
     }
