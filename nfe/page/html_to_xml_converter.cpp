@@ -1,6 +1,7 @@
 #include "nfe/page/html_to_xml_converter.h"
 
 #include "core/util/currency.h"
+#include "core/util/date_time.h"
 #include "core/util/exception.h"
 #include "core/util/logger.h"
 #include "core/util/string_routines.h"
@@ -24,6 +25,7 @@ namespace {
 
 const QString kProductMarker = QStringLiteral("#PRODUTO#");
 const QString kInstallmentMarker = QStringLiteral("#TRCOL3#");
+const QString kTaxMunicipalityLabel = QStringLiteral("Município da Ocorrência do Fato Gerador do ICMS");
 
 // Labelled values read either from the reader's current group or from a text
 // of their own; each value is removed from where it was read.
@@ -50,11 +52,16 @@ public:
     // The portal shows a code with its meaning ("9 - Outros"); the code is
     // the shown text cut to the code's length, without the blank that a
     // shorter code leaves behind.
+    QString CodeText(const QString& label, int maxLength) { return core::Trim(Text(label, maxLength)); }
+    int CodeInteger(const QString& label, int maxLength)
+    {
+        return THTMLFormReader::AsInteger(CodeText(label, maxLength));
+    }
     template <class E>
     E Code(E (*toValue)(bool&, const QString&), const QString& label, int maxLength)
     {
         bool ok = false;
-        return toValue(ok, core::Trim(Text(label, maxLength)));
+        return toValue(ok, CodeText(label, maxLength));
     }
 
 private:
@@ -155,8 +162,15 @@ void THTMLToXMLConverter::Convert()
         nfe.Ide.nNF = f.Integer(QStringLiteral("Número"));
         nfe.Ide.dEmi = f.Date(QStringLiteral("Data de Emissão"));
         nfe.Ide.dSaiEnt = f.Date(QStringLiteral("Data/Hora de Saída ou da Entrada"));
+        // The 2.00 layout carries the exit's time in an element of its own,
+        // apart from its date.
+        nfe.Ide.hSaiEnt = core::TimeOf(nfe.Ide.dSaiEnt);
         nfe.Ide.modelo = f.Integer(QStringLiteral("Modelo"));
         nfe.Ide.serie = f.Integer(QStringLiteral("Série"));
+        // Shown as "3550308 - SAO PAULO" or as the code alone; the portal
+        // may show it in the issuer's part of the page, which this group
+        // reaches as it runs to the end of the page.
+        nfe.Ide.cMunFG = f.Integer(kTaxMunicipalityLabel, 7);
     }
 
     if (FindGroup(QStringLiteral("Destinatário"))) {
@@ -184,6 +198,9 @@ void THTMLToXMLConverter::Convert()
         emit.CRT = f.Code(StrToCRT, QStringLiteral("Código de Regime Tributário"), 1);
         SplitAddress(f.Text(QStringLiteral("Endereço")), emit.EnderEmit);
         emit.EnderEmit.xBairro = f.Text(QStringLiteral("Bairro / Distrito"));
+        // The municipality of the taxable event begins like the address's
+        // "Município" and may stand before it: out of the way first.
+        f.Text(kTaxMunicipalityLabel);
         SetMunicipality(f.Text(QStringLiteral("Município")), emit.EnderEmit);
         emit.EnderEmit.UF = f.Text(QStringLiteral("UF"), 2);
         emit.EnderEmit.CEP = AsInteger(f.Digits(QStringLiteral("CEP")));
@@ -398,6 +415,25 @@ void THTMLToXMLConverter::ReadItems()
             veic.nMotor = f.Text(QStringLiteral("Número de Motor "));
             veic.anoMod = f.Integer(QStringLiteral("Ano Modelo de Fabricação "));
             veic.anoFab = f.Integer(QStringLiteral("Ano de Fabricação "));
+            // The rest of what the layout requires of a new vehicle. Coded
+            // values are shown with their meaning ("4 - MOTOCICLETA"): only
+            // the code counts.
+            veic.tpOP = f.Code(StrToTipoOperacao, QStringLiteral("Tipo de Operação "), 1);
+            veic.pot = f.Text(QStringLiteral("Potência Motor "));
+            veic.Cilin = f.Text(QStringLiteral("Cilindradas "));
+            veic.pesoL = f.Text(QStringLiteral("Peso Líquido "));
+            veic.pesoB = f.Text(QStringLiteral("Peso Bruto "));
+            veic.CMT = f.Text(QStringLiteral("Capacidade Máxima de Tração "));
+            veic.dist = f.Text(QStringLiteral("Distância entre eixos "));
+            veic.tpPint = f.CodeText(QStringLiteral("Tipo de Pintura "), 1);
+            veic.tpVeic = f.CodeInteger(QStringLiteral("Tipo de Veículo "), 2);
+            veic.espVeic = f.CodeInteger(QStringLiteral("Espécie de Veículo "), 1);
+            veic.VIN = f.CodeText(QStringLiteral("Condição do VIN "), 1);
+            veic.condVeic = f.Code(StrToCondicaoVeiculo, QStringLiteral("Condição do Veículo "), 1);
+            veic.cMod = f.Text(QStringLiteral("Código Marca Modelo "));
+            veic.cCorDENATRAN = f.CodeText(QStringLiteral("Código Cor DENATRAN "), 2);
+            veic.lota = f.Integer(QStringLiteral("Capacidade Máxima de Lotação "));
+            veic.tpRest = f.CodeInteger(QStringLiteral("Restrição "), 1);
         }
 
         // Tax sub-groups run from their title to the end of this product's

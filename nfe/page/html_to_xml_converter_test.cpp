@@ -14,7 +14,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <initializer_list>
 #include <ostream>
+#include <utility>
 
 // Failure messages show texts as text. Declared before GoogleTest so that its
 // printers see it; inline, so another test file may carry the same.
@@ -28,6 +30,7 @@ namespace {
 using core::Currency;
 using core::EncodeDate;
 using core::EncodeDateTime;
+using core::EncodeTime;
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -112,6 +115,8 @@ TEST(ConverterLocale, RegimeNormalPageFillsTheDocument)
     EXPECT_EQ(ide.nNF, 4567);
     EXPECT_DOUBLE_EQ(ide.dEmi, EncodeDateTime(2025, 10, 12, 10, 8, 20));
     EXPECT_DOUBLE_EQ(ide.dSaiEnt, EncodeDateTime(2025, 10, 13, 8, 30, 0));
+    EXPECT_DOUBLE_EQ(ide.hSaiEnt, EncodeTime(8, 30, 0));
+    EXPECT_EQ(ide.cMunFG, 3550308); // shown in the issuer's part, code alone
     EXPECT_EQ(ide.modelo, 55);
     EXPECT_EQ(ide.serie, 1);
     EXPECT_EQ(ide.idDest, doInterestadual);
@@ -273,7 +278,22 @@ TEST(ConverterLocale, RegimeNormalPageFillsTheDocument)
         EXPECT_EQ(v.nMotor, u("KC16E1P512345"));
         EXPECT_EQ(v.anoMod, 2025);
         EXPECT_EQ(v.anoFab, 2024);
-        EXPECT_EQ(v.pot, QString()); // not read
+        EXPECT_EQ(v.tpOP, toVendaConcessionaria);
+        EXPECT_EQ(v.pot, u("15"));
+        EXPECT_EQ(v.Cilin, u("162"));
+        EXPECT_EQ(v.pesoL, u("117"));
+        EXPECT_EQ(v.pesoB, u("130"));
+        EXPECT_EQ(v.CMT, u("0,2500"));
+        EXPECT_EQ(v.dist, u("1311"));
+        EXPECT_EQ(v.tpPint, u("S"));
+        EXPECT_EQ(v.tpVeic, 4);
+        EXPECT_EQ(v.espVeic, 1);
+        EXPECT_EQ(v.VIN, u("N"));
+        EXPECT_EQ(v.condVeic, cvAcabado);
+        EXPECT_EQ(v.cMod, u("160123"));
+        EXPECT_EQ(v.cCorDENATRAN, u("11"));
+        EXPECT_EQ(v.lota, 2);
+        EXPECT_EQ(v.tpRest, 1);
     }
     // CST 51, an IPI sub-group without values.
     {
@@ -358,6 +378,8 @@ TEST(ConverterLocale, SimplesNacionalPageFillsTheDocument)
     EXPECT_EQ(nfe.Ide.serie, 2);
     EXPECT_DOUBLE_EQ(nfe.Ide.dEmi, EncodeDate(2024, 3, 5));
     EXPECT_DOUBLE_EQ(nfe.Ide.dSaiEnt, 0); // shown empty
+    EXPECT_DOUBLE_EQ(nfe.Ide.hSaiEnt, 0);
+    EXPECT_EQ(nfe.Ide.cMunFG, 3106200); // shown in the NF-e data with its name
     EXPECT_EQ(nfe.Ide.idDest, doInterna);
     EXPECT_EQ(nfe.Ide.indFinal, cfConsumidorFinal);
     EXPECT_EQ(nfe.Ide.indPres, pcPresencial);
@@ -485,6 +507,102 @@ TEST(ConverterItems, ProductLoopStopsAtAProductNumberedZero)
     EXPECT_EQ(item(*c.NFe(), 0).Prod.xProd, u("PRIMEIRO"));
 }
 
+QString cells(std::initializer_list<std::pair<const char*, const char*>> shown)
+{
+    QString out;
+    for (const auto& [label, value] : shown)
+        out += cell(u(label), u(value));
+    return out;
+}
+
+TEST(ConverterItems, VehicleIsReadFromItsOwnProduct)
+{
+    // Cells in another order than they are read in, codes with their meaning.
+    const QString full = cells({
+        {"Código Cor DENATRAN ", "4 - Branca"},
+        {"Condição do VIN ", "R - Remarcado"},
+        {"Ano de Fabricação ", "2024"},
+        {"Chassi do veículo ", "9BWZZZ377VT004251"},
+        {"Condição do Veículo ", "3 - Semi-acabado"},
+        {"Cor ", "A1"},
+        {"Descrição da cor ", "Branco Cristal"},
+        {"Potência Motor ", "101"},
+        {"Cilindradas ", "999"},
+        {"Peso Líquido ", "1090"},
+        {"Peso Bruto ", "1520"},
+        {"Serial (Série) ", "VT004251"},
+        {"Tipo de Combustível ", "17"},
+        {"Número de Motor ", "CFZ123456"},
+        {"Capacidade Máxima de Tração ", "1.5200"},
+        {"Distância entre eixos ", "2560"},
+        {"Ano Modelo de Fabricação ", "2025"},
+        {"Tipo de Pintura ", "M"},
+        {"Tipo de Veículo ", "06 - Automóvel"},
+        {"Espécie de Veículo ", "1 - Passageiro"},
+        {"Código Marca Modelo ", "5401"},
+        {"Capacidade Máxima de Lotação ", "5"},
+        {"Restrição ", "9 - Outras"},
+        {"Tipo de Operação ", "0 - Outros"},
+    });
+    // A second vehicle showing few fields, codes without their meaning.
+    const QString sparse = cells({
+        {"Chassi do veículo ", "93HGK5870EZ100777"},
+        {"Cor ", "PR"},
+        {"Tipo de Veículo ", "4"},
+        {"Condição do Veículo ", "2"},
+        {"Restrição ", "4 - Penhor de Veículos"},
+        {"Tipo de Operação ", "3 - Venda direta"},
+    });
+    const QString vehicle = QStringLiteral("Veículo");
+    const QString productCells = cell(u("Código do Produto"), u("P"));
+    THTMLToXMLConverter c;
+    c.SetHTML(productsSection(product(1, u("Carro"), fieldset(u("Produto"), productCells) + fieldset(vehicle, full))
+                              + product(2, u("Moto"), fieldset(u("Produto"), productCells) + fieldset(vehicle, sparse))
+                              + product(3, u("Capacete"), fieldset(u("Produto"), productCells))));
+    c.Convert();
+    const TNFe& nfe = *c.NFe();
+    ASSERT_EQ(nfe.Det.Count(), 3);
+
+    TveicProd first;
+    first.tpOP = toOutros;
+    first.chassi = u("9BWZZZ377VT004251");
+    first.cCor = u("A1");
+    first.xCor = u("BRANCO CRISTAL");
+    first.pot = u("101");
+    first.Cilin = u("999");
+    first.pesoL = u("1090");
+    first.pesoB = u("1520");
+    first.nSerie = u("VT004251");
+    first.tpComb = u("17");
+    first.nMotor = u("CFZ123456");
+    first.CMT = u("1.5200");
+    first.dist = u("2560");
+    first.anoMod = 2025;
+    first.anoFab = 2024;
+    first.tpPint = u("M");
+    first.tpVeic = 6;
+    first.espVeic = 1;
+    first.VIN = u("R");
+    first.condVeic = cvSemiAcabado;
+    first.cMod = u("5401");
+    first.cCorDENATRAN = u("4");
+    first.lota = 5;
+    first.tpRest = 9;
+    EXPECT_EQ(item(nfe, 0).Prod.veicProd, first);
+
+    // Nothing of the first vehicle reaches the second.
+    TveicProd second;
+    second.tpOP = toVendaDireta;
+    second.chassi = u("93HGK5870EZ100777");
+    second.cCor = u("PR");
+    second.tpVeic = 4;
+    second.condVeic = cvInacabado;
+    second.tpRest = 4;
+    EXPECT_EQ(item(nfe, 1).Prod.veicProd, second);
+
+    EXPECT_EQ(item(nfe, 2).Prod.veicProd, TveicProd{});
+}
+
 // ---------------------------------------------------------------------------
 // Groups and their labels.
 
@@ -561,6 +679,37 @@ TEST(ConverterGroups, MunicipalityGivesItsCodeAndName)
         EXPECT_EQ(c.NFe()->Emit.EnderEmit.xMun, u(tc.name));
         EXPECT_EQ(c.NFe()->Dest.EnderDest.cMun, tc.code);
         EXPECT_EQ(c.NFe()->Dest.EnderDest.xMun, u(tc.name));
+    }
+}
+
+TEST(ConverterGroups, TaxMunicipalityIsReadByItsCode)
+{
+    const QString label = u("Município da Ocorrência do Fato Gerador do ICMS");
+    const QString address = cell(u("Município"), u("3304557 - RIO DE JANEIRO"));
+    const struct {
+        const char* name;
+        QString nfeData;
+        QString issuer;
+        int cMunFG;
+    } cases[] = {
+        {"NF-e data, code and name", cell(label, u("3550308 - SAO PAULO")), address, 3550308},
+        {"NF-e data, code alone", cell(label, u("3550308")), address, 3550308},
+        {"issuer's part, after the address", QString(), address + cell(label, u("3550308 - SAO PAULO")), 3550308},
+        // It begins like the address's label: the address still gets its own.
+        {"issuer's part, before the address", QString(), cell(label, u("3550308")) + address, 3550308},
+        {"not shown", QString(), address, 0},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        THTMLToXMLConverter c;
+        c.SetHTML(fieldset(u("Dados Gerais"), cell(u("Chave de Acesso"), u(kNormalKey)))
+                  + fieldset(u("Dados da NF-e"), cell(u("Número"), u("4567")) + tc.nfeData)
+                  + fieldset(u("Dados do Emitente"), tc.issuer));
+        c.Convert();
+        EXPECT_EQ(c.NFe()->Ide.cMunFG, tc.cMunFG);
+        EXPECT_EQ(c.NFe()->Ide.nNF, 4567);
+        EXPECT_EQ(c.NFe()->Emit.EnderEmit.cMun, 3304557);
+        EXPECT_EQ(c.NFe()->Emit.EnderEmit.xMun, u("RIO DE JANEIRO"));
     }
 }
 
@@ -719,7 +868,8 @@ void expectAll(const QDomElement& infNFe, const std::vector<Expect>& table)
 const std::vector<Expect> kNormalXml = {
     {"ide/cUF", "35"}, {"ide/cNF", "12345678"}, {"ide/natOp", "VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS"},
     {"ide/indPag", "1"}, {"ide/mod", "55"}, {"ide/serie", "1"}, {"ide/nNF", "4567"}, {"ide/dEmi", "2025-10-12"},
-    {"ide/dSaiEnt", "2025-10-13"}, {"ide/tpNF", "1"}, {"ide/tpImp", "1"},
+    {"ide/dSaiEnt", "2025-10-13"}, {"ide/hSaiEnt", "08:30:00"}, {"ide/tpNF", "1"}, {"ide/cMunFG", "3550308"},
+    {"ide/tpImp", "1"},
     {"ide/tpEmis", "1"}, {"ide/cDV", "7"}, {"ide/finNFe", "1"}, {"ide/procEmi", "0"},
     {"ide/verProc", "EMISSOR ACAI 4.2"},
     {"emit/CNPJ", "12345678000195"}, {"emit/xNome", "ACUCAR & CAFE COMERCIO DE ALIMENTOS LTDA"},
@@ -767,7 +917,15 @@ const std::vector<Expect> kNormalXml = {
     {"det[3]/prod/veicProd/cCor", "0003"}, {"det[3]/prod/veicProd/xCor", "PRETA"},
     {"det[3]/prod/veicProd/nSerie", "PR512345"}, {"det[3]/prod/veicProd/tpComb", "16"},
     {"det[3]/prod/veicProd/nMotor", "KC16E1P512345"}, {"det[3]/prod/veicProd/anoMod", "2025"},
-    {"det[3]/prod/veicProd/anoFab", "2024"},
+    {"det[3]/prod/veicProd/anoFab", "2024"}, {"det[3]/prod/veicProd/tpOp", "1"},
+    {"det[3]/prod/veicProd/pot", "15"}, {"det[3]/prod/veicProd/cilin", "162"},
+    {"det[3]/prod/veicProd/pesoL", "117"}, {"det[3]/prod/veicProd/pesoB", "130"},
+    {"det[3]/prod/veicProd/CMT", "0,2500"}, {"det[3]/prod/veicProd/dist", "1311"},
+    {"det[3]/prod/veicProd/tpPint", "S"}, {"det[3]/prod/veicProd/tpVeic", "4"},
+    {"det[3]/prod/veicProd/espVeic", "1"}, {"det[3]/prod/veicProd/VIN", "N"},
+    {"det[3]/prod/veicProd/condVeic", "1"}, {"det[3]/prod/veicProd/cMod", "160123"},
+    {"det[3]/prod/veicProd/cCorDENATRAN", "11"}, {"det[3]/prod/veicProd/lota", "2"},
+    {"det[3]/prod/veicProd/tpRest", "1"},
     {"det[3]/imposto/ICMS/ICMS20/CST", "20"}, {"det[3]/imposto/ICMS/ICMS20/modBC", "3"},
     {"det[3]/imposto/ICMS/ICMS20/pRedBC", "20.00"}, {"det[3]/imposto/ICMS/ICMS20/vBC", "11992.00"},
     {"det[3]/imposto/ICMS/ICMS20/pICMS", "12.00"}, {"det[3]/imposto/ICMS/ICMS20/vICMS", "1439.04"},
@@ -798,7 +956,7 @@ const std::vector<Expect> kNormalXml = {
 
 const std::vector<Expect> kSimplesXml = {
     {"ide/cUF", "31"}, {"ide/cNF", "40302010"}, {"ide/nNF", "98765"}, {"ide/serie", "2"}, {"ide/dEmi", "2024-03-05"},
-    {"ide/dSaiEnt", nullptr}, {"ide/indPag", "0"}, {"ide/cDV", "5"}, {"ide/verProc", "EMISSOR GRATIS 3.10"},
+    {"ide/dSaiEnt", nullptr}, {"ide/hSaiEnt", nullptr}, {"ide/cMunFG", "3106200"}, {"ide/indPag", "0"}, {"ide/cDV", "5"}, {"ide/verProc", "EMISSOR GRATIS 3.10"},
     {"emit/CNPJ", "44555666000181"}, {"emit/xNome", "LATICINIOS SERRA MINEIRA LTDA ME"}, {"emit/CRT", "1"},
     {"emit/IE", "0623079040081"}, {"emit/enderEmit/xLgr", "RUA PADRE EUSTAQUIO"}, {"emit/enderEmit/nro", "2345"},
     {"emit/enderEmit/xCpl", "LOJA 2"}, {"emit/enderEmit/CEP", "30710580"}, {"emit/enderEmit/UF", "MG"},
@@ -820,38 +978,13 @@ const std::vector<Expect> kSimplesXml = {
      "DOCUMENTO EMITIDO POR ME OU EPP OPTANTE PELO SIMPLES NACIONAL. NAO GERA DIREITO A CREDITO FISCAL DE IPI."},
 };
 
-// The elements of a new vehicle that the layout requires and the page
-// converter does not read: a vehicle item leaves the file invalid in these.
-const QStringList kUnreadVehicleElements = {
-    QStringLiteral("pot"),  QStringLiteral("cilin"),  QStringLiteral("pesoL"), QStringLiteral("pesoB"),
-    QStringLiteral("CMT"),  QStringLiteral("dist"),   QStringLiteral("tpPint"), QStringLiteral("VIN"),
-    QStringLiteral("cMod"), QStringLiteral("cCorDENATRAN"),
-};
-
-// The elements the schema problems name, each once, sorted.
-QStringList problemElements(const QStringList& problems)
-{
-    QStringList names;
-    for (const QString& line : problems) {
-        const qsizetype close = line.indexOf(QLatin1Char('}'));
-        const qsizetype quote = line.indexOf(QLatin1Char('\''), close);
-        names << (close < 0 || quote < 0 ? line : line.mid(close + 1, quote - close - 1));
-    }
-    names.removeDuplicates();
-    names.sort();
-    return names;
-}
-
 TEST(ConverterLocale, PagesAreSavedAsNFeXmlNamedAfterTheirKey)
 {
-    QStringList vehicleGaps = kUnreadVehicleElements;
-    vehicleGaps.sort();
     const struct {
         const char* page;
         const char* key;
         const std::vector<Expect>* fields;
-        QStringList invalidElements;
-    } pages[] = {{kNormalPage, kNormalKey, &kNormalXml, vehicleGaps}, {kSimplesPage, kSimplesKey, &kSimplesXml, {}}};
+    } pages[] = {{kNormalPage, kNormalKey, &kNormalXml}, {kSimplesPage, kSimplesKey, &kSimplesXml}};
     for (const auto& p : pages) {
         SCOPED_TRACE(p.page);
         QTemporaryDir dir;
@@ -864,7 +997,7 @@ TEST(ConverterLocale, PagesAreSavedAsNFeXmlNamedAfterTheirKey)
         EXPECT_EQ(out.infNFe.attribute(QStringLiteral("versao")), QStringLiteral("2.00"));
         expectAll(out.infNFe, *p.fields);
         const QStringList problems = testing::SchemaValidator::validate(out.bytes, QStringLiteral("2.00"));
-        EXPECT_EQ(problemElements(problems), p.invalidElements) << problems.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(problems, QStringList()) << problems.join(QLatin1Char('\n')).toStdString();
     }
 }
 
@@ -955,6 +1088,37 @@ TEST(ConverterSave, ZeroNumericCodeIsWrittenAsShown)
     EXPECT_EQ(saveAndLoad(c, again, key.toLatin1().constData()).bytes, out.bytes);
 }
 
+TEST(ConverterSave, ExitTimeIsWrittenApartFromItsDate)
+{
+    const struct {
+        const char* shown;
+        double dSaiEnt, hSaiEnt;
+        const char *date, *time; // null: not written
+    } cases[] = {
+        {"13/10/2025 08:30:00-03:00", EncodeDateTime(2025, 10, 13, 8, 30, 0), EncodeTime(8, 30, 0), "2025-10-13",
+         "08:30:00"},
+        {"31/12/2025 23:59:59", EncodeDateTime(2025, 12, 31, 23, 59, 59), EncodeTime(23, 59, 59), "2025-12-31",
+         "23:59:59"},
+        {"14/10/2025 17:45", EncodeDateTime(2025, 10, 14, 17, 45, 0), EncodeTime(17, 45, 0), "2025-10-14", "17:45:00"},
+        {"14/10/2025", EncodeDate(2025, 10, 14), 0, "2025-10-14", nullptr},
+        {"", 0, 0, nullptr, nullptr},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.shown);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        THTMLToXMLConverter c;
+        c.SetHTML(pageWith(kNormalPage, QStringLiteral("13/10/2025 08:30:00-03:00"), u(tc.shown)));
+        c.Convert();
+        EXPECT_DOUBLE_EQ(c.NFe()->Ide.dSaiEnt, tc.dSaiEnt);
+        EXPECT_NEAR(c.NFe()->Ide.hSaiEnt, tc.hSaiEnt, 1e-9);
+        const Saved out = saveAndLoad(c, dir, kNormalKey);
+        expectAll(out.infNFe, {{"ide/dSaiEnt", tc.date}, {"ide/hSaiEnt", tc.time}});
+        const QStringList problems = testing::SchemaValidator::validate(out.bytes, QStringLiteral("2.00"));
+        EXPECT_EQ(problems, QStringList()) << problems.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST(ConverterSave, LaterSaveWritesTheDocumentAlreadyBuilt)
 {
     QTemporaryDir first, second;
@@ -989,22 +1153,45 @@ public:
 
 TEST(ConverterSave, WriterAlertsGoToTheApplicationLog)
 {
-    LogRecorder recorder;
-    core::TLogger::GetInstance()->OnLog()->AddListener(&recorder);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    THTMLToXMLConverter c;
-    c.SetHTML(testPage(kSimplesPage));
-    EXPECT_TRUE(c.SaveToXML(dir.path()));
-    core::TLogger::GetInstance()->OnLog()->RemoveListener(&recorder);
+    const QString taxMunicipality =
+        u("<td><label>Município da Ocorrência do Fato Gerador do ICMS</label><span>3106200 - BELO HORIZONTE</span></td>");
+    const struct {
+        const char* name;
+        QString page;
+        const char* key;
+        QStringList alertedFields; // one alert each; none: nothing is logged
+    } cases[] = {
+        // The 2.00 layout has no place for the exempted ICMS of a CST 20 item.
+        {"normal page", testPage(kNormalPage), kNormalKey, {QStringLiteral("vICMSDeson")}},
+        {"simples page", testPage(kSimplesPage), kSimplesKey, {}},
+        {"without the municipality of the taxable event", pageWith(kSimplesPage, taxMunicipality, QString()),
+         kSimplesKey, {QStringLiteral("cMunFG")}},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        LogRecorder recorder;
+        core::TLogger::GetInstance()->OnLog()->AddListener(&recorder);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        THTMLToXMLConverter c;
+        c.SetHTML(tc.page);
+        const bool saved = c.SaveToXML(dir.path());
+        core::TLogger::GetInstance()->OnLog()->RemoveListener(&recorder);
+        EXPECT_TRUE(saved);
 
-    // The page does not show the municipality where the tax is due: the
-    // writer raises an alert for it.
-    ASSERT_EQ(recorder.messages.size(), 1);
-    EXPECT_TRUE(recorder.messages[0].contains(u(kSimplesKey))) << recorder.messages[0].toStdString();
-    EXPECT_FALSE(recorder.params[0].isEmpty());
-    EXPECT_TRUE(recorder.params[0].join(QLatin1Char('\n')).contains(QStringLiteral("cMunFG")))
-        << recorder.params[0].join(QLatin1Char('\n')).toStdString();
+        if (tc.alertedFields.isEmpty()) {
+            EXPECT_EQ(recorder.messages, QStringList())
+                << recorder.params.value(0).join(QLatin1Char('\n')).toStdString();
+            continue;
+        }
+        ASSERT_EQ(recorder.messages.size(), 1);
+        EXPECT_TRUE(recorder.messages[0].contains(u(tc.key))) << recorder.messages[0].toStdString();
+        const QStringList& alerts = recorder.params[0];
+        EXPECT_EQ(alerts.size(), tc.alertedFields.size()) << alerts.join(QLatin1Char('\n')).toStdString();
+        for (const QString& field : tc.alertedFields)
+            EXPECT_TRUE(alerts.join(QLatin1Char('\n')).contains(QLatin1Char('/') + field + QLatin1Char('(')))
+                << field.toStdString() << ": " << alerts.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 } // namespace
