@@ -1,14 +1,13 @@
-#include <QApplication>
-#include <QLabel>
+#include "app/src/startup.h"
+#include "ui/controls/application.h"
 
-// Until the main window exists, the program only says what it will become.
+#include <QCoreApplication>
+
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Lorvane\n\nA janela principal ainda não foi construída."));
-    label.setAlignment(Qt::AlignCenter);
-    label.setMinimumSize(420, 160);
-    label.setWindowTitle(QStringLiteral("Lorvane"));
-    label.show();
-    return app.exec();
+    // The embedded browser shares GL contexts with the widgets; Qt wants this
+    // said before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    lorvane::ui::TApplication app(argc, argv);
+    return lorvane::app::StartUp();
 }

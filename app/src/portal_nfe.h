@@ -1,0 +1,149 @@
+#pragma once
+
+#include "app/src/ux_web_browser.h"
+#include "core/util/exception.h"
+
+#include <QObject>
+#include <QString>
+
+class QTimer;
+
+namespace lorvane::app {
+
+class TfmSiteNFe;
+
+// An element that offers no text interface of the kind asked for.
+class EIntfCastError : public core::Exception {
+public:
+    using Exception::Exception;
+    QString className() const override { return QStringLiteral("EIntfCastError"); }
+};
+
+// Where the NF-e portal lives: a host name, optionally with ":port", kept
+// in the company's settings store ("Bravik") under kPortalHostKey. Missing,
+// empty or not a plain host (a path, a user or anything else that would
+// change the fixed addresses), the public national portal is used.
+inline const QString kPortalHostKey = QStringLiteral("PortalNFe/Host");
+inline const QString kDefaultPortalHost = QStringLiteral("www.nfe.fazenda.gov.br");
+
+// The host as the addresses carry it (lower case, no default port); empty
+// when the text is no plain host.
+QString NormalizedPortalHost(const QString& AHost);
+// The configured host, normalized; the default when the setting is unusable.
+QString PortalHost();
+
+// A site driver: walks a site's pages in the window's browser. The window
+// owns it; it takes over the browser's progress, document-complete and
+// navigation-error events.
+//
+// Navigation errors reload the page after a pause, at most MaxReloads times
+// in a row; then the error is shown once and nothing more is reloaded until
+// a page loads again or Navigate starts anew.
+class TSiteNFe : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxReloads = 3;
+    static constexpr int kReloadPauseMs = 3000;
+
+    explicit TSiteNFe(TfmSiteNFe* ASiteForm);
+    ~TSiteNFe() override;
+
+    TfmSiteNFe* SiteForm() const { return fSiteForm; }
+    // The folder the invoice file is saved in.
+    const QString& Path() const { return fPath; }
+    void SetPath(const QString& AValue) { fPath = AValue; }
+
+    // Opens the site's first page.
+    virtual void Navigate() = 0;
+    // A document of the browser completed loading.
+    virtual void NavigateComplete(const QString& AURL) = 0;
+
+    // Shows the browser filling the window's panel, or parks it (2 x 2
+    // pixels out of sight) so the panel's "Carregando..." shows; then
+    // processes the pending events once.
+    void ShowBrowser(bool AShow);
+
+    int MaxReloads() const { return fMaxReloads; }
+    void SetMaxReloads(int AValue) { fMaxReloads = AValue; }
+    int ReloadPauseMs() const { return fReloadPauseMs; }
+    void SetReloadPauseMs(int AValue) { fReloadPauseMs = AValue; }
+    // Reloads made since the last page that loaded.
+    int Reloads() const { return fReloads; }
+
+    // The browser's progress: status line and progress bar follow it.
+    virtual void ProgressChange(int AProgress, int AProgressMax);
+    // The browser's navigation error.
+    virtual void NavigateError(const QString& AURL, int AStatusCode, const QString& AErrorText);
+
+protected:
+    // Forget earlier navigation errors (a new start).
+    void ResetReloads();
+
+private:
+    void documentComplete(const QString& AURL);
+    void reload();
+
+    TfmSiteNFe* fSiteForm;
+    QString fPath;
+    QTimer* fReloadTimer;
+    int fMaxReloads = kMaxReloads;
+    int fReloadPauseMs = kReloadPauseMs;
+    int fReloads = 0;
+    bool fGaveUp = false;
+};
+
+// The driver of the national NF-e portal's consultation: captcha page
+// (trimmed to its input panel and shown), summary page (the complete
+// consultation asked for by script), complete page (the portal's error, or
+// the invoice saved as "<access key>-rec.xml" in Path).
+//
+// Each page is handled by a chain of calls on the browser's asynchronous
+// results; nothing waits for the page.
+class TPortalNFe : public TSiteNFe {
+    Q_OBJECT
+public:
+    // Reads the host from the settings and sets the window's size.
+    explicit TPortalNFe(TfmSiteNFe* ASiteForm);
+
+    const QString& Host() const { return fHost; }
+
+    static const QString kCaptchaPage;
+    static const QString kSummaryPage;
+    static const QString kCompletePage;
+    // Trims the captcha page down to its input panel.
+    static const QString kTrimScript;
+    // Asks the summary page for the complete consultation.
+    static const QString kCompleteConsultationScript;
+    static const QString kErrorPanelId;
+    static const QString kContentId;
+
+    // "https://", the host, then the page's path and query.
+    QString CaptchaURL() const;
+    QString SummaryURL() const;
+    QString CompleteURL() const;
+
+    // Which of the portal's pages an address is: the captcha and complete
+    // pages by their address from "://" on (any scheme), the summary page by
+    // its exact address; letter case counts.
+    enum TPortalPage { ppOther, ppCaptcha, ppSummary, ppComplete };
+    TPortalPage PageOf(const QString& AURL) const;
+
+    // The captcha page.
+    void Navigate() override;
+    void NavigateComplete(const QString& AURL) override;
+
+    // The text the portal's error panel shows, as one line: line breaks
+    // removed, blanks at both ends trimmed.
+    static QString ErrorText(const QString& AInnerText);
+
+private:
+    void captchaPage();
+    void summaryPage();
+    void completePage();
+    void errorPanelRead(const THTMLElement& APanel);
+    void contentRead(const THTMLElement& AContent);
+
+    QString fHost;
+};
+
+} // namespace lorvane::app

@@ -1,0 +1,169 @@
+#include "app/src/startup.h"
+
+#include "app/src/main_window.h"
+#include "app/src/portal_nfe.h"
+#include "app/src/portal_server_test.h"
+#include "core/util/app_exec.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace lorvane::app;
+using namespace lorvane::app::testsupport;
+using lorvane::core::TAppExec;
+
+namespace {
+
+QString siblingFile(const ProgramEnv& AEnv)
+{
+    return AEnv.ProgramDir() + QStringLiteral("/Porvell/Porvell.exe");
+}
+
+bool writeSibling(const ProgramEnv& AEnv, const QByteArray& AContent, bool AExecutable)
+{
+    const QString file = siblingFile(AEnv);
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !WriteFile(file, AContent))
+        return false;
+    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+    if (AExecutable)
+        permissions |= QFile::ExeOwner;
+    return QFile::setPermissions(file, permissions);
+}
+
+int mainWindows()
+{
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TfmSiteNFe*>(w))
+            ++count;
+    return count;
+}
+
+} // namespace
+
+// Installed below the program folder, the sibling takes the whole run over:
+// it runs with no parameters, the tool waits for it and opens nothing. The
+// browser-emulation value was written before it started.
+TEST(StartUpTest, SiblingTakesTheRunOver)
+{
+    ProgramEnv env;
+    TAppExec::SetCommandLine({QStringLiteral("/some/output"), QStringLiteral("-Xmore")});
+    const QString here = QFileInfo(siblingFile(env)).absolutePath();
+    const QByteArray script = "#!/bin/sh\n"
+                              "here=\"$(dirname \"$0\")\"\n"
+                              "echo \"$#\" > \"$here/args.txt\"\n"
+                              "cp \"" + env.SettingsDir().toUtf8() + "/Bravik.conf\" \"$here/settings-seen.conf\"\n"
+                              "sleep 0.4\n"
+                              "echo ended > \"$here/ended.txt\"\n";
+    ASSERT_TRUE(writeSibling(env, script, true));
+
+    bool windowMade = false;
+    QElapsedTimer timer;
+    timer.start();
+    const int code = StartUp([&](TfmSiteNFe*) { windowMade = true; });
+    const qint64 elapsed = timer.elapsed();
+
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(windowMade);
+    EXPECT_EQ(mainWindows(), 0);
+    EXPECT_EQ(StartUpState(), TStartUpState::suEnded);
+    // The tool returned only once the sibling had ended.
+    EXPECT_EQ(ReadFile(here + QStringLiteral("/ended.txt")), "ended\n");
+    EXPECT_GE(elapsed, 400);
+    EXPECT_EQ(ReadFile(here + QStringLiteral("/args.txt")), "0\n");
+    EXPECT_TRUE(ReadFile(here + QStringLiteral("/settings-seen.conf")).contains("FEATURE_BROWSER_EMULATION\\lorvane=11001"))
+        << ReadFile(here + QStringLiteral("/settings-seen.conf")).toStdString();
+    EXPECT_EQ(env.MessageTexts(), QStringList());
+}
+
+// A sibling file that cannot be started is reported to the log; the tool
+// then ends without a window or message, as it would after the sibling.
+TEST(StartUpTest, SiblingThatCannotStartIsReportedAndTheToolEnds)
+{
+    const struct {
+        const char* what;
+        QByteArray content;
+        bool executable;
+    } cases[] = {
+        {"not executable", "#!/bin/sh\necho started > \"$(dirname \"$0\")/started.txt\"\n", false},
+        {"no program", QByteArray("\x7f" "ELF but not really, just some bytes\n"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramEnv env;
+        ASSERT_TRUE(writeSibling(env, c.content, c.executable));
+        bool windowMade = false;
+        const int code = StartUp([&](TfmSiteNFe*) { windowMade = true; });
+        EXPECT_EQ(code, 0);
+        EXPECT_FALSE(windowMade);
+        EXPECT_EQ(mainWindows(), 0);
+        EXPECT_EQ(StartUpState(), TStartUpState::suEnded);
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(siblingFile(env)).absolutePath() + QStringLiteral("/started.txt")));
+        EXPECT_TRUE(env.LogHas(QStringLiteral("The sibling program could not be started"))) << env.LogText().toStdString();
+        EXPECT_EQ(env.BrowserEmulationValue(), QVariant(11001));
+        EXPECT_EQ(env.MessageTexts(), QStringList());
+    }
+}
+
+// Without a sibling file (a folder of that name does not count) the main
+// window opens and the loop runs until it closes; the first parameter, when
+// there is one, is the output folder.
+TEST(StartUpTest, WithoutASiblingTheMainWindowRunsUntilItCloses)
+{
+    ASSERT_TRUE(Certificate().Error.isEmpty()) << Certificate().Error.toStdString();
+    const struct {
+        const char* what;
+        bool folderAtSiblingPath;
+        bool withParameter;
+    } cases[] = {
+        {"no sibling, output folder given", false, true},
+        {"a folder at the sibling path, no parameters", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramEnv env;
+        FakePortal portal;
+        ASSERT_TRUE(portal.Listening());
+        env.SetPortalHost(portal.Host());
+        if (c.folderAtSiblingPath) {
+            ASSERT_TRUE(QDir().mkpath(siblingFile(env)));
+        }
+        const QString output = QStringLiteral("relativa/notas");
+        TAppExec::SetCommandLine(c.withParameter ? QStringList({output, QStringLiteral("outro")}) : QStringList());
+
+        QPointer<TfmSiteNFe> window;
+        QString path;
+        bool mainForm = false;
+        QVariant emulationBeforeWindow;
+        bool stateRunning = false;
+        bool shownWhileRunning = false;
+        const int code = StartUp([&](TfmSiteNFe* w) {
+            window = w;
+            path = w->SiteNFe()->Path();
+            mainForm = lorvane::ui::MainForm() == w;
+            emulationBeforeWindow = env.BrowserEmulationValue();
+            stateRunning = StartUpState() == TStartUpState::suRunning;
+            QTimer::singleShot(0, w, [&] {
+                // The loop runs with the window shown until it closes.
+                shownWhileRunning = WaitFor([&] { return window && window->isVisible() && portal.Requests.size() > 0; });
+                window->Close();
+            });
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(shownWhileRunning);
+        EXPECT_TRUE(window.isNull()) << "the window went away when the loop ended";
+        EXPECT_TRUE(mainForm);
+        EXPECT_TRUE(stateRunning);
+        EXPECT_EQ(StartUpState(), TStartUpState::suEnded);
+        EXPECT_EQ(emulationBeforeWindow, QVariant(11001));
+        EXPECT_EQ(path, c.withParameter ? output : env.ProgramDir());
+        EXPECT_EQ(portal.Requests.value(0), QStringLiteral("GET ") + TPortalNFe::kCaptchaPage);
+    }
+}
