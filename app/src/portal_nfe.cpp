@@ -11,7 +11,6 @@
 #include <QFrame>
 #include <QPointer>
 #include <QProgressBar>
-#include <QLabel>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
