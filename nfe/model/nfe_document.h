@@ -60,10 +60,6 @@ public:
     // Makes this document a deep copy of Source: afterwards the two share
     // no object, so changing or freeing Source leaves this one as it was.
     void Assign(const TNFe& Source);
-
-    // Reads NF-e XML text into this document. The document is not cleared
-    // first. Defined beside the NF-e XML reader, which does the reading.
-    void SetXMLString(const QByteArray& AValue);
 };
 
 } // namespace lorvane::nfe
