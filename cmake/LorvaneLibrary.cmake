@@ -35,7 +35,7 @@ function(lorvane_library NAME)
       GTest::gtest GTest::gmock)
     target_compile_definitions(${NAME}_tests PRIVATE
       LORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      LORVANE_SHARED_DIR="${LORVANE_SHARED_DIR}")
+      LORVANE_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/testsupport/testdata")
     # The environment a test program needs is set by its main (testsupport/):
     # a list-valued ENVIRONMENT does not survive test discovery.
     gtest_discover_tests(${NAME}_tests

@@ -78,7 +78,7 @@ QString SchemaValidator::testSchemaDir()
 
 QString SchemaValidator::officialSchemaDir()
 {
-    return QStringLiteral(LORVANE_SHARED_DIR "/xsd");
+    return QStringLiteral(LORVANE_TESTSUPPORT_DIR "/testdata/xsd-official");
 }
 
 QStringList SchemaValidator::validate(const QByteArray& xml, const QString& layout, Schema which)

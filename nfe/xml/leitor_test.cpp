@@ -27,7 +27,7 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 QString sample(const char* file)
 {
-    return QStringLiteral(LORVANE_SHARED_DIR "/samples/") + QString::fromLatin1(file);
+    return QStringLiteral(LORVANE_TESTDATA_DIR "/samples/") + QString::fromLatin1(file);
 }
 
 const char kSample400[] = "nfe-4.00-35180834128745000152550010000474491454651420-nfe.xml";

@@ -24,7 +24,7 @@ const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UT
 
 QString sampleNFePath()
 {
-    return QStringLiteral(LORVANE_SHARED_DIR "/samples/nfe-4.00-35180834128745000152550010000474491454651420-nfe.xml");
+    return QStringLiteral(LORVANE_TESTDATA_DIR "/samples/nfe-4.00-35180834128745000152550010000474491454651420-nfe.xml");
 }
 
 QString testData(const char* file)
@@ -141,7 +141,7 @@ TEST_F(ProcNFeTest, ReceptionTimeCarriesTheOffsetFromLayout310ComparedAsNumbers)
     // A virtual authorizer's protocol takes the state of the key: an NFC-e
     // from Amazonas (state code 13) is at -04:00.
     TProcNFe p;
-    p.SetPathNFe(QStringLiteral(LORVANE_SHARED_DIR "/samples/nfe-3.00-exemploNFCe.xml"));
+    p.SetPathNFe(QStringLiteral(LORVANE_TESTDATA_DIR "/samples/nfe-3.00-exemploNFCe.xml"));
     p.SetVersao(QStringLiteral("4.00"));
     p.SetverAplic(QStringLiteral("SVRS201805"));
     p.SetnProt(QStringLiteral("113130093474232"));

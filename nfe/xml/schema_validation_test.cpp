@@ -53,7 +53,7 @@ const Sample kSamples[] = {
 
 QString samplePath(const char* file)
 {
-    return QStringLiteral(LORVANE_SHARED_DIR "/samples/") + QString::fromLatin1(file);
+    return QStringLiteral(LORVANE_TESTDATA_DIR "/samples/") + QString::fromLatin1(file);
 }
 
 } // namespace
