@@ -7,6 +7,7 @@
 #include "core/util/base64.h"
 #include "core/util/logger.h"
 #include "nfe/rules/nfe_code_tables.h"
+#include "ui/controls/track_bitmaps.h"
 #include "ui/controls/visual_designer.h"
 #include "ui/forms/base_form_manager.h"
 
@@ -39,6 +40,7 @@ void InitializeUnits()
     core::TAppEventManager::GetInstance();
     nfe::RegisterNFeEventCodeParser();
     ui::StartVisualDesigner();
+    ui::StartTrackBitmaps();
     ui::TBaseFormManager::GetInstance();
     // The browser's unit comes last.
     ConfigBrowserEmulation();

@@ -64,6 +64,11 @@ TfrmSearch::TfrmSearch(QWidget* AParent)
     setObjectName(QStringLiteral("frmSearch"));
     resize(402, 21);
     setAutoFillBackground(true);
+    // The frame is one text line high: its texts take the small dialog size
+    // so the field button's captions fit its 152 pixels.
+    QFont f = font();
+    f.setPixelSize(11);
+    setFont(f);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Base));
     setPalette(pal);

@@ -10,8 +10,11 @@
 namespace lorvane::ui {
 
 TKyVirtualTreePanel::TKyVirtualTreePanel(QWidget* AParent)
-    : QWidget(AParent)
+    : QFrame(AParent)
 {
+    // A flat frame with a pixel of space inside it.
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Plain);
     CreateChildren();
 }
 
@@ -23,11 +26,12 @@ void TKyVirtualTreePanel::CreateChildren()
     delete fFilterEdit;
     delete fTreeView;
     auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
+    box->setContentsMargins(1, 1, 1, 1);
     box->setSpacing(6);
 
     fFilterEdit = new QLineEdit(this);
     fFilterEdit->setPlaceholderText(QStringLiteral("Digite um texto para pesquisar..."));
+    fFilterEdit->setTextMargins(2, 0, 2, 0);
     fFilterEdit->installEventFilter(this);
     connect(fFilterEdit, &QLineEdit::textChanged, this,
             [this](const QString& AText) { fTreeView->SetFilterText(AText); });
@@ -114,12 +118,12 @@ bool TKyVirtualTreePanel::eventFilter(QObject* AWatched, QEvent* AEvent)
             break;
         }
     }
-    return QWidget::eventFilter(AWatched, AEvent);
+    return QFrame::eventFilter(AWatched, AEvent);
 }
 
 void TKyVirtualTreePanel::resizeEvent(QResizeEvent* AEvent)
 {
-    QWidget::resizeEvent(AEvent);
+    QFrame::resizeEvent(AEvent);
     const int main = fTreeView->MainColumn();
     if (main >= 0)
         fTreeView->header()->resizeSection(main, width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2);

@@ -2,7 +2,7 @@
 
 #include "ui/controls/virtual_tree.h"
 
-#include <QWidget>
+#include <QFrame>
 
 #include <functional>
 
@@ -12,7 +12,7 @@ namespace lorvane::ui {
 
 // A filter edit above a tree: what is typed filters the tree at once, the
 // navigation keys typed in the edit move in the tree, Esc clears the filter.
-class TKyVirtualTreePanel : public QWidget {
+class TKyVirtualTreePanel : public QFrame {
     Q_OBJECT
 public:
     explicit TKyVirtualTreePanel(QWidget* AParent = nullptr);
