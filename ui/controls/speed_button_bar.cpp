@@ -140,11 +140,10 @@ QAction* TBarButton::AddMenuAction(QAction* AAction)
     item->setText(caption);
     item->setShortcut(AAction->shortcut());
     item->setEnabled(AAction->isEnabled());
-    if (const TKySpeedButtonBar* bar = Bar(); bar && bar->Images()) {
-        const int index = actionImageIndex(AAction);
-        if (index >= 0 && index < bar->Images()->Count())
-            item->setIcon(QIcon(QPixmap::fromImage(bar->Images()->Image(index))));
-    }
+    // The item remembers its action so a new image list can renew its icon.
+    item->setData(QVariant::fromValue<QObject*>(AAction));
+    if (const TKySpeedButtonBar* bar = Bar())
+        item->setIcon(bar->ActionIcon(AAction));
     QPointer<QAction> target(AAction);
     connect(item, &QAction::triggered, this, [target] {
         if (target)
@@ -340,6 +339,14 @@ TBarButton* TKySpeedButtonBar::AddButtonMenu(const QString& ACaption, int AIconI
     return button;
 }
 
+QIcon TKySpeedButtonBar::ActionIcon(const QAction* AAction) const
+{
+    const int index = actionImageIndex(AAction);
+    if (!fImages || index < 0 || index >= fImages->Count())
+        return {};
+    return QIcon(QPixmap::fromImage(fImages->Image(index)));
+}
+
 QPixmap TKySpeedButtonBar::BuildButtonGlyph(int AIconIdx) const
 {
     if (AIconIdx < 0 || !fImages)
@@ -379,8 +386,10 @@ void TKySpeedButtonBar::SetButtonAction(int AButtonIndex, QAction* AAction)
 void TKySpeedButtonBar::RefreshButton(TBarButton* AButton)
 {
     AButton->SetGlyphLayout(fGlyphLayout);
-    if (AButton->PopupMenu())
-        AButton->PopupMenu()->setProperty("Images", QVariant::fromValue<QObject*>(fImages.data()));
+    if (QMenu* menu = AButton->PopupMenu())
+        for (QAction* item : menu->actions())
+            if (auto* source = qobject_cast<QAction*>(item->data().value<QObject*>()))
+                item->setIcon(ActionIcon(source));
     if (AButton->Action())
         AButton->SetGlyph(BuildButtonGlyph(actionImageIndex(AButton->Action())));
 }

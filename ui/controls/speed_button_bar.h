@@ -128,6 +128,8 @@ public:
     // The two-state glyph of an image over the bar's colour; null for a
     // negative index or without images.
     QPixmap BuildButtonGlyph(int AIconIdx) const;
+    // A menu item's icon: the image of the action's image index; none without.
+    QIcon ActionIcon(const QAction* AAction) const;
     // Images := a new list of that square size filled from the PNG glyphs.
     void CreateImages(int AResSize, const QStringList& AResNames);
     // Frees every button, then adds one per action.

@@ -176,3 +176,29 @@ TEST(KySpeedButtonBar, Screenshot)
     lorvane::ui::testing::SaveScreenshot(&form, QStringLiteral("speed_button_bar"));
     EXPECT_EQ(bar->GetButtons(3)->geometry().right(), 516);
 }
+
+TEST(KySpeedButtonBar, MenuItemsShowTheImagesOfTheCurrentList)
+{
+    TKySpeedButtonBar bar;
+    bar.resize(300, 30);
+    TBarButton* button = bar.AddButtonMenu(QStringLiteral("Mais"), -1);
+    TBaseAction print;
+    print.SetCaption(QStringLiteral("Imprimir"));
+    print.SetImageIndex(0);
+    QAction* item = button->AddMenuAction(&print);
+    EXPECT_TRUE(item->icon().isNull()); // no images yet
+    bar.CreateImages(16, {QStringLiteral("PRINTER")});
+    ASSERT_FALSE(item->icon().isNull());
+    const QImage shown = item->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage image = bar.Images()->Image(0).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), image.size());
+    int opaque = 0, same = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (qAlpha(image.pixel(x, y)) == 255) {
+                ++opaque;
+                same += shown.pixel(x, y) == image.pixel(x, y);
+            }
+    EXPECT_GT(opaque, 50);
+    EXPECT_EQ(same, opaque);
+}

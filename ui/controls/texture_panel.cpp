@@ -412,6 +412,17 @@ QRegion outlineOf(const QImage& AShape)
     return region;
 }
 
+// A one-pixel 3D frame: light on the top and left edges, dark on the others.
+void frame3D(QPainter& APainter, const QRect& ARect, const QColor& ATopLeft, const QColor& ABottomRight)
+{
+    APainter.setPen(ATopLeft);
+    APainter.drawLine(ARect.topLeft(), ARect.topRight());
+    APainter.drawLine(ARect.topLeft(), ARect.bottomLeft());
+    APainter.setPen(ABottomRight);
+    APainter.drawLine(ARect.bottomLeft(), ARect.bottomRight());
+    APainter.drawLine(ARect.topRight(), ARect.bottomRight());
+}
+
 QRgb mixRgb(QRgb AFirst, QRgb ASecond, double AT)
 {
     const auto channel = [AT](int a, int b) { return int(a * (1 - AT) + b * AT); };
@@ -493,8 +504,7 @@ void TQoTextureSettings::SetTextureType(TTextureType AValue)
 
 void TQoTextureSettings::SetTexture(const QImage& AValue)
 {
-    fTexture = AValue;
-    Changed();
+    Assign(fTexture, AValue);
 }
 
 void TQoTextureSettings::SetTextureScale(double AValue)
@@ -505,98 +515,83 @@ void TQoTextureSettings::SetTextureScale(double AValue)
 
 void TQoTextureSettings::SetTextureSmooth(bool AValue)
 {
-    fSmooth = AValue;
-    Changed();
+    Assign(fSmooth, AValue);
 }
 
 void TQoTextureSettings::SetGradientColor1(TColorValue AValue)
 {
-    fGrad1 = AValue;
-    Changed();
+    Assign(fGrad1, AValue);
 }
 
 void TQoTextureSettings::SetGradientColor2(TColorValue AValue)
 {
-    fGrad2 = AValue;
-    Changed();
+    Assign(fGrad2, AValue);
 }
 
 void TQoTextureSettings::SetGradientType(TGradType AValue)
 {
-    fGradType = AValue;
-    Changed();
+    Assign(fGradType, AValue);
 }
 
 void TQoTextureSettings::SetGradientX0(int AValue)
 {
-    fX0 = AValue;
-    Changed();
+    Assign(fX0, AValue);
 }
 
 void TQoTextureSettings::SetGradientY0(int AValue)
 {
-    fY0 = AValue;
-    Changed();
+    Assign(fY0, AValue);
 }
 
 void TQoTextureSettings::SetBorderColor(TColorValue AValue)
 {
-    fBCol = AValue;
-    Changed();
+    Assign(fBCol, AValue);
 }
 
 void TQoTextureSettings::SetMoveable(bool AValue)
 {
-    fMove = AValue;
-    Changed();
+    Assign(fMove, AValue);
 }
 
 void TQoTextureSettings::SetSizeable(bool AValue)
 {
-    fSize = AValue;
-    Changed();
+    Assign(fSize, AValue);
 }
 
 void TQoTextureSettings::SetAlphaBlendColor(TColorValue AValue)
 {
-    fBlendCol = AValue;
-    Changed();
+    Assign(fBlendCol, AValue);
 }
 
 void TQoTextureSettings::SetAlphaBlend(quint8 AValue)
 {
-    fBlend = AValue;
-    Changed();
+    Assign(fBlend, AValue);
 }
 
 void TQoTextureSettings::SetShadeHeight(int AValue)
 {
-    if (AValue < 0 || AValue > 99)
-        return;
-    fShadeHeight = AValue;
-    Changed();
+    // Values outside the range are ignored.
+    if (AValue >= 0 && AValue <= 99)
+        Assign(fShadeHeight, AValue);
 }
 
 void TQoTextureSettings::SetShadeDiffusion(int AValue)
 {
-    if (AValue < 0 || AValue > 9)
-        return;
-    fShadeDiffusion = AValue;
-    Changed();
+    // Values outside the range are ignored.
+    if (AValue >= 0 && AValue <= 9)
+        Assign(fShadeDiffusion, AValue);
 }
 
 void TQoTextureSettings::SetShadeAngle(int AValue)
 {
-    if (AValue < 0 || AValue > 359)
-        return;
-    fShadeAngle = AValue;
-    Changed();
+    // Values outside the range are ignored.
+    if (AValue >= 0 && AValue <= 359)
+        Assign(fShadeAngle, AValue);
 }
 
 void TQoTextureSettings::SetShadeColor(TColorValue AValue)
 {
-    fShadeColor = AValue;
-    Changed();
+    Assign(fShadeColor, AValue);
 }
 
 void TQoTextureSettings::SetShadeShow(bool AValue)
@@ -974,24 +969,16 @@ void TQoTexturePanel::PaintFrame(QPainter& APainter)
     QRect r = rect();
     const QColor light = ResolveColor(clBtnHighlightValue);
     const QColor shadow = ResolveColor(clBtnShadowValue);
-    const auto frame3D = [&](TBevelCut ACut) {
+    const auto bevel = [&](TBevelCut ACut) {
         if (ACut == bvNone)
             return;
-        if (ACut != bvSpace) {
-            const QColor& topLeft = ACut == bvRaised ? light : shadow;
-            const QColor& bottomRight = ACut == bvRaised ? shadow : light;
-            APainter.setPen(topLeft);
-            APainter.drawLine(r.topLeft(), r.topRight());
-            APainter.drawLine(r.topLeft(), r.bottomLeft());
-            APainter.setPen(bottomRight);
-            APainter.drawLine(r.bottomLeft(), r.bottomRight());
-            APainter.drawLine(r.topRight(), r.bottomRight());
-        }
+        if (ACut != bvSpace)
+            frame3D(APainter, r, ACut == bvRaised ? light : shadow, ACut == bvRaised ? shadow : light);
         r.adjust(1, 1, -1, -1);
     };
     if (fCtl3D) {
-        frame3D(fBevelOuter);
-        frame3D(fBevelInner);
+        bevel(fBevelOuter);
+        bevel(fBevelInner);
     } else {
         APainter.setPen(ResolveColor(fSettings->BorderColor()));
         APainter.setBrush(Qt::NoBrush);
@@ -1001,12 +988,7 @@ void TQoTexturePanel::PaintFrame(QPainter& APainter)
         const QRect grip = GripRect();
         if (fCtl3D) {
             APainter.fillRect(grip, ResolveColor(clBtnFaceValue));
-            APainter.setPen(light);
-            APainter.drawLine(grip.topLeft(), grip.topRight());
-            APainter.drawLine(grip.topLeft(), grip.bottomLeft());
-            APainter.setPen(shadow);
-            APainter.drawLine(grip.bottomLeft(), grip.bottomRight());
-            APainter.drawLine(grip.topRight(), grip.bottomRight());
+            frame3D(APainter, grip, light, shadow);
         } else {
             APainter.fillRect(grip, ResolveColor(fSettings->BorderColor()));
         }

@@ -126,6 +126,12 @@ public:
 
 private:
     void Changed();
+    template <class T>
+    void Assign(T& AField, const T& AValue)
+    {
+        AField = AValue;
+        Changed();
+    }
 
     TTextureType fTType = ttGradient;
     QImage fTexture;

@@ -636,3 +636,36 @@ TEST(TexturePanel, Screenshot)
     const QRgb under = shot.pixel(248 + 20 + 5, 10 + 20 + 5);
     EXPECT_GT(qBlue(under), qRed(under));
 }
+
+TEST(TexturePanel, TheMouseMovesThePanelAndItsGripResizesIt)
+{
+    QWidget form;
+    form.resize(500, 300);
+    auto* panel = new TQoTexturePanel(&form);
+    panel->setGeometry(20, 20, 200, 100);
+    int downs = 0, ups = 0;
+    panel->OnMouseDown = [&](QMouseEvent*) { ++downs; };
+    panel->OnMouseUp = [&](QMouseEvent*) { ++ups; };
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    // Neither switch on: the panel stays put.
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseMove(panel, QPoint(80, 70));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(80, 70));
+    EXPECT_EQ(panel->geometry(), QRect(20, 20, 200, 100));
+
+    panel->Settings()->SetMoveable(true);
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseMove(panel, QPoint(80, 70));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(80, 70));
+    EXPECT_EQ(panel->geometry(), QRect(50, 40, 200, 100));
+
+    // The 8 x 8 grip in the bottom-right corner resizes by the mouse travel.
+    panel->Settings()->SetSizeable(true);
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(196, 96));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(236, 116));
+    EXPECT_EQ(panel->geometry(), QRect(50, 40, 240, 120));
+    EXPECT_EQ(downs, 3);
+    EXPECT_EQ(ups, 3);
+}
