@@ -5,6 +5,7 @@
 #include "ui/controls/drawers.h"
 
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
@@ -12,7 +13,6 @@
 
 #include <functional>
 
-class QLabel;
 class QPushButton;
 
 namespace lorvane::core {

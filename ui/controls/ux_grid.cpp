@@ -801,10 +801,7 @@ void TUxCustomGrid::paintFixedCell(QPainter* APainter, const QRect& ARect, int A
     APainter->setPen(palette().color(QPalette::ButtonText));
     QPainter* previous = fCanvas;
     fCanvas = APainter;
-    if (ARow < fFixedRows)
-        DrawTitle(ACol, ARect);
-    else if (ACol < fFixedCols)
-        DrawIndicator(ARow, ARect);
+    DrawCell(ACol, ARow, ARect, gdFixed);
     fCanvas = previous;
     APainter->restore();
 }
