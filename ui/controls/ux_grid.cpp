@@ -939,11 +939,13 @@ void TUxCustomGrid::HideEditor()
 {
     if (!EditorMode())
         return;
-    const bool hadFocus = fInplaceEdit->hasFocus();
     fInplaceEdit->CloseUp(false);
-    fInplaceEdit->hide();
-    if (hadFocus)
+    // The focus goes back to the grid before the editor hides: a focused
+    // widget that hides passes the focus on as Tab would, and Tab moves the
+    // grid's cursor.
+    if (fInplaceEdit->hasFocus())
         setFocus(Qt::OtherFocusReason);
+    fInplaceEdit->hide();
 }
 
 void TUxCustomGrid::UpdateEditor()
@@ -1056,6 +1058,16 @@ void TUxCustomGrid::mousePressEvent(QMouseEvent* AEvent)
         if (same && (fOptions & goEditing))
             ShowEditor();
     }
+}
+
+void TUxCustomGrid::mouseReleaseEvent(QMouseEvent* AEvent)
+{
+    QAbstractScrollArea::mouseReleaseEvent(AEvent);
+}
+
+void TUxCustomGrid::mouseMoveEvent(QMouseEvent* AEvent)
+{
+    QAbstractScrollArea::mouseMoveEvent(AEvent);
 }
 
 void TUxCustomGrid::mouseDoubleClickEvent(QMouseEvent* AEvent)

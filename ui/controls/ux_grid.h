@@ -238,6 +238,10 @@ protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+    // The grid decides every move on the press; the view's own release and
+    // drag handling would move the current cell behind its back.
+    void mouseReleaseEvent(QMouseEvent* AEvent) override;
+    void mouseMoveEvent(QMouseEvent* AEvent) override;
     void currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious) override;
     void scrollContentsBy(int ADx, int ADy) override;
     void updateGeometries() override;
