@@ -44,7 +44,9 @@ inline void typeText(const QString& AText)
     for (const QChar c : AText) {
         QWidget* target = QApplication::focusWidget();
         ASSERT_NE(target, nullptr);
-        if (c.unicode() < 128)
+        if (c == QLatin1Char('\n'))
+            QTest::keyClick(target, Qt::Key_Return);
+        else if (c.unicode() < 128)
             QTest::keyClick(target, char(c.unicode()));
         else
             QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
