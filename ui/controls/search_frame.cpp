@@ -18,35 +18,14 @@ const QString kNoField = QStringLiteral("(SELECIONE UM CAMPO)");
 // ---- TSearchEdit ----
 
 TSearchEdit::TSearchEdit(QWidget* AParent)
-    : QLineEdit(AParent)
-    , fDelay(new core::TDelayHandler(this))
+    : TUxEdit(AParent)
 {
-    // What the user types or pastes comes out in upper case, and still
-    // counts as the user's change.
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& AText) {
-        const QString upper = AText.toUpper();
-        if (upper == AText)
-            return;
-        const int cursor = cursorPosition();
-        setText(upper);
-        setCursorPosition(cursor);
-        setModified(true);
-    });
-    connect(this, &QLineEdit::textChanged, this, [this] {
-        fDelay->PostDelayed(
-            [this] {
-                if (OnDelayedChange)
-                    OnDelayedChange();
-            },
-            fChangeDelay);
-    });
 }
 
-void TSearchEdit::focusOutEvent(QFocusEvent* AEvent)
+void TSearchEdit::FilterKey(QChar& AKey)
 {
-    QLineEdit::focusOutEvent(AEvent);
-    if (OnExit)
-        OnExit();
+    TUxEdit::FilterKey(AKey);
+    AKey = AKey.toUpper();
 }
 
 // ---- TSearchMenuItem ----
@@ -100,7 +79,7 @@ TfrmSearch::TfrmSearch(QWidget* AParent)
     edSearch->setObjectName(QStringLiteral("edSearch"));
     edSearch->setFrame(false);
     edSearch->SetChangeDelay(700);
-    edSearch->setPlaceholderText(QStringLiteral("Pesquisar..."));
+    edSearch->SetTextHint(QStringLiteral("Pesquisar..."));
     box->addWidget(edSearch, 1);
 
     btClear = new QToolButton(this);
@@ -121,8 +100,8 @@ TfrmSearch::TfrmSearch(QWidget* AParent)
 
     connect(btField, &QToolButton::clicked, this, [this] { FieldButtonClick(); });
     connect(btClear, &QToolButton::clicked, this, [this] { ClearButtonClick(); });
-    edSearch->OnDelayedChange = [this] { EditChanged(); };
-    edSearch->OnExit = [this] { EditExit(); };
+    edSearch->SetOnChange([this](QObject*) { EditChanged(); });
+    edSearch->SetOnExit([this](QObject*) { EditExit(); });
 
     SetSelectedItem(-1);
     ShowBorder(true);
@@ -130,8 +109,8 @@ TfrmSearch::TfrmSearch(QWidget* AParent)
 
 TfrmSearch::~TfrmSearch()
 {
-    edSearch->OnDelayedChange = nullptr;
-    edSearch->OnExit = nullptr;
+    edSearch->SetOnChange(nullptr);
+    edSearch->SetOnExit(nullptr);
 }
 
 TSearchMenuItem* TfrmSearch::AddItem(const QString& ACaption)

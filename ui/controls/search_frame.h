@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/util/delay_handler.h"
+#include "ui/controls/ux_edit.h"
 
 #include <QAction>
 #include <QFrame>
@@ -14,28 +14,14 @@ class QToolButton;
 
 namespace lorvane::ui {
 
-// The search frame's edit: upper case, and a change reported once the
-// typing has paused for ChangeDelay milliseconds.
-// Stands in for the framework's typed edit until that edit is available.
-class TSearchEdit : public QLineEdit {
+// The search frame's edit: what is typed comes out in upper case.
+class TSearchEdit : public TUxEdit {
     Q_OBJECT
 public:
     explicit TSearchEdit(QWidget* AParent = nullptr);
 
-    int ChangeDelay() const { return fChangeDelay; }
-    void SetChangeDelay(int AValue) { fChangeDelay = AValue; }
-    // The edit holds no text.
-    bool IsNull() const { return text().isEmpty(); }
-
-    std::function<void()> OnDelayedChange;
-    std::function<void()> OnExit;
-
 protected:
-    void focusOutEvent(QFocusEvent* AEvent) override;
-
-private:
-    core::TDelayHandler* fDelay;
-    int fChangeDelay = 700;
+    void FilterKey(QChar& AKey) override;
 };
 
 // An item of the field menu; Field names the field it searches.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/controls/drawers.h"
+#include "ui/controls/ux_grid.h"
 
 #include <QFrame>
 #include <QKeySequence>
@@ -19,8 +20,7 @@ namespace lorvane::ui {
 // Where a control sits in its parent's client area.
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
-// Letter case of a control's text.
-enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+// A text in a control's letter case.
 QString ApplyCharCase(const QString& AText, TEditCharCase ACase);
 
 enum TBarButtonFlag { bfOpposite = 0x1 };
