@@ -669,3 +669,45 @@ TEST(TexturePanel, TheMouseMovesThePanelAndItsGripResizesIt)
     EXPECT_EQ(downs, 3);
     EXPECT_EQ(ups, 3);
 }
+
+TEST(TexturePanel, PictureTypesPlaceTheTextureAndFallBackWithoutOne)
+{
+    // A 10 x 10 texture: red left half, blue right half.
+    QImage texture(10, 10, QImage::Format_RGB32);
+    texture.fill(Qt::blue);
+    QPainter(&texture).fillRect(0, 0, 5, 10, Qt::red);
+    const QRgb panelColour = qRgb(0x11, 0x22, 0x33);
+    const struct {
+        TTextureType type;
+        double scale;
+        bool smooth;
+        bool withTexture;
+        QPoint probe;
+        QRgb expected;
+    } cases[] = {
+        {ttCenter, 1.0, false, true, {2, 2}, panelColour},   // outside the centred texture
+        {ttCenter, 1.0, false, true, {46, 20}, qRgb(255, 0, 0)},
+        {ttCenter, 2.0, false, true, {52, 20}, qRgb(0, 0, 255)},
+        {ttTile, 1.0, false, true, {12, 3}, qRgb(255, 0, 0)}, // second tile, left half
+        {ttTile, 0.5, true, true, {6, 3}, qRgb(255, 0, 0)},   // tiles of 5 pixels
+        {ttStrech, 1.0, false, true, {10, 20}, qRgb(255, 0, 0)},
+        {ttStrech, 1.0, true, true, {90, 20}, qRgb(0, 0, 255)},
+        {ttTile, 1.0, false, false, {12, 3}, panelColour}, // no texture: plain colour
+        {ttStrech, 1.0, false, false, {50, 20}, panelColour},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.type) << " scale " << c.scale << " probe " << c.probe.x());
+        TQoTexturePanel p;
+        p.resize(100, 40);
+        p.SetCaption(QString());
+        p.SetBevelOuter(bvNone);
+        p.SetColor(0x00332211);
+        if (c.withTexture)
+            p.Settings()->SetTexture(texture);
+        p.Settings()->SetTextureScale(c.scale);
+        p.Settings()->SetTextureSmooth(c.smooth);
+        p.Settings()->SetTextureType(c.type);
+        const QImage image = p.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(image.pixel(c.probe) & 0xFFFFFF, c.expected & 0xFFFFFF);
+    }
+}
