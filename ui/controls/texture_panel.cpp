@@ -819,7 +819,12 @@ QRect TQoTexturePanel::GripRect() const
 
 void TQoTexturePanel::paintEvent(QPaintEvent*)
 {
-    const bool shadesChanged = UpdateShadeObjects();
+    // A damaged shadow list casts no shadows; painting goes on without them.
+    bool shadesChanged = false;
+    try {
+        shadesChanged = UpdateShadeObjects();
+    } catch (const core::Exception&) {
+    }
     if (!fDrawed || fDrawPending || shadesChanged || fTemp.size() != size()) {
         fDrawed = true;
         BuildPicture();
@@ -864,8 +869,12 @@ void TQoTexturePanel::BuildPicture()
     }
     PaintFrame(p);
     p.end();
-    if (s.ShadeShow())
-        PaintShadows(fTemp, fShades.Read());
+    if (s.ShadeShow()) {
+        try {
+            PaintShadows(fTemp, fShades.Read());
+        } catch (const core::Exception&) {
+        }
+    }
 }
 
 void TQoTexturePanel::PaintBackground(QImage& AImage, TTextureType AType)

@@ -711,3 +711,15 @@ TEST(TexturePanel, PictureTypesPlaceTheTextureAndFallBackWithoutOne)
         EXPECT_EQ(image.pixel(c.probe) & 0xFFFFFF, c.expected & 0xFFFFFF);
     }
 }
+
+TEST(TexturePanel, ADamagedShadowListOnlyCostsTheShadows)
+{
+    TQoTexturePanel p;
+    auto* edit = new QLineEdit(&p);
+    edit->setObjectName(QStringLiteral("edNome"));
+    p.Shades().SetData(StreamBuilder().u32(5).raw("xx").bytes);
+    QImage image;
+    EXPECT_NO_THROW(image = p.grab().toImage());
+    EXPECT_FALSE(image.isNull());
+    EXPECT_THROW(p.UpdateShadeObjects(), EReadError);
+}
