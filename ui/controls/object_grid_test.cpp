@@ -36,6 +36,22 @@ public:
     QString fNotes;
 };
 
+// A filter line that points at the table it filters.
+class TableRef : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption MEMBER fCaption)
+public:
+    explicit TableRef(const QString& ACaption) { fCaption = ACaption; }
+    QString fCaption;
+};
+
+class TableLine : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* Table MEMBER fTable)
+public:
+    QObject* fTable = nullptr;
+};
+
 namespace {
 
 class ObjectGridTest : public ::testing::Test {
@@ -146,6 +162,63 @@ TEST(ObjectGrid, FieldsConvertBetweenValuesAndTexts)
     EXPECT_EQ(fields->FindByPropName(QStringLiteral("Value")), decimal);
     EXPECT_EQ(fields->FindByPropName(QStringLiteral("value")), nullptr);
     EXPECT_EQ(grid.ColCount(), 5);
+}
+
+TEST(ObjectGrid, AnObjectFieldShowsAndChoosesObjectsByName)
+{
+    TObjectGrid grid;
+    auto* table = grid.Fields()->AddField<TObjectField>(QStringLiteral("Tabela"), QStringLiteral("Table"), 120);
+    table->SetDisplayProperty(QStringLiteral("Caption"));
+    TableRef clients(QStringLiteral("Clientes"));
+    TableRef products(QStringLiteral("Produtos"));
+    table->AddPickObject(QStringLiteral("CLIENTES"), &clients);
+    table->AddPickObject(QStringLiteral("PRODUTOS"), &products);
+    TableLine line;
+    QList<QObject*> changed;
+    grid.SetOnObjectChanged([&](TGridField* field, QObject* obj) {
+        EXPECT_EQ(field, table);
+        changed << obj;
+    });
+    EXPECT_EQ(table->GetProperty(&line), QString());
+    table->SetProperty(&line, QStringLiteral("PRODUTOS"));
+    EXPECT_EQ(line.fTable, &products);
+    EXPECT_EQ(table->GetProperty(&line), QStringLiteral("PRODUTOS")) << "upper case by default";
+    table->SetCharCase(ecNormal);
+    EXPECT_EQ(table->GetProperty(&line), QStringLiteral("Produtos"));
+    table->SetProperty(&line, QStringLiteral("Fornecedores"));
+    EXPECT_EQ(line.fTable, nullptr) << "a name not in the list clears the reference";
+    EXPECT_EQ(changed, (QList<QObject*>{&line, &line}));
+}
+
+TEST(ObjectGrid, TheItemStoreKeepsRowsAndCountsInStep)
+{
+    TObjectGrid grid;
+    grid.Fields()->AddField<TStringField>(QStringLiteral("Campo"), QStringLiteral("Field"), 100);
+    FilterLine a;
+    FilterLine b;
+    FilterLine c;
+    int counted = 0;
+    grid.SetOnCountChanged([&](QObject*) { ++counted; });
+    grid.BeginUpdate();
+    grid.Add(&a);
+    grid.Add(&b);
+    grid.Add(&c);
+    EXPECT_EQ(counted, 0) << "no count changes inside an update";
+    grid.EndUpdate();
+    EXPECT_EQ(counted, 1);
+    EXPECT_EQ(grid.RowCount(), 4);
+    grid.Remove(&b);
+    EXPECT_EQ(grid.ItemCount(), 2);
+    EXPECT_EQ(grid.CellObject(0, 2), &c);
+    EXPECT_EQ(grid.RowCount(), 3);
+    FilterLine stranger;
+    grid.Remove(&stranger);
+    EXPECT_EQ(counted, 2) << "removing an unknown object changes nothing";
+    grid.SetAppendMode(true);
+    EXPECT_EQ(grid.RowCount(), 4) << "the blank row for a new object";
+    grid.Clear();
+    EXPECT_EQ(grid.ItemCount(), 0);
+    EXPECT_EQ(grid.RowCount(), 2);
 }
 
 TEST_F(ObjectGridTest, TypedTextsAreStoredInTheObjectsProperties)

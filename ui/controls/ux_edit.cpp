@@ -314,9 +314,13 @@ bool TUxCustomEdit::IsNull() const
     if (inputMask().isEmpty())
         return text().isEmpty();
     // The blank template: the mask applied to an empty text.
-    QLineEdit blank;
-    blank.setInputMask(inputMask());
-    return text() == blank.text();
+    if (fBlankMask != inputMask()) {
+        QLineEdit blank;
+        blank.setInputMask(inputMask());
+        fBlankMask = inputMask();
+        fBlankText = blank.text();
+    }
+    return text() == fBlankText;
 }
 
 // ---- properties ----
@@ -406,6 +410,14 @@ void TUxCustomEdit::SetEditMask(const QString& AValue)
     fUpdating = true;
     setInputMask(VclMaskToInputMask(AValue).Mask);
     fUpdating = was;
+}
+
+void TUxCustomEdit::SetCharCase(TEditCharCase AValue)
+{
+    fCharCase = AValue;
+    const QString cased = ApplyCharCase(text(), AValue);
+    if (cased != text())
+        AssignText(cased);
 }
 
 void TUxCustomEdit::SetLabelCtrl(QLabel* AValue)
@@ -558,7 +570,12 @@ void TUxCustomEdit::keyPressEvent(QKeyEvent* AEvent)
         ClosePopup(AEvent->key() != Qt::Key_Escape);
         return;
     }
-    const QString typed = AEvent->text();
+    QString typed = AEvent->text();
+    if (fCharCase != ecNormal && typed.size() == 1 && ApplyCharCase(typed, fCharCase) != typed) {
+        QKeyEvent cased(AEvent->type(), AEvent->key(), AEvent->modifiers(), ApplyCharCase(typed, fCharCase));
+        keyPressEvent(&cased);
+        return;
+    }
     if (inputMask().isEmpty() && typed.size() == 1 && typed[0].unicode() >= 32 && typed[0].unicode() <= 255 &&
         !(AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         QChar key = typed[0];
@@ -674,7 +691,7 @@ void TUxCustomEdit::paintEvent(QPaintEvent* AEvent)
     p.setPen(palette().color(isEnabled() ? QPalette::Text : QPalette::PlaceholderText));
     Qt::Alignment align = Qt::AlignVCenter;
     align |= fAlignment == taRightJustify ? Qt::AlignRight : fAlignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-    p.drawText(r, int(align) | Qt::TextSingleLine, shown);
+    p.drawText(r, int(align) | Qt::TextSingleLine, ApplyCharCase(shown, fCharCase));
 }
 
 void TUxCustomEdit::placeButton()

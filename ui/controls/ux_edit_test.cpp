@@ -195,6 +195,15 @@ TEST_F(UxEditTest, ValueAccessorsByKind)
     EXPECT_TRUE(edit->AsBoolean());
 }
 
+TEST_F(UxEditTest, CharCaseAppliesToTypedLetters)
+{
+    edit->SetCharCase(ecUpperCase);
+    typeText(QStringLiteral("são paulo 1"));
+    EXPECT_EQ(edit->text(), QStringLiteral("SÃO PAULO 1"));
+    edit->SetCharCase(ecLowerCase);
+    EXPECT_EQ(edit->text(), QStringLiteral("são paulo 1"));
+}
+
 TEST_F(UxEditTest, LinkedLabelIsBoldWhileTheEditHasTheFocus)
 {
     auto* label = new QLabel(QStringLiteral("Nome:"), &host);

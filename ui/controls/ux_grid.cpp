@@ -148,10 +148,9 @@ void TUxInplaceEdit::SetEditStyle(TEditStyle AValue)
 void TUxInplaceEdit::SetCharCase(TEditCharCase AValue)
 {
     fCharCase = AValue;
-    if (AValue == ecUpperCase && text() != text().toUpper())
-        setText(text().toUpper());
-    else if (AValue == ecLowerCase && text() != text().toLower())
-        setText(text().toLower());
+    const QString cased = ApplyCharCase(text(), AValue);
+    if (cased != text())
+        setText(cased);
 }
 
 bool TUxInplaceEdit::ListVisible() const
@@ -315,13 +314,11 @@ void TUxInplaceEdit::keyPressEvent(QKeyEvent* AEvent)
     if (typed.size() == 1 && typed[0].unicode() >= 32 && typed[0].unicode() <= 255 && noMods) {
         if (!fGrid->EditorKeyAllowed(typed[0]))
             return;
-        if (fCharCase != ecNormal) {
-            const QString cased = fCharCase == ecUpperCase ? typed.toUpper() : typed.toLower();
-            if (cased != typed) {
-                QKeyEvent replaced(AEvent->type(), AEvent->key(), AEvent->modifiers(), cased);
-                QLineEdit::keyPressEvent(&replaced);
-                return;
-            }
+        const QString cased = ApplyCharCase(typed, fCharCase);
+        if (cased != typed) {
+            QKeyEvent replaced(AEvent->type(), AEvent->key(), AEvent->modifiers(), cased);
+            QLineEdit::keyPressEvent(&replaced);
+            return;
         }
     }
     QLineEdit::keyPressEvent(AEvent);
