@@ -359,7 +359,7 @@ void TUxCustomEdit::SetDefaultMask(const QString& AValue)
     fEditMask = AValue;
     const bool was = fUpdating;
     fUpdating = true;
-    setInputMask(VclMaskToInputMask(AValue).Mask);
+    setInputMask(EditMaskToInputMask(AValue).Mask);
     fUpdating = was;
 }
 
@@ -394,7 +394,7 @@ void TUxCustomEdit::SetEditKind(TEditKind AValue)
     fUpdating = true;
     if (AValue != ekCustom) {
         fEditMask = fDefaultMask;
-        setInputMask(VclMaskToInputMask(fDefaultMask).Mask);
+        setInputMask(EditMaskToInputMask(fDefaultMask).Mask);
     }
     setText(QString());
     fUpdating = was;
@@ -408,7 +408,7 @@ void TUxCustomEdit::SetEditMask(const QString& AValue)
     fEditMask = AValue;
     const bool was = fUpdating;
     fUpdating = true;
-    setInputMask(VclMaskToInputMask(AValue).Mask);
+    setInputMask(EditMaskToInputMask(AValue).Mask);
     fUpdating = was;
 }
 
@@ -431,7 +431,7 @@ void TUxCustomEdit::Loaded()
     if (fDefaultMask.isEmpty())
         return;
     SetTextSilently(QString());
-    setInputMask(VclMaskToInputMask(fDefaultMask).Mask);
+    setInputMask(EditMaskToInputMask(fDefaultMask).Mask);
     if (IsNull() && !fDefaultText.isEmpty())
         SetTextSilently(fDefaultText);
 }

@@ -26,6 +26,6 @@ struct TQtInputMask {
 // character, # digit or sign, > and < case, \ a literal; the leading "!"
 // (blanks trimmed) has no Qt counterpart and is dropped; any other character
 // is a literal and is escaped when Qt would read it as a mask character.
-TQtInputMask VclMaskToInputMask(const QString& AMask);
+TQtInputMask EditMaskToInputMask(const QString& AMask);
 
 } // namespace lorvane::ui

@@ -293,7 +293,7 @@ TEST_F(UxEditTest, ScreenshotOfEditsUnfocused)
 TEST(UxEditMask, MasksTranslateToQtInputMasks)
 {
     const struct {
-        const char* vcl;
+        const char* mask;
         const char* qt;
         bool literals;
     } cases[] = {
@@ -306,8 +306,8 @@ TEST(UxEditMask, MasksTranslateToQtInputMasks)
         {"", "", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.vcl);
-        const TQtInputMask mask = VclMaskToInputMask(QString::fromLatin1(c.vcl));
+        SCOPED_TRACE(c.mask);
+        const TQtInputMask mask = EditMaskToInputMask(QString::fromLatin1(c.mask));
         EXPECT_EQ(mask.Mask, QString::fromLatin1(c.qt));
         EXPECT_EQ(mask.SaveLiterals, c.literals);
     }

@@ -202,7 +202,7 @@ void TUxInplaceEdit::UpdateContents()
     const int row = fGrid->Row();
     const int limit = fGrid->GetEditLimit();
     setMaxLength(limit > 0 ? limit : 32767);
-    const TQtInputMask mask = VclMaskToInputMask(fGrid->GetEditMask(col, row));
+    const TQtInputMask mask = EditMaskToInputMask(fGrid->GetEditMask(col, row));
     setInputMask(mask.Mask);
     setText(fGrid->GetEditText(col, row));
     SetCharCase(fGrid->GetEditCharCase());
@@ -245,8 +245,8 @@ void TUxInplaceEdit::resizeEvent(QResizeEvent* AEvent)
 
 bool TUxInplaceEdit::event(QEvent* AEvent)
 {
-    // Tab belongs to the grid, not to the focus chain.
-    if (AEvent->type() == QEvent::KeyPress) {
+    // With tabs on, Tab belongs to the grid, not to the focus chain.
+    if (AEvent->type() == QEvent::KeyPress && (fGrid->Options() & goTabs)) {
         auto* key = static_cast<QKeyEvent*>(AEvent);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
             fGrid->KeyDown(key);
