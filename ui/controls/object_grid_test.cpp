@@ -75,7 +75,7 @@ protected:
         host.Host(grid, QRect(8, 8, 400, 150));
         activate(&host);
         grid->setFocus();
-        QTRY_VERIFY(grid->Focused());
+        ASSERT_TRUE(waitUntil([&] { return grid->Focused(); }));
     }
     void press(int AKey, Qt::KeyboardModifiers AMods = Qt::NoModifier)
     {
@@ -290,7 +290,7 @@ TEST_F(ObjectGridTest, WithoutCreateObjectsDownOnTheLastRowLeavesTheGrid)
 {
     goTo(0, 2);
     press(Qt::Key_Down);
-    QTRY_VERIFY(host.Next->hasFocus());
+    ASSERT_TRUE(waitUntil([&] { return host.Next->hasFocus(); }));
     EXPECT_EQ(grid->RowCount(), 3);
     EXPECT_EQ(grid->ItemCount(), 2);
 }

@@ -529,13 +529,12 @@ void TUxCustomEdit::focusOutEvent(QFocusEvent* AEvent)
     if (!ValidateExit()) {
         // Qt cannot refuse the move: the focus is taken back once, after the
         // message, without running the exit.
+        // The window may be inactive still (a message box just closed): the
+        // edit then becomes the window's focus and gets it on activation.
         fRefocusing = true;
         QTimer::singleShot(0, this, [this] {
-            if (!fRefocusing)
-                return;
-            setFocus(Qt::OtherFocusReason);
-            if (!hasFocus())
-                fRefocusing = false;
+            if (fRefocusing)
+                setFocus(Qt::OtherFocusReason);
         });
         return;
     }
