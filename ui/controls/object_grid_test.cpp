@@ -8,6 +8,7 @@
 #include "ui/forms/base_form_env_test.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -331,6 +332,19 @@ TEST_F(ObjectGridTest, APickListOffersTheEnumNames)
     EXPECT_FALSE(editor->ListVisible());
 }
 
+TEST_F(ObjectGridTest, DraggingARowMovesItsObject)
+{
+    grid->SetFixedCols(1);
+    EXPECT_EQ(grid->ColCount(), 5);
+    EXPECT_EQ(grid->ColWidths(0), 20);
+    EXPECT_EQ(grid->CellField(1, 1), fields->Items(0));
+    grid->SetMoveObjects(true);
+    grid->verticalHeader()->moveSection(0, 1);
+    EXPECT_EQ(grid->CellObject(1, 1), lines[1].get());
+    EXPECT_EQ(grid->CellObject(1, 2), lines[0].get());
+    EXPECT_EQ(grid->verticalHeader()->visualIndex(0), 0) << "the rows themselves stay in place";
+}
+
 TEST_F(ObjectGridTest, ScreenshotOfTheGrid)
 {
     lines[1]->fActive = true;
@@ -343,6 +357,17 @@ TEST_F(ObjectGridTest, ScreenshotOfTheGrid)
     // The read-only column has the hint colour.
     const QPoint inside = grid->viewport()->mapTo(grid, grid->CellRect(2, 1).topLeft() + QPoint(2, 2));
     EXPECT_EQ(shot.pixelColor(inside), grid->palette().color(QPalette::ToolTipBase));
+
+    // Editing a cell with a pick list: the editor covers the cell, with its
+    // drop-down button inside it.
+    goTo(1, 2);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(grid->EditorMode());
+    QApplication::processEvents();
+    const QRect cell = grid->CellRect(1, 2);
+    EXPECT_TRUE(cell.contains(grid->InplaceEditor()->geometry()));
+    EXPECT_TRUE(grid->InplaceEditor()->rect().contains(grid->InplaceEditor()->Button()->geometry()));
+    saveShot(*grid, QStringLiteral("object_grid_editing.png"));
 }
 
 // The ellipsis of a memo field edits the text in the memo input dialog.
