@@ -1,6 +1,7 @@
 #include "ui/controls/input_dialogs.h"
 
 #include "core/util/dialog_service.h"
+#include "core/util/exception.h"
 #include "ui/controls/ux_edit_test_env_test.h"
 #include "ui/controls/ux_memo.h"
 #include "ui/forms/base_form_env_test.h"
@@ -36,7 +37,7 @@ protected:
                     form->show();
                     QApplication::setActiveWindow(form);
                     form->activateWindow();
-                    QTest::qWaitForWindowActive(form);
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(form));
                     shownTitle = form->windowTitle();
                     shownPrompt = form->Prompt();
                     shownText = form->Text();
@@ -86,6 +87,15 @@ TEST_F(InputDialogTest, ReadStrGivesTheTypedTextAndCancelEmptiesIt)
     EXPECT_FALSE(TfmEditInput::ReadStr(QStringLiteral("Salvar filtro"), QStringLiteral("Nome"), name));
     EXPECT_TRUE(name.isEmpty());
     // Every dialog was freed.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TfmInput*>(w), nullptr);
+}
+
+TEST_F(InputDialogTest, TheDialogIsFreedWhenShowingItFails)
+{
+    dialogs.OnRequest = [](const core::DialogRequest&) { throw core::Exception(QStringLiteral("falhou")); };
+    QString name = QStringLiteral("abc");
+    EXPECT_THROW(TfmEditInput::ReadStr(QStringLiteral("Título"), QStringLiteral("Texto"), name), core::Exception);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<TfmInput*>(w), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "ui/forms/base_form_env_test.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,22 @@ public:
     QString fNotes;
 };
 
+// A filter line that points at the table it filters.
+class TableRef : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption MEMBER fCaption)
+public:
+    explicit TableRef(const QString& ACaption) { fCaption = ACaption; }
+    QString fCaption;
+};
+
+class TableLine : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* Table MEMBER fTable)
+public:
+    QObject* fTable = nullptr;
+};
+
 namespace {
 
 class ObjectGridTest : public ::testing::Test {
@@ -59,7 +76,7 @@ protected:
         host.Host(grid, QRect(8, 8, 400, 150));
         activate(&host);
         grid->setFocus();
-        QTRY_VERIFY(grid->Focused());
+        ASSERT_TRUE(waitUntil([&] { return grid->Focused(); }));
     }
     void press(int AKey, Qt::KeyboardModifiers AMods = Qt::NoModifier)
     {
@@ -148,6 +165,63 @@ TEST(ObjectGrid, FieldsConvertBetweenValuesAndTexts)
     EXPECT_EQ(grid.ColCount(), 5);
 }
 
+TEST(ObjectGrid, AnObjectFieldShowsAndChoosesObjectsByName)
+{
+    TObjectGrid grid;
+    auto* table = grid.Fields()->AddField<TObjectField>(QStringLiteral("Tabela"), QStringLiteral("Table"), 120);
+    table->SetDisplayProperty(QStringLiteral("Caption"));
+    TableRef clients(QStringLiteral("Clientes"));
+    TableRef products(QStringLiteral("Produtos"));
+    table->AddPickObject(QStringLiteral("CLIENTES"), &clients);
+    table->AddPickObject(QStringLiteral("PRODUTOS"), &products);
+    TableLine line;
+    QList<QObject*> changed;
+    grid.SetOnObjectChanged([&](TGridField* field, QObject* obj) {
+        EXPECT_EQ(field, table);
+        changed << obj;
+    });
+    EXPECT_EQ(table->GetProperty(&line), QString());
+    table->SetProperty(&line, QStringLiteral("PRODUTOS"));
+    EXPECT_EQ(line.fTable, &products);
+    EXPECT_EQ(table->GetProperty(&line), QStringLiteral("PRODUTOS")) << "upper case by default";
+    table->SetCharCase(ecNormal);
+    EXPECT_EQ(table->GetProperty(&line), QStringLiteral("Produtos"));
+    table->SetProperty(&line, QStringLiteral("Fornecedores"));
+    EXPECT_EQ(line.fTable, nullptr) << "a name not in the list clears the reference";
+    EXPECT_EQ(changed, (QList<QObject*>{&line, &line}));
+}
+
+TEST(ObjectGrid, TheItemStoreKeepsRowsAndCountsInStep)
+{
+    TObjectGrid grid;
+    grid.Fields()->AddField<TStringField>(QStringLiteral("Campo"), QStringLiteral("Field"), 100);
+    FilterLine a;
+    FilterLine b;
+    FilterLine c;
+    int counted = 0;
+    grid.SetOnCountChanged([&](QObject*) { ++counted; });
+    grid.BeginUpdate();
+    grid.Add(&a);
+    grid.Add(&b);
+    grid.Add(&c);
+    EXPECT_EQ(counted, 0) << "no count changes inside an update";
+    grid.EndUpdate();
+    EXPECT_EQ(counted, 1);
+    EXPECT_EQ(grid.RowCount(), 4);
+    grid.Remove(&b);
+    EXPECT_EQ(grid.ItemCount(), 2);
+    EXPECT_EQ(grid.CellObject(0, 2), &c);
+    EXPECT_EQ(grid.RowCount(), 3);
+    FilterLine stranger;
+    grid.Remove(&stranger);
+    EXPECT_EQ(counted, 2) << "removing an unknown object changes nothing";
+    grid.SetAppendMode(true);
+    EXPECT_EQ(grid.RowCount(), 4) << "the blank row for a new object";
+    grid.Clear();
+    EXPECT_EQ(grid.ItemCount(), 0);
+    EXPECT_EQ(grid.RowCount(), 2);
+}
+
 TEST_F(ObjectGridTest, TypedTextsAreStoredInTheObjectsProperties)
 {
     goTo(1, 1);
@@ -217,7 +291,7 @@ TEST_F(ObjectGridTest, WithoutCreateObjectsDownOnTheLastRowLeavesTheGrid)
 {
     goTo(0, 2);
     press(Qt::Key_Down);
-    QTRY_VERIFY(host.Next->hasFocus());
+    ASSERT_TRUE(waitUntil([&] { return host.Next->hasFocus(); }));
     EXPECT_EQ(grid->RowCount(), 3);
     EXPECT_EQ(grid->ItemCount(), 2);
 }
@@ -258,6 +332,19 @@ TEST_F(ObjectGridTest, APickListOffersTheEnumNames)
     EXPECT_FALSE(editor->ListVisible());
 }
 
+TEST_F(ObjectGridTest, DraggingARowMovesItsObject)
+{
+    grid->SetFixedCols(1);
+    EXPECT_EQ(grid->ColCount(), 5);
+    EXPECT_EQ(grid->ColWidths(0), 20);
+    EXPECT_EQ(grid->CellField(1, 1), fields->Items(0));
+    grid->SetMoveObjects(true);
+    grid->verticalHeader()->moveSection(0, 1);
+    EXPECT_EQ(grid->CellObject(1, 1), lines[1].get());
+    EXPECT_EQ(grid->CellObject(1, 2), lines[0].get());
+    EXPECT_EQ(grid->verticalHeader()->visualIndex(0), 0) << "the rows themselves stay in place";
+}
+
 TEST_F(ObjectGridTest, ScreenshotOfTheGrid)
 {
     lines[1]->fActive = true;
@@ -270,6 +357,17 @@ TEST_F(ObjectGridTest, ScreenshotOfTheGrid)
     // The read-only column has the hint colour.
     const QPoint inside = grid->viewport()->mapTo(grid, grid->CellRect(2, 1).topLeft() + QPoint(2, 2));
     EXPECT_EQ(shot.pixelColor(inside), grid->palette().color(QPalette::ToolTipBase));
+
+    // Editing a cell with a pick list: the editor covers the cell, with its
+    // drop-down button inside it.
+    goTo(1, 2);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(grid->EditorMode());
+    QApplication::processEvents();
+    const QRect cell = grid->CellRect(1, 2);
+    EXPECT_TRUE(cell.contains(grid->InplaceEditor()->geometry()));
+    EXPECT_TRUE(grid->InplaceEditor()->rect().contains(grid->InplaceEditor()->Button()->geometry()));
+    saveShot(*grid, QStringLiteral("object_grid_editing.png"));
 }
 
 // The ellipsis of a memo field edits the text in the memo input dialog.

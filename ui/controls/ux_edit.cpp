@@ -314,9 +314,13 @@ bool TUxCustomEdit::IsNull() const
     if (inputMask().isEmpty())
         return text().isEmpty();
     // The blank template: the mask applied to an empty text.
-    QLineEdit blank;
-    blank.setInputMask(inputMask());
-    return text() == blank.text();
+    if (fBlankMask != inputMask()) {
+        QLineEdit blank;
+        blank.setInputMask(inputMask());
+        fBlankMask = inputMask();
+        fBlankText = blank.text();
+    }
+    return text() == fBlankText;
 }
 
 // ---- properties ----
@@ -355,7 +359,7 @@ void TUxCustomEdit::SetDefaultMask(const QString& AValue)
     fEditMask = AValue;
     const bool was = fUpdating;
     fUpdating = true;
-    setInputMask(VclMaskToInputMask(AValue).Mask);
+    setInputMask(EditMaskToInputMask(AValue).Mask);
     fUpdating = was;
 }
 
@@ -390,7 +394,7 @@ void TUxCustomEdit::SetEditKind(TEditKind AValue)
     fUpdating = true;
     if (AValue != ekCustom) {
         fEditMask = fDefaultMask;
-        setInputMask(VclMaskToInputMask(fDefaultMask).Mask);
+        setInputMask(EditMaskToInputMask(fDefaultMask).Mask);
     }
     setText(QString());
     fUpdating = was;
@@ -404,8 +408,16 @@ void TUxCustomEdit::SetEditMask(const QString& AValue)
     fEditMask = AValue;
     const bool was = fUpdating;
     fUpdating = true;
-    setInputMask(VclMaskToInputMask(AValue).Mask);
+    setInputMask(EditMaskToInputMask(AValue).Mask);
     fUpdating = was;
+}
+
+void TUxCustomEdit::SetCharCase(TEditCharCase AValue)
+{
+    fCharCase = AValue;
+    const QString cased = ApplyCharCase(text(), AValue);
+    if (cased != text())
+        AssignText(cased);
 }
 
 void TUxCustomEdit::SetLabelCtrl(QLabel* AValue)
@@ -419,7 +431,7 @@ void TUxCustomEdit::Loaded()
     if (fDefaultMask.isEmpty())
         return;
     SetTextSilently(QString());
-    setInputMask(VclMaskToInputMask(fDefaultMask).Mask);
+    setInputMask(EditMaskToInputMask(fDefaultMask).Mask);
     if (IsNull() && !fDefaultText.isEmpty())
         SetTextSilently(fDefaultText);
 }
@@ -517,13 +529,12 @@ void TUxCustomEdit::focusOutEvent(QFocusEvent* AEvent)
     if (!ValidateExit()) {
         // Qt cannot refuse the move: the focus is taken back once, after the
         // message, without running the exit.
+        // The window may be inactive still (a message box just closed): the
+        // edit then becomes the window's focus and gets it on activation.
         fRefocusing = true;
         QTimer::singleShot(0, this, [this] {
-            if (!fRefocusing)
-                return;
-            setFocus(Qt::OtherFocusReason);
-            if (!hasFocus())
-                fRefocusing = false;
+            if (fRefocusing)
+                setFocus(Qt::OtherFocusReason);
         });
         return;
     }
@@ -558,7 +569,12 @@ void TUxCustomEdit::keyPressEvent(QKeyEvent* AEvent)
         ClosePopup(AEvent->key() != Qt::Key_Escape);
         return;
     }
-    const QString typed = AEvent->text();
+    QString typed = AEvent->text();
+    if (fCharCase != ecNormal && typed.size() == 1 && ApplyCharCase(typed, fCharCase) != typed) {
+        QKeyEvent cased(AEvent->type(), AEvent->key(), AEvent->modifiers(), ApplyCharCase(typed, fCharCase));
+        keyPressEvent(&cased);
+        return;
+    }
     if (inputMask().isEmpty() && typed.size() == 1 && typed[0].unicode() >= 32 && typed[0].unicode() <= 255 &&
         !(AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         QChar key = typed[0];
@@ -674,7 +690,7 @@ void TUxCustomEdit::paintEvent(QPaintEvent* AEvent)
     p.setPen(palette().color(isEnabled() ? QPalette::Text : QPalette::PlaceholderText));
     Qt::Alignment align = Qt::AlignVCenter;
     align |= fAlignment == taRightJustify ? Qt::AlignRight : fAlignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-    p.drawText(r, int(align) | Qt::TextSingleLine, shown);
+    p.drawText(r, int(align) | Qt::TextSingleLine, ApplyCharCase(shown, fCharCase));
 }
 
 void TUxCustomEdit::placeButton()

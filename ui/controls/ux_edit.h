@@ -3,6 +3,7 @@
 #include "core/util/date_time.h"
 #include "core/util/variant.h"
 #include "ui/controls/drawers.h"
+#include "ui/controls/ux_edit_mask.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -128,6 +129,9 @@ public:
     const QString& EditMask() const { return fEditMask; }
     void SetEditMask(const QString& AValue);
     bool Focused() const { return fFocused; }
+    // Letters typed (and the text shown) in this case.
+    TEditCharCase CharCase() const { return fCharCase; }
+    void SetCharCase(TEditCharCase AValue);
     QLabel* LabelCtrl() const { return fLabelCtrl; }
     void SetLabelCtrl(QLabel* AValue);
     QString TextHint() const { return placeholderText(); }
@@ -192,10 +196,15 @@ private:
     TEditKind fEditKind = ekAlpha;
     QString fEditMask;
     bool fFocused = false;
+    TEditCharCase fCharCase = ecNormal;
     QPointer<QLabel> fLabelCtrl;
     QPointer<TUxPopupDateTimePicker> fPopup;
     bool fPopupVisible = false;
     bool fRefocusing = false;
+    // The text of an empty edit under the mask, kept for the mask it was
+    // made for.
+    mutable QString fBlankMask;
+    mutable QString fBlankText;
     TValidateEvent fOnValidate;
     TEditNotifyEvent fOnChange;
     TEditNotifyEvent fOnEnter;

@@ -4,7 +4,7 @@
 
 namespace lorvane::ui {
 
-TQtInputMask VclMaskToInputMask(const QString& AMask)
+TQtInputMask EditMaskToInputMask(const QString& AMask)
 {
     TQtInputMask result;
     if (AMask.isEmpty())
@@ -35,7 +35,6 @@ TQtInputMask VclMaskToInputMask(const QString& AMask)
 
     static const QString qtSpecial = QStringLiteral("AaNnXx90Dd#HhBb><!{}[]\\");
     QString out;
-    bool caseOn = false;
     for (int i = 0; i < body.size(); ++i) {
         const QChar c = body[i];
         switch (c.unicode()) {
@@ -54,13 +53,11 @@ TQtInputMask VclMaskToInputMask(const QString& AMask)
             if (i + 1 < body.size() && body[i + 1] == u'<') {
                 out += u'!';
                 ++i;
-                caseOn = false;
             } else {
                 out += u'>';
-                caseOn = true;
             }
             break;
-        case u'<': out += u'<'; caseOn = true; break;
+        case u'<': out += u'<'; break;
         case u'\\':
             if (i + 1 < body.size()) {
                 const QChar lit = body[++i];
@@ -80,7 +77,6 @@ TQtInputMask VclMaskToInputMask(const QString& AMask)
             break;
         }
     }
-    Q_UNUSED(caseOn);
     result.Mask = out + u';' + result.Blank;
     return result;
 }

@@ -6,8 +6,11 @@
 #include "ui/controls/ux_edit_test_env_test.h"
 #include "ui/controls/ux_time_picker.h"
 #include "ui/forms/form_helpers.h"
+#include "ui/forms/qt_dialog_service.h"
 
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 
@@ -26,7 +29,7 @@ protected:
         host.Host(edit, QRect(8, 8, 160, 24));
         activate(&host);
         edit->setFocus();
-        QTRY_VERIFY(edit->hasFocus());
+        ASSERT_TRUE(waitUntil([&] { return edit->hasFocus(); }));
     }
 
     BrazilianSettings settings;
@@ -104,7 +107,7 @@ TEST_F(UxEditTest, AWrongDateIsReportedOnceAndKeepsTheFocus)
     typeText(QStringLiteral("310223"));
     ASSERT_EQ(edit->text(), QStringLiteral("31/02/23"));
     QTest::keyClick(edit, Qt::Key_Tab);
-    QTRY_VERIFY(edit->hasFocus());
+    ASSERT_TRUE(waitUntil([&] { return edit->hasFocus(); }));
     QTest::qWait(50);
     ASSERT_EQ(dialogs.Requests().size(), 1);
     EXPECT_EQ(dialogs.Requests()[0].message.text, QStringLiteral("Data incorreta! Informe uma data válida."));
@@ -114,10 +117,45 @@ TEST_F(UxEditTest, AWrongDateIsReportedOnceAndKeepsTheFocus)
     edit->setCursorPosition(0);
     typeText(QStringLiteral("280223"));
     QTest::keyClick(edit, Qt::Key_Tab);
-    QTRY_VERIFY(host.Next->hasFocus());
+    ASSERT_TRUE(waitUntil([&] { return host.Next->hasFocus(); }));
     EXPECT_EQ(dialogs.Requests().size(), 1);
     EXPECT_EQ(edit->text(), QStringLiteral("28/02/23"));
     EXPECT_EQ(edit->AsDateTime(), core::EncodeDate(2023, 2, 28));
+}
+
+TEST_F(UxEditTest, WithRealMessageBoxesTheFocusComesBackOncePerAttempt)
+{
+    InstallQtDialogService();
+    QStringList shown;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            box->done(QMessageBox::Ok);
+            // What the window manager does once a modal box has closed.
+            QTimer::singleShot(0, &host, [&] { QApplication::setActiveWindow(&host); });
+        }
+    });
+    closer.start();
+    edit->SetEditKind(ekDate);
+    edit->setCursorPosition(0);
+    typeText(QStringLiteral("310223"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    ASSERT_TRUE(waitUntil([&] { return shown.size() == 1; })) << shown.size();
+    ASSERT_TRUE(waitUntil([&] { return edit->hasFocus(); }));
+    QTest::qWait(200);
+    EXPECT_EQ(shown.size(), 1) << "no loop of messages";
+    EXPECT_TRUE(edit->hasFocus());
+    // A second attempt is a second message, again only one.
+    QTest::keyClick(edit, Qt::Key_Tab);
+    ASSERT_TRUE(waitUntil([&] { return shown.size() == 2; })) << shown.size();
+    QTest::qWait(200);
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(shown.first(), QStringLiteral("Data incorreta! Informe uma data válida."));
+    closer.stop();
+    UninstallQtDialogService();
 }
 
 TEST_F(UxEditTest, ABlankDateLeavesWithoutACheckAndOnValidateHasTheLastWord)
@@ -125,7 +163,7 @@ TEST_F(UxEditTest, ABlankDateLeavesWithoutACheckAndOnValidateHasTheLastWord)
     edit->SetEditKind(ekDate);
     EXPECT_TRUE(edit->IsNull());
     QTest::keyClick(edit, Qt::Key_Tab);
-    QTRY_VERIFY(host.Next->hasFocus());
+    ASSERT_TRUE(waitUntil([&] { return host.Next->hasFocus(); }));
     EXPECT_TRUE(dialogs.Requests().isEmpty());
 
     int asked = 0;
@@ -134,7 +172,7 @@ TEST_F(UxEditTest, ABlankDateLeavesWithoutACheckAndOnValidateHasTheLastWord)
         accept = false;
     });
     edit->setFocus();
-    QTRY_VERIFY(edit->hasFocus());
+    ASSERT_TRUE(waitUntil([&] { return edit->hasFocus(); }));
     QTest::keyClick(edit, Qt::Key_Tab);
     QTest::qWait(50);
     EXPECT_EQ(asked, 1);
@@ -157,7 +195,7 @@ TEST_F(UxEditTest, ChangeDelayTurnsFiveQuickKeysIntoOneChange)
         QTest::qWait(60);
     }
     EXPECT_EQ(changes, 0) << "nothing while typing";
-    QTRY_COMPARE_WITH_TIMEOUT(changes, 1, 3000);
+    ASSERT_TRUE(waitUntil([&] { return changes == 1; }, 3000)) << changes;
     EXPECT_GE(waited, 650) << "the change waits for the quiet after the last key";
     QTest::qWait(300);
     EXPECT_EQ(changes, 1);
@@ -195,13 +233,22 @@ TEST_F(UxEditTest, ValueAccessorsByKind)
     EXPECT_TRUE(edit->AsBoolean());
 }
 
+TEST_F(UxEditTest, CharCaseAppliesToTypedLetters)
+{
+    edit->SetCharCase(ecUpperCase);
+    typeText(QStringLiteral("são paulo 1"));
+    EXPECT_EQ(edit->text(), QStringLiteral("SÃO PAULO 1"));
+    edit->SetCharCase(ecLowerCase);
+    EXPECT_EQ(edit->text(), QStringLiteral("são paulo 1"));
+}
+
 TEST_F(UxEditTest, LinkedLabelIsBoldWhileTheEditHasTheFocus)
 {
     auto* label = new QLabel(QStringLiteral("Nome:"), &host);
     edit->SetLabelCtrl(label);
     EXPECT_TRUE(label->font().bold());
     host.Next->setFocus();
-    QTRY_VERIFY(host.Next->hasFocus());
+    ASSERT_TRUE(waitUntil([&] { return host.Next->hasFocus(); }));
     EXPECT_FALSE(label->font().bold());
     EXPECT_FALSE(edit->Focused());
 }
@@ -274,7 +321,7 @@ TEST_F(UxEditTest, ScreenshotOfEditsUnfocused)
     time->show();
     hint->show();
     host.Next->setFocus();
-    QTRY_VERIFY(host.Next->hasFocus());
+    ASSERT_TRUE(waitUntil([&] { return host.Next->hasFocus(); }));
     EXPECT_EQ(number->DisplayText(), QStringLiteral("1.234.567,50"));
     saveShot(host, QStringLiteral("ux_edit.png"));
 }
@@ -284,7 +331,7 @@ TEST_F(UxEditTest, ScreenshotOfEditsUnfocused)
 TEST(UxEditMask, MasksTranslateToQtInputMasks)
 {
     const struct {
-        const char* vcl;
+        const char* mask;
         const char* qt;
         bool literals;
     } cases[] = {
@@ -297,8 +344,8 @@ TEST(UxEditMask, MasksTranslateToQtInputMasks)
         {"", "", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.vcl);
-        const TQtInputMask mask = VclMaskToInputMask(QString::fromLatin1(c.vcl));
+        SCOPED_TRACE(c.mask);
+        const TQtInputMask mask = EditMaskToInputMask(QString::fromLatin1(c.mask));
         EXPECT_EQ(mask.Mask, QString::fromLatin1(c.qt));
         EXPECT_EQ(mask.SaveLiterals, c.literals);
     }

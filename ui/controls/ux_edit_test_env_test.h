@@ -53,6 +53,15 @@ inline void typeText(const QString& AText)
     }
 }
 
+// Lets events run until the condition holds, at most ATimeout ms; whether
+// it came to hold. (Qt Test's QTRY_ macros only return from the function on
+// a timeout, which a gtest test would count as a pass.)
+template <class Pred>
+bool waitUntil(Pred APred, int ATimeout = 5000)
+{
+    return QTest::qWaitFor(APred, ATimeout);
+}
+
 inline void activate(QWidget* AWindow)
 {
     AWindow->show();

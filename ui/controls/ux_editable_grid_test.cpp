@@ -77,7 +77,7 @@ protected:
         host.Host(grid, QRect(8, 8, 400, 140));
         activate(&host);
         grid->setFocus();
-        QTRY_VERIFY(grid->Focused());
+        ASSERT_TRUE(waitUntil([&] { return grid->Focused(); }));
     }
     void press(int AKey, Qt::KeyboardModifiers AMods = Qt::NoModifier)
     {
@@ -182,7 +182,7 @@ TEST_F(EditableGridTest, LeavingTheGridPostsTheEdit)
     grid->FocusCell(3, 3);
     type(QStringLiteral("Macapá"));
     host.Next->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(host.Next->hasFocus());
+    ASSERT_TRUE(waitUntil([&] { return host.Next->hasFocus(); }));
     EXPECT_EQ(grid->Stored, QStringList{QStringLiteral("3,3=Macapá")});
 }
 
@@ -219,9 +219,9 @@ TEST_F(EditableGridTest, EnteringTheGridGoesToTheFirstTabStopColumn)
     grid->SetTabStops(1, false);
     grid->FocusCell(3, 2);
     host.Next->setFocus();
-    QTRY_VERIFY(host.Next->hasFocus());
+    ASSERT_TRUE(waitUntil([&] { return host.Next->hasFocus(); }));
     grid->setFocus(Qt::BacktabFocusReason);
-    QTRY_VERIFY(grid->Focused());
+    ASSERT_TRUE(waitUntil([&] { return grid->Focused(); }));
     EXPECT_EQ(grid->Col(), 2);
     EXPECT_EQ(grid->Row(), 2);
 }

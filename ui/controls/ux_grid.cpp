@@ -148,10 +148,9 @@ void TUxInplaceEdit::SetEditStyle(TEditStyle AValue)
 void TUxInplaceEdit::SetCharCase(TEditCharCase AValue)
 {
     fCharCase = AValue;
-    if (AValue == ecUpperCase && text() != text().toUpper())
-        setText(text().toUpper());
-    else if (AValue == ecLowerCase && text() != text().toLower())
-        setText(text().toLower());
+    const QString cased = ApplyCharCase(text(), AValue);
+    if (cased != text())
+        setText(cased);
 }
 
 bool TUxInplaceEdit::ListVisible() const
@@ -203,7 +202,7 @@ void TUxInplaceEdit::UpdateContents()
     const int row = fGrid->Row();
     const int limit = fGrid->GetEditLimit();
     setMaxLength(limit > 0 ? limit : 32767);
-    const TQtInputMask mask = VclMaskToInputMask(fGrid->GetEditMask(col, row));
+    const TQtInputMask mask = EditMaskToInputMask(fGrid->GetEditMask(col, row));
     setInputMask(mask.Mask);
     setText(fGrid->GetEditText(col, row));
     SetCharCase(fGrid->GetEditCharCase());
@@ -246,8 +245,8 @@ void TUxInplaceEdit::resizeEvent(QResizeEvent* AEvent)
 
 bool TUxInplaceEdit::event(QEvent* AEvent)
 {
-    // Tab belongs to the grid, not to the focus chain.
-    if (AEvent->type() == QEvent::KeyPress) {
+    // With tabs on, Tab belongs to the grid, not to the focus chain.
+    if (AEvent->type() == QEvent::KeyPress && (fGrid->Options() & goTabs)) {
         auto* key = static_cast<QKeyEvent*>(AEvent);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
             fGrid->KeyDown(key);
@@ -315,13 +314,11 @@ void TUxInplaceEdit::keyPressEvent(QKeyEvent* AEvent)
     if (typed.size() == 1 && typed[0].unicode() >= 32 && typed[0].unicode() <= 255 && noMods) {
         if (!fGrid->EditorKeyAllowed(typed[0]))
             return;
-        if (fCharCase != ecNormal) {
-            const QString cased = fCharCase == ecUpperCase ? typed.toUpper() : typed.toLower();
-            if (cased != typed) {
-                QKeyEvent replaced(AEvent->type(), AEvent->key(), AEvent->modifiers(), cased);
-                QLineEdit::keyPressEvent(&replaced);
-                return;
-            }
+        const QString cased = ApplyCharCase(typed, fCharCase);
+        if (cased != typed) {
+            QKeyEvent replaced(AEvent->type(), AEvent->key(), AEvent->modifiers(), cased);
+            QLineEdit::keyPressEvent(&replaced);
+            return;
         }
     }
     QLineEdit::keyPressEvent(AEvent);

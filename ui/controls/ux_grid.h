@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/controls/drawers.h"
+#include "ui/controls/ux_edit_mask.h"
 
 #include <QFont>
 #include <QLineEdit>
@@ -37,7 +38,6 @@ using TGridOptions = unsigned;
 enum TGridDrawStateFlag : unsigned { gdSelected = 0x1, gdFocused = 0x2, gdFixed = 0x4 };
 using TGridDrawState = unsigned;
 
-enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 // How the cell editor looks: plain, with an ellipsis button, with a pick list.
 enum TEditStyle { esSimple, esEllipsis, esPickList };
 
