@@ -7,15 +7,6 @@
 
 namespace lorvane::ui {
 
-QString ApplyCharCase(const QString& AText, TEditCharCase ACase)
-{
-    switch (ACase) {
-    case ecUpperCase: return AText.toUpper();
-    case ecLowerCase: return AText.toLower();
-    case ecNormal: break;
-    }
-    return AText;
-}
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/controls/drawers.h"
+#include "ui/controls/ux_edit_mask.h"
 #include "ui/controls/ux_grid.h"
 
 #include <QFrame>
@@ -19,9 +20,6 @@ namespace lorvane::ui {
 
 // Where a control sits in its parent's client area.
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
-
-// A text in a control's letter case.
-QString ApplyCharCase(const QString& AText, TEditCharCase ACase);
 
 enum TBarButtonFlag { bfOpposite = 0x1 };
 using TBarButtonFlags = unsigned;
