@@ -192,6 +192,12 @@ QWidget* MainForm()
 void SetMainForm(QWidget* AForm)
 {
     mainFormSlot() = AForm;
+    // The program runs MDI when its main form is an MDI frame, that is, holds
+    // the MDI area its children live in; the core asks through this answer.
+    core::TAppExec::SetIsMDIFunction([] {
+        const QWidget* mainForm = MainForm();
+        return mainForm && mainForm->findChild<QMdiArea*>() != nullptr;
+    });
 }
 
 QList<QWidget*> MDIChildren()
@@ -629,6 +635,13 @@ void TBaseForm::keyPressEvent(QKeyEvent* AEvent)
     // Esc closes a form only through KeyPress, when KeyEscape allows it.
     if (AEvent->key() == Qt::Key_Escape) {
         AEvent->accept();
+        return;
+    }
+    // A base form has no default button: Enter belongs to the focused
+    // control (a focused button presses itself), never to a button
+    // elsewhere on the form that a dialog would press.
+    if (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter) {
+        QWidget::keyPressEvent(AEvent);
         return;
     }
     QDialog::keyPressEvent(AEvent);
