@@ -532,8 +532,9 @@ TEST_F(WindowTest, DownloadsOfThePortalLandInTheirFolderUnderNamesOfTheirOwn)
         w->BrowserBeforeFileDownload(w->WB, c.address, allowed);
         EXPECT_FALSE(allowed);
         ASSERT_TRUE(WaitFor([&] { return w->Fetcher()->Pending() == 0; }));
-        if (!c.saved.isEmpty())
+        if (!c.saved.isEmpty()) {
             EXPECT_EQ(ReadFile(dir + c.saved), "conteúdo de " + QUrl(c.address).path(QUrl::FullyEncoded).toUtf8());
+        }
     }
     EXPECT_EQ(other.Requests, QStringList()) << "nothing was asked of another address";
     EXPECT_TRUE(fEnv.LogHas(QStringLiteral("Download refused: not offered by the portal")));

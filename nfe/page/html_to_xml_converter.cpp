@@ -154,7 +154,8 @@ void THTMLToXMLConverter::Convert()
         const int code = piece.toInt(&ok);
         if (!ok)
             throw core::EConvertError(
-                QStringLiteral("'%1' is not a valid integer value: the page's access key \"%2\" holds no numeric code")
+                QStringLiteral("A chave de acesso \"%2\" mostrada na página não traz o código numérico da NF-e "
+                               "('%1' não é um número); nenhum arquivo da NF-e foi gravado.")
                     .arg(piece, key));
         // A code of 0 would make the writer draw a random one, and the file
         // would no longer carry the key the page shows; -2 is written as 0.
