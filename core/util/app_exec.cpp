@@ -54,8 +54,9 @@ std::unique_ptr<QSettings> openAppSettings()
                                        QStringLiteral("Bravik"), TAppExec::GetAppName());
 }
 
-// A program in the current folder is started from there, as the original's
-// process creation did; only a bare name that names no file is searched on PATH.
+// A program named by a path that exists (relative to the current folder)
+// is started from there; only a bare name that names no file is searched
+// on PATH.
 QString programPath(const QString& fileName)
 {
     const QFileInfo info(fileName);
