@@ -58,6 +58,21 @@ void logMessage(const QString& AMsg, const QStringList& AParams = {})
     core::CallGuarded([&] { core::TLogger::GetInstance()->Log(AMsg, AParams.isEmpty() ? nullptr : &params); });
 }
 
+// Runs a hook the engine waits on; what it raises must not reach the
+// engine: it goes to the log, and the call answers false.
+bool callHook(const QString& AWhat, const QString& AParam, const std::function<void()>& ACall)
+{
+    try {
+        ACall();
+        return true;
+    } catch (const std::exception& e) {
+        logMessage(QStringLiteral("Browser %1 hook failed: %2").arg(AWhat, QString::fromUtf8(e.what())), {AParam});
+    } catch (...) {
+        logMessage(QStringLiteral("Browser %1 hook failed").arg(AWhat), {AParam});
+    }
+    return false;
+}
+
 } // namespace
 
 // The engine's page, made quiet: no dialogs for script errors, alerts,
@@ -379,18 +394,11 @@ void TUxCustomBrowser::downloadRequested(QWebEngineDownloadRequest* ARequest)
     if (!ARequest->url().isEmpty())
         fFileSource = urlText(ARequest->url());
     bool allowed = true;
-    try {
-        fOnBeforeFileDownload(this, fFileSource, allowed);
-    } catch (const std::exception& e) {
-        // The hook's own failure stays between it and the log; the engine's
-        // download stays cancelled.
+    // The hook's own failure stays between it and the log; the engine's
+    // download stays cancelled.
+    if (!callHook(QStringLiteral("download"), QStringLiteral("Source=") + fFileSource,
+                  [&] { fOnBeforeFileDownload(this, fFileSource, allowed); }))
         allowed = false;
-        logMessage(QStringLiteral("Browser download hook failed: ") + QString::fromUtf8(e.what()),
-                   {QStringLiteral("Source=") + fFileSource});
-    } catch (...) {
-        allowed = false;
-        logMessage(QStringLiteral("Browser download hook failed"), {QStringLiteral("Source=") + fFileSource});
-    }
     if (allowed)
         ARequest->accept();
     else
@@ -403,16 +411,9 @@ bool TUxCustomBrowser::navigationRequest(const QUrl& AURL, bool AMainFrame)
     if (!fOnBeforeNavigate || fDestroying)
         return true;
     bool allowed = true;
-    try {
-        fOnBeforeNavigate(this, AURL, AMainFrame, allowed);
-    } catch (const std::exception& e) {
+    if (!callHook(QStringLiteral("navigation"), QStringLiteral("URL=") + fFileSource,
+                  [&] { fOnBeforeNavigate(this, AURL, AMainFrame, allowed); }))
         allowed = false;
-        logMessage(QStringLiteral("Browser navigation hook failed: ") + QString::fromUtf8(e.what()),
-                   {QStringLiteral("URL=") + fFileSource});
-    } catch (...) {
-        allowed = false;
-        logMessage(QStringLiteral("Browser navigation hook failed"), {QStringLiteral("URL=") + fFileSource});
-    }
     return allowed;
 }
 
