@@ -230,3 +230,32 @@ TEST(StartUpTest, WithoutASiblingTheMainWindowRunsUntilItCloses)
         EXPECT_FALSE(QApplication::windowIcon().isNull());
     }
 }
+
+// A log file that exists but cannot be written stops nothing: no box stands
+// before the window, which opens and runs as usual.
+TEST(StartUpTest, ALogFileThatCannotBeWrittenShowsNoBox)
+{
+    ASSERT_TRUE(Certificate().Error.isEmpty()) << Certificate().Error.toStdString();
+    ProgramEnv env;
+    FakePortal portal;
+    ASSERT_TRUE(portal.Listening());
+    env.SetPortalHost(portal.Host());
+    const QString log = env.ProgramDir() + QStringLiteral("/lorvane.log");
+    ASSERT_TRUE(QFile::remove(log));
+    // A file of the kernel takes no bytes, not even from the super-user.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/version"), log));
+
+    bool shown = false;
+    const int code = StartUp([&](TfmSiteNFe* w) {
+        QPointer<TfmSiteNFe> window(w);
+        QTimer::singleShot(0, w, [&, window] {
+            shown = WaitFor([&] { return window && window->isVisible() && portal.Requests.size() > 0; });
+            if (window)
+                window->Close();
+        });
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(env.MessageTexts(), QStringList());
+    EXPECT_EQ(env.TaskTexts(), QStringList());
+}
