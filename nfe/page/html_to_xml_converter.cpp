@@ -154,7 +154,8 @@ void THTMLToXMLConverter::Convert()
         const int code = piece.toInt(&ok);
         if (!ok)
             throw core::EConvertError(
-                QStringLiteral("'%1' is not a valid integer value: the page's access key \"%2\" holds no numeric code")
+                QStringLiteral("A chave de acesso \"%2\" mostrada na página não traz o código numérico da NF-e "
+                               "('%1' não é um número); nenhum arquivo da NF-e foi gravado.")
                     .arg(piece, key));
         // A code of 0 would make the writer draw a random one, and the file
         // would no longer carry the key the page shows; -2 is written as 0.
@@ -314,10 +315,12 @@ bool THTMLToXMLConverter::SaveToXML(const QString& APath)
     // whose identifier differs from its name, would be reported as saved.
     const QString key = core::OnlyDigits(nfe.infNFe.ID);
     if (key.isEmpty())
-        throw core::Exception(QStringLiteral("The page shows no access key; no NF-e file was written"));
+        throw core::Exception(
+            QStringLiteral("A página da consulta não mostra a chave de acesso; nenhum arquivo da NF-e foi gravado."));
     if (key.size() != 44)
         throw core::Exception(
-            QStringLiteral("The access key \"%1\" shown on the page is not 44 digits long; no NF-e file was written")
+            QStringLiteral("A chave de acesso \"%1\" mostrada na página não tem 44 dígitos; nenhum arquivo da NF-e foi "
+                           "gravado.")
                 .arg(key));
     const QString fileName = APath + QLatin1Char('/') + key + QStringLiteral("-rec.xml");
 
@@ -334,8 +337,8 @@ bool THTMLToXMLConverter::SaveToXML(const QString& APath)
 
     if (writer.ChaveNFe() != key)
         throw core::Exception(
-            QStringLiteral("The access key built from the page's own fields (%1) differs from the key shown on the "
-                           "page (%2); no NF-e file was written")
+            QStringLiteral("A chave de acesso formada pelos dados da página (%1) difere da chave mostrada na página "
+                           "(%2); nenhum arquivo da NF-e foi gravado.")
                 .arg(writer.ChaveNFe(), key));
 
     writer.Gerador().SalvarArquivo(fileName);

@@ -785,7 +785,7 @@ TEST(ConverterKey, MissingKeyWithNFeDataRaisesConversionError)
             c.Convert();
             ADD_FAILURE() << "no error";
         } catch (const core::EConvertError& e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("access key"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("chave de acesso"))) << e.message().toStdString();
         }
     }
     // Without the NF-e data nothing needs the key.
@@ -1065,7 +1065,7 @@ TEST(ConverterSave, NoFileForAPageWhoseKeyIsMissingOrDisagrees)
             c.SaveToXML(dir.path());
             ADD_FAILURE() << "saved";
         } catch (const core::Exception& e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("access key"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("chave de acesso"))) << e.message().toStdString();
         }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
     }
