@@ -19,7 +19,9 @@ done
 bash scripts/setup.sh
 JOBS=$(nproc)
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lorvane-ccache}"
-export CCACHE_MAXSIZE=5G
+export CCACHE_MAXSIZE=8G
+# Clones in other folders share the cache: paths inside the tree hash the same.
+export CCACHE_BASEDIR="$ROOT"
 
 status=0
 
