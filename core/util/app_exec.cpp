@@ -54,8 +54,9 @@ std::unique_ptr<QSettings> openAppSettings()
                                        QStringLiteral("Bravik"), TAppExec::GetAppName());
 }
 
-// A program in the current folder is started from there, as the original's
-// process creation did; only a bare name that names no file is searched on PATH.
+// A program in the current folder is started from there, so a name given
+// relative to the program folder runs that file; only a bare name that names
+// no file is searched on PATH.
 QString programPath(const QString& fileName)
 {
     const QFileInfo info(fileName);

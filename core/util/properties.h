@@ -18,9 +18,9 @@ namespace lorvane::core {
 class TProperties;
 
 // Names of the stores are compared with the ASCII letters folded, and only
-// those, as the original's text comparison did.
+// those, so "AÇÃO" and "ação" stay two names on every locale.
 bool SameNameText(QStringView a, QStringView b);
-// The original's integer reading: blanks before, a sign, decimal digits or
+// The framework's integer reading: blanks before, a sign, decimal digits or
 // "$"/"0x" hexadecimal, nothing after. False when it is no Int64.
 bool TryTextToInt64(QStringView text, int64_t& value);
 

@@ -672,7 +672,7 @@ QString StringList::DecodeText(const QByteArray& bytes)
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    // Not UTF-8: a file written by the original program, in its ANSI code page.
+    // Not UTF-8: a file written by an older Windows program in Windows-1252.
     return FromWin1252(bytes);
 }
 

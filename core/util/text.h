@@ -5,7 +5,7 @@
 
 namespace lorvane::core {
 
-// The original's trimming: strips every character up to U+0020 (controls
+// The framework's trimming: strips every character up to U+0020 (controls
 // included), and nothing else — unlike QString::trimmed(), which also strips
 // Unicode spaces and keeps some controls.
 QString Trim(QStringView s);

@@ -88,7 +88,7 @@ int hexValue(QChar c)
     return -1;
 }
 
-// Whole numbers as the original's integer reading accepts them: blanks
+// Whole numbers as the framework's integer reading accepts them: blanks
 // around, a sign, decimal digits or "$"/"0x" hexadecimal. False on overflow.
 bool parseInt64(QStringView text, int64_t& out)
 {
@@ -125,7 +125,8 @@ bool parseInt64(QStringView text, int64_t& out)
     return true;
 }
 
-// Round half to even, as the original's Round did.
+// Round half to even, the rule of every double-to-integer conversion here,
+// so 2.5 and 3.5 do not both round up.
 int64_t roundToInt64(double d, const Variant& from, VarType to)
 {
     if (std::isnan(d))

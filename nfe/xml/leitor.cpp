@@ -40,7 +40,8 @@ int hexValue(QChar c)
 }
 
 // Upper case that keeps every position: one UTF-16 unit for one, so that
-// positions found in the upper-cased text cut the original.
+// positions found in the upper-cased text cut the unchanged text at the same
+// places.
 QString upperSameLength(const QString& s)
 {
     QString out = s;
@@ -54,7 +55,8 @@ QString upperSameLength(const QString& s)
     throw core::EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
-// Characters from..from+count-1 (1-based), as the original's copy did.
+// Characters from..from+count-1 (1-based); a start below 1 counts from 1 and
+// a stretch past the end is cut short, so callers need no range checks.
 QString copy(const QString& s, int from, int count)
 {
     if (from < 1)
