@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
+
+#include <optional>
 
 namespace lorvane::core {
 
@@ -15,5 +18,10 @@ QString TrimRight(QStringView s);
 // Case-insensitive comparisons of names, keywords and codes.
 bool SameText(QStringView a, QStringView b);
 int CompareText(QStringView a, QStringView b);
+
+// Bytes that begin with a byte-order mark (UTF-8, UTF-16 LE or BE) decoded
+// without it; nothing when there is no mark, so the caller decides the
+// encoding of unmarked bytes.
+std::optional<QString> DecodeByteOrderMarked(const QByteArray& bytes);
 
 } // namespace lorvane::core

@@ -1,6 +1,7 @@
 #include "core/util/variant.h"
 
 #include "core/util/format_settings.h"
+#include "core/util/string_routines.h"
 #include "core/util/text.h"
 
 #include <QDate>
@@ -74,8 +75,6 @@ using A = VariantAccess;
     throw EVariantBadIndexError(QStringLiteral("Variant or safe array index out of bounds"));
 }
 
-bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
-
 int hexValue(QChar c)
 {
     const char16_t u = c.unicode();
@@ -110,7 +109,7 @@ bool parseInt64(QStringView text, int64_t& out)
     // Accumulate negatively so that INT64_MIN reads too.
     int64_t acc = 0;
     for (; i < t.size(); ++i) {
-        const int d = base == 10 ? (isDigit(t[i]) ? t[i].unicode() - '0' : -1) : hexValue(t[i]);
+        const int d = base == 10 ? (IsAsciiDigit(t[i]) ? t[i].unicode() - '0' : -1) : hexValue(t[i]);
         if (d < 0)
             return false;
         if (__builtin_mul_overflow(acc, int64_t(base), &acc) || __builtin_sub_overflow(acc, int64_t(d), &acc))
@@ -224,6 +223,29 @@ double numberOf(const Variant& v)
     case K::DateTime: return A::date(v);
     case K::Currency: return A::curr(v).toDouble();
     default: return double(ordinalOf(v));
+    }
+}
+
+// Empty as 0, numbers and dates as their double, text through the reader;
+// the other kinds cannot become the target type.
+template <typename Reader>
+double numberOrText(const Variant& v, VarType target, Reader read)
+{
+    switch (v.kind()) {
+    case K::Empty: return 0;
+    case K::Bool:
+    case K::Int32:
+    case K::Int64:
+    case K::Double:
+    case K::Currency:
+    case K::DateTime: return numberOf(v);
+    case K::String: {
+        double d = 0;
+        if (read(A::str(v), d))
+            return d;
+        castError(v, target);
+    }
+    default: castError(v, target);
     }
 }
 
@@ -474,22 +496,7 @@ int64_t Variant::toInt64() const
 
 double Variant::toDouble() const
 {
-    switch (kind()) {
-    case K::Empty: return 0;
-    case K::Bool:
-    case K::Int32:
-    case K::Int64:
-    case K::Double:
-    case K::Currency:
-    case K::DateTime: return numberOf(*this);
-    case K::String: {
-        double d = 0;
-        if (TryStrToFloat(A::str(*this), d))
-            return d;
-        castError(*this, varDouble);
-    }
-    default: castError(*this, varDouble);
-    }
+    return numberOrText(*this, varDouble, [](QStringView text, double& d) { return TryStrToFloat(text, d); });
 }
 
 Currency Variant::toCurrency() const
@@ -522,22 +529,7 @@ Currency Variant::toCurrency() const
 
 TDateTime Variant::toDateTime() const
 {
-    switch (kind()) {
-    case K::Empty: return 0;
-    case K::Bool:
-    case K::Int32:
-    case K::Int64:
-    case K::Double:
-    case K::Currency:
-    case K::DateTime: return numberOf(*this);
-    case K::String: {
-        TDateTime d = 0;
-        if (TryStrToDateTime(A::str(*this), d))
-            return d;
-        castError(*this, varDate);
-    }
-    default: castError(*this, varDate);
-    }
+    return numberOrText(*this, varDate, [](QStringView text, TDateTime& d) { return TryStrToDateTime(text, d); });
 }
 
 QString Variant::toString() const

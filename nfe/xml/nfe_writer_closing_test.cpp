@@ -16,17 +16,12 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using nfe_fixture::FillMinimalNFe;
+using nfe_fixture::kExampleKey;
 using nfe_fixture::LayoutName;
 using nfe_fixture::Money;
+using nfe_fixture::str;
 using nfe_fixture::WriteAndValidate;
 using nfe_fixture::WriteResult;
-
-const QString kExampleKey = u"35230612345678000195550010000001231123456788"_s;
-
-std::string str(const QString& s)
-{
-    return s.toStdString();
-}
 
 // From the first group `tag` to the end of its last one: several pag groups
 // of one document come out as one text.
@@ -65,19 +60,7 @@ int indexOfAlert(const WriteResult& out, const QString& probe)
 
 const QString kTooMany = u"Número de ocorrências maior que o máximo permitido - Máximo "_s;
 
-// Date-times of the header carry the issuing state's offset; the tests fix
-// the time-zone configuration so that the documents do not depend on the
-// machine.
-class NFeWriterClosing : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetSharedTimeZoneConf();
-        SharedTimeZoneConf().SetModoDeteccao(TTimeZoneModoDeteccao::tzManual);
-        SharedTimeZoneConf().SetTimeZoneStr(u"-03:00"_s);
-    }
-    void TearDown() override { ResetSharedTimeZoneConf(); }
-};
+class NFeWriterClosing : public nfe_fixture::FixedTimeZoneTest {};
 
 // ---- total ----
 

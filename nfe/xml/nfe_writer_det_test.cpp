@@ -15,24 +15,17 @@
 #include <functional>
 #include <ostream>
 
-
 namespace lorvane::nfe {
 namespace {
 
 using namespace Qt::StringLiterals;
 using nfe_fixture::FillMinimalNFe;
+using nfe_fixture::kExampleKey;
 using nfe_fixture::LayoutName;
 using nfe_fixture::Money;
+using nfe_fixture::str;
 using nfe_fixture::WriteAndValidate;
 using nfe_fixture::WriteResult;
-
-const QString kExampleKey = u"35230612345678000195550010000001231123456788"_s;
-
-// Texts are compared as std::string so that failures show them as text.
-std::string str(const QString& s)
-{
-    return s.toStdString();
-}
 
 std::string str(const QStringList& l)
 {
@@ -125,16 +118,7 @@ core::TDateTime date(int y, int m, int d)
 // that arrived with 3.10 must stay out of it.
 const double kItemLayouts[] = {2.00, 3.00, 3.10, 4.00};
 
-class NFeWriterDet : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetSharedTimeZoneConf();
-        SharedTimeZoneConf().SetModoDeteccao(TTimeZoneModoDeteccao::tzManual);
-        SharedTimeZoneConf().SetTimeZoneStr(u"-03:00"_s);
-    }
-    void TearDown() override { ResetSharedTimeZoneConf(); }
-};
+class NFeWriterDet : public nfe_fixture::FixedTimeZoneTest {};
 
 // ---- the plain product in every layout ----
 

@@ -21,13 +21,9 @@ using namespace Qt::StringLiterals;
 using nfe_fixture::FillMinimalNFe;
 using nfe_fixture::kValidatedLayouts;
 using nfe_fixture::LayoutName;
+using nfe_fixture::str;
 using nfe_fixture::WriteAndValidate;
 using nfe_fixture::WriteResult;
-
-std::string str(const QString& s)
-{
-    return s.toStdString();
-}
 
 // The text between <tag> and </tag>, both included; empty when absent.
 QString group(const QString& xml, const QString& tag)
@@ -40,16 +36,8 @@ QString group(const QString& xml, const QString& tag)
     return to < 0 ? QString() : xml.mid(from, to + close.size() - from);
 }
 
-class NFeWriterIde : public ::testing::Test {
+class NFeWriterIde : public nfe_fixture::FixedTimeZoneTest {
 protected:
-    void SetUp() override
-    {
-        ResetSharedTimeZoneConf();
-        SharedTimeZoneConf().SetModoDeteccao(TTimeZoneModoDeteccao::tzManual);
-        SharedTimeZoneConf().SetTimeZoneStr(u"-03:00"_s);
-    }
-    void TearDown() override { ResetSharedTimeZoneConf(); }
-
     // Every layout whose schema is checked, each with a fresh document that
     // change adjusts; check sees the result.
     static void forEachLayout(const std::function<void(TNFe&, double)>& change,
