@@ -1,7 +1,7 @@
 #include "core/util/variant.h"
 
 #include "core/util/format_settings.h"
-#include "core/util/string_routines.h"
+#include "core/util/integer_text.h"
 #include "core/util/text.h"
 
 #include <QDate>
@@ -75,53 +75,11 @@ using A = VariantAccess;
     throw EVariantBadIndexError(QStringLiteral("Variant or safe array index out of bounds"));
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 // Whole numbers as the framework's integer reading accepts them: blanks
 // around, a sign, decimal digits or "$"/"0x" hexadecimal. False on overflow.
 bool parseInt64(QStringView text, int64_t& out)
 {
-    const QString t = Trim(text);
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-        negative = t[i++] == QLatin1Char('-');
-    int base = 10;
-    if (i < t.size() && t[i] == QLatin1Char('$')) {
-        base = 16;
-        ++i;
-    } else if (i + 1 < t.size() && t[i] == QLatin1Char('0') && (t[i + 1] == QLatin1Char('x') || t[i + 1] == QLatin1Char('X'))) {
-        base = 16;
-        i += 2;
-    }
-    if (i >= t.size())
-        return false;
-    // Accumulate negatively so that INT64_MIN reads too.
-    int64_t acc = 0;
-    for (; i < t.size(); ++i) {
-        const int d = base == 10 ? (IsAsciiDigit(t[i]) ? t[i].unicode() - '0' : -1) : hexValue(t[i]);
-        if (d < 0)
-            return false;
-        if (__builtin_mul_overflow(acc, int64_t(base), &acc) || __builtin_sub_overflow(acc, int64_t(d), &acc))
-            return false;
-    }
-    if (!negative) {
-        if (acc == INT64_MIN)
-            return false;
-        acc = -acc;
-    }
-    out = acc;
-    return true;
+    return TryReadInteger(QStringView(Trim(text)), out, true);
 }
 
 // Round half to even, the rule of every double-to-integer conversion here,

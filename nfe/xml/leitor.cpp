@@ -28,18 +28,6 @@ namespace {
 
 constexpr int kLevels = 11;
 
-
-int hexValue(QChar c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    return -1;
-}
-
 // Upper case that keeps every position: one UTF-16 unit for one, so that
 // positions found in the upper-cased text cut the unchanged text at the same
 // places.
@@ -544,10 +532,11 @@ QString TLeitor::DecodeXmlEntities(const QString& text)
             const qsizetype digitsStart = j;
             char32_t cp = 0;
             bool overflow = false;
-            while (j < n && (hex ? hexValue(text[j]) >= 0 : core::IsAsciiDigit(text[j]))) {
-                const int d = hex ? hexValue(text[j]) : text[j].unicode() - u'0';
+            const int base = hex ? 16 : 10;
+            while (j < n && core::DigitValue(text[j], base) >= 0) {
+                const int d = core::DigitValue(text[j], base);
                 if (!overflow) {
-                    cp = cp * (hex ? 16 : 10) + char32_t(d);
+                    cp = cp * base + char32_t(d);
                     if (cp > 0x10FFFF)
                         overflow = true;
                 }
