@@ -242,6 +242,20 @@ void saveForSchemaCheck(TNFeW& writer, const char* family, int items, double ver
     writer.Gerador().SalvarArquivo(path);
 }
 
+// Times GerarXml over and over; the size of the text written is kept from
+// the optimiser, and items/s and the complexity come from the item count.
+template <typename WrittenSize>
+void timeWriting(benchmark::State& state, TNFeW& writer, int items, WrittenSize writtenSize)
+{
+    for (auto _ : state) {
+        const bool clean = writer.GerarXml();
+        benchmark::DoNotOptimize(clean);
+        benchmark::DoNotOptimize(writtenSize());
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+    state.SetComplexityN(items);
+}
+
 void writeDocument(benchmark::State& state, const char* family, double versao, TnfeCRT crt)
 {
     const int items = static_cast<int>(state.range(0));
@@ -257,13 +271,7 @@ void writeDocument(benchmark::State& state, const char* family, double versao, T
     }
     saveForSchemaCheck(writer, family, items, versao);
 
-    for (auto _ : state) {
-        const bool clean = writer.GerarXml();
-        benchmark::DoNotOptimize(clean);
-        benchmark::DoNotOptimize(writer.Gerador().ArquivoFormatoXML().size());
-    }
-    state.SetItemsProcessed(state.iterations() * items);
-    state.SetComplexityN(items);
+    timeWriting(state, writer, items, [&] { return writer.Gerador().ArquivoFormatoXML().size(); });
     state.counters["xml_KiB"] = double(writer.Gerador().ArquivoFormatoXML().size() * 2) / 1024.0;
     state.counters["peak_rss_MiB"] = double(peakRssKiB()) / 1024.0;
 }
@@ -285,13 +293,7 @@ void BM_WriteWithTXTImage(benchmark::State& state)
     writer.SetTXTLayoutProvider([](const QString&) {
         return QStringLiteral("<H01>H|nItem\u00A8|\r\n<I01>I|cProd\u00A8|cEAN\u00A8|xProd\u00A8|NCM\u00A8|CFOP\u00A8|");
     });
-    for (auto _ : state) {
-        const bool clean = writer.GerarXml();
-        benchmark::DoNotOptimize(clean);
-        benchmark::DoNotOptimize(writer.Gerador().ArquivoFormatoTXT().size());
-    }
-    state.SetItemsProcessed(state.iterations() * items);
-    state.SetComplexityN(items);
+    timeWriting(state, writer, items, [&] { return writer.Gerador().ArquivoFormatoTXT().size(); });
     state.counters["txt_KiB"] = double(writer.Gerador().ArquivoFormatoTXT().size() * 2) / 1024.0;
 }
 
