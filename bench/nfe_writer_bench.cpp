@@ -8,9 +8,9 @@
 // largest document of each family is saved there for a schema check, e.g.
 //     xmllint --noout --schema nfe_v4.00.xsd normal-4.00-990.xml
 #include "core/util/currency.h"
-#include "core/util/date_time.h"
 #include "nfe/model/nfe_document.h"
 #include "nfe/xml/nfe_writer.h"
+#include "nfe/xml/test_nfe_parties.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,60 +38,13 @@ int64_t percentOf(int64_t cents, int64_t hundredthsOfPercent)
     return cents * hundredthsOfPercent / 10000;
 }
 
+// The tests' issuer and recipient, sold on credit under the given regime.
 void fillHeader(TNFe& nfe, double versao, TnfeCRT crt)
 {
-    nfe.infNFe.Versao = versao;
-    TIde& ide = nfe.Ide;
-    ide.cUF = 35;
-    ide.cNF = 12345678;
-    ide.natOp = QStringLiteral("VENDA DE MERCADORIA");
-    ide.indPag = ipPrazo;
-    ide.modelo = 55;
-    ide.serie = 1;
-    ide.nNF = 4711;
-    ide.dEmi = core::EncodeDateTime(2023, 6, 15, 10, 20, 30);
-    ide.tpNF = tnSaida;
-    ide.idDest = doInterna;
-    ide.cMunFG = 3550308;
-    ide.tpImp = tiRetrato;
-    ide.tpEmis = teNormal;
-    ide.tpAmb = taProducao;
-    ide.finNFe = fnNormal;
-    ide.indFinal = cfNao;
-    ide.indPres = pcPresencial;
-    ide.procEmi = peAplicativoContribuinte;
-    ide.verProc = QStringLiteral("Lorvane 1.0");
-
-    TEmit& emit = nfe.Emit;
-    emit.CNPJCPF = QStringLiteral("12345678000195");
-    emit.xNome = QStringLiteral("EMITENTE DE TESTE LTDA");
-    emit.EnderEmit.xLgr = QStringLiteral("AVENIDA PAULISTA");
-    emit.EnderEmit.nro = QStringLiteral("1000");
-    emit.EnderEmit.xBairro = QStringLiteral("BELA VISTA");
-    emit.EnderEmit.cMun = 3550308;
-    emit.EnderEmit.xMun = QStringLiteral("SAO PAULO");
-    emit.EnderEmit.UF = QStringLiteral("SP");
-    emit.EnderEmit.CEP = 1310100;
-    emit.EnderEmit.cPais = 1058;
-    emit.EnderEmit.xPais = QStringLiteral("BRASIL");
-    emit.IE = QStringLiteral("111222333444");
-    emit.CRT = crt;
-
-    TDest& dest = nfe.Dest;
-    dest.CNPJCPF = QStringLiteral("11222333000181");
-    dest.xNome = QStringLiteral("DESTINATARIO DE TESTE SA");
-    dest.EnderDest.xLgr = QStringLiteral("RUA AUGUSTA");
-    dest.EnderDest.nro = QStringLiteral("200");
-    dest.EnderDest.xBairro = QStringLiteral("CONSOLACAO");
-    dest.EnderDest.cMun = 3550308;
-    dest.EnderDest.xMun = QStringLiteral("SAO PAULO");
-    dest.EnderDest.UF = QStringLiteral("SP");
-    dest.EnderDest.CEP = 1305000;
-    dest.EnderDest.cPais = 1058;
-    dest.EnderDest.xPais = QStringLiteral("BRASIL");
-    dest.indIEDest = inContribuinte;
-    dest.IE = QStringLiteral("110042490114");
-
+    nfe_fixture::FillParties(nfe, versao);
+    nfe.Ide.indPag = ipPrazo;
+    nfe.Ide.nNF = 4711;
+    nfe.Emit.CRT = crt;
     nfe.Transp.modFrete = mfContaEmitente;
 }
 
@@ -289,6 +242,20 @@ void saveForSchemaCheck(TNFeW& writer, const char* family, int items, double ver
     writer.Gerador().SalvarArquivo(path);
 }
 
+// Times GerarXml over and over; the size of the text written is kept from
+// the optimiser, and items/s and the complexity come from the item count.
+template <typename WrittenSize>
+void timeWriting(benchmark::State& state, TNFeW& writer, int items, WrittenSize writtenSize)
+{
+    for (auto _ : state) {
+        const bool clean = writer.GerarXml();
+        benchmark::DoNotOptimize(clean);
+        benchmark::DoNotOptimize(writtenSize());
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+    state.SetComplexityN(items);
+}
+
 void writeDocument(benchmark::State& state, const char* family, double versao, TnfeCRT crt)
 {
     const int items = static_cast<int>(state.range(0));
@@ -304,13 +271,7 @@ void writeDocument(benchmark::State& state, const char* family, double versao, T
     }
     saveForSchemaCheck(writer, family, items, versao);
 
-    for (auto _ : state) {
-        const bool clean = writer.GerarXml();
-        benchmark::DoNotOptimize(clean);
-        benchmark::DoNotOptimize(writer.Gerador().ArquivoFormatoXML().size());
-    }
-    state.SetItemsProcessed(state.iterations() * items);
-    state.SetComplexityN(items);
+    timeWriting(state, writer, items, [&] { return writer.Gerador().ArquivoFormatoXML().size(); });
     state.counters["xml_KiB"] = double(writer.Gerador().ArquivoFormatoXML().size() * 2) / 1024.0;
     state.counters["peak_rss_MiB"] = double(peakRssKiB()) / 1024.0;
 }
@@ -332,13 +293,7 @@ void BM_WriteWithTXTImage(benchmark::State& state)
     writer.SetTXTLayoutProvider([](const QString&) {
         return QStringLiteral("<H01>H|nItem\u00A8|\r\n<I01>I|cProd\u00A8|cEAN\u00A8|xProd\u00A8|NCM\u00A8|CFOP\u00A8|");
     });
-    for (auto _ : state) {
-        const bool clean = writer.GerarXml();
-        benchmark::DoNotOptimize(clean);
-        benchmark::DoNotOptimize(writer.Gerador().ArquivoFormatoTXT().size());
-    }
-    state.SetItemsProcessed(state.iterations() * items);
-    state.SetComplexityN(items);
+    timeWriting(state, writer, items, [&] { return writer.Gerador().ArquivoFormatoTXT().size(); });
     state.counters["txt_KiB"] = double(writer.Gerador().ArquivoFormatoTXT().size() * 2) / 1024.0;
 }
 

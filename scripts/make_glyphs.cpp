@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -98,6 +99,18 @@ QPen pen(const QColor& c, qreal w)
     return result;
 }
 
+// A closed outline through the points, in order.
+QPainterPath polygon(std::initializer_list<QPointF> points)
+{
+    QPainterPath path;
+    const QPointF* p = points.begin();
+    path.moveTo(*p);
+    for (++p; p != points.end(); ++p)
+        path.lineTo(*p);
+    path.closeSubpath();
+    return path;
+}
+
 QLinearGradient vgrad(qreal y0, qreal y1, const QColor& a, const QColor& b)
 {
     QLinearGradient g(0, y0, 0, y1);
@@ -150,15 +163,7 @@ void drawArrow(QPainter& p, qreal angle, const QColor& light, const QColor& dark
     p.translate(12, 12);
     p.rotate(angle);
     p.translate(-12, -12);
-    QPainterPath path;
-    path.moveTo(3, 9);
-    path.lineTo(12, 9);
-    path.lineTo(12, 4);
-    path.lineTo(21, 12);
-    path.lineTo(12, 20);
-    path.lineTo(12, 15);
-    path.lineTo(3, 15);
-    path.closeSubpath();
+    const QPainterPath path = polygon({{3, 9}, {12, 9}, {12, 4}, {21, 12}, {12, 20}, {12, 15}, {3, 15}});
     p.setPen(pen(dark, 1.4));
     p.setBrush(vgrad(4, 20, light, dark.lighter(120)));
     p.drawPath(path);
@@ -400,17 +405,11 @@ QImage withTangoBadge(const QImage& base, const QString& badgeName, qreal fracti
 
 // ---- the drawn images ----
 
-QImage apply(int s)
+// An image of s pixels holding one drawing.
+QImage drawnWith(int s, const std::function<void(QPainter&)>& draw)
 {
     Canvas c(s);
-    drawCheck(c.p);
-    return c.done();
-}
-
-QImage discard(int s)
-{
-    Canvas c(s);
-    drawCross(c.p);
+    draw(c.p);
     return c.done();
 }
 
@@ -419,11 +418,7 @@ QImage bank(int s)
     Canvas c(s);
     QPainter& p = c.p;
     p.setPen(pen(kAl5, 1.2));
-    QPainterPath roof;
-    roof.moveTo(1.5, 8);
-    roof.lineTo(12, 2);
-    roof.lineTo(22.5, 8);
-    roof.closeSubpath();
+    const QPainterPath roof = polygon({{1.5, 8}, {12, 2}, {22.5, 8}});
     p.setBrush(vgrad(2, 8, Qt::white, kAl2));
     p.drawPath(roof);
     p.drawRect(QRectF(2.5, 8, 19, 2));
@@ -540,11 +535,7 @@ QImage execute(int s)
 {
     Canvas c(s);
     QPainter& p = c.p;
-    QPainterPath tri;
-    tri.moveTo(6, 3.5);
-    tri.lineTo(20.5, 12);
-    tri.lineTo(6, 20.5);
-    tri.closeSubpath();
+    const QPainterPath tri = polygon({{6, 3.5}, {20.5, 12}, {6, 20.5}});
     p.setPen(pen(kCham3, 1.6));
     p.setBrush(vgrad(3, 21, kCham1, kCham2));
     p.drawPath(tri);
@@ -558,14 +549,7 @@ QImage filter(int s)
 {
     Canvas c(s);
     QPainter& p = c.p;
-    QPainterPath funnel;
-    funnel.moveTo(2.5, 4);
-    funnel.lineTo(21.5, 4);
-    funnel.lineTo(14, 12.5);
-    funnel.lineTo(14, 19.5);
-    funnel.lineTo(10, 22);
-    funnel.lineTo(10, 12.5);
-    funnel.closeSubpath();
+    const QPainterPath funnel = polygon({{2.5, 4}, {21.5, 4}, {14, 12.5}, {14, 19.5}, {10, 22}, {10, 12.5}});
     QLinearGradient g(2, 0, 22, 0);
     g.setColorAt(0, kSky1.lighter(125));
     g.setColorAt(1, kSky2);
@@ -616,13 +600,6 @@ QImage hierarchy16()
     box(7, 11, kOrange1, kOrange3);
     p.end();
     return img;
-}
-
-QImage hourglass(int s)
-{
-    Canvas c(s);
-    drawHourglass(c.p);
-    return c.done();
 }
 
 QImage label(int s)
@@ -722,11 +699,7 @@ QImage rightArrow16()
 {
     Canvas c(16, 16);
     QPainter& p = c.p;
-    QPainterPath tri;
-    tri.moveTo(5, 3);
-    tri.lineTo(12, 8);
-    tri.lineTo(5, 13);
-    tri.closeSubpath();
+    const QPainterPath tri = polygon({{5, 3}, {12, 8}, {5, 13}});
     p.setPen(pen(kAl6, 1));
     p.setBrush(kAl5);
     p.drawPath(tri);
@@ -776,15 +749,13 @@ QImage select(int s)
     p.setPen(pen(Qt::white, 1.4));
     p.drawLine(QPointF(4, 11.2), QPointF(14, 11.2));
     // pointer
-    QPainterPath ptr;
-    ptr.moveTo(13, 10.5);
-    ptr.lineTo(13, 22.5);
-    ptr.lineTo(15.8, 19.8);
-    ptr.lineTo(17.8, 23.5);
-    ptr.lineTo(19.6, 22.6);
-    ptr.lineTo(17.7, 19);
-    ptr.lineTo(21.4, 18.8);
-    ptr.closeSubpath();
+    const QPainterPath ptr = polygon({{13, 10.5},
+                                      {13, 22.5},
+                                      {15.8, 19.8},
+                                      {17.8, 23.5},
+                                      {19.6, 22.6},
+                                      {17.7, 19},
+                                      {21.4, 18.8}});
     p.setPen(pen(Qt::white, 1.1));
     p.setBrush(kAl6);
     p.drawPath(ptr);
@@ -825,13 +796,7 @@ QImage tag(int s)
 {
     Canvas c(s);
     QPainter& p = c.p;
-    QPainterPath shape;
-    shape.moveTo(2.5, 11.5);
-    shape.lineTo(10.5, 3.5);
-    shape.lineTo(20.5, 3.5);
-    shape.lineTo(20.5, 13.5);
-    shape.lineTo(12.5, 21.5);
-    shape.closeSubpath();
+    const QPainterPath shape = polygon({{2.5, 11.5}, {10.5, 3.5}, {20.5, 3.5}, {20.5, 13.5}, {12.5, 21.5}});
     p.setPen(pen(kOrange3, 1.3));
     p.setBrush(vgrad(3, 21, kOrange1, kOrange2));
     p.drawPath(shape);
@@ -851,9 +816,7 @@ QImage tag(int s)
 
 QImage user16()
 {
-    Canvas c(16);
-    drawPerson(c.p);
-    return c.done();
+    return drawnWith(16, [](QPainter& p) { drawPerson(p); });
 }
 
 QImage userSec(int s)
@@ -947,7 +910,8 @@ void buildAll()
     for (int s : {16, 24})
         addTango(QStringLiteral("ALERT"), s, QStringLiteral("dialog-warning"));
     for (int s : {16, 24})
-        addPngDrawn(QStringLiteral("APPLY"), s, apply(s), QStringLiteral("green check mark"));
+        addPngDrawn(QStringLiteral("APPLY"), s, drawnWith(s, [](QPainter& p) { drawCheck(p); }),
+                    QStringLiteral("green check mark"));
     addPngDrawn(QStringLiteral("BANK"), 24, bank(24), QStringLiteral("bank building"));
     addDrawnBadge(QStringLiteral("BOXIN"), 24, QStringLiteral("package-x-generic"),
                   [](QPainter& p) { drawArrow(p, 90, kCham1, kCham3); }, QStringLiteral("green arrow down"), true);
@@ -965,7 +929,8 @@ void buildAll()
     addPngDrawn(QStringLiteral("DBEXP"), 24, dbTransfer(24, true), QStringLiteral("database with an arrow out"));
     addPngDrawn(QStringLiteral("DBIMP"), 24, dbTransfer(24, false), QStringLiteral("database with an arrow in"));
     for (int s : {16, 24})
-        addPngDrawn(QStringLiteral("DISCARD"), s, discard(s), QStringLiteral("red cross"));
+        addPngDrawn(QStringLiteral("DISCARD"), s, drawnWith(s, [](QPainter& p) { drawCross(p); }),
+                    QStringLiteral("red cross"));
     addDrawnBadge(QStringLiteral("DOCBURN"), 24, doc, [](QPainter& p) { drawFlame(p, 1, {}); },
                   QStringLiteral("flame"));
     addTango(QStringLiteral("DOCCOPY"), 24, QStringLiteral("edit-copy"));
@@ -999,7 +964,7 @@ void buildAll()
     addTango(QStringLiteral("FORWARD"), 24, QStringLiteral("go-next"));
     addPngDrawn(QStringLiteral("GANTT"), 24, gantt(24), QStringLiteral("chart of staggered bars"));
     addPngDrawn(QStringLiteral("HIERARCHY"), 16, hierarchy16(), QStringLiteral("tree of three boxes"));
-    addPngDrawn(QStringLiteral("HOURGLASS"), 16, hourglass(16), QStringLiteral("hourglass"));
+    addPngDrawn(QStringLiteral("HOURGLASS"), 16, drawnWith(16, drawHourglass), QStringLiteral("hourglass"));
     addDrawnBadge(QStringLiteral("INVOICE"), 24, doc, [](QPainter& p) { drawCoin(p, 1, {}); },
                   QStringLiteral("coin"));
     addPngDrawn(QStringLiteral("LABEL"), 24, label(24), QStringLiteral("sticky label"));

@@ -4,6 +4,7 @@
 #include "core/util/exception.h"
 #include "core/util/exception_hook.h"
 #include "core/util/messages.h"
+#include "testsupport/qt_printers.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -13,16 +14,6 @@
 #include <thread>
 
 #include <gtest/gtest.h>
-
-// Readable values in failure messages.
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-[[maybe_unused]] static void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '{';
-    for (const QString& s : l)
-        *os << " \"" << s.toStdString() << '"';
-    *os << " }";
-}
 
 using namespace lorvane::core;
 

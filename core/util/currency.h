@@ -37,6 +37,8 @@ public:
     // zero below four, zero-padded above. No thousands separators.
     QString toString(int decimals = Decimals, QChar decimalSeparator = QLatin1Char('.')) const;
     bool isZero() const { return fRaw == 0; }
+    // Above zero: an amount that is there to be written or counted.
+    bool isPositive() const { return fRaw > 0; }
 
     Currency operator-() const { return fromRaw(-fRaw); }
     Currency operator+(Currency o) const;

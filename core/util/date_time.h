@@ -6,7 +6,7 @@
 
 namespace lorvane::core {
 
-// A point in time as the original counted it: days since 1899-12-30, the
+// A point in time as the framework counts it: days since 1899-12-30, the
 // fraction being the time of day; 0 means "no date". For days before the
 // epoch the integer part is negative and the fraction still counts forward
 // from midnight (so -1.25 is 1899-12-29 06:00).

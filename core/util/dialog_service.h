@@ -10,8 +10,8 @@ class QObject;
 
 namespace lorvane::core {
 
-// Message box flags and answers, numbered as the original's platform
-// numbered them, because callers combine and compare the raw values.
+// Message box flags and answers with fixed numbers, because callers combine
+// and compare the raw values.
 // Buttons (low four bits).
 constexpr unsigned MB_OK = 0x0000;
 constexpr unsigned MB_OKCANCEL = 0x0001;
@@ -118,7 +118,7 @@ struct FileDialogRequest {
     TFileDialogKind kind = TFileDialogKind::fdOpen;
     QString initialDir;
     QString fileName; // name only, preset in the dialog
-    // The original's filter text: "Description|*.a;*.b|Other|*.c".
+    // The framework's filter text: "Description|*.a;*.b|Other|*.c".
     QString filter;
     QString defaultExt; // without the dot
     unsigned options = ofDefaultOptions;

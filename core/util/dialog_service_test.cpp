@@ -1,20 +1,11 @@
 #include "core/util/dialog_service.h"
+#include "testsupport/qt_printers.h"
 
 #include <QObject>
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
-
-// Readable values in failure messages.
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-[[maybe_unused]] static void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '{';
-    for (const QString& s : l)
-        *os << " \"" << s.toStdString() << '"';
-    *os << " }";
-}
 
 using namespace lorvane::core;
 

@@ -39,6 +39,23 @@ private:
     QStringList* fJournal;
 };
 
+// An event with the listeners a, b and c added in that order, all writing
+// into one journal.
+struct ThreeListeners {
+    QStringList journal;
+    TObjectEvent event;
+    Listener a{QStringLiteral("a"), &journal};
+    Listener b{QStringLiteral("b"), &journal};
+    Listener c{QStringLiteral("c"), &journal};
+
+    ThreeListeners()
+    {
+        event.AddListener(&a);
+        event.AddListener(&b);
+        event.AddListener(&c);
+    }
+};
+
 // A component that does not listen to object events.
 class Deaf : public QObject {
 };
@@ -208,13 +225,11 @@ TEST(Event, ListenersChangingTheListDuringNotification)
 
 TEST(Event, CountAndPositionsDuringANotification)
 {
-    QStringList journal;
-    TObjectEvent event;
-    Listener a(QStringLiteral("a"), &journal), b(QStringLiteral("b"), &journal), c(QStringLiteral("c"), &journal);
+    ThreeListeners three;
+    QStringList& journal = three.journal;
+    TObjectEvent& event = three.event;
+    Listener &a = three.a, &b = three.b;
     Listener late(QStringLiteral("late"), &journal);
-    event.AddListener(&a);
-    event.AddListener(&b);
-    event.AddListener(&c);
     QStringList seen;
     a.onNotify = [&] {
         event.RemoveListener(&b);
@@ -233,12 +248,10 @@ TEST(Event, CountAndPositionsDuringANotification)
 
 TEST(Event, NestedNotificationAndRemovalInside)
 {
-    QStringList journal;
-    TObjectEvent event;
-    Listener a(QStringLiteral("a"), &journal), b(QStringLiteral("b"), &journal), c(QStringLiteral("c"), &journal);
-    event.AddListener(&a);
-    event.AddListener(&b);
-    event.AddListener(&c);
+    ThreeListeners three;
+    QStringList& journal = three.journal;
+    TObjectEvent& event = three.event;
+    Listener &a = three.a, &b = three.b, &c = three.c;
     bool inner = false;
     a.onNotify = [&] {
         if (!inner) {
@@ -264,12 +277,10 @@ TEST(Event, NestedNotificationAndRemovalInside)
 
 TEST(Event, ExceptionFromAListenerEndsTheWalkAndKeepsTheList)
 {
-    QStringList journal;
-    TObjectEvent event;
-    Listener a(QStringLiteral("a"), &journal), b(QStringLiteral("b"), &journal), c(QStringLiteral("c"), &journal);
-    event.AddListener(&a);
-    event.AddListener(&b);
-    event.AddListener(&c);
+    ThreeListeners three;
+    QStringList& journal = three.journal;
+    TObjectEvent& event = three.event;
+    Listener &a = three.a, &b = three.b;
     bool fail = true;
     b.onNotify = [&] {
         event.RemoveListener(&a);

@@ -40,7 +40,8 @@ LORVANE_DECLARE_EXCEPTION(EListError, Exception)
 // A variant that cannot take the type asked for.
 LORVANE_DECLARE_EXCEPTION(EVariantError, Exception)
 LORVANE_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError)
-// Floating-point faults the original's run time raised.
+// Floating-point faults: raised by our own checks where plain C++ arithmetic
+// would carry an infinity or a NaN on in silence.
 LORVANE_DECLARE_EXCEPTION(EMathError, Exception)
 LORVANE_DECLARE_EXCEPTION(EZeroDivide, EMathError)
 LORVANE_DECLARE_EXCEPTION(EInvalidOp, EMathError)

@@ -8,7 +8,8 @@
 
 namespace lorvane::core {
 
-// The kinds of dataset field the data layer knows, with the original's names.
+// The kinds of dataset field the data layer knows; the names are the ones the
+// framework's field classes and stored field definitions use.
 enum TFieldType : uint8_t {
     ftUnknown,
     ftString,

@@ -298,6 +298,21 @@ bool TryStrToFloat(QStringView text, double& value, const FormatSettings& fs)
     return true;
 }
 
+namespace {
+
+// A reading that must succeed: the value, or EConvertError naming the text
+// and what it is not.
+template <typename TryRead>
+double readOrRaise(QStringView text, const FormatSettings& fs, TryRead tryRead, const char* notA)
+{
+    double v;
+    if (!tryRead(text, v, fs))
+        throw EConvertError(QStringLiteral("'%1' is not a valid %2").arg(text.toString(), QLatin1String(notA)));
+    return v;
+}
+
+} // namespace
+
 double StrToFloatDef(QStringView text, double def, const FormatSettings& fs)
 {
     double v;
@@ -306,10 +321,7 @@ double StrToFloatDef(QStringView text, double def, const FormatSettings& fs)
 
 double StrToFloat(QStringView text, const FormatSettings& fs)
 {
-    double v;
-    if (!TryStrToFloat(text, v, fs))
-        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text.toString()));
-    return v;
+    return readOrRaise(text, fs, TryStrToFloat, "floating point value");
 }
 
 bool TryStrToDateTime(QStringView text, TDateTime& value, const FormatSettings& fs)
@@ -350,10 +362,7 @@ TDateTime StrToDateTimeDef(QStringView text, TDateTime def, const FormatSettings
 
 TDateTime StrToDateTime(QStringView text, const FormatSettings& fs)
 {
-    TDateTime v;
-    if (!TryStrToDateTime(text, v, fs))
-        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text.toString()));
-    return v;
+    return readOrRaise(text, fs, TryStrToDateTime, "date and time");
 }
 
 QString FloatToStr(double value, const FormatSettings& fs)

@@ -9,8 +9,8 @@
 
 namespace lorvane::core {
 
-// The regional settings the original took from Windows: separators and the
-// order of day, month and year. Built from the system locale, falling back to
+// The regional settings that reading and formatting numbers and dates
+// follow: separators and the order of day, month and year. Built from the system locale, falling back to
 // Brazilian Portuguese under the C/POSIX locale, where the system says nothing
 // useful. Tests set them explicitly with setCurrent().
 struct FormatSettings {
@@ -22,7 +22,7 @@ struct FormatSettings {
     QChar dateSeparator = QLatin1Char('/');
     QChar timeSeparator = QLatin1Char(':');
     DateOrder dateOrder = DateOrder::DMY;
-    // Same notation as the original: d, m, yy/yyyy, h, n (minutes), s.
+    // The framework's pattern notation: d, m, yy/yyyy, h, n (minutes), s.
     QString shortDateFormat = QStringLiteral("dd/mm/yyyy");
     QString longTimeFormat = QStringLiteral("hh:nn:ss");
     QString timeAMString = QStringLiteral("AM");
@@ -40,7 +40,7 @@ struct FormatSettings {
     bool operator==(const FormatSettings&) const = default;
 };
 
-// Reads a floating-point number as the original's TextToFloat did: blanks around
+// Reads a floating-point number from text: blanks around
 // it, an optional sign, digits with the decimal separator, an optional exponent;
 // no thousands separators. False when it is no number.
 bool TryStrToFloat(QStringView text, double& value, const FormatSettings& fs = FormatSettings::current());
@@ -56,11 +56,11 @@ TDateTime StrToDateTimeDef(QStringView text, TDateTime def, const FormatSettings
 // Raises EConvertError ("'x' is not a valid date and time").
 TDateTime StrToDateTime(QStringView text, const FormatSettings& fs = FormatSettings::current());
 
-// The original's default float text: up to 15 significant digits, no
+// The default float text: up to 15 significant digits, no
 // trailing zeros, the settings' decimal separator, "1E20" for large exponents.
 QString FloatToStr(double value, const FormatSettings& fs = FormatSettings::current());
 
-// Formats with the original's patterns: d dd m mm yy yyyy h hh n nn s ss z zzz
+// Formats with the framework's patterns: d dd m mm yy yyyy h hh n nn s ss z zzz
 // am/pm, "/" and ":" as the settings' separators, quoted literals; any other
 // character stands for itself ("m" right after an hour means minutes).
 QString FormatDateTime(QStringView format, TDateTime value, const FormatSettings& fs = FormatSettings::current());

@@ -1,4 +1,5 @@
 #include "core/util/ini_file.h"
+#include "core/util/test_ini_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,18 +12,8 @@ using namespace lorvane::core;
 
 namespace {
 
-QString fixture(const QString& name)
-{
-    return QStringLiteral(LORVANE_SOURCE_DIR "/core/util/testdata/ini/") + name;
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
+using ini_fixture::fixture;
+using ini_fixture::readBytes;
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -31,20 +22,7 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-class IniFileTest : public ::testing::Test {
-protected:
-    QString copyOf(const QString& name)
-    {
-        const QString path = dir.filePath(name);
-        QFile::remove(path);
-        EXPECT_TRUE(QFile::copy(fixture(name), path));
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return path;
-    }
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    QTemporaryDir dir;
-};
+class IniFileTest : public ini_fixture::IniFolderTest {};
 
 } // namespace
 

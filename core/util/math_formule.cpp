@@ -15,8 +15,8 @@ namespace {
 
 const QString kEndSymbol = QStringLiteral("1");
 
-// The run time's own texts for its floating-point faults, kept so the user
-// sees what the original showed.
+// The floating-point faults, with the same English texts as the math error
+// classes raised elsewhere in the framework.
 [[noreturn]] void raiseZeroDivide()
 {
     throw TMathError(QStringLiteral("Floating point division by zero"));
@@ -32,8 +32,8 @@ const QString kEndSymbol = QStringLiteral("1");
     throw TMathError(QStringLiteral("Floating point overflow"));
 }
 
-// The original's floating-point unit trapped these; plain C++ arithmetic
-// would silently carry an infinity or a NaN into the field instead.
+// A formula's fault must stop it; plain C++ arithmetic would silently carry
+// an infinity or a NaN into the field instead.
 double checked(double result, double a, double b)
 {
     if (std::isnan(result) && !std::isnan(a) && !std::isnan(b))

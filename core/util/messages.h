@@ -60,7 +60,7 @@ void ShowExceptionDialog(const std::exception& E);
 
 // Runs a file dialog. The dialog starts in the folder of AFileName (the
 // program folder when it has none) with its name preset; the filter is the
-// original's "Description|*.a;*.b" text; options replace the dialog's
+// framework's "Description|*.a;*.b" text; options replace the dialog's
 // defaults only when not 0. On OK AFileName receives the chosen file, or
 // with ofAllowMultiSelect the chosen files as "|"-delimited text (an entry
 // with a blank, "|" or '"' in double quotes). True when the user pressed OK.

@@ -4,6 +4,7 @@
 #include "core/util/clock.h"
 #include "core/util/exception.h"
 #include "core/util/format_settings.h"
+#include "testsupport/qt_printers.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -11,16 +12,6 @@
 #include <stdexcept>
 
 #include <gtest/gtest.h>
-
-// Readable values in failure messages.
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-[[maybe_unused]] static void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '{';
-    for (const QString& s : l)
-        *os << " \"" << s.toStdString() << '"';
-    *os << " }";
-}
 
 using namespace lorvane::core;
 

@@ -1,6 +1,7 @@
 #include "core/util/number_words.h"
 
 #include "core/util/exception.h"
+#include "testsupport/qt_printers.h"
 
 #include <QLocale>
 
@@ -10,16 +11,6 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
-
-// Readable values in failure messages.
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-[[maybe_unused]] static void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '{';
-    for (const QString& s : l)
-        *os << " \"" << s.toStdString() << '"';
-    *os << " }";
-}
 
 using namespace lorvane::core;
 

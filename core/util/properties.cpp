@@ -3,6 +3,7 @@
 #include "core/util/exception.h"
 #include "core/util/exception_hook.h"
 #include "core/util/format_settings.h"
+#include "core/util/integer_text.h"
 #include "core/util/text.h"
 
 #include <QFileInfo>
@@ -20,48 +21,6 @@ char16_t foldAscii(char16_t c)
     return (c >= u'a' && c <= u'z') ? char16_t(c - u'a' + u'A') : c;
 }
 
-bool tryTextToInt64(QStringView s, int64_t& value)
-{
-    qsizetype i = 0;
-    while (i < s.size() && (s[i] == u' ' || s[i] == u'\t'))
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
-        negative = s[i++] == u'-';
-    int base = 10;
-    if (i < s.size() && s[i] == u'$') {
-        base = 16;
-        ++i;
-    } else if (i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i >= s.size())
-        return false;
-    // Accumulated negatively so that the smallest value fits.
-    int64_t v = 0;
-    const int64_t min = std::numeric_limits<int64_t>::min();
-    for (; i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        int d;
-        if (c >= u'0' && c <= u'9')
-            d = c - u'0';
-        else if (base == 16 && c >= u'a' && c <= u'f')
-            d = c - u'a' + 10;
-        else if (base == 16 && c >= u'A' && c <= u'F')
-            d = c - u'A' + 10;
-        else
-            return false;
-        if (v < (min + d) / base)
-            return false;
-        v = v * base - d;
-    }
-    if (!negative && v == min)
-        return false;
-    value = negative ? v : -v;
-    return true;
-}
-
 QString dateTimeText(TDateTime value)
 {
     return VarToStr(Variant::fromDateTime(value));
@@ -71,7 +30,10 @@ QString dateTimeText(TDateTime value)
 
 bool TryTextToInt64(QStringView text, int64_t& value)
 {
-    return tryTextToInt64(text, value);
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    return TryReadInteger(text.mid(i), value, true);
 }
 
 bool SameNameText(QStringView a, QStringView b)
@@ -126,7 +88,7 @@ void TProperty::SetAsVariant(const Variant& value)
 int32_t TProperty::TryInteger(int32_t def) const
 {
     int64_t v;
-    if (!tryTextToInt64(fText, v) || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+    if (!TryTextToInt64(fText, v) || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
         return def;
     return static_cast<int32_t>(v);
 }
@@ -134,7 +96,7 @@ int32_t TProperty::TryInteger(int32_t def) const
 int64_t TProperty::TryInt64(int64_t def) const
 {
     int64_t v;
-    return tryTextToInt64(fText, v) ? v : def;
+    return TryTextToInt64(fText, v) ? v : def;
 }
 
 double TProperty::TryFloat(double def) const
@@ -146,7 +108,7 @@ double TProperty::TryFloat(double def) const
 bool TProperty::TryBoolean(bool def) const
 {
     int64_t v;
-    if (tryTextToInt64(fText, v))
+    if (TryTextToInt64(fText, v))
         return v != 0;
     if (SameNameText(fText, u"True"))
         return true;

@@ -1,6 +1,8 @@
 #include "core/util/properties.h"
 
 #include "core/util/format_settings.h"
+#include "core/util/test_ini_fixture.h"
+#include "testsupport/qt_printers.h"
 
 #include <QFile>
 #include <QFileDevice>
@@ -12,23 +14,10 @@
 
 using namespace lorvane::core;
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(QStringLiteral(" | ")).toStdString() << '}'; }
-
 namespace {
 
-QString fixture(const QString& name)
-{
-    return QStringLiteral(LORVANE_SOURCE_DIR "/core/util/testdata/ini/") + name;
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
+using ini_fixture::fixture;
+using ini_fixture::readBytes;
 
 // Names and texts of a store's items, in order, as "name=text" lines.
 QStringList itemsOf(TProperties& store)
@@ -39,21 +28,10 @@ QStringList itemsOf(TProperties& store)
     return lines;
 }
 
-class PropertiesTest : public ::testing::Test {
+class PropertiesTest : public ini_fixture::IniFolderTest {
 protected:
     void SetUp() override { FormatSettings::setCurrent(FormatSettings::brazilian()); }
     void TearDown() override { FormatSettings::resetCurrent(); }
-
-    QString copyOf(const QString& name)
-    {
-        const QString path = dir.filePath(name);
-        QFile::remove(path);
-        EXPECT_TRUE(QFile::copy(fixture(name), path));
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return path;
-    }
-
-    QTemporaryDir dir;
 };
 
 // A store over a list in memory, counting its loads and saves.

@@ -514,19 +514,31 @@ void TRttiUtil::GetPropValues(const TRttiObject& object, const QString& objName,
     collected.GetStrings(values);
 }
 
+namespace {
+
+// Calls visit(field, attribute) for each field of the object that names
+// persistent properties; a null object, or one already being walked (a
+// cycle), is not walked.
+template <typename Visit>
+void forEachPersistentField(const TRttiObject& object, Visit visit)
+{
+    VisitScope scope(object.Data());
+    if (object.IsNull() || !scope.entered())
+        return;
+    for (const TRttiField& field : TRttiUtil::GetFields(object))
+        if (const TPersistentProps* attr = TRttiUtil::GetAttrByClass(field))
+            visit(field, *attr);
+}
+
+} // namespace
+
 void TRttiUtil::LoadProps(const TRttiObject& object, const QString& objName, TProperties* props)
 {
-    VisitScope visit(object.Data());
-    if (object.IsNull() || !visit.entered())
-        return;
-    for (const TRttiField& field : GetFields(object)) {
-        const TPersistentProps* attr = GetAttrByClass(field);
-        if (!attr)
-            continue;
+    forEachPersistentField(object, [&](const TRttiField& field, const TPersistentProps& attr) {
         FieldTarget f = resolveField(object, field.Name);
         if (f.target.IsNull())
-            continue;
-        for (const QString& name : namesOf(*attr)) {
+            return;
+        for (const QString& name : namesOf(attr)) {
             TRttiProperty prop;
             if (!HasProp(f.target, name, prop))
                 continue;
@@ -538,21 +550,15 @@ void TRttiUtil::LoadProps(const TRttiObject& object, const QString& objName, TPr
         }
         if (f.holder.IsValid())
             f.holder.SetValue(object, f.value);
-    }
+    });
 }
 
 void TRttiUtil::SaveProps(const TRttiObject& object, const QString& objName, TProperties* props)
 {
-    VisitScope visit(object.Data());
-    if (object.IsNull() || !visit.entered())
-        return;
-    for (const TRttiField& field : GetFields(object)) {
-        const TPersistentProps* attr = GetAttrByClass(field);
-        if (!attr)
-            continue;
+    forEachPersistentField(object, [&](const TRttiField& field, const TPersistentProps& attr) {
         const FieldTarget f = resolveField(object, field.Name);
-        GetPropValues(f.target, objName + QLatin1Char('.') + field.Name, namesOf(*attr), props);
-    }
+        GetPropValues(f.target, objName + QLatin1Char('.') + field.Name, namesOf(attr), props);
+    });
 }
 
 void TRttiUtil::SetInstanceProps(const TRttiObject& object, const StringList& values)

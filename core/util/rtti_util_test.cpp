@@ -1,6 +1,7 @@
 #include "core/util/rtti_util.h"
 
 #include "core/util/format_settings.h"
+#include "testsupport/qt_printers.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,9 +13,6 @@
 #include <gtest/gtest.h>
 
 using namespace lorvane::core;
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(QStringLiteral(" | ")).toStdString() << '}'; }
 
 namespace rttitest {
 

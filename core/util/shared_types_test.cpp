@@ -48,7 +48,7 @@ TEST(Currency, ReadsAndFormatsExactly)
     EXPECT_EQ((Currency::fromInt(1) / Currency::fromInt(3)).raw(), 3333);
 }
 
-TEST(DateTime, CountsDaysFromTheOriginalEpoch)
+TEST(DateTime, CountsDaysSinceTheLastDayOf1899)
 {
     EXPECT_EQ(EncodeDate(1899, 12, 30), 0.0);
     EXPECT_EQ(EncodeDate(2000, 1, 1), 36526.0);

@@ -1,6 +1,7 @@
 #include "core/util/string_list.h"
 
 #include "core/util/exception.h"
+#include "core/util/text.h"
 #include "core/util/win1252.h"
 
 #include <QDir>
@@ -658,21 +659,13 @@ QStringList StringList::toQStringList() const
 
 QString StringList::DecodeText(const QByteArray& bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
-        return decoder.decode(QByteArrayView(bytes).sliced(2));
-    }
-    if (bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
-        return decoder.decode(QByteArrayView(bytes).sliced(2));
-    }
+    if (std::optional<QString> marked = DecodeByteOrderMarked(bytes))
+        return *marked;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    // Not UTF-8: a file written by the original program, in its ANSI code page.
+    // Not UTF-8: a file written by an older Windows program in Windows-1252.
     return FromWin1252(bytes);
 }
 

@@ -27,7 +27,7 @@ namespace lorvane::core {
 // Names and values (separator NameValueSeparator(), "=" by default)
 //   Names(i) (empty when the line has no separator), ValueFromIndex(i),
 //   SetValueFromIndex(i, v), IndexOfName(name), Values(name), SetValues(name, v)
-//   (an empty value removes the line, as the original setter did).
+//   (an empty value removes the line, so no "name=" line is left behind).
 //
 // Text forms
 //   Text()/SetText(): every line followed by LineBreak() (CR LF by default);

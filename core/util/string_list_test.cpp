@@ -1,4 +1,5 @@
 #include "core/util/string_list.h"
+#include "core/util/test_tracked_object.h"
 
 #include "core/util/exception.h"
 
@@ -20,15 +21,7 @@ StringList listOf(const QStringList& lines)
     return list;
 }
 
-// Counts its own destructions, so ownership faults show as wrong counts.
-class Tracked : public TObject {
-public:
-    explicit Tracked(int& deaths) : fDeaths(deaths) {}
-    ~Tracked() override { ++fDeaths; }
-
-private:
-    int& fDeaths;
-};
+using test_objects::Tracked;
 
 QString listErrorOf(const std::function<void()>& action)
 {

@@ -1,4 +1,5 @@
 #include "core/util/string_list_util.h"
+#include "core/util/test_tracked_object.h"
 
 #include "core/util/exception.h"
 
@@ -15,14 +16,7 @@ using namespace lorvane::core;
 
 namespace {
 
-class Tracked : public TObject {
-public:
-    explicit Tracked(int& deaths) : fDeaths(deaths) {}
-    ~Tracked() override { ++fDeaths; }
-
-private:
-    int& fDeaths;
-};
+using test_objects::Tracked;
 
 TStringListUtil utilOf(const QStringList& lines)
 {

@@ -17,7 +17,7 @@ QChar resolveSeparator(QChar separator)
 }
 
 // Lower-cases character by character, so positions in the result are the
-// positions in the original (a full case mapping may change the length).
+// positions in the given text (a full case mapping may change the length).
 QString lowerChars(const QString& text)
 {
     QString result = text;

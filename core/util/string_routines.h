@@ -81,7 +81,12 @@ void FirstToken(const QString& text, QChar separator, QString& token);
 
 // The characters of the text that are in the set, in order.
 QString FilterChars(const QString& text, const CharSet& set);
+// The digits 0-9 of the text, in order: documents, keys and codes written
+// with their punctuation ("11.222.333/0001-81") become bare numbers.
 QString OnlyDigits(const QString& text);
+// One of the digits 0-9; QChar::isDigit also takes the digits of other
+// scripts, which no number of the fiscal documents holds.
+inline bool IsAsciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
 // Appends the separator only when the target is not empty, then the text.
 void AppendWithSep(QString& target, const QString& text, const QString& separator);

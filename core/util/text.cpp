@@ -1,5 +1,7 @@
 #include "core/util/text.h"
 
+#include <QStringDecoder>
+
 namespace lorvane::core {
 
 namespace {
@@ -40,6 +42,21 @@ bool SameText(QStringView a, QStringView b)
 int CompareText(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive);
+}
+
+std::optional<QString> DecodeByteOrderMarked(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    if (bytes.startsWith("\xFF\xFE")) {
+        QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+        return QString(decoder.decode(QByteArrayView(bytes).sliced(2)));
+    }
+    if (bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
+        return QString(decoder.decode(QByteArrayView(bytes).sliced(2)));
+    }
+    return std::nullopt;
 }
 
 } // namespace lorvane::core

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace lorvane::core {
 
-// The original's trimming: strips every character up to U+0020 (controls
+// The framework's trimming: strips every character up to U+0020 (controls
 // included), and nothing else — unlike QString::trimmed(), which also strips
 // Unicode spaces and keeps some controls.
 QString Trim(QStringView s);
@@ -15,5 +18,10 @@ QString TrimRight(QStringView s);
 // Case-insensitive comparisons of names, keywords and codes.
 bool SameText(QStringView a, QStringView b);
 int CompareText(QStringView a, QStringView b);
+
+// Bytes that begin with a byte-order mark (UTF-8, UTF-16 LE or BE) decoded
+// without it; nothing when there is no mark, so the caller decides the
+// encoding of unmarked bytes.
+std::optional<QString> DecodeByteOrderMarked(const QByteArray& bytes);
 
 } // namespace lorvane::core

@@ -1,6 +1,7 @@
 #include "core/util/variant.h"
 
 #include "core/util/format_settings.h"
+#include "core/util/integer_text.h"
 #include "core/util/text.h"
 
 #include <QDate>
@@ -74,58 +75,15 @@ using A = VariantAccess;
     throw EVariantBadIndexError(QStringLiteral("Variant or safe array index out of bounds"));
 }
 
-bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
-
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
-// Whole numbers as the original's integer reading accepts them: blanks
+// Whole numbers as the framework's integer reading accepts them: blanks
 // around, a sign, decimal digits or "$"/"0x" hexadecimal. False on overflow.
 bool parseInt64(QStringView text, int64_t& out)
 {
-    const QString t = Trim(text);
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-        negative = t[i++] == QLatin1Char('-');
-    int base = 10;
-    if (i < t.size() && t[i] == QLatin1Char('$')) {
-        base = 16;
-        ++i;
-    } else if (i + 1 < t.size() && t[i] == QLatin1Char('0') && (t[i + 1] == QLatin1Char('x') || t[i + 1] == QLatin1Char('X'))) {
-        base = 16;
-        i += 2;
-    }
-    if (i >= t.size())
-        return false;
-    // Accumulate negatively so that INT64_MIN reads too.
-    int64_t acc = 0;
-    for (; i < t.size(); ++i) {
-        const int d = base == 10 ? (isDigit(t[i]) ? t[i].unicode() - '0' : -1) : hexValue(t[i]);
-        if (d < 0)
-            return false;
-        if (__builtin_mul_overflow(acc, int64_t(base), &acc) || __builtin_sub_overflow(acc, int64_t(d), &acc))
-            return false;
-    }
-    if (!negative) {
-        if (acc == INT64_MIN)
-            return false;
-        acc = -acc;
-    }
-    out = acc;
-    return true;
+    return TryReadInteger(QStringView(Trim(text)), out, true);
 }
 
-// Round half to even, as the original's Round did.
+// Round half to even, the rule of every double-to-integer conversion here,
+// so 2.5 and 3.5 do not both round up.
 int64_t roundToInt64(double d, const Variant& from, VarType to)
 {
     if (std::isnan(d))
@@ -223,6 +181,29 @@ double numberOf(const Variant& v)
     case K::DateTime: return A::date(v);
     case K::Currency: return A::curr(v).toDouble();
     default: return double(ordinalOf(v));
+    }
+}
+
+// Empty as 0, numbers and dates as their double, text through the reader;
+// the other kinds cannot become the target type.
+template <typename Reader>
+double numberOrText(const Variant& v, VarType target, Reader read)
+{
+    switch (v.kind()) {
+    case K::Empty: return 0;
+    case K::Bool:
+    case K::Int32:
+    case K::Int64:
+    case K::Double:
+    case K::Currency:
+    case K::DateTime: return numberOf(v);
+    case K::String: {
+        double d = 0;
+        if (read(A::str(v), d))
+            return d;
+        castError(v, target);
+    }
+    default: castError(v, target);
     }
 }
 
@@ -473,22 +454,7 @@ int64_t Variant::toInt64() const
 
 double Variant::toDouble() const
 {
-    switch (kind()) {
-    case K::Empty: return 0;
-    case K::Bool:
-    case K::Int32:
-    case K::Int64:
-    case K::Double:
-    case K::Currency:
-    case K::DateTime: return numberOf(*this);
-    case K::String: {
-        double d = 0;
-        if (TryStrToFloat(A::str(*this), d))
-            return d;
-        castError(*this, varDouble);
-    }
-    default: castError(*this, varDouble);
-    }
+    return numberOrText(*this, varDouble, [](QStringView text, double& d) { return TryStrToFloat(text, d); });
 }
 
 Currency Variant::toCurrency() const
@@ -521,22 +487,7 @@ Currency Variant::toCurrency() const
 
 TDateTime Variant::toDateTime() const
 {
-    switch (kind()) {
-    case K::Empty: return 0;
-    case K::Bool:
-    case K::Int32:
-    case K::Int64:
-    case K::Double:
-    case K::Currency:
-    case K::DateTime: return numberOf(*this);
-    case K::String: {
-        TDateTime d = 0;
-        if (TryStrToDateTime(A::str(*this), d))
-            return d;
-        castError(*this, varDate);
-    }
-    default: castError(*this, varDate);
-    }
+    return numberOrText(*this, varDate, [](QStringView text, TDateTime& d) { return TryStrToDateTime(text, d); });
 }
 
 QString Variant::toString() const

@@ -26,8 +26,8 @@ LORVANE_DECLARE_EXCEPTION(EVariantBadIndexError, EVariantError)
 // An operation the values' types do not support ("Invalid variant operation").
 LORVANE_DECLARE_EXCEPTION(EVariantInvalidOpError, EVariantError)
 
-// Type codes with the original's numbering, so codes stored or exchanged by
-// the data layer keep their meaning. Several codes only name a conversion
+// Type codes with fixed numbers, so codes stored or exchanged by the data
+// layer keep their meaning. Several codes only name a conversion
 // target: a value converted to varSmallint is range-checked and held as an
 // Int32, one converted to varLongWord is held as an Int64, varSingle as a Double.
 enum VarType : uint16_t {
@@ -55,16 +55,16 @@ enum VarType : uint16_t {
     varBytes = varArray | varByte,
 };
 
-// The text the original gives a type in its messages ("Integer", "String",
+// The name of a type in conversion messages ("Integer", "String",
 // "Array Variant", ...).
 QString VarTypeAsText(VarType type);
 
-// The original's Variant as a value type: Empty (unassigned), Null, Boolean,
+// The framework's dynamic value: Empty (unassigned), Null, Boolean,
 // Int32, Int64, Double, Currency, DateTime, String, Bytes and a one-dimension,
 // 0-based Array of Variants. Copies are cheap: strings, bytes and arrays are
 // shared until written.
 //
-// Conversions follow the original: Empty reads as 0, false or empty text;
+// Conversions: Empty reads as 0, false or empty text;
 // Null raises EVariantTypeCastError for every conversion (VarToStr gives the
 // empty text instead); True is -1 as a number; text is read as a number with
 // FormatSettings::current(); doubles become integers by rounding half to even.
@@ -110,10 +110,10 @@ public:
     bool isEmpty() const { return kind() == Kind::Empty; }
     bool isNull() const { return kind() == Kind::Null; }
     bool isEmptyOrNull() const { return isEmpty() || isNull(); }
-    // Bytes count as an array of bytes, as the original's byte arrays did.
+    // Bytes count as an array of bytes, so array code handles both alike.
     bool isArray() const { return kind() == Kind::Array || kind() == Kind::Bytes; }
     bool isString() const { return kind() == Kind::String; }
-    // Ordinals (Boolean included, as in the original) and floats (Currency
+    // Ordinals (Boolean included, as True is -1 as a number) and floats (Currency
     // included); dates are not numeric.
     bool isOrdinal() const;
     bool isFloat() const;
@@ -131,7 +131,7 @@ public:
     QString toString() const;
     QByteArray toBytes() const; // text as UTF-8
     Array toArray() const;      // bytes as Int32 elements
-    // The value converted to a type code (the original's VarAsType). Empty
+    // The value converted to a type code (as VarAsType does). Empty
     // and Null convert only to themselves (Null to varVariant stays Null).
     Variant asType(VarType type) const;
 
@@ -141,7 +141,7 @@ public:
     Variant at(qsizetype index) const;
     void setAt(qsizetype index, const Variant& value);
 
-    // The original's comparison: numbers against numbers across their types,
+    // Comparison: numbers against numbers across their types,
     // text against text case-sensitively, text against a number or date by
     // reading the text as one (EVariantTypeCastError when it is none), Empty
     // as the other side's zero or empty text, Null equal only to Null and below
@@ -153,7 +153,7 @@ public:
     // Same kind and same value, never raising: Int32 1 and Int64 1 differ.
     bool identical(const Variant& other) const;
 
-    // The original's arithmetic: Null absorbs, Empty acts as zero, integers
+    // Arithmetic: Null absorbs, Empty acts as zero, integers
     // widen to Int64 on overflow, Currency stays exact, a date plus a number is
     // a date, text joins text and reads as a number otherwise.
     Variant operator+(const Variant& other) const;
@@ -182,7 +182,7 @@ private:
 inline Variant Null() { return Variant::null(); }
 inline Variant Unassigned() { return Variant(); }
 
-// The original's text for Null in text conversions (VarToStr, VarAsFieldType):
+// The text for Null in text conversions (VarToStr, VarAsFieldType):
 // empty unless changed. Process-wide, main thread only.
 const QString& NullAsStringValue();
 void SetNullAsStringValue(const QString& value);

@@ -7,7 +7,7 @@
 
 namespace lorvane::core {
 
-// Our own Windows-1252 table. Where the original decided by the ANSI
+// Our own Windows-1252 table. Where a rule decides by the Windows-1252
 // repertoire (what a filter keeps, what becomes "?"), this table decides —
 // never a system codec, which may map the five undefined bytes to control
 // characters.

@@ -52,8 +52,8 @@ struct TInfAdic : TNFeGroup<TInfAdic> {
     TobsFiscoCollection obsFisco;
     TprocRefCollection procRef;
 
-    // The owning document is accepted as the original's components were,
-    // and deliberately not kept: a copied group must not point back into
+    // The owning document is accepted, like every group's constructor takes
+    // it, and deliberately not kept: a copied group must not point back into
     // another document.
     explicit TInfAdic(TNFe* AOwner = nullptr) { static_cast<void>(AOwner); }
 

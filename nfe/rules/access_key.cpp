@@ -3,8 +3,10 @@
 #include "core/util/clock.h"
 #include "core/util/exception.h"
 #include "core/util/random_source.h"
+#include "core/util/string_routines.h"
 #include "core/util/win1252.h"
 #include "nfe/rules/document_validators.h"
+#include "nfe/rules/nfe_rules.h"
 
 #include <QCryptographicHash>
 
@@ -42,16 +44,6 @@ const ForbiddenRow& forbiddenRow(int digits)
     return digits == 7 ? seven : eight;
 }
 
-QString digitsOf(const QString& text)
-{
-    QString d;
-    for (QChar c : text) {
-        if (c >= u'0' && c <= u'9')
-            d.append(c);
-    }
-    return d;
-}
-
 // Zero-padded on the left to the width, or its leftmost characters when
 // longer.
 QString fitted(const QString& text, int width)
@@ -67,15 +59,6 @@ QString fitted(qint64 value, int width)
 int currentTwoDigitYear()
 {
     return core::CurrentDateTime().date().year() % 100;
-}
-
-bool allDigits(const QString& text)
-{
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -124,7 +107,7 @@ QString BuildAccessKey(int cUF, core::TDateTime dateOfIssue, const QString& CNPJ
     int year, month, day;
     core::DecodeDate(dateOfIssue, year, month, day);
 
-    QString key = fitted(cUF, 2) + fitted(year % 100, 2) + fitted(month, 2) + fitted(digitsOf(CNPJ), 14)
+    QString key = fitted(cUF, 2) + fitted(year % 100, 2) + fitted(month, 2) + fitted(core::OnlyDigits(CNPJ), 14)
         + fitted(model, 2) + fitted(series, 3) + fitted(number, 9) + fitted(emissionType, 1);
     if (extraDigit == -1)
         key += fitted(code, 8);
@@ -137,7 +120,7 @@ bool CheckRENumber(const QString& re)
 {
     if (re.isEmpty() || re == QLatin1String("000000000000"))
         return true;
-    if (re.size() != 12 || !allDigits(re))
+    if (re.size() != 12 || !IsNumericText(re))
         return false;
     const int yy = currentTwoDigitYear();
     const int year = re.left(2).toInt();
@@ -147,7 +130,7 @@ bool CheckRENumber(const QString& re)
 
 bool CheckDrawbackNumber(const QString& number)
 {
-    QString d = digitsOf(number);
+    QString d = core::OnlyDigits(number);
     if (d.size() == 11)
         d = d.mid(2);
     if (d.size() != 9)
@@ -161,7 +144,7 @@ bool CheckDrawbackNumber(const QString& number)
 
 bool CheckRECOPINumber(const QString& number)
 {
-    const QString d = digitsOf(number);
+    const QString d = core::OnlyDigits(number);
     if (d.size() != 20)
         return false;
     return Modulo11(QStringView(d).left(18), 1, 18) == d.at(18).unicode() - '0'
@@ -173,7 +156,7 @@ bool CheckNVECode(const QString& code)
     if (code.size() != 6)
         return false;
     auto letter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
-    return letter(code.at(0)) && letter(code.at(1)) && allDigits(code.mid(2));
+    return letter(code.at(0)) && letter(code.at(1)) && IsNumericText(code.mid(2));
 }
 
 QString CSRTHash(const QString& CSRT, const QString& key)

@@ -43,7 +43,6 @@ constexpr CodePair<TnfeCSOSNIcms> kCSOSNIcmsCodes[] = {
     {u"900", csosn900}
 };
 
-//@@ TnfeCSTIcms
 // The writer's and the reader's CST tables share their order but differ in
 // the codes of the partition and repasse variants: the XML carries the plain
 // situation code, and the reader's caller builds the suffixed codes

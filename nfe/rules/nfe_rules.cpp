@@ -1,6 +1,7 @@
 #include "nfe/rules/nfe_rules.h"
 
 #include "core/util/exception.h"
+#include "core/util/string_routines.h"
 #include "core/util/text.h"
 #include "core/util/win1252.h"
 #include "nfe/rules/document_validators.h"
@@ -66,17 +67,6 @@ bool InList(QStringView list, QChar separator, const QString& probe)
     return list.contains(separator + probe + separator);
 }
 
-QString DigitsOf(const QString& text)
-{
-    QString digits;
-    digits.reserve(text.size());
-    for (QChar c : text) {
-        if (c >= u'0' && c <= u'9')
-            digits.append(c);
-    }
-    return digits;
-}
-
 // A whole number from a 1-based stretch of the text; 0 when there is nothing
 // there or it is not a number.
 int ReadIntAt(const QString& text, int pos, int len)
@@ -86,12 +76,10 @@ int ReadIntAt(const QString& text, int pos, int len)
     return ok ? value : 0;
 }
 
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
 // Unguarded read of one digit, as a string-to-integer conversion would do.
 int DigitOrRaise(QChar c)
 {
-    if (!IsDigit(c))
+    if (!core::IsAsciiDigit(c))
         throw core::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(c));
     return c.unicode() - '0';
 }
@@ -221,7 +209,7 @@ bool IsNumericText(const QString& text)
     if (text.isEmpty())
         return false;
     for (QChar c : text) {
-        if (!IsDigit(c))
+        if (!core::IsAsciiDigit(c))
             return false;
     }
     return true;
@@ -247,7 +235,7 @@ bool StartsWithListItem(const QString& text, const QString& list)
 bool AccessKeyCheckDigit(int& digit, const QString& text)
 {
     digit = 0;
-    const QString d = DigitsOf(text);
+    const QString d = core::OnlyDigits(text);
     if (d.size() < 43)
         return false;
     int sum = 0;
@@ -260,7 +248,7 @@ bool AccessKeyCheckDigit(int& digit, const QString& text)
 
 bool IsValidAccessKey(const QString& key)
 {
-    const QString d = DigitsOf(key);
+    const QString d = core::OnlyDigits(key);
     if (d.size() != 44)
         return false;
     int digit = 0;
@@ -357,7 +345,7 @@ bool IsValidMunicipalityCode(int code)
 
 bool IsValidSuframa(const QString& text)
 {
-    const QString d = DigitsOf(text);
+    const QString d = core::OnlyDigits(text);
     if (d.size() < 9)
         return false;
     int sum = 0;
@@ -375,24 +363,24 @@ QString AccessKeyModel(const QString& key)
 {
     // Read from the digits, like every other part, so that the ID form
     // ("NFe" + key) gives the model too.
-    return DigitsOf(key).mid(20, 2);
+    return core::OnlyDigits(key).mid(20, 2);
 }
 
 int AccessKeySeries(const QString& key)
 {
-    const QString d = DigitsOf(key);
+    const QString d = core::OnlyDigits(key);
     return d.mid(20, 2) == QLatin1String("59") ? ReadIntAt(d, 23, 9) : ReadIntAt(d, 23, 3);
 }
 
 int AccessKeyEmissionType(const QString& key)
 {
-    const QString d = DigitsOf(key);
+    const QString d = core::OnlyDigits(key);
     return d.mid(20, 2) == QLatin1String("59") ? 0 : ReadIntAt(d, 35, 1);
 }
 
 int AccessKeyDocCode(const QString& key)
 {
-    const QString d = DigitsOf(key);
+    const QString d = core::OnlyDigits(key);
     const QString model = d.mid(20, 2);
     if (model == QLatin1String("59"))
         return ReadIntAt(d, 38, 6);
@@ -403,13 +391,13 @@ int AccessKeyDocCode(const QString& key)
 
 int AccessKeyLastDigit(const QString& key)
 {
-    const QString d = DigitsOf(key);
+    const QString d = core::OnlyDigits(key);
     return d.isEmpty() ? 0 : d.back().unicode() - '0';
 }
 
 QString AccessKeyIssuerId(const QString& key)
 {
-    const QString d = DigitsOf(key);
+    const QString d = core::OnlyDigits(key);
     const QString model = d.mid(20, 2);
     const QString cpf = d.mid(9, 11);
     const QString cnpj = d.mid(6, 14);

@@ -163,9 +163,9 @@ Fault ruleBA(const QString& d)
     return expect(first == digitAt(d, n + 1) && second == digitAt(d, n + 2));
 }
 
-// Goiás: 10, 11, 15 or 20 to 29. Numbers from 10103105 to 10119997 were
-// once given the digit 1 where the remainder is 1, and 11094402 both digits;
-// registrations issued that way are still valid.
+// Goiás: 10, 11, 15 or 20 to 29. A remainder of 1 gives the digit 0, except
+// for the numbers from 10103105 to 10119997, issued with the digit 1, and for
+// 11094402, issued with both digits and so valid with either.
 Fault ruleGO(const QString& d)
 {
     if (d.size() != 9)
@@ -175,14 +175,13 @@ Fault ruleGO(const QString& d)
         return Fault::Format;
     const int sum = weightedSum(d, {9, 8, 7, 6, 5, 4, 3, 2});
     const int given = digitAt(d, 9);
-    if (mod11(sum) == given)
-        return Fault::None;
     const int number = d.left(8).toInt();
-    if (sum % 11 == 1 && number >= 10103105 && number <= 10119997 && given == 1)
-        return Fault::None;
-    if (number == 11094402 && (given == 0 || given == 1))
-        return Fault::None;
-    return Fault::CheckDigit;
+    if (sum % 11 != 1)
+        return expect(mod11(sum) == given);
+    if (number == 11094402)
+        return expect(given == 0 || given == 1);
+    const bool oldRange = number >= 10103105 && number <= 10119997;
+    return expect(given == (oldRange ? 1 : 0));
 }
 
 Fault ruleMA(const QString& d) { return withPrefix(d, {"12"}, nineDigitsStandard); }

@@ -1,3 +1,4 @@
+#include "core/util/string_routines.h"
 #include "nfe/rules/document_validators.h"
 #include "nfe/rules/nfe_rules.h"
 #include "nfe/rules/state_registration.h"
@@ -44,8 +45,10 @@ const StateCase kValid[] = {
     {"ES", "99999999-0", "published"},
     {"GO", "10.987.654-7", "published"},
     {"GO", "201234564", "by hand, prefix 20"},
-    {"GO", "101031050", "by hand, remainder 1 in the old range, digit 0"},
-    {"GO", "101031051", "by hand, remainder 1 in the old range, digit 1"},
+    {"GO", "101031051", "by hand, remainder 1 at the start of the old range, digit 1"},
+    {"GO", "101199971", "by hand, remainder 1 at the end of the old range, digit 1"},
+    {"GO", "101030860", "by hand, remainder 1 just below the old range, digit 0"},
+    {"GO", "101200030", "by hand, remainder 1 just above the old range, digit 0"},
     {"GO", "110944020", "published exception"},
     {"GO", "110944021", "published exception"},
     {"MA", "12.000.038-5", "published"},
@@ -83,13 +86,11 @@ const StateCase kValid[] = {
 const char* const kAllStates[] = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
                                   "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
 
+// The registration without its punctuation: digits, and São Paulo's P.
 QString digitsOnly(const QString& s)
 {
-    QString d;
-    for (QChar c : s)
-        if (c.isDigit() || c == u'P')
-            d += c;
-    return d;
+    static const lorvane::core::CharSet kept = lorvane::core::CharSet::Digits() + lorvane::core::CharSet{u'P'};
+    return lorvane::core::FilterChars(s, kept);
 }
 
 } // namespace
@@ -125,13 +126,22 @@ TEST(StateRegistration, EveryWrongCheckDigitIsRejected)
                 continue;
             QString wrong = ie;
             wrong[at] = QChar(digit);
-            // The two numbers Goiás once allowed with either digit.
-            if (uf == QLatin1String("GO") && (wrong == QLatin1String("101031050") || wrong == QLatin1String("101031051")
-                                                || wrong.startsWith(QLatin1String("11094402"))))
+            // The one Goiás number issued with either digit.
+            if (uf == QLatin1String("GO") && wrong.startsWith(QLatin1String("11094402")))
                 continue;
             EXPECT_FALSE(IsValidStateRegistration(wrong, uf)) << c.uf << " " << qPrintable(wrong);
         }
     }
+}
+
+TEST(StateRegistration, GoiasOldRangeTakesDigitOneWhereTheRemainderIsOne)
+{
+    const QString wrongDigit = QStringLiteral("Dígito verificador da Inscrição Estadual inválido para GO");
+    // Remainder 1: the digit 1 inside 10103105..10119997, the digit 0 outside.
+    EXPECT_EQ(ValidateStateRegistration(QStringLiteral("10.103.105-0"), QStringLiteral("GO")), wrongDigit);
+    EXPECT_EQ(ValidateStateRegistration(QStringLiteral("101199970"), QStringLiteral("GO")), wrongDigit);
+    EXPECT_EQ(ValidateStateRegistration(QStringLiteral("101030861"), QStringLiteral("GO")), wrongDigit);
+    EXPECT_EQ(ValidateStateRegistration(QStringLiteral("101200031"), QStringLiteral("GO")), wrongDigit);
 }
 
 TEST(StateRegistration, TwoCheckDigitsAreEachChecked)

@@ -1,8 +1,9 @@
 #include "nfe/xml/gerador.h"
-#include "core/util/integer_text.h"
 
 #include "core/util/date_time.h"
 #include "core/util/exception.h"
+#include "core/util/integer_text.h"
+#include "core/util/string_routines.h"
 #include "core/util/text.h"
 #include "nfe/rules/nfe_rules.h"
 
@@ -10,9 +11,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <charconv>
 #include <cmath>
-#include <limits>
 
 namespace lorvane::nfe {
 
@@ -21,237 +20,6 @@ using core::Variant;
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
-
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-QString digitsOf(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        if (isAsciiDigit(c))
-            out.append(c);
-    }
-    return out;
-}
-
-bool isForbiddenCodePoint(char32_t cp)
-{
-    if (cp < 0x20)
-        return cp != 0x09 && cp != 0x0A && cp != 0x0D;
-    return cp == 0xFFFE || cp == 0xFFFF || (cp >= 0xD800 && cp <= 0xDFFF);
-}
-
-// Appends text[from, to) to out without the characters XML cannot carry;
-// a surrogate pair passes whole, a lone surrogate is dropped.
-void appendXmlChars(QString& out, QStringView text, bool attribute)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            out.append(c);
-            out.append(text[i + 1]);
-            ++i;
-            continue;
-        }
-        switch (c.unicode()) {
-        case u'&': out.append(QLatin1String("&amp;")); break;
-        case u'<': out.append(QLatin1String("&lt;")); break;
-        case u'>': out.append(QLatin1String("&gt;")); break;
-        case u'"':
-            if (attribute)
-                out.append(QLatin1String("&quot;"));
-            else
-                out.append(c);
-            break;
-        case u'\'':
-            if (attribute)
-                out.append(QLatin1String("&#39;"));
-            else
-                out.append(c);
-            break;
-        default:
-            if (!isForbiddenCodePoint(c.unicode()))
-                out.append(c);
-        }
-    }
-}
-
-void appendCdataChars(QString& out, QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            out.append(c);
-            out.append(text[i + 1]);
-            ++i;
-        } else if (!isForbiddenCodePoint(c.unicode())) {
-            out.append(c);
-        }
-    }
-}
-
-// The shortest fixed-notation text that reads back as the same double.
-QString shortestFixed(double value)
-{
-    char buffer[1200];
-    const auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (res.ec != std::errc())
-        return QString();
-    return QString::fromLatin1(buffer, res.ptr - buffer);
-}
-
-// A number held as exact decimal text: sign, integer digits, fraction digits.
-struct DecimalText {
-    bool negative = false;
-    QString whole;
-    QString fraction;
-
-    bool isZero() const
-    {
-        for (QChar c : whole)
-            if (c != u'0')
-                return false;
-        for (QChar c : fraction)
-            if (c != u'0')
-                return false;
-        return true;
-    }
-    bool isWhole() const
-    {
-        for (QChar c : fraction)
-            if (c != u'0')
-                return false;
-        return true;
-    }
-};
-
-DecimalText parseFixed(const QString& text)
-{
-    DecimalText d;
-    QStringView s(text);
-    if (s.startsWith(u'-')) {
-        d.negative = true;
-        s = s.mid(1);
-    }
-    const qsizetype dot = s.indexOf(u'.');
-    if (dot < 0) {
-        d.whole = s.toString();
-    } else {
-        d.whole = s.left(dot).toString();
-        d.fraction = s.mid(dot + 1).toString();
-    }
-    if (d.whole.isEmpty())
-        d.whole = QStringLiteral("0");
-    return d;
-}
-
-// Rounds half away from zero to `decimals` places, in decimal.
-QString roundDecimal(const DecimalText& d, int decimals, QChar separator)
-{
-    QString digits = d.whole + d.fraction.left(decimals);
-    if (d.fraction.size() < decimals)
-        digits += QString(decimals - d.fraction.size(), QLatin1Char('0'));
-    if (d.fraction.size() > decimals && d.fraction[decimals] >= u'5') {
-        qsizetype i = digits.size() - 1;
-        while (i >= 0) {
-            if (digits[i] == u'9') {
-                digits[i] = u'0';
-                --i;
-            } else {
-                digits[i] = QChar(digits[i].unicode() + 1);
-                break;
-            }
-        }
-        if (i < 0)
-            digits.prepend(u'1');
-    }
-    QString whole = digits.left(digits.size() - decimals);
-    const QString fraction = digits.right(decimals);
-    qsizetype lead = 0;
-    while (lead < whole.size() - 1 && whole[lead] == u'0')
-        ++lead;
-    whole = whole.mid(lead);
-    bool zero = true;
-    for (QChar c : digits)
-        if (c != u'0')
-            zero = false;
-    QString out;
-    if (d.negative && !zero)
-        out += u'-';
-    out += whole;
-    if (decimals > 0) {
-        out += separator;
-        out += fraction;
-    }
-    return out;
-}
-
-// The exact decimal text of a number value; false when it is no number.
-bool exactDecimalOf(const Variant& value, DecimalText& out)
-{
-    switch (value.kind()) {
-    case Variant::Kind::Empty:
-        out = parseFixed(QStringLiteral("0"));
-        return true;
-    case Variant::Kind::Null:
-    case Variant::Kind::Array:
-    case Variant::Kind::Bytes:
-        return false;
-    case Variant::Kind::Currency:
-        out = parseFixed(value.toCurrency().toString(core::Currency::Decimals));
-        return true;
-    case Variant::Kind::Int32:
-    case Variant::Kind::Int64:
-        out = parseFixed(QString::number(value.toInt64()));
-        return true;
-    default:
-        break;
-    }
-    double number = 0;
-    try {
-        number = value.toDouble();
-    } catch (const core::Exception&) {
-        return false;
-    }
-    if (!std::isfinite(number))
-        return false;
-    out = parseFixed(shortestFixed(number));
-    return true;
-}
-
-// A value as the alerts show it: numbers with "." as in the XML, exactly.
-QString valueAsText(const Variant& value)
-{
-    switch (value.kind()) {
-    case Variant::Kind::Int32:
-    case Variant::Kind::Int64:
-        return QString::number(value.toInt64());
-    case Variant::Kind::Currency: {
-        QString s = value.toCurrency().toString(core::Currency::Decimals);
-        while (s.endsWith(u'0'))
-            s.chop(1);
-        if (s.endsWith(u'.'))
-            s.chop(1);
-        return s;
-    }
-    case Variant::Kind::Double: {
-        const double d = value.toDouble();
-        if (!std::isfinite(d))
-            return core::VarToStr(value);
-        QString s = shortestFixed(d);
-        if (s.size() > 40) {
-            char buffer[64];
-            const auto res = std::to_chars(buffer, buffer + sizeof buffer, d);
-            s = QString::fromLatin1(buffer, res.ptr - buffer);
-        }
-        return s;
-    }
-    default:
-        return core::VarToStr(value);
-    }
-}
-
 
 QString pad2(int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); }
 QString pad4(int n) { return QString::number(n).rightJustified(4, QLatin1Char('0')); }
@@ -281,20 +49,6 @@ QString timeText(core::TDateTime v, int& hour, int& minute, int& second)
 
 bool isZeroDate(int year, int month, int day) { return year == 1899 && month == 12 && day == 30; }
 
-int decimalsOf(TnfeTipoCampo kind)
-{
-    switch (kind) {
-    case tcDe2: return 2;
-    case tcDe3: return 3;
-    case tcDe4: return 4;
-    case tcDe5: return 5;
-    case tcDe6: return 6;
-    case tcDe8: return 8;
-    case tcDe10: return 10;
-    default: return -1;
-    }
-}
-
 QString replaceFirst(const QString& text, const QString& what, const QString& with, Qt::CaseSensitivity cs)
 {
     const qsizetype i = text.indexOf(what, 0, cs);
@@ -308,43 +62,6 @@ QString replaceFirst(const QString& text, const QString& what, const QString& wi
 QString upper(const QString& s) { return s.toUpper(); }
 
 } // namespace
-
-QString EscapeXmlContent(const QString& text)
-{
-    static const QString open = QStringLiteral("<![CDATA[");
-    static const QString close = QStringLiteral("]]>");
-    QString out;
-    out.reserve(text.size() + 16);
-    qsizetype pos = 0;
-    while (pos < text.size()) {
-        const qsizetype start = text.indexOf(open, pos);
-        const qsizetype end = start < 0 ? -1 : text.indexOf(close, start + open.size());
-        if (start < 0 || end < 0) {
-            appendXmlChars(out, QStringView(text).mid(pos), false);
-            break;
-        }
-        appendXmlChars(out, QStringView(text).mid(pos, start - pos), false);
-        appendCdataChars(out, QStringView(text).mid(start, end + close.size() - start));
-        pos = end + close.size();
-    }
-    return out;
-}
-
-QString EscapeXmlAttribute(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + 8);
-    appendXmlChars(out, text, true);
-    return out;
-}
-
-bool FormatDecimalExact(double value, int decimals, QChar separator, QString& text)
-{
-    if (!std::isfinite(value))
-        return false;
-    text = roundDecimal(parseFixed(shortestFixed(value)), decimals < 0 ? 0 : decimals, separator);
-    return true;
-}
 
 // ---------------------------------------------------------------------------
 
@@ -429,28 +146,28 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
 
     switch (Tipo) {
     case tcStr:
-        v = core::Trim(valueAsText(valor));
+        v = core::Trim(ValueAsText(valor));
         empty = v.isEmpty();
         break;
     case tcStrOrig:
-        v = valueAsText(valor);
+        v = ValueAsText(valor);
         empty = v.isEmpty();
         break;
     case tcNumStr:
-        v = core::Trim(valueAsText(valor));
+        v = core::Trim(ValueAsText(valor));
         empty = v.isEmpty();
         if (v.size() < minLen)
             v = v.rightJustified(minLen, QLatin1Char('0'));
         break;
     case tcEsp:
-        v = valor.isNull() ? QString() : core::Trim(valueAsText(valor));
+        v = valor.isNull() ? QString() : core::Trim(ValueAsText(valor));
         empty = v.isEmpty();
         if (!IsNumericText(v))
             wAlerta(id, tag, Descricao, QStringLiteral("Conteúdo inválido"));
         break;
     case tcInt: {
         int32_t n = 0;
-        v = core::TryReadDecimalInteger(valueAsText(valor), n) ? QString::number(n) : QStringLiteral("0");
+        v = core::TryReadDecimalInteger(ValueAsText(valor), n) ? QString::number(n) : QStringLiteral("0");
         empty = v == QLatin1String("0") && ocorrencias == 0;
         if (v.size() < minLen)
             v = v.rightJustified(minLen, QLatin1Char('0'));
@@ -458,7 +175,7 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
     }
     case tcInt64: {
         int64_t n = 0;
-        v = core::TryReadDecimalInteger(valueAsText(valor), n) ? QString::number(n) : QStringLiteral("0");
+        v = core::TryReadDecimalInteger(ValueAsText(valor), n) ? QString::number(n) : QStringLiteral("0");
         empty = v == QLatin1String("0") && ocorrencias == 0;
         if (v.size() < minLen)
             v = v.rightJustified(minLen, QLatin1Char('0'));
@@ -472,7 +189,7 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
         if (Tipo == tcDat)
             v = iso;
         else if (Tipo == tcDatCFe)
-            v = digitsOf(iso);
+            v = core::OnlyDigits(iso);
         else
             v = pad2(d) + u'/' + pad2(m) + u'/' + pad4(y);
         empty = isZeroDate(y, m, d);
@@ -484,7 +201,7 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
         int y, m, d, h, n, s;
         v = dateText(when, y, m, d) + u'T' + timeText(when, h, n, s);
         if (Tipo == tcDatHorCFe)
-            v = digitsOf(v);
+            v = core::OnlyDigits(v);
         empty = isZeroDate(y, m, d);
         break;
     }
@@ -493,7 +210,7 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
         int h, n, s;
         v = timeText(dateTimeOf(valor), h, n, s);
         if (Tipo == tcHorCFe)
-            v = digitsOf(v);
+            v = core::OnlyDigits(v);
         empty = h == 0 && n == 0 && s == 0;
         break;
     }
@@ -508,7 +225,7 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
     case tcDe6:
     case tcDe8:
     case tcDe10: {
-        const int decimals = decimalsOf(Tipo);
+        const int decimals = DecimalPlacesOf(Tipo);
         const bool suppress = fOpcoes.SuprimirDecimais();
         const QChar sep = fOpcoes.DecimalChar();
         if (!suppress) {
@@ -516,12 +233,12 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
             ++maxLen;
         }
         DecimalText number;
-        bool isNumber = exactDecimalOf(valor, number);
+        bool isNumber = ExactDecimalOf(valor, number);
         if (isNumber) {
-            v = roundDecimal(number, decimals, sep);
+            v = RoundDecimal(number, decimals, sep);
         } else {
             v = QStringLiteral("0.00");
-            number = parseFixed(QStringLiteral("0"));
+            number = ParseFixedDecimal(QStringLiteral("0"));
         }
         empty = number.isZero() && ocorrencias == 0;
         // Decimals beyond the kind's own cannot come out of the formatting
@@ -534,7 +251,7 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
             wAlerta(id, tag, Descricao, QStringLiteral("Numero máximo de casas decimais permitidas ") +
                                             QString::number(decimals));
         if (suppress && number.isWhole())
-            v = roundDecimal(number, 0, sep);
+            v = RoundDecimal(number, 0, sep);
         if (v.size() < minLen)
             v = v.rightJustified(minLen, QLatin1Char('0'));
         break;
@@ -559,7 +276,7 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
         missing = false;
     }
     if (!message.isEmpty() && !missing && !empty)
-        message += QStringLiteral(" [") + valueAsText(valor) + u']';
+        message += QStringLiteral(" [") + ValueAsText(valor) + u']';
 
     wAlerta(id, tag, Descricao, message);
 
@@ -588,7 +305,7 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
 void TGerador::wCampoCNPJCPF(const QString& ID1, const QString& ID2, const QString& CNPJCPF, bool obrigatorio,
                              bool PreencheZeros)
 {
-    QString doc = digitsOf(core::Trim(CNPJCPF));
+    QString doc = core::OnlyDigits(core::Trim(CNPJCPF));
     qsizetype len = doc.size();
     const int16_t occurs = obrigatorio ? 1 : 0;
     if (len == 0 || len > 11) {
@@ -616,7 +333,7 @@ void TGerador::wCampoCNPJCPF(const QString& ID1, const QString& ID2, const QStri
 void TGerador::wCampoCNPJ(const QString& ID, const QString& CNPJ, int cPais, bool obrigatorio)
 {
     if (cPais == 1058) {
-        const QString doc = digitsOf(core::Trim(CNPJ));
+        const QString doc = core::OnlyDigits(core::Trim(CNPJ));
         wCampo(tcEsp, ID, QStringLiteral("CNPJ"), 14, 14, obrigatorio ? 1 : 0, doc, QStringLiteral("CNPJ(MF)"),
                true);
         if (!IsValidCNPJ(doc))
@@ -629,7 +346,7 @@ void TGerador::wCampoCNPJ(const QString& ID, const QString& CNPJ, int cPais, boo
 void TGerador::wCampoCPF(const QString& ID, const QString& CPF, int cPais, bool obrigatorio)
 {
     if (cPais == 1058) {
-        const QString doc = digitsOf(core::Trim(CPF));
+        const QString doc = core::OnlyDigits(core::Trim(CPF));
         wCampo(tcEsp, ID, QStringLiteral("CPF"), 11, 11, obrigatorio ? 1 : 0, doc, QStringLiteral("CPF"), true);
         if (!IsValidCPF(doc))
             wAlerta(ID, QStringLiteral("CPF"), QStringLiteral("CPF"), QStringLiteral("Conteúdo inválido"));
@@ -767,7 +484,7 @@ void TGerador::gtAjustarRegistros(const QString& ID)
         const qsizetype bar = line.indexOf(u'|');
         const QString name = bar < 0 ? line : line.left(bar);
         if (name.size() > 2 && name.compare(QLatin1String("NOTA FISCAL"), Qt::CaseInsensitive) != 0 &&
-            !isAsciiDigit(name.back())) {
+            !core::IsAsciiDigit(name.back())) {
             const qsizetype at = line.indexOf(name, 0, Qt::CaseInsensitive);
             if (at >= 0) {
                 const qsizetype last = at + name.size() - 1;

@@ -23,28 +23,14 @@
 #include "core/util/string_list.h"
 #include "core/util/variant.h"
 #include "nfe/rules/code_tables.h"
+#include "nfe/xml/number_format.h"
+#include "nfe/xml/xml_escape.h"
 
 #include <QString>
 
 #include <cstdint>
 
 namespace lorvane::nfe {
-
-// Content escaping for texts that bypass the XML text filter: "&", "<", ">"
-// become entities; a well-formed CDATA section ("<![CDATA[" ... "]]>") is
-// kept as it stands; characters XML 1.0 cannot carry are dropped.
-QString EscapeXmlContent(const QString& text);
-// Attribute escaping for a value written between quotation marks: the five
-// XML entities ("&amp;", "&lt;", "&gt;", "&quot;", "&#39;"); characters XML
-// cannot carry are dropped. No CDATA inside attributes.
-QString EscapeXmlAttribute(const QString& text);
-
-// Number text exactly as the generator writes decimal fields: the value
-// rounded half away from zero to `decimals` places in decimal (from the
-// shortest text that reads back as the same double, never from the binary
-// value), "." or the given separator, no thousands separators. False (and
-// untouched text) for NaN and infinities.
-bool FormatDecimalExact(double value, int decimals, QChar separator, QString& text);
 
 class TGeradorOpcoes {
 public:

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
 #include <vector>
 
 using namespace lorvane::nfe;
@@ -24,6 +27,16 @@ using lorvane::core::Variant;
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
+
+// A case's sentence as a test name: letters and digits kept, the rest "_".
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
 
 Variant date(int y, int m, int d) { return Variant::fromDateTime(EncodeDate(y, m, d)); }
 Variant dateTime(int y, int m, int d, int h, int n, int s)
@@ -46,6 +59,9 @@ struct FieldCase {
     const char* attribute = "";
     bool shortEmptyTag = true;
 };
+
+// A failing case names itself instead of dumping its bytes.
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
 
 // Built on first use: dates must not be encoded during static initialisation.
 std::vector<FieldCase> fieldCases()
@@ -159,13 +175,7 @@ TEST_P(GeradorFieldKinds, FormatsChecksAndWrites)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, GeradorFieldKinds, ::testing::ValuesIn(fieldCases()),
-                         [](const ::testing::TestParamInfo<FieldCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, GeradorFieldKinds, ::testing::ValuesIn(fieldCases()), caseName<FieldCase>);
 
 TEST(Gerador, ValuesThatAreNoDateTimeOrBooleanRaise)
 {
@@ -300,6 +310,8 @@ struct DocCase {
     const char* alerts; // alert lines joined by "\n"
 };
 
+void PrintTo(const DocCase& c, std::ostream* os) { *os << c.name; }
+
 const DocCase kDocCases[] = {
     {"valid CNPJ", "11.222.333/0001-81", true, true, "<CNPJ>11222333000181</CNPJ>", ""},
     {"CNPJ of 13 digits zero-filled", "1.234.567/0001-95", true, true, "<CNPJ>01234567000195</CNPJ>", ""},
@@ -331,13 +343,7 @@ TEST_P(GeradorCNPJCPF, WritesDigitsPaddedAndChecked)
     EXPECT_EQ(alerts.join(u'\n'), u(c.alerts));
 }
 
-INSTANTIATE_TEST_SUITE_P(Docs, GeradorCNPJCPF, ::testing::ValuesIn(kDocCases),
-                         [](const ::testing::TestParamInfo<DocCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Docs, GeradorCNPJCPF, ::testing::ValuesIn(kDocCases), caseName<DocCase>);
 
 TEST(Gerador, CNPJAndCPFOfBrazilAndAbroad)
 {

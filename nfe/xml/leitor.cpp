@@ -1,9 +1,11 @@
 #include "nfe/xml/leitor.h"
+#include "nfe/xml/number_format.h"
 #include "core/util/integer_text.h"
 
 #include "core/util/date_time.h"
 #include "core/util/exception.h"
 #include "core/util/string_list.h"
+#include "core/util/string_routines.h"
 #include "core/util/text.h"
 #include "core/util/win1252.h"
 
@@ -26,21 +28,9 @@ namespace {
 
 constexpr int kLevels = 11;
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-int hexValue(QChar c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    return -1;
-}
-
 // Upper case that keeps every position: one UTF-16 unit for one, so that
-// positions found in the upper-cased text cut the original.
+// positions found in the upper-cased text cut the unchanged text at the same
+// places.
 QString upperSameLength(const QString& s)
 {
     QString out = s;
@@ -54,7 +44,8 @@ QString upperSameLength(const QString& s)
     throw core::EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
-// Characters from..from+count-1 (1-based), as the original's copy did.
+// Characters from..from+count-1 (1-based); a start below 1 counts from 1 and
+// a stretch past the end is cut short, so callers need no range checks.
 QString copy(const QString& s, int from, int count)
 {
     if (from < 1)
@@ -120,7 +111,7 @@ bool readLooseNumber(const QString& content, double& value)
         return false;
     for (QChar c : s) {
         // Letters other than an exponent mark would let "inf" or "nan" in.
-        if (!(isAsciiDigit(c) || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
+        if (!(core::IsAsciiDigit(c) || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
             return false;
     }
     const std::string bytes = s.toStdString();
@@ -148,21 +139,6 @@ double readImpliedDecimals(const QString& content, int decimals)
     if (!readLooseNumber(s.left(s.size() - decimals) + u'.' + s.right(decimals), value))
         return 0;
     return negative ? -value : value;
-}
-
-int decimalsOf(TnfeTipoCampo kind)
-{
-    switch (kind) {
-    case tcDe2: return 2;
-    case tcDe3: return 3;
-    case tcDe4: return 4;
-    case tcDe5: return 5;
-    case tcDe6: return 6;
-    case tcDe7: return 7;
-    case tcDe8: return 8;
-    case tcDe10: return 10;
-    default: return -1;
-    }
 }
 
 QString encodingDeclared(const QByteArray& bytes)
@@ -197,16 +173,8 @@ QString encodingDeclared(const QByteArray& bytes)
 
 QString DecodeXmlBytes(const QByteArray& bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
-        return decoder.decode(QByteArrayView(bytes).sliced(2));
-    }
-    if (bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
-        return decoder.decode(QByteArrayView(bytes).sliced(2));
-    }
+    if (std::optional<QString> marked = core::DecodeByteOrderMarked(bytes))
+        return *marked;
     const QString declared = encodingDeclared(bytes);
     static const QStringList ansi = {QStringLiteral("iso-8859-1"), QStringLiteral("iso8859-1"),
                                      QStringLiteral("latin1"),     QStringLiteral("latin-1"),
@@ -361,7 +329,7 @@ Variant TLeitor::rCampo(TnfeTipoCampo Tipo, const QString& TAG, const QString& T
         const bool negative = content.startsWith(u'-');
         QString digits;
         for (QChar c : content)
-            if (isAsciiDigit(c))
+            if (core::IsAsciiDigit(c))
                 digits.append(c);
         if (negative)
             digits.prepend(u'-');
@@ -406,7 +374,7 @@ Variant TLeitor::rCampo(TnfeTipoCampo Tipo, const QString& TAG, const QString& T
     case tcDe8:
     case tcDe10: {
         if (fFloatIsIntString)
-            return Variant(readImpliedDecimals(content, decimalsOf(Tipo)));
+            return Variant(readImpliedDecimals(content, DecimalPlacesOf(Tipo)));
         double value = 0;
         if (!readLooseNumber(content, value))
             value = 0;
@@ -564,10 +532,11 @@ QString TLeitor::DecodeXmlEntities(const QString& text)
             const qsizetype digitsStart = j;
             char32_t cp = 0;
             bool overflow = false;
-            while (j < n && (hex ? hexValue(text[j]) >= 0 : isAsciiDigit(text[j]))) {
-                const int d = hex ? hexValue(text[j]) : text[j].unicode() - u'0';
+            const int base = hex ? 16 : 10;
+            while (j < n && core::DigitValue(text[j], base) >= 0) {
+                const int d = core::DigitValue(text[j], base);
                 if (!overflow) {
-                    cp = cp * (hex ? 16 : 10) + char32_t(d);
+                    cp = cp * base + char32_t(d);
                     if (cp > 0x10FFFF)
                         overflow = true;
                 }

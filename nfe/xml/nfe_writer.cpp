@@ -13,11 +13,6 @@
 
 namespace lorvane::nfe {
 
-QString DigitsOnly(const QString& text)
-{
-    return core::OnlyDigits(text);
-}
-
 TNFeW::TNFeW(TNFe& AOwner) : FNFe(AOwner)
 {
     FGerador.IgnorarTagNivel = QStringLiteral("|?xml version|NFe xmlns|infNFe versao|obsCont|obsFisco|");
@@ -28,7 +23,7 @@ TNFeW::~TNFeW() = default;
 
 QString TNFeW::ObterNomeArquivo() const
 {
-    return DigitsOnly(FNFe.infNFe.ID) + QStringLiteral("-nfe.xml");
+    return core::OnlyDigits(FNFe.infNFe.ID) + QStringLiteral("-nfe.xml");
 }
 
 void TNFeW::alertTooMany(const QString& ID, const QString& TAG, const QString& Descricao, int maximo)
@@ -170,7 +165,7 @@ void TNFeW::GerarSignature()
     }
     if (!gerar)
         return;
-    signature.SetURI(QStringLiteral("#NFe") + DigitsOnly(FNFe.infNFe.ID));
+    signature.SetURI(QStringLiteral("#NFe") + core::OnlyDigits(FNFe.infNFe.ID));
     signature.Gerador().Opcoes().SetIdentarXML(FGerador.Opcoes().IdentarXML());
     signature.GerarXML();
     FGerador.wTexto(signature.Gerador().ArquivoFormatoXML());

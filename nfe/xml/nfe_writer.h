@@ -79,9 +79,6 @@ private:
 // The namespace of the NF-e standard, written on NFe and nfeProc.
 inline constexpr const char* kNFeNamespace = "http://www.portalfiscal.inf.br/nfe";
 
-// Only the digit characters of the text.
-QString DigitsOnly(const QString& text);
-
 class TNFeW {
 public:
     // Where the TXT layout of a version comes from when GerarTXTSimultaneamente

@@ -9,6 +9,7 @@
 
 #include "nfe/xml/nfe_writer.h"
 
+#include "core/util/string_routines.h"
 #include "core/util/text.h"
 #include "core/util/variant.h"
 #include "nfe/rules/access_key.h"
@@ -32,11 +33,6 @@ bool blank(const QString& text)
     return core::Trim(text).isEmpty();
 }
 
-bool positive(core::Currency value)
-{
-    return value > core::Currency();
-}
-
 core::Variant dateValue(core::TDateTime value)
 {
     return core::Variant::fromDateTime(value);
@@ -45,7 +41,7 @@ core::Variant dateValue(core::TDateTime value)
 // The state registration as the layouts take it: the word ISENTO, or digits.
 QString ieText(const QString& ie)
 {
-    return core::Trim(ie) == u"ISENTO" ? ie : DigitsOnly(ie);
+    return core::Trim(ie) == u"ISENTO" ? ie : core::OnlyDigits(ie);
 }
 
 // A plate as the layouts take it: capital letters and digits, so "abc-1234"
@@ -117,7 +113,7 @@ struct TNFeW::ClosingSupport {
             w.alertNotInLayout(u"YA04a"_s, u"tpIntegra"_s, u"Tipo de Integração para pagamento"_s);
         // 3.00 requires every element of the card.
         const int16_t occCard = w.layoutIs(3.00) ? 1 : 0;
-        g.wCampo(tcStr, u"YA05"_s, u"CNPJ"_s, 14, 14, occCard, DigitsOnly(p.CNPJ), u"CNPJ(MF)"_s);
+        g.wCampo(tcStr, u"YA05"_s, u"CNPJ"_s, 14, 14, occCard, core::OnlyDigits(p.CNPJ), u"CNPJ(MF)"_s);
         const QString tBand = BandeiraCartaoToStr(p.tBand);
         g.wCampo(tcStr, u"YA06"_s, u"tBand"_s, 2, 2, occCard, tBand, u"Bandeira da Operadora de Cartão"_s);
         if (w.layoutBefore(4.00) && !tBand.isEmpty() && !oneOf(tBand, {u"01", u"02", u"03", u"04", u"99"}))
@@ -206,7 +202,8 @@ void TNFeW::GerarTotalICMSTotal()
 void TNFeW::GerarTotalISSQNtot()
 {
     const TISSQNtot& t = FNFe.Total.ISSQNtot;
-    if (!(positive(t.vServ) || positive(t.vBC) || positive(t.vISS) || positive(t.vPIS) || positive(t.vCOFINS)))
+    if (!(t.vServ.isPositive() || t.vBC.isPositive() || t.vISS.isPositive() || t.vPIS.isPositive() ||
+          t.vCOFINS.isPositive()))
         return;
     TGerador& g = FGerador;
     g.wGrupo(u"ISSQNtot"_s, u"W17"_s);
@@ -233,8 +230,8 @@ void TNFeW::GerarTotalISSQNtot()
 void TNFeW::GerarTotalretTrib()
 {
     const TretTrib& t = FNFe.Total.retTrib;
-    if (!(positive(t.vRetPIS) || positive(t.vRetCOFINS) || positive(t.vRetCSLL) || positive(t.vBCIRRF) ||
-          positive(t.vIRRF) || positive(t.vBCRetPrev) || positive(t.vRetPrev)))
+    if (!(t.vRetPIS.isPositive() || t.vRetCOFINS.isPositive() || t.vRetCSLL.isPositive() || t.vBCIRRF.isPositive() ||
+          t.vIRRF.isPositive() || t.vBCRetPrev.isPositive() || t.vRetPrev.isPositive()))
         return;
     TGerador& g = FGerador;
     g.wGrupo(u"retTrib"_s, u"W23"_s);
@@ -257,7 +254,7 @@ void TNFeW::GerarCobr()
 {
     const TCobr& c = FNFe.Cobr;
     const TFat& f = c.Fat;
-    if (blank(f.nFat) && !positive(f.vOrig) && !positive(f.vDesc) && !positive(f.vLiq) && c.Dup.Count() == 0)
+    if (blank(f.nFat) && !f.vOrig.isPositive() && !f.vDesc.isPositive() && !f.vLiq.isPositive() && c.Dup.Count() == 0)
         return;
     FGerador.wGrupo(u"cobr"_s, u"Y01"_s);
     GerarCobrFat();
@@ -268,7 +265,7 @@ void TNFeW::GerarCobr()
 void TNFeW::GerarCobrFat()
 {
     const TFat& f = FNFe.Cobr.Fat;
-    if (blank(f.nFat) && !positive(f.vOrig) && !positive(f.vDesc) && !positive(f.vLiq))
+    if (blank(f.nFat) && !f.vOrig.isPositive() && !f.vDesc.isPositive() && !f.vLiq.isPositive())
         return;
     TGerador& g = FGerador;
     const int16_t occ = FOpcoes.CamposFatObrigatorios() && layoutFrom(4.00) ? 1 : 0;
@@ -291,7 +288,7 @@ void TNFeW::GerarCobrDup()
         g.wCampo(tcDat, u"Y09"_s, u"dVenc"_s, 10, 10, occ, dateValue(d.dVenc), u"Data de vencimento"_s);
         g.wCampo(tcDe2, u"Y10"_s, u"vDup"_s, 1, 15, 1, d.vDup, u"Valor da duplicata"_s);
         // Every layout takes an instalment's value only above zero.
-        if (!positive(d.vDup))
+        if (!d.vDup.isPositive())
             g.wAlerta(u"Y10"_s, u"vDup"_s, u"Valor da duplicata"_s, kConteudoInvalido);
         g.wGrupo(u"/dup"_s);
     }
@@ -376,7 +373,7 @@ void TNFeW::GerarTranspTransporta()
 void TNFeW::GerarTranspRetTransp()
 {
     const TretTransp& r = FNFe.Transp.retTransp;
-    if (!positive(r.vServ) && !positive(r.vBCRet) && !positive(r.pICMSRet) && !positive(r.vICMSRet) &&
+    if (!r.vServ.isPositive() && !r.vBCRet.isPositive() && !r.pICMSRet.isPositive() && !r.vICMSRet.isPositive() &&
         blank(r.CFOP) && r.cMunFG <= 0)
         return;
     TGerador& g = FGerador;
@@ -386,7 +383,7 @@ void TNFeW::GerarTranspRetTransp()
     g.wCampo(tcDe2, u"X13"_s, u"vBCRet"_s, 1, 15, 1, r.vBCRet, u"BC da Retenção do ICMS"_s);
     g.wCampo(tcDe2, u"X14"_s, u"pICMSRet"_s, 1, 5, 1, r.pICMSRet, u"Alíquota da Retenção"_s);
     g.wCampo(tcDe2, u"X15"_s, u"vICMSRet"_s, 1, 15, 1, r.vICMSRet, u"Valor do ICMS Retido"_s);
-    g.wCampo(tcEsp, u"X16"_s, u"CFOP"_s, 4, 4, 1, DigitsOnly(r.CFOP), u"CFOP"_s);
+    g.wCampo(tcEsp, u"X16"_s, u"CFOP"_s, 4, 4, 1, core::OnlyDigits(r.CFOP), u"CFOP"_s);
     g.wCampo(tcStr, u"X17"_s, u"cMunFG"_s, 7, 7, 1, QString::number(r.cMunFG), u"Código do Município FG"_s);
     if (!IsValidMunicipalityCode(r.cMunFG))
         g.wAlerta(u"X17"_s, u"cMunFG"_s, u"Código do Município FG"_s, kConteudoInvalido);
@@ -491,7 +488,8 @@ void TNFeW::GerarInfIntermed()
         return;
     TGerador& g = FGerador;
     g.wGrupo(u"infIntermed"_s, u"YB01"_s);
-    g.wCampo(tcStr, u"YB02"_s, u"CNPJ"_s, 14, 14, 1, DigitsOnly(i.CNPJ), u"CNPJ do Intermediador da Transação"_s);
+    g.wCampo(tcStr, u"YB02"_s, u"CNPJ"_s, 14, 14, 1, core::OnlyDigits(i.CNPJ),
+             u"CNPJ do Intermediador da Transação"_s);
     g.wCampo(tcStr, u"YB03"_s, u"idCadIntTran"_s, 2, 60, 1, i.idCadIntTran,
              u"Nome do usuário ou identificação do perfil do vendedor no site do intermediador"_s);
     g.wGrupo(u"/infIntermed"_s);
@@ -666,7 +664,7 @@ void TNFeW::GerarInfRespTec()
     g.wCampo(tcStr, u"#083"_s, u"xContato"_s, 2, 60, 1, r.xContato, u"Nome do Contato"_s);
     g.wCampo(tcStr, u"#084"_s, u"email"_s, 6, 60, 1, r.email, u"Endereço de Email"_s);
     // The layout takes the telephone as digits only.
-    g.wCampo(tcStr, u"#085"_s, u"fone"_s, 7, 12, 1, DigitsOnly(r.fone), u"Telefone"_s);
+    g.wCampo(tcStr, u"#085"_s, u"fone"_s, 7, 12, 1, core::OnlyDigits(r.fone), u"Telefone"_s);
     // The hash is built from the writer's own code and this run's key; the
     // code itself never leaves the writer.
     if (FIdCSRT != 0 && !FCSRT.isEmpty()) {

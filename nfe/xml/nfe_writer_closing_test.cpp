@@ -16,17 +16,12 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using nfe_fixture::FillMinimalNFe;
+using nfe_fixture::kExampleKey;
 using nfe_fixture::LayoutName;
 using nfe_fixture::Money;
+using nfe_fixture::str;
 using nfe_fixture::WriteAndValidate;
 using nfe_fixture::WriteResult;
-
-const QString kExampleKey = u"35230612345678000195550010000001231123456788"_s;
-
-std::string str(const QString& s)
-{
-    return s.toStdString();
-}
 
 // From the first group `tag` to the end of its last one: several pag groups
 // of one document come out as one text.
@@ -65,19 +60,7 @@ int indexOfAlert(const WriteResult& out, const QString& probe)
 
 const QString kTooMany = u"Número de ocorrências maior que o máximo permitido - Máximo "_s;
 
-// Date-times of the header carry the issuing state's offset; the tests fix
-// the time-zone configuration so that the documents do not depend on the
-// machine.
-class NFeWriterClosing : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetSharedTimeZoneConf();
-        SharedTimeZoneConf().SetModoDeteccao(TTimeZoneModoDeteccao::tzManual);
-        SharedTimeZoneConf().SetTimeZoneStr(u"-03:00"_s);
-    }
-    void TearDown() override { ResetSharedTimeZoneConf(); }
-};
+class NFeWriterClosing : public nfe_fixture::FixedTimeZoneTest {};
 
 // ---- total ----
 
@@ -422,8 +405,9 @@ TEST_F(NFeWriterClosing, OnlyOneKindOfVehicleIsWritten)
             ASSERT_EQ(out.alerts.size(), int(c.dropped.size())) << str(out.report());
             for (std::size_t i = 0; i < c.dropped.size(); ++i)
                 EXPECT_TRUE(out.alerts[int(i)].contains(QString::fromLatin1(c.dropped[i]))) << str(out.report());
-            if (!c.dropped.empty())
+            if (!c.dropped.empty()) {
                 EXPECT_TRUE(out.alerts[0].contains(u"valor não gerado"_s));
+            }
             EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
         }
     }
@@ -675,8 +659,9 @@ TEST_F(NFeWriterClosing, PaymentDescriptionOnlyFrom400)
         EXPECT_EQ(out.xml.contains(u"xPag"_s), has);
         const QStringList lost = alertsOf(out, u"YA02a"_s, u"xPag"_s);
         ASSERT_EQ(lost.size(), has ? 0 : 1) << str(out.report());
-        if (!has)
+        if (!has) {
             EXPECT_TRUE(lost[0].contains(u"valor não gerado"_s));
+        }
         EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
     }
 }
@@ -723,8 +708,9 @@ TEST_F(NFeWriterClosing, CardGroupConditionsAndElementsPerLayout)
         p.cAut = u"AUT-9"_s;
         const auto out = WriteAndValidate(nfe);
         EXPECT_EQ(str(group(out.xml, u"card"_s)), c.card);
-        if (*c.card)
+        if (*c.card) {
             EXPECT_TRUE(out.xml.contains(u"</vPag>"_s + QString::fromLatin1(c.card)));
+        }
         EXPECT_EQ(out.alerts.size(), c.alerts) << str(out.report());
         EXPECT_EQ(out.problems.isEmpty(), c.alerts == 0) << str(out.report());
     }
@@ -1083,8 +1069,9 @@ TEST_F(NFeWriterClosing, SugarCaneLimitsComeBeforeTheEntries)
         const int firstEntry = indexOfAlert(out, u"ID:ZC11/xDed("_s);
         EXPECT_EQ(dias >= 0, c.diasAlert) << str(out.report());
         EXPECT_EQ(deduc >= 0, c.deducAlert) << str(out.report());
-        if (c.deducAlert)
+        if (c.deducAlert) {
             EXPECT_LT(deduc, firstEntry);
+        }
         EXPECT_EQ(out.alerts.size(), c.deducoes - 1 + int(c.diasAlert) + int(c.deducAlert)) << str(out.report());
     }
 }

@@ -9,6 +9,7 @@
 
 #include "nfe/xml/nfe_writer.h"
 
+#include "core/util/string_routines.h"
 #include "core/util/text.h"
 #include "core/util/variant.h"
 #include "core/util/win1252.h"
@@ -43,11 +44,6 @@ bool isBlank(const QString& text)
     return core::Trim(text).isEmpty();
 }
 
-bool positive(const Currency& value)
-{
-    return value > Currency();
-}
-
 // A state of the clearance or of the third party: a Brazilian one, "EX"
 // (abroad) has no place there.
 bool isBrazilianUF(const QString& uf)
@@ -76,20 +72,20 @@ struct TNFeW::DetSupport {
     // with ICMSComb.
     static bool temValoresICMS(const TComb& comb)
     {
-        return positive(comb.ICMS.vBCICMS) || positive(comb.ICMS.vICMS) || positive(comb.ICMS.vBCICMSST) ||
-               positive(comb.ICMS.vICMSST) || positive(comb.ICMSInter.vBCICMSSTDest) ||
-               positive(comb.ICMSInter.vICMSSTDest) || positive(comb.ICMSCons.vBCICMSSTCons) ||
-               positive(comb.ICMSCons.vICMSSTCons);
+        return comb.ICMS.vBCICMS.isPositive() || comb.ICMS.vICMS.isPositive() || comb.ICMS.vBCICMSST.isPositive() ||
+               comb.ICMS.vICMSST.isPositive() || comb.ICMSInter.vBCICMSSTDest.isPositive() ||
+               comb.ICMSInter.vICMSSTDest.isPositive() || comb.ICMSCons.vBCICMSSTCons.isPositive() ||
+               comb.ICMSCons.vICMSSTCons.isPositive();
     }
 
     static bool temICMSInter(const TComb& comb)
     {
-        return positive(comb.ICMSInter.vBCICMSSTDest) || positive(comb.ICMSInter.vICMSSTDest);
+        return comb.ICMSInter.vBCICMSSTDest.isPositive() || comb.ICMSInter.vICMSSTDest.isPositive();
     }
 
     static bool temICMSCons(const TComb& comb)
     {
-        return positive(comb.ICMSCons.vBCICMSSTCons) || positive(comb.ICMSCons.vICMSSTCons) ||
+        return comb.ICMSCons.vBCICMSSTCons.isPositive() || comb.ICMSCons.vICMSSTCons.isPositive() ||
                !isBlank(comb.ICMSCons.UFcons);
     }
 
@@ -129,7 +125,7 @@ void TNFeW::GerarDet()
 
         GerarDetProd(i);
         GerarDetImposto(i);
-        if (positive(item.pDevol))
+        if (item.pDevol.isPositive())
             GerarDetImpostoDevol(i);
 
         setIDNivel(u"H01"_s);
@@ -172,13 +168,13 @@ void TNFeW::GerarDetProd(int i)
              u"Descrição do Produto ou Serviço"_s);
 
     g.wCampo(tcStr, u"I05"_s, u"NCM"_s, 2, 8, layoutFrom(2.00) ? 1 : 0, prod.NCM, u"Código NCM"_s);
-    const qsizetype digitosNCM = DigitsOnly(prod.NCM).size();
+    const qsizetype digitosNCM = core::OnlyDigits(prod.NCM).size();
     if (digitosNCM != 2 && digitosNCM != 8)
         g.wAlerta(u"I05"_s, u"NCM"_s, u"Código NCM"_s, kConteudoInvalido);
 
     GerarDetProdNVE(i);
 
-    const QString CEST = DigitsOnly(prod.CEST);
+    const QString CEST = core::OnlyDigits(prod.CEST);
     if (layoutFrom(4.00)) {
         if (!CEST.isEmpty()) {
             g.wCampo(tcStr, u"I05c"_s, u"CEST"_s, 7, 7, 1, CEST, u"Código Identificador da Substitução Tributária"_s);
@@ -207,7 +203,7 @@ void TNFeW::GerarDetProd(int i)
     }
 
     g.wCampo(tcStr, u"I06"_s, u"EXTIPI"_s, 2, 3, 0, prod.EXTIPI, u"EX_TIPI"_s);
-    g.wCampo(tcEsp, u"I08"_s, u"CFOP"_s, 4, 4, 1, DigitsOnly(prod.CFOP), u"CFOP"_s);
+    g.wCampo(tcEsp, u"I08"_s, u"CFOP"_s, 4, 4, 1, core::OnlyDigits(prod.CFOP), u"CFOP"_s);
     g.wCampo(tcStr, u"I09"_s, u"uCom"_s, 1, 6, 1, prod.uCom, u"Unidade Comercial"_s);
     g.wCampo(tcDe4, u"I10"_s, u"qCom"_s, 0, 15, 1, prod.qCom, u"Quantidade Comercial"_s);
     const TnfeTipoCampo unitario = layoutFrom(2.00) ? tcDe10 : tcDe4;
@@ -241,13 +237,13 @@ void TNFeW::GerarDetProd(int i)
 
     if (layoutFrom(2.00)) {
         g.wCampo(tcStr, u"I30"_s, u"xPed"_s, 1, 15, 0, prod.xPed, u"Pedido"_s);
-        g.wCampo(tcStr, u"I31"_s, u"nItemPed"_s, 1, 6, 0, DigitsOnly(prod.nItemPed),
+        g.wCampo(tcStr, u"I31"_s, u"nItemPed"_s, 1, 6, 0, core::OnlyDigits(prod.nItemPed),
                  u"Item do Pedido de Compra da DI – adição"_s);
         g.wCampo(tcStr, u"I70"_s, u"nFCI"_s, 36, 36, 0, prod.nFCI, u"Número de Controle da FCI"_s);
     } else {
         if (!isBlank(prod.xPed))
             alertNotInLayout(u"I30"_s, u"xPed"_s, u"Pedido"_s);
-        if (!DigitsOnly(prod.nItemPed).isEmpty())
+        if (!core::OnlyDigits(prod.nItemPed).isEmpty())
             alertNotInLayout(u"I31"_s, u"nItemPed"_s, u"Item do Pedido de Compra da DI – adição"_s);
         if (!isBlank(prod.nFCI))
             alertNotInLayout(u"I70"_s, u"nFCI"_s, u"Número de Controle da FCI"_s);
@@ -403,7 +399,7 @@ void TNFeW::GerarDetProddetExport(int i)
             g.wCampo(tcStr, u"I53"_s, u"nRE"_s, 0, 12, 1, ex.nRE, u"Número do Registro de Exportação"_s);
             if (!CheckRENumber(ex.nRE))
                 g.wAlerta(u"I53"_s, u"nRE"_s, u"Número do Registro de Exportação"_s, kConteudoInvalido);
-            g.wCampo(tcEsp, u"I54"_s, u"chNFe"_s, 44, 44, 1, DigitsOnly(ex.chNFe),
+            g.wCampo(tcEsp, u"I54"_s, u"chNFe"_s, 44, 44, 1, core::OnlyDigits(ex.chNFe),
                      u"Chave de acesso das NF-e referenciadas"_s);
             if (!IsValidAccessKey(ex.chNFe))
                 g.wAlerta(u"I54"_s, u"chNFe"_s, u"Chave de acesso das NF-e referenciadas"_s, kConteudoInvalido);
@@ -621,8 +617,8 @@ void TNFeW::GerarDetProdComb(int i)
         if (comb.encerrante.nBico > 0)
             GerarDetProdCombEncerrante(i);
         if (DetSupport::temValoresICMS(comb) || !isBlank(comb.ICMSCons.UFcons)) {
-            if (positive(comb.ICMS.vBCICMS) || positive(comb.ICMS.vICMS) || positive(comb.ICMS.vBCICMSST) ||
-                positive(comb.ICMS.vICMSST))
+            if (comb.ICMS.vBCICMS.isPositive() || comb.ICMS.vICMS.isPositive() || comb.ICMS.vBCICMSST.isPositive() ||
+                comb.ICMS.vICMSST.isPositive())
                 alertNotInLayout(u"L109"_s, u"ICMSComb"_s, u"ICMS do combustível"_s);
             if (DetSupport::temICMSInter(comb))
                 alertNotInLayout(u"L114"_s, u"ICMSInter"_s, u"ICMS ST da UF de destino"_s);
@@ -649,7 +645,7 @@ void TNFeW::GerarDetProdCombCIDE(int i)
 {
     TGerador& g = FGerador;
     const TCIDE& cide = FNFe.Det.Items(i).Prod.comb.CIDE;
-    if (!positive(cide.qBCProd) && !positive(cide.vAliqProd) && !positive(cide.vCIDE))
+    if (!cide.qBCProd.isPositive() && !cide.vAliqProd.isPositive() && !cide.vCIDE.isPositive())
         return;
     g.wGrupo(u"CIDE"_s, u"L105"_s);
     g.wCampo(tcDe4, u"L106"_s, u"qBCProd"_s, 1, 16, 1, cide.qBCProd, u"BC da CIDE"_s);

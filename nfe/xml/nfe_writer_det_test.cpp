@@ -15,24 +15,17 @@
 #include <functional>
 #include <ostream>
 
-
 namespace lorvane::nfe {
 namespace {
 
 using namespace Qt::StringLiterals;
 using nfe_fixture::FillMinimalNFe;
+using nfe_fixture::kExampleKey;
 using nfe_fixture::LayoutName;
 using nfe_fixture::Money;
+using nfe_fixture::str;
 using nfe_fixture::WriteAndValidate;
 using nfe_fixture::WriteResult;
-
-const QString kExampleKey = u"35230612345678000195550010000001231123456788"_s;
-
-// Texts are compared as std::string so that failures show them as text.
-std::string str(const QString& s)
-{
-    return s.toStdString();
-}
 
 std::string str(const QStringList& l)
 {
@@ -125,16 +118,7 @@ core::TDateTime date(int y, int m, int d)
 // that arrived with 3.10 must stay out of it.
 const double kItemLayouts[] = {2.00, 3.00, 3.10, 4.00};
 
-class NFeWriterDet : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetSharedTimeZoneConf();
-        SharedTimeZoneConf().SetModoDeteccao(TTimeZoneModoDeteccao::tzManual);
-        SharedTimeZoneConf().SetTimeZoneStr(u"-03:00"_s);
-    }
-    void TearDown() override { ResetSharedTimeZoneConf(); }
-};
+class NFeWriterDet : public nfe_fixture::FixedTimeZoneTest {};
 
 // ---- the plain product in every layout ----
 
@@ -222,10 +206,11 @@ TEST_F(NFeWriterDet, PlainProductInEveryLayout)
 
         const QString devol = element(out.xml, u"impostoDevol"_s);
         const QString obs = element(out.xml, u"obsItem"_s);
-        if (c.versao >= 3.10)
+        if (c.versao >= 3.10) {
             EXPECT_EQ(str(devol), "<impostoDevol><pDevol>50.00</pDevol><IPI><vIPIDevol>7.25</vIPIDevol></IPI></impostoDevol>");
-        else
+        } else {
             EXPECT_TRUE(devol.isEmpty());
+        }
         if (c.versao >= 4.00) {
             EXPECT_EQ(str(obs), str(u"<obsItem><obsCont xCampo=\"Lote &quot;A&quot; &amp; B\"><xTexto>Entrega parcial</xTexto>"
                            "</obsCont><obsFisco xCampo=\"Processo\"><xTexto>12345</xTexto></obsFisco></obsItem>"_s));
@@ -299,8 +284,9 @@ TEST_F(NFeWriterDet, BarcodeAndNcmAlerts)
             << str(out.report());
         // Written whatever the alerts.
         EXPECT_TRUE(out.xml.contains(u"<cEAN>"_s + c.cEAN + u"</cEAN>"_s));
-        if (!c.NCM.isEmpty())
+        if (!c.NCM.isEmpty()) {
             EXPECT_TRUE(out.xml.contains(u"<NCM>"_s + c.NCM + u"</NCM>"_s));
+        }
     }
 }
 
@@ -366,7 +352,7 @@ TEST_F(NFeWriterDet, UnitValuesAndOrderDataInTheOldestLayout)
         if (v < 2.00) {
             EXPECT_TRUE(prod.contains(u"<vUnCom>1.2346</vUnCom>"_s)) << str(prod);
             EXPECT_TRUE(prod.contains(u"<vUnTrib>1.2346</vUnTrib>"_s));
-            for (const QString tag : {u"vOutro"_s, u"indTot"_s, u"xPed"_s, u"nItemPed"_s, u"nFCI"_s})
+            for (const QString& tag : {u"vOutro"_s, u"indTot"_s, u"xPed"_s, u"nItemPed"_s, u"nFCI"_s})
                 EXPECT_FALSE(prod.contains(u'<' + tag + u'>')) << str(tag);
             EXPECT_EQ(str(sorted(gates)), str(sorted({u"I17a/vOutro"_s, u"I30/xPed"_s, u"I31/nItemPed"_s, u"I70/nFCI"_s})));
         } else {
@@ -648,8 +634,9 @@ const GroupCase kGroupCases[] = {
      },
      [](const QString& prod, double v) {
          EXPECT_EQ(prod.contains(u"<NCM>84713012</NCM><NVE>AA0001</NVE><NVE>BC1234</NVE>"_s), v >= 3.10) << str(prod);
-         if (v < 3.10)
+         if (v < 3.10) {
              EXPECT_FALSE(prod.contains(u"<NVE>"_s));
+         }
      },
      [](double v) { return v >= 3.10 ? QStringList() : QStringList{u"I05a/NVE"_s}; }},
 
@@ -1074,11 +1061,13 @@ TEST_F(NFeWriterDet, CollectionsOverTheirMaximum)
         EXPECT_EQ(occurrences(out.xml, c.tag), c.written);
         EXPECT_EQ(alertsWith(out, {u"Número de ocorrências maior que o máximo permitido"_s}), c.alert.isEmpty() ? 0 : 1)
             << str(out.alerts.join(u'\n'));
-        if (!c.alert.isEmpty())
+        if (!c.alert.isEmpty()) {
             EXPECT_EQ(alertsWith(out, {c.alert}), 1) << str(out.alerts.join(u'\n'));
+        }
         // The schema of the layout takes the collection when it fits.
-        if (c.alert.isEmpty())
+        if (c.alert.isEmpty()) {
             EXPECT_TRUE(out.problems.isEmpty()) << str(out.problems.join(u'\n'));
+        }
     }
 }
 
@@ -1134,10 +1123,11 @@ TEST_F(NFeWriterDet, ObservationFieldNameChecks)
         EXPECT_TRUE(out.xml.contains(u"<obsItem><obsCont xCampo=\""_s + c.xCampo + u"\"><xTexto>Texto</xTexto></obsCont></obsItem>"_s))
             << str(out.xml);
         EXPECT_EQ(out.alerts.size(), c.alert.isEmpty() ? 0 : 1) << str(out.alerts.join(u'\n'));
-        if (!c.alert.isEmpty())
+        if (!c.alert.isEmpty()) {
             EXPECT_EQ(alertsWith(out, {c.alert}), 1) << str(out.alerts.join(u'\n'));
-        else
+        } else {
             EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
+        }
     }
 }
 

@@ -23,13 +23,9 @@ using namespace Qt::StringLiterals;
 using nfe_fixture::FillMinimalNFe;
 using nfe_fixture::LayoutName;
 using nfe_fixture::Money;
+using nfe_fixture::str;
 using nfe_fixture::WriteAndValidate;
 using nfe_fixture::WriteResult;
-
-std::string str(const QString& s)
-{
-    return s.toStdString();
-}
 
 // A valid access key of another document (model 55 or 57) of a supplier.
 QString otherKey(int model, int number)
@@ -871,16 +867,7 @@ QStringList absentGroups(const Perfil& p)
     return groups;
 }
 
-class NFeWriterDocuments : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetSharedTimeZoneConf();
-        SharedTimeZoneConf().SetModoDeteccao(TTimeZoneModoDeteccao::tzManual);
-        SharedTimeZoneConf().SetTimeZoneStr(u"-03:00"_s);
-    }
-    void TearDown() override { ResetSharedTimeZoneConf(); }
-};
+class NFeWriterDocuments : public nfe_fixture::FixedTimeZoneTest {};
 
 const Perfil kPerfis[] = {
     {2.00, 55, false}, {2.00, 55, true},  {3.10, 55, false}, {3.10, 65, false},

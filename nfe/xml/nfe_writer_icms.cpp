@@ -35,15 +35,10 @@ struct Campo {
     bool opcional = false;
 };
 
-bool positivo(const Currency& value)
-{
-    return value.raw() > 0;
-}
-
 bool algumPositivo(const TICMS& icms, std::initializer_list<Campo> bloco)
 {
     for (const Campo& c : bloco)
-        if (positivo(icms.*(c.valor)))
+        if ((icms.*(c.valor)).isPositive())
             return true;
     return false;
 }
@@ -199,7 +194,7 @@ struct TNFeW::IcmsSupport {
     static void perdidos(TNFeW& w, const TICMS& icms, std::initializer_list<Campo> campos)
     {
         for (const Campo& c : campos)
-            if (positivo(icms.*(c.valor)))
+            if ((icms.*(c.valor)).isPositive())
                 w.alertNotInLayout(s(c.id), s(c.tag), s(c.descricao));
     }
 
@@ -220,7 +215,7 @@ struct TNFeW::IcmsSupport {
     static void semGrupo(TNFeW& w, const TICMS& icms, std::initializer_list<Campo> campos, const QString& exige)
     {
         for (const Campo& c : campos)
-            if (positivo(icms.*(c.valor)))
+            if ((icms.*(c.valor)).isPositive())
                 w.FGerador.wAlerta(s(c.id), s(c.tag), s(c.descricao),
                                    u"Informado sem os valores de "_s + exige + u"; valor não gerado"_s);
     }
@@ -275,7 +270,7 @@ struct TNFeW::IcmsSupport {
     static void deson(TNFeW& w, const TICMS& icms, const QString& grupo, const char* idValor = "N27a",
                       const char* idMotivo = "N28")
     {
-        if (!positivo(icms.vICMSDeson))
+        if (!icms.vICMSDeson.isPositive())
             return;
         if (w.layoutBefore(3.10)) {
             w.alertNotInLayout(s(kVICMSDeson.id), s(kVICMSDeson.tag), s(kVICMSDeson.descricao));
@@ -291,7 +286,7 @@ struct TNFeW::IcmsSupport {
 
     static void stDeson(TNFeW& w, const TICMS& icms, const QString& grupo)
     {
-        if (!positivo(icms.vICMSSTDeson))
+        if (!icms.vICMSSTDeson.isPositive())
             return;
         if (w.layoutBefore(4.00)) {
             w.alertNotInLayout(s(kVICMSSTDeson.id), s(kVICMSSTDeson.tag), s(kVICMSSTDeson.descricao));
@@ -323,8 +318,8 @@ struct TNFeW::IcmsSupport {
     static void retido(TNFeW& w, const TICMS& icms)
     {
         const bool forcar = w.ForcarRejeicao938();
-        if (positivo(icms.vBCSTRet) || positivo(icms.pST) || positivo(icms.vICMSSubstituto) ||
-            positivo(icms.vICMSSTRet) || forcar) {
+        if (icms.vBCSTRet.isPositive() || icms.pST.isPositive() || icms.vICMSSubstituto.isPositive() ||
+            icms.vICMSSTRet.isPositive() || forcar) {
             w.FGerador.wCampo(tcDe2, u"N26"_s, u"vBCSTRet"_s, 1, 15, 1, icms.vBCSTRet,
                               u"Valor da BC do ICMS ST Retido"_s);
             if (w.layoutFrom(4.00)) {
@@ -424,7 +419,7 @@ struct TNFeW::IcmsSupport {
         case cst50:
             if (w.layoutBefore(3.10)) {
                 // The older form: the desonerated value is vICMS itself.
-                if (positivo(icms.vICMS)) {
+                if (icms.vICMS.isPositive()) {
                     const QString motivo = MotivoDesoneracaoICMSToStr(icms.motDesICMS);
                     if (aceitaMotivo(w, u"40"_s, motivo, "N28", u"motDesICMS"_s,
                                        u"Motivo da desoneração do ICMS"_s)) {
@@ -433,10 +428,10 @@ struct TNFeW::IcmsSupport {
                                           u"Motivo da desoneração do ICMS"_s);
                     }
                 }
-                if (positivo(icms.vICMSDeson))
+                if (icms.vICMSDeson.isPositive())
                     w.alertNotInLayout(s(kVICMSDeson.id), s(kVICMSDeson.tag), s(kVICMSDeson.descricao));
             } else {
-                if (positivo(icms.vICMS))
+                if (icms.vICMS.isPositive())
                     w.alertNotInLayout(u"N17"_s, u"vICMS"_s, u"Valor do ICMS"_s);
                 deson(w, icms, u"40"_s, "N13a", "N13b");
             }
@@ -478,7 +473,7 @@ struct TNFeW::IcmsSupport {
             break;
 
         case cst90: {
-            const bool proprio = positivo(icms.vBC) || positivo(icms.vICMS);
+            const bool proprio = icms.vBC.isPositive() || icms.vICMS.isPositive();
             if (proprio)
                 own(w, icms, RedBC::DepoisDaBase);
             // The FCP sits inside the own-operation block of the layout.
@@ -522,7 +517,7 @@ struct TNFeW::IcmsSupport {
     // FCP of the ST inside it.
     static void stOpcional(TNFeW& w, const TICMS& icms, std::initializer_list<Campo> campos)
     {
-        const bool comST = positivo(icms.vBCST) || positivo(icms.vICMSST);
+        const bool comST = icms.vBCST.isPositive() || icms.vICMSST.isPositive();
         if (comST)
             st(w, icms, campos);
         if (comST || w.layoutBefore(4.00))
@@ -571,10 +566,10 @@ struct TNFeW::IcmsSupport {
             retido(w, icms);
             break;
         case csosn900:
-            if (positivo(icms.vBC) || positivo(icms.vICMS))
+            if (icms.vBC.isPositive() || icms.vICMS.isPositive())
                 own(w, icms, RedBC::DepoisDaBase);
             stOpcional(w, icms, kST);
-            if (positivo(icms.pCredSN))
+            if (icms.pCredSN.isPositive())
                 bloco(w, icms, kCreditoSN);
             break;
         case csosnVazio:

@@ -14,23 +14,15 @@ namespace lorvane::nfe {
 namespace {
 
 using namespace Qt::StringLiterals;
+using nfe_fixture::alertTags;
 using nfe_fixture::FillMinimalNFe;
 using nfe_fixture::kValidatedLayouts;
 using nfe_fixture::LayoutName;
 using nfe_fixture::Money;
+using nfe_fixture::words;
 using nfe_fixture::WriteAndValidate;
 
-// Date-times from 3.10 carry the UTC offset; the tests fix it.
-class NFeWriterIcms : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetSharedTimeZoneConf();
-        SharedTimeZoneConf().SetModoDeteccao(TTimeZoneModoDeteccao::tzManual);
-        SharedTimeZoneConf().SetTimeZoneStr(u"-03:00"_s);
-    }
-    void TearDown() override { ResetSharedTimeZoneConf(); }
-};
+class NFeWriterIcms : public nfe_fixture::FixedTimeZoneTest {};
 
 // The sub-group inside the first item's ICMS group and the names of the
 // elements it holds, in document order.
@@ -62,23 +54,6 @@ IcmsGroup icmsGroupOf(const QString& xml)
         }
     }
     return g;
-}
-
-// The TAG of every alert line ("... ID:N17b/pFCP(...) - ...").
-QStringList alertTags(const QStringList& alerts)
-{
-    static const QRegularExpression re(u"ID:[^/]*/([^(]*)\\("_s);
-    QStringList tags;
-    for (const QString& a : alerts) {
-        const auto m = re.match(a);
-        tags << (m.hasMatch() ? m.captured(1) : a);
-    }
-    return tags;
-}
-
-QStringList words(const char* text)
-{
-    return QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts);
 }
 
 // Every value of the group set, each one distinct, to see which of them

@@ -4,6 +4,7 @@
 
 #include "nfe/xml/nfe_writer.h"
 
+#include "core/util/string_routines.h"
 #include "core/util/text.h"
 #include "core/util/variant.h"
 #include "nfe/rules/code_tables.h"
@@ -24,7 +25,7 @@ const int kMunicipioExterior = 9999999;
 // The state registration as the layouts take it: the word ISENTO, or digits.
 QString ieText(const QString& ie)
 {
-    return ie == u"ISENTO" ? ie : DigitsOnly(ie);
+    return ie == u"ISENTO" ? ie : core::OnlyDigits(ie);
 }
 
 core::Variant dateValue(core::TDateTime value)
@@ -78,7 +79,7 @@ struct TNFeW::IdeSupport {
         if (!IsValidUF(UF))
             g.wAlerta(id("09"), u"UF"_s, u"Sigla da UF"_s, u"Conteúdo inválido"_s);
 
-        const QString fone = DigitsOnly(l.fone);
+        const QString fone = core::OnlyDigits(l.fone);
         if (completo) {
             g.wCampo(tcInt, id("10"), u"CEP"_s, 8, 8, 0, l.CEP, u"CEP"_s);
             g.wCampo(tcInt, id("11"), u"cPais"_s, 2, 4, 0, l.cPais, u"Código do País"_s);
@@ -90,7 +91,7 @@ struct TNFeW::IdeSupport {
             if (l.IE == u"ISENTO")
                 g.wCampo(tcStr, id("15"), u"IE"_s, 0, 14, 1, l.IE, u"Inscrição Estadual"_s);
             else
-                g.wCampo(tcStr, id("15"), u"IE"_s, 2, 14, 0, DigitsOnly(l.IE), u"Inscrição Estadual"_s);
+                g.wCampo(tcStr, id("15"), u"IE"_s, 2, 14, 0, core::OnlyDigits(l.IE), u"Inscrição Estadual"_s);
         } else {
             if (l.CEP > 0)
                 w.alertNotInLayout(id("10"), u"CEP"_s, u"CEP"_s);
@@ -223,7 +224,7 @@ void TNFeW::GerarRefNFe(int i)
 {
     const QString& chave = FNFe.Ide.NFref.Items(i).refNFe;
     IdeSupport::openRef(*this);
-    FGerador.wCampo(tcEsp, u"B13"_s, u"refNFe"_s, 44, 44, 1, DigitsOnly(chave),
+    FGerador.wCampo(tcEsp, u"B13"_s, u"refNFe"_s, 44, 44, 1, core::OnlyDigits(chave),
                     u"Chave de acesso das NF-e referenciadas"_s);
     if (!IsValidAccessKey(chave))
         FGerador.wAlerta(u"B13"_s, u"refNFe"_s, u"Chave de acesso das NF-e referenciadas"_s, u"Conteúdo inválido"_s);
@@ -277,7 +278,7 @@ void TNFeW::GerarRefCTe(int i)
 {
     const QString& chave = FNFe.Ide.NFref.Items(i).refCTe;
     IdeSupport::openRef(*this);
-    FGerador.wCampo(tcEsp, u"B20i"_s, u"refCTe"_s, 44, 44, 1, DigitsOnly(chave),
+    FGerador.wCampo(tcEsp, u"B20i"_s, u"refCTe"_s, 44, 44, 1, core::OnlyDigits(chave),
                     u"Chave de acesso do CT-e referenciado"_s);
     if (!IsValidAccessKey(chave))
         FGerador.wAlerta(u"B20i"_s, u"refCTe"_s, u"Chave de acesso do CT-e referenciado"_s, u"Conteúdo inválido"_s);
@@ -315,11 +316,11 @@ void TNFeW::GerarEmit()
         else if (!IsValidStateRegistration(emit.IE, UFCodeToAbbrev(FNFe.Ide.cUF)))
             g.wAlerta(u"C17"_s, u"IE"_s, u"Inscrição Estadual"_s, u"Conteúdo inválido"_s);
     }
-    g.wCampo(tcStr, u"C18"_s, u"IEST"_s, 2, 14, 0, DigitsOnly(emit.IEST),
+    g.wCampo(tcStr, u"C18"_s, u"IEST"_s, 2, 14, 0, core::OnlyDigits(emit.IEST),
              u"Inscrição Estadual do Substituto tributário"_s);
     g.wCampo(tcStr, u"C19"_s, u"IM"_s, 1, 15, 0, emit.IM, u"Inscrição Municipal"_s);
     if (!emit.IM.isEmpty())
-        g.wCampo(tcStr, u"C20"_s, u"CNAE"_s, 7, 7, 0, DigitsOnly(emit.CNAE),
+        g.wCampo(tcStr, u"C20"_s, u"CNAE"_s, 7, 7, 0, core::OnlyDigits(emit.CNAE),
                  u"Classificação Nacional de Atividades Econômicas"_s);
     if (layoutFrom(2.00))
         g.wCampo(tcStr, u"C21"_s, u"CRT"_s, 1, 1, 1, CRTToStr(emit.CRT), u"Código de Regime Tributário"_s);
@@ -350,7 +351,7 @@ void TNFeW::GerarEnderEmit()
     g.wCampo(tcInt, u"C13"_s, u"CEP"_s, 8, 8, 1, ender.CEP, u"CEP"_s);
     g.wCampo(tcInt, u"C14"_s, u"cPais"_s, 4, 4, 0, kBrasil, u"Código do País"_s);
     g.wCampo(tcStr, u"C15"_s, u"xPais"_s, 1, 60, 0, ender.xPais, u"Nome do País"_s);
-    g.wCampo(tcStr, u"C16"_s, u"fone"_s, 6, 14, 0, DigitsOnly(ender.fone), u"Telefone"_s);
+    g.wCampo(tcStr, u"C16"_s, u"fone"_s, 6, 14, 0, core::OnlyDigits(ender.fone), u"Telefone"_s);
     g.wGrupo(u"/enderEmit"_s);
 }
 
@@ -360,11 +361,11 @@ void TNFeW::GerarAvulsa()
     const TAvulsa& avulsa = FNFe.Avulsa;
 
     g.wGrupo(u"avulsa"_s, u"D01"_s);
-    g.wCampo(tcStr, u"D02"_s, u"CNPJ"_s, 14, 14, 1, DigitsOnly(avulsa.CNPJ), u"CNPJ(MF)"_s);
+    g.wCampo(tcStr, u"D02"_s, u"CNPJ"_s, 14, 14, 1, core::OnlyDigits(avulsa.CNPJ), u"CNPJ(MF)"_s);
     g.wCampo(tcStr, u"D03"_s, u"xOrgao"_s, 1, 60, 1, avulsa.xOrgao, u"Orgão emitente"_s);
     g.wCampo(tcStr, u"D04"_s, u"matr"_s, 1, 60, 1, avulsa.matr, u"Matrícula do agente"_s);
     g.wCampo(tcStr, u"D05"_s, u"xAgente"_s, 1, 60, 1, avulsa.xAgente, u"Nome do agente"_s);
-    g.wCampo(tcStr, u"D06"_s, u"fone"_s, 6, 14, 0, DigitsOnly(avulsa.fone), u"Telefone"_s);
+    g.wCampo(tcStr, u"D06"_s, u"fone"_s, 6, 14, 0, core::OnlyDigits(avulsa.fone), u"Telefone"_s);
     g.wCampo(tcStr, u"D07"_s, u"UF"_s, 2, 2, 1, avulsa.UF, u"Sigla da UF"_s);
     if (!IsValidUF(avulsa.UF))
         g.wAlerta(u"D07"_s, u"UF"_s, u"Sigla da UF"_s, u"Conteúdo inválido"_s);
@@ -417,10 +418,10 @@ void TNFeW::GerarDest()
             else
                 g.wCampo(tcStr, u"E17"_s, u"IE"_s, 0, 14, 1, dest.IE, u"Inscrição Estadual"_s);
         } else if (!(FNFe.Ide.modelo == 65 && core::Trim(dest.IE).isEmpty())) {
-            g.wCampo(tcStr, u"E17"_s, u"IE"_s, 0, 14, 1, DigitsOnly(dest.IE), u"Inscrição Estadual"_s);
+            g.wCampo(tcStr, u"E17"_s, u"IE"_s, 0, 14, 1, core::OnlyDigits(dest.IE), u"Inscrição Estadual"_s);
         }
     }
-    g.wCampo(tcStr, u"E18"_s, u"ISUF"_s, 8, 9, 0, DigitsOnly(dest.ISUF), u"Inscrição na SUFRAMA"_s);
+    g.wCampo(tcStr, u"E18"_s, u"ISUF"_s, 8, 9, 0, core::OnlyDigits(dest.ISUF), u"Inscrição na SUFRAMA"_s);
     if (layoutFrom(3.10))
         g.wCampo(tcStr, u"E18a"_s, u"IM"_s, 1, 15, 0, dest.IM, u"Inscrição Municipal"_s);
     else if (!core::Trim(dest.IM).isEmpty())
@@ -462,7 +463,7 @@ void TNFeW::GerarEnderDest(QString& UF)
     if (ender.cPais > 0 && IsValidCountryCode(ender.cPais) != 1)
         g.wAlerta(u"E14"_s, u"cPais"_s, u"Código do País"_s, u"Conteúdo inválido"_s);
     g.wCampo(tcStr, u"E15"_s, u"xPais"_s, 2, 60, 0, ender.xPais, u"Nome do País"_s);
-    g.wCampo(tcStr, u"E16"_s, u"fone"_s, 6, 14, 0, DigitsOnly(ender.fone), u"Telefone"_s);
+    g.wCampo(tcStr, u"E16"_s, u"fone"_s, 6, 14, 0, core::OnlyDigits(ender.fone), u"Telefone"_s);
     g.wGrupo(u"/enderDest"_s);
 }
 

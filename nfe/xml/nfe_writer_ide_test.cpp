@@ -21,13 +21,9 @@ using namespace Qt::StringLiterals;
 using nfe_fixture::FillMinimalNFe;
 using nfe_fixture::kValidatedLayouts;
 using nfe_fixture::LayoutName;
+using nfe_fixture::str;
 using nfe_fixture::WriteAndValidate;
 using nfe_fixture::WriteResult;
-
-std::string str(const QString& s)
-{
-    return s.toStdString();
-}
 
 // The text between <tag> and </tag>, both included; empty when absent.
 QString group(const QString& xml, const QString& tag)
@@ -40,16 +36,8 @@ QString group(const QString& xml, const QString& tag)
     return to < 0 ? QString() : xml.mid(from, to + close.size() - from);
 }
 
-class NFeWriterIde : public ::testing::Test {
+class NFeWriterIde : public nfe_fixture::FixedTimeZoneTest {
 protected:
-    void SetUp() override
-    {
-        ResetSharedTimeZoneConf();
-        SharedTimeZoneConf().SetModoDeteccao(TTimeZoneModoDeteccao::tzManual);
-        SharedTimeZoneConf().SetTimeZoneStr(u"-03:00"_s);
-    }
-    void TearDown() override { ResetSharedTimeZoneConf(); }
-
     // Every layout whose schema is checked, each with a fresh document that
     // change adjusts; check sees the result.
     static void forEachLayout(const std::function<void(TNFe&, double)>& change,
@@ -263,9 +251,10 @@ TEST_F(NFeWriterIde, MoreThan500ReferencesAreAllWrittenWithOneAlert)
         EXPECT_EQ(writer.Gerador().ArquivoFormatoXML().count(u"<NFref>"_s), count);
         const QString alerts = writer.Gerador().ListaDeAlertas().Text();
         EXPECT_EQ(alerts.count(u"Máximo 500"_s), count > 500 ? 1 : 0) << str(alerts);
-        if (count > 500)
+        if (count > 500) {
             EXPECT_TRUE(alerts.contains(u"ID:B12a/NFref(Quantidade de Documento Fiscal) - Número de ocorrências "
                                         "maior que o máximo permitido - Máximo 500."_s));
+        }
     }
 }
 
@@ -449,10 +438,11 @@ TEST_F(NFeWriterIde, RecipientAbroadHasItsAddressWrittenAsExterior)
                                          "<xPais>ESTADOS UNIDOS</xPais><fone>12125550100</fone></enderDest>"_s))
                 << str(group(out.xml, u"dest"_s));
             // 2.00 has no foreign document: the required CNPJ is filled with zeros and reported.
-            if (v >= 3.0)
+            if (v >= 3.0) {
                 EXPECT_TRUE(out.alerts.isEmpty()) << str(alertsOf(out));
-            else
+            } else {
                 EXPECT_TRUE(alertsOf(out).contains(u"ID:E02/CNPJ(CNPJ) - Conteúdo inválido."_s)) << str(alertsOf(out));
+            }
         });
 }
 

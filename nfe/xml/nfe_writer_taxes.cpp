@@ -14,11 +14,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-bool positivo(const Currency& value)
-{
-    return value.raw() > 0;
-}
-
 // PIS and COFINS share their forms; only names, IDs and descriptions differ.
 struct NomesContribuicao {
     QString grupo, idGrupo;
@@ -151,8 +146,8 @@ struct TNFeW::TaxSupport {
     {
         static const QStringList semValoresMasEscritos = {u"04"_s, u"05"_s, u"06"_s, u"07"_s,
                                                           u"08"_s, u"09"_s, u"49"_s, u"99"_s};
-        const bool semValores = !positivo(x.vBC) && !positivo(x.p) && !positivo(x.v) && !positivo(x.qBCProd) &&
-                                !positivo(x.vAliqProd);
+        const bool semValores = !x.vBC.isPositive() && !x.p.isPositive() && !x.v.isPositive() &&
+                                !x.qBCProd.isPositive() && !x.vAliqProd.isPositive();
         if (w.FNFe.Ide.modelo != 55 && semValores && !semValoresMasEscritos.contains(x.cst))
             return;
 
@@ -194,8 +189,8 @@ struct TNFeW::TaxSupport {
         } else {
             w.FGerador.wGrupo(n.outr, n.idOutr);
             cst();
-            const bool aliquota = positivo(x.p + x.vBC);
-            const bool quantidade = positivo(x.vAliqProd + x.qBCProd);
+            const bool aliquota = (x.p + x.vBC).isPositive();
+            const bool quantidade = (x.vAliqProd + x.qBCProd).isPositive();
             if (aliquota && quantidade)
                 w.FGerador.wAlerta(n.idOutr, n.outr, n.descOutr, n.alertaConjunto);
             if (quantidade)
@@ -210,10 +205,11 @@ struct TNFeW::TaxSupport {
 
     static void contribuicaoST(TNFeW& w, const NomesContribuicaoST& n, const ValoresContribuicaoST& x)
     {
-        if (!positivo(x.vBC) && !positivo(x.p) && !positivo(x.qBCProd) && !positivo(x.vAliqProd) && !positivo(x.v))
+        if (!x.vBC.isPositive() && !x.p.isPositive() && !x.qBCProd.isPositive() && !x.vAliqProd.isPositive() &&
+            !x.v.isPositive())
             return;
-        const bool aliquota = positivo(x.p + x.vBC);
-        const bool quantidade = positivo(x.vAliqProd + x.qBCProd);
+        const bool aliquota = (x.p + x.vBC).isPositive();
+        const bool quantidade = (x.vAliqProd + x.qBCProd).isPositive();
         // The layout holds one group per item: with both forms filled the
         // quantity form is written, as in the other-operations group.
         if (aliquota && quantidade)
@@ -240,7 +236,7 @@ struct TNFeW::TaxSupport {
     static void perdidoSePositivo(TNFeW& w, const Currency& v, const QString& id, const QString& tag,
                                   const QString& descricao)
     {
-        if (positivo(v))
+        if (v.isPositive())
             w.alertNotInLayout(id, tag, descricao);
     }
 
@@ -294,8 +290,8 @@ void TNFeW::GerarDetImpostoIPI(int i)
         FGerador.wCampo(tcStr, u"O09"_s, u"CST"_s, 2, 2, 1, cst, descCST);
         FGerador.wGrupo(u"/IPINT"_s);
     } else {
-        const bool unidade = positivo(ipi.vUnid + ipi.qUnid);
-        if (positivo(ipi.pIPI + ipi.vBC) && unidade)
+        const bool unidade = (ipi.vUnid + ipi.qUnid).isPositive();
+        if ((ipi.pIPI + ipi.vBC).isPositive() && unidade)
             FGerador.wAlerta(u"O07"_s, u"IPITrib"_s, u"IPI Tributável"_s,
                              u"As TAG <vBC> e <pIPI> não podem ser informadas em conjunto com as TAG <qUnid> e "
                              u"<vUnid>"_s);
@@ -322,7 +318,8 @@ void TNFeW::GerarDetImpostoII(int i)
     const TDetCollectionItem& item = FNFe.Det.Items(i);
     const TII& ii = item.Imposto.II;
     const bool importacao = item.Prod.CFOP.startsWith(u'3');
-    if (!positivo(ii.vBc) && !positivo(ii.vDespAdu) && !positivo(ii.vII) && !positivo(ii.vIOF) && !importacao)
+    if (!ii.vBc.isPositive() && !ii.vDespAdu.isPositive() && !ii.vII.isPositive() && !ii.vIOF.isPositive() &&
+        !importacao)
         return;
     FGerador.wGrupo(u"II"_s, u"P01"_s);
     TaxSupport::valor(*this, u"P02"_s, u"vBC"_s, 1, ii.vBc, u"Valor da BC do ICMS"_s);
@@ -366,7 +363,7 @@ void TNFeW::GerarDetImpostoCOFINSST(int i)
 void TNFeW::GerarDetImpostoISSQN(int i)
 {
     const TISSQN& iss = FNFe.Det.Items(i).Imposto.ISSQN;
-    if (!positivo(iss.vBC) && !positivo(iss.vAliq) && !positivo(iss.vISSQN) && iss.cMunFG < 1 &&
+    if (!iss.vBC.isPositive() && !iss.vAliq.isPositive() && !iss.vISSQN.isPositive() && iss.cMunFG < 1 &&
         iss.cListServ.isEmpty())
         return;
 

@@ -13,23 +13,16 @@ namespace lorvane::nfe {
 namespace {
 
 using namespace Qt::StringLiterals;
+using nfe_fixture::alertTags;
 using nfe_fixture::FillMinimalNFe;
 using nfe_fixture::kValidatedLayouts;
 using nfe_fixture::LayoutName;
 using nfe_fixture::Money;
+using nfe_fixture::words;
 using nfe_fixture::WriteAndValidate;
 using nfe_fixture::WriteResult;
 
-class NFeWriterTaxes : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetSharedTimeZoneConf();
-        SharedTimeZoneConf().SetModoDeteccao(TTimeZoneModoDeteccao::tzManual);
-        SharedTimeZoneConf().SetTimeZoneStr(u"-03:00"_s);
-    }
-    void TearDown() override { ResetSharedTimeZoneConf(); }
-};
+class NFeWriterTaxes : public nfe_fixture::FixedTimeZoneTest {};
 
 // The first item's imposto group, tags included.
 QString impostoOf(const QString& xml)
@@ -49,22 +42,6 @@ QString expectedFor(const QString& pattern, double versao, const QString& tax = 
     s.replace(u"{p}"_s, versao >= 3.10 ? u"00"_s : QString());
     s.replace(u"{T}"_s, tax);
     return s;
-}
-
-QStringList alertTags(const QStringList& alerts)
-{
-    static const QRegularExpression re(u"ID:[^/]*/([^(]*)\\("_s);
-    QStringList tags;
-    for (const QString& a : alerts) {
-        const auto m = re.match(a);
-        tags << (m.hasMatch() ? m.captured(1) : a);
-    }
-    return tags;
-}
-
-QStringList words(const char* text)
-{
-    return QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts);
 }
 
 std::string dump(const WriteResult& out)

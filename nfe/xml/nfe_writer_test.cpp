@@ -15,29 +15,13 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using nfe_fixture::FillMinimalNFe;
+using nfe_fixture::kExampleKey;
 using nfe_fixture::LayoutName;
+using nfe_fixture::str;
 using nfe_fixture::WriteAndValidate;
 using testing::SchemaValidator;
 
-const QString kExampleKey = u"35230612345678000195550010000001231123456788"_s;
-
-// Offsets written after date-times depend on the time-zone configuration;
-// the tests fix it to the Brasília offset.
-class NFeWriterFrame : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetSharedTimeZoneConf();
-        SharedTimeZoneConf().SetModoDeteccao(TTimeZoneModoDeteccao::tzManual);
-        SharedTimeZoneConf().SetTimeZoneStr(u"-03:00"_s);
-    }
-    void TearDown() override { ResetSharedTimeZoneConf(); }
-};
-
-std::string str(const QString& s)
-{
-    return s.toStdString();
-}
+class NFeWriterFrame : public nfe_fixture::FixedTimeZoneTest {};
 
 // The text validates against the schema of its layout (procNFe for nfeProc).
 void expectValid(const QString& xml, double versao)

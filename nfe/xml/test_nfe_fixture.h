@@ -14,16 +14,64 @@
 #include "core/util/currency.h"
 #include "core/util/date_time.h"
 #include "nfe/model/nfe_document.h"
+#include "nfe/rules/time_zone.h"
 #include "nfe/xml/nfe_writer.h"
+#include "nfe/xml/test_nfe_parties.h"
 #include "testsupport/xml_schema_validator.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <string>
 
 namespace lorvane::nfe::nfe_fixture {
+
+// Date-times from layout 3.10 on carry the UTC offset, which depends on the
+// time-zone configuration; tests derived from this one fix it to the Brasília
+// offset, so the documents do not depend on the machine.
+class FixedTimeZoneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSharedTimeZoneConf();
+        SharedTimeZoneConf().SetModoDeteccao(TTimeZoneModoDeteccao::tzManual);
+        SharedTimeZoneConf().SetTimeZoneStr(QStringLiteral("-03:00"));
+    }
+    void TearDown() override { ResetSharedTimeZoneConf(); }
+};
+
+// The access key of FillMinimalNFe's document.
+inline const QString kExampleKey = QStringLiteral("35230612345678000195550010000001231123456788");
+
+// Texts are compared as std::string so that failures show them as text.
+inline std::string str(const QString& s)
+{
+    return s.toStdString();
+}
+
+// The TAG of every alert line ("... ID:N17b/pFCP(...) - ..."); a line of
+// another form stands for itself.
+inline QStringList alertTags(const QStringList& alerts)
+{
+    static const QRegularExpression re(QStringLiteral("ID:[^/]*/([^(]*)\\("));
+    QStringList tags;
+    for (const QString& a : alerts) {
+        const auto m = re.match(a);
+        tags << (m.hasMatch() ? m.captured(1) : a);
+    }
+    return tags;
+}
+
+// The blank-separated words of a text.
+inline QStringList words(const char* text)
+{
+    return QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts);
+}
 
 // The layouts whose schemas every written document must satisfy.
 inline const QList<double> kValidatedLayouts = {2.00, 3.10, 4.00};
@@ -45,61 +93,7 @@ inline core::Currency Money(const char* text)
 // 35230612345678000195550010000001231123456788.
 inline void FillMinimalNFe(TNFe& nfe, double versao)
 {
-    nfe.infNFe.Versao = versao;
-
-    TIde& ide = nfe.Ide;
-    ide.cUF = 35;
-    ide.cNF = 12345678;
-    ide.natOp = QStringLiteral("VENDA DE MERCADORIA");
-    ide.indPag = ipVista;
-    ide.modelo = 55;
-    ide.serie = 1;
-    ide.nNF = 123;
-    ide.dEmi = core::EncodeDateTime(2023, 6, 15, 10, 20, 30);
-    ide.dSaiEnt = 0;
-    ide.tpNF = tnSaida;
-    ide.idDest = doInterna;
-    ide.cMunFG = 3550308;
-    ide.tpImp = tiRetrato;
-    ide.tpEmis = teNormal;
-    ide.tpAmb = taProducao;
-    ide.finNFe = fnNormal;
-    ide.indFinal = cfNao;
-    ide.indPres = pcPresencial;
-    ide.procEmi = peAplicativoContribuinte;
-    ide.verProc = QStringLiteral("Lorvane 1.0");
-
-    TEmit& emit = nfe.Emit;
-    emit.CNPJCPF = QStringLiteral("12.345.678/0001-95");
-    emit.xNome = QStringLiteral("EMITENTE DE TESTE LTDA");
-    emit.xFant = QStringLiteral("EMITENTE");
-    emit.EnderEmit.xLgr = QStringLiteral("AVENIDA PAULISTA");
-    emit.EnderEmit.nro = QStringLiteral("1000");
-    emit.EnderEmit.xBairro = QStringLiteral("BELA VISTA");
-    emit.EnderEmit.cMun = 3550308;
-    emit.EnderEmit.xMun = QStringLiteral("SAO PAULO");
-    emit.EnderEmit.UF = QStringLiteral("SP");
-    emit.EnderEmit.CEP = 1310100;
-    emit.EnderEmit.cPais = 1058;
-    emit.EnderEmit.xPais = QStringLiteral("BRASIL");
-    emit.EnderEmit.fone = QStringLiteral("(11) 3333-4444");
-    emit.IE = QStringLiteral("111.222.333.444");
-    emit.CRT = crtRegimeNormal;
-
-    TDest& dest = nfe.Dest;
-    dest.CNPJCPF = QStringLiteral("11.222.333/0001-81");
-    dest.xNome = QStringLiteral("DESTINATARIO DE TESTE SA");
-    dest.EnderDest.xLgr = QStringLiteral("RUA AUGUSTA");
-    dest.EnderDest.nro = QStringLiteral("200");
-    dest.EnderDest.xBairro = QStringLiteral("CONSOLACAO");
-    dest.EnderDest.cMun = 3550308;
-    dest.EnderDest.xMun = QStringLiteral("SAO PAULO");
-    dest.EnderDest.UF = QStringLiteral("SP");
-    dest.EnderDest.CEP = 1305000;
-    dest.EnderDest.cPais = 1058;
-    dest.EnderDest.xPais = QStringLiteral("BRASIL");
-    dest.indIEDest = inContribuinte;
-    dest.IE = QStringLiteral("110.042.490.114");
+    FillParties(nfe, versao);
 
     TDetCollectionItem& item = nfe.Det.New();
     TProd& prod = item.Prod;

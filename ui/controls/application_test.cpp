@@ -4,6 +4,7 @@
 #include "core/util/dialog_service.h"
 #include "core/util/exception.h"
 #include "core/util/messages.h"
+#include "testsupport/qt_printers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,16 +21,6 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
-
-// Readable values in failure messages.
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-[[maybe_unused]] static void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '{';
-    for (const QString& s : l)
-        *os << " \"" << s.toStdString() << '"';
-    *os << " }";
-}
 
 // What the toolkit's own key simulation uses: offers a key to the shortcuts
 // (false when it should then be delivered as a key press).

@@ -19,7 +19,7 @@ constexpr int kBorder = 1;
 constexpr int kPromptLeft = 68;
 constexpr int kPromptTop = 6;
 constexpr int kRightGap = 8;
-// The height the original's progress bar had.
+// The progress bar's fixed height in pixels; it sits just below the message.
 constexpr int kProgressHeight = 17;
 
 QRect screenGeometry()

@@ -11,7 +11,8 @@ namespace lorvane::ui {
 
 // Colours of the framework are QColor values; an invalid QColor is "no colour".
 inline const QColor clNone{};
-// The original wrote colours as $00BBGGRR numbers and "no colour" as $1FFFFFFF.
+// Stored settings hold colours as $00BBGGRR numbers and "no colour" as
+// $1FFFFFFF; these convert them.
 inline constexpr quint32 clNoneValue = 0x1FFFFFFF;
 
 // A $00BBGGRR colour number as a QColor; clNoneValue gives clNone.

@@ -5,6 +5,7 @@
 #include "core/util/format_settings.h"
 #include "core/util/messages.h"
 #include "ui/forms/qt_dialog_service.h"
+#include "testsupport/qt_printers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,16 +26,6 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
-
-// Readable values in failure messages.
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-[[maybe_unused]] static void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '{';
-    for (const QString& s : l)
-        *os << " \"" << s.toStdString() << '"';
-    *os << " }";
-}
 
 using namespace lorvane::core;
 using namespace lorvane::ui;

@@ -3,6 +3,7 @@
 #include "core/util/app_exec.h"
 #include "core/util/dialog_service.h"
 #include "core/util/messages.h"
+#include "ui/forms/base_form.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -97,14 +98,7 @@ int ShowFormModal(QWidget* AForm)
     if (!AForm)
         return mrNone;
     if (TAppExec::IsMDI() && IsMDIChild(AForm)) {
-        auto* sub = static_cast<QMdiSubWindow*>(AForm->parentWidget());
-        if (AForm->isHidden())
-            AForm->show();
-        if (sub->isHidden())
-            sub->show();
-        if (QMdiArea* area = sub->mdiArea())
-            area->setActiveSubWindow(sub);
-        sub->raise();
+        BringMDIChildToFront(AForm);
         return mrNone;
     }
     // Deleted however the run ends; a form that deleted itself on close is

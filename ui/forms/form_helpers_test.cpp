@@ -3,6 +3,7 @@
 #include "core/util/app_exec.h"
 #include "core/util/dialog_service.h"
 #include "core/util/exception.h"
+#include "testsupport/qt_printers.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,20 +19,11 @@
 
 #include <gtest/gtest.h>
 
-// Readable values in failure messages.
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 [[maybe_unused]] static void PrintTo(const QRect& r, std::ostream* os)
 {
     *os << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
 }
 [[maybe_unused]] static void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << 'x' << s.height(); }
-[[maybe_unused]] static void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '{';
-    for (const QString& s : l)
-        *os << " \"" << s.toStdString() << '"';
-    *os << " }";
-}
 
 using namespace lorvane::core;
 using namespace lorvane::ui;

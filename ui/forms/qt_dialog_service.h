@@ -31,7 +31,7 @@ public:
                                                          QWidget* AParent = nullptr);
     // The ID... answer of the button a box built by CreateMessageBox closed with.
     static int MessageBoxAnswer(const QMessageBox& ABox);
-    // The original's filter text ("Text|*.txt;*.log|All|*.*") as Qt name
+    // The framework's filter text ("Text|*.txt;*.log|All|*.*") as Qt name
     // filters ("Text (*.txt *.log)", "All (*.*)").
     static QStringList NameFilters(const QString& AFilter);
     // Applies a request to a file dialog.

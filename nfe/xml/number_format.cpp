@@ -1,0 +1,171 @@
+#include "nfe/xml/number_format.h"
+
+#include "core/util/currency.h"
+#include "core/util/exception.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace lorvane::nfe {
+
+namespace {
+
+// The shortest fixed-notation text that reads back as the same double.
+QString shortestFixed(double value)
+{
+    char buffer[1200];
+    const auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (res.ec != std::errc())
+        return QString();
+    return QString::fromLatin1(buffer, res.ptr - buffer);
+}
+
+} // namespace
+
+int DecimalPlacesOf(TnfeTipoCampo kind)
+{
+    switch (kind) {
+    case tcDe2: return 2;
+    case tcDe3: return 3;
+    case tcDe4: return 4;
+    case tcDe5: return 5;
+    case tcDe6: return 6;
+    case tcDe7: return 7;
+    case tcDe8: return 8;
+    case tcDe10: return 10;
+    default: return -1;
+    }
+}
+
+DecimalText ParseFixedDecimal(const QString& text)
+{
+    DecimalText d;
+    QStringView s(text);
+    if (s.startsWith(u'-')) {
+        d.negative = true;
+        s = s.mid(1);
+    }
+    const qsizetype dot = s.indexOf(u'.');
+    if (dot < 0) {
+        d.whole = s.toString();
+    } else {
+        d.whole = s.left(dot).toString();
+        d.fraction = s.mid(dot + 1).toString();
+    }
+    if (d.whole.isEmpty())
+        d.whole = QStringLiteral("0");
+    return d;
+}
+
+QString RoundDecimal(const DecimalText& d, int decimals, QChar separator)
+{
+    QString digits = d.whole + d.fraction.left(decimals);
+    if (d.fraction.size() < decimals)
+        digits += QString(decimals - d.fraction.size(), QLatin1Char('0'));
+    if (d.fraction.size() > decimals && d.fraction[decimals] >= u'5') {
+        qsizetype i = digits.size() - 1;
+        while (i >= 0) {
+            if (digits[i] == u'9') {
+                digits[i] = u'0';
+                --i;
+            } else {
+                digits[i] = QChar(digits[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0)
+            digits.prepend(u'1');
+    }
+    QString whole = digits.left(digits.size() - decimals);
+    const QString fraction = digits.right(decimals);
+    qsizetype lead = 0;
+    while (lead < whole.size() - 1 && whole[lead] == u'0')
+        ++lead;
+    whole = whole.mid(lead);
+    bool zero = true;
+    for (QChar c : digits)
+        if (c != u'0')
+            zero = false;
+    QString out;
+    if (d.negative && !zero)
+        out += u'-';
+    out += whole;
+    if (decimals > 0) {
+        out += separator;
+        out += fraction;
+    }
+    return out;
+}
+
+bool ExactDecimalOf(const core::Variant& value, DecimalText& out)
+{
+    switch (value.kind()) {
+    case core::Variant::Kind::Empty:
+        out = ParseFixedDecimal(QStringLiteral("0"));
+        return true;
+    case core::Variant::Kind::Null:
+    case core::Variant::Kind::Array:
+    case core::Variant::Kind::Bytes:
+        return false;
+    case core::Variant::Kind::Currency:
+        out = ParseFixedDecimal(value.toCurrency().toString(core::Currency::Decimals));
+        return true;
+    case core::Variant::Kind::Int32:
+    case core::Variant::Kind::Int64:
+        out = ParseFixedDecimal(QString::number(value.toInt64()));
+        return true;
+    default:
+        break;
+    }
+    double number = 0;
+    try {
+        number = value.toDouble();
+    } catch (const core::Exception&) {
+        return false;
+    }
+    if (!std::isfinite(number))
+        return false;
+    out = ParseFixedDecimal(shortestFixed(number));
+    return true;
+}
+
+QString ValueAsText(const core::Variant& value)
+{
+    switch (value.kind()) {
+    case core::Variant::Kind::Int32:
+    case core::Variant::Kind::Int64:
+        return QString::number(value.toInt64());
+    case core::Variant::Kind::Currency: {
+        QString s = value.toCurrency().toString(core::Currency::Decimals);
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.'))
+            s.chop(1);
+        return s;
+    }
+    case core::Variant::Kind::Double: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            return core::VarToStr(value);
+        QString s = shortestFixed(d);
+        if (s.size() > 40) {
+            char buffer[64];
+            const auto res = std::to_chars(buffer, buffer + sizeof buffer, d);
+            s = QString::fromLatin1(buffer, res.ptr - buffer);
+        }
+        return s;
+    }
+    default:
+        return core::VarToStr(value);
+    }
+}
+
+bool FormatDecimalExact(double value, int decimals, QChar separator, QString& text)
+{
+    if (!std::isfinite(value))
+        return false;
+    text = RoundDecimal(ParseFixedDecimal(shortestFixed(value)), decimals < 0 ? 0 : decimals, separator);
+    return true;
+}
+
+} // namespace lorvane::nfe
