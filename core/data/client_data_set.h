@@ -133,6 +133,10 @@ protected:
     DataProvider* ResolveProvider();
 
 private:
+    void LoadPacket(const DataPacket& APacket);
+    void ReconcileRecord(quint64 AId, bool AMerge);
+
+    bool fLogChanges = true;
     QString fProviderName;
     QString fCommandText;
     DataProvider* fProvider = nullptr;

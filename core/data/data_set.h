@@ -93,6 +93,7 @@ public:
 
 private:
     friend class DataSet;
+    friend class Field;
     QList<Field*> fItems;
 };
 
@@ -280,6 +281,9 @@ protected:
     virtual void InternalRefreshView() {}
     virtual void InternalRefresh() { InternalRefreshView(); }
     virtual void InternalCancel() {}
+    // Whether the view changed below the cursor (another cursor over the same
+    // records); the cursor then rebuilds it and finds its record again.
+    virtual bool InternalViewStale() const { return false; }
     // New record buffer: Nulls, then default expressions.
     virtual void InternalInitRecord(QList<Variant>& ABuffer);
     // Aggregates over the visible rows, for AggregateField.
@@ -326,6 +330,9 @@ private:
     friend class DataLink;
 
     const Variant* StoredValuesForState() const;
+    void SyncPos() const;
+    const Variant* CalcValuesForState() const;
+    void NewRecordCommon(bool AAppend);
     Variant* WritableBuffer(const Field* AField);
     void CalculateFields(const Variant* AStored, QList<Variant>& ACalc);
     void ReadCurrent();
@@ -341,7 +348,10 @@ private:
     FieldList fFields;
     QList<DataSource*> fDataSources;
     TDataSetState fState = dsInactive;
-    int fCurrent = -1; // position of the current record, -1 none
+    mutable int fCurrent = -1; // position of the current record, -1 none
+    mutable quint64 fCurrentId = 0; // its row id, to find it again after the view changed
+    int fInsertPos = 0;
+    TDataSetState fDisableState = dsInactive;
     bool fBof = true;
     bool fEof = true;
     bool fModified = false;

@@ -239,6 +239,7 @@ private:
     QString fLookupResultField;
     int fSize = 0;
     int fFieldNo = 0;
+    int fCalcSlot = -1; // position among the dataset's computed columns
     int fDisplayWidth = 0;
     TFieldType fDataType = ftUnknown;
     TFieldKind fFieldKind = fkData;

@@ -95,6 +95,8 @@ protected:
     int InternalPost(bool AInsert, int APos, const QList<Variant>& AValues) override;
     void InternalDelete(int APos) override;
     void InternalRefreshView() override;
+    bool InternalViewStale() const override;
+    void DoBeforeInsert() override;
     bool AggregatesEnabled() const override { return fAggregatesActive; }
     Variant GetOldFieldValue(const Field* AField) const override;
     Variant GetNewFieldValue(const Field* AField) const override;

@@ -59,6 +59,8 @@ public:
     void CancelUpdates();
     // Back to the values before the pending change; an inserted record goes.
     void RevertRecord(StoredRecord* ARecord);
+    // Accepts one record's pending change (and its nested ones).
+    void MergeRecord(StoredRecord* ARecord);
     // The most recently changed record (nullptr when none).
     StoredRecord* LastChanged() const;
     // The store holding the nested rows of a record's column (created).

@@ -15,7 +15,7 @@ public:
     explicit StringField(QObject* AOwner = nullptr);
     // Texts longer than Size are kept whole: the database decides.
 protected:
-    bool GetAsBoolean() const override;           // "T"/"Y"/"S" (any case) true, "F"/"N"/"" false
+    bool GetAsBoolean() const override;           // a text starting with T or Y (any case) is true
     void SetAsBooleanValue(bool AValue) override; // "T" or "F"
 };
 
@@ -287,6 +287,7 @@ protected:
     void GetText(QString& AText, bool ADisplayText) const override; // "(DATASET)"
 
 private:
+    friend class MemDataSet;
     MemDataSet* fNested = nullptr;
     bool fOwnsNested = false;
 };
