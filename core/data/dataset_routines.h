@@ -32,6 +32,8 @@ AggregateField* NewAggregateField(DataSet* ADataSet, const QString& AName, const
 
 using TFieldTypes = QSet<TFieldType>;
 using TFieldKinds = QSet<TFieldKind>;
+// The field a BuildFieldList line carries (nullptr for other lines).
+Field* FieldOfLine(const StringList& AList, int AIndex);
 void BuildFieldList(DataSet* ADataSet, StringList& AList, const QString& AFields, const TFieldTypes& ATypes = {},
                     const TFieldKinds& AKinds = {});
 void GetFieldValues(DataSet* ADataSet, const QString& AFieldNames, Variant& AValues);

@@ -46,6 +46,7 @@ public:
     // Sorted search by the selection's order.
     bool FindRowID(const TRowID& ARowID, int& AIndex) const;
     int CompareRowIDs(const TRowID& A, const TRowID& B) const;
+    int CompareStrings(const QString& s1, const QString& s2) const override { return CompareRowIDs(s1, s2); }
 
 private:
     TDSBookmarks* fBookmarks;

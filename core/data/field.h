@@ -4,6 +4,7 @@
 #include "core/util/date_time.h"
 #include "core/util/exception.h"
 #include "core/util/field_type.h"
+#include "core/util/object.h"
 #include "core/util/variant.h"
 
 #include <QObject>
@@ -59,8 +60,9 @@ using TFieldSetTextEvent = std::function<void(Field* sender, const QString& text
 // display through the protected virtuals.
 //
 // The owner (QObject parent) is usually the dataset; a field joins a dataset
-// through SetDataSet() or by being created by it.
-class Field : public QObject {
+// through SetDataSet() or by being created by it. A field is also a TObject,
+// so string lists can carry it as a line's object.
+class Field : public QObject, public TObject {
     Q_OBJECT
 public:
     explicit Field(QObject* AOwner = nullptr);
