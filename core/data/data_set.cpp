@@ -197,11 +197,12 @@ void DataSet::SetActive(bool AValue)
         fCurrent = -1;
         fCurrentId = 0;
         fBof = fEof = true;
+        DataEvent(deUpdateState);
+        // Links hear the dataset close before its fields go.
         if (fDefaultFields) {
             DestroyFields();
             fDefaultFields = false;
         }
-        DataEvent(deUpdateState);
         DoAfterClose();
     }
 }
@@ -463,10 +464,14 @@ void DataSet::FieldDataChanged(Field* AField)
             for (int i = 0; i < fCalcCount; ++i)
                 fEditBuffer[fStoredCount + i] = calc[i];
         }
-        DataEvent(deFieldChange, reinterpret_cast<intptr_t>(AField));
-        if (AField->OnChange)
-            AField->OnChange(AField);
     }
+    if (fState == dsCalcFields || fState == dsInternalCalc || fState == dsFilter)
+        return;
+    // Values supplied from elsewhere (virtual fields) change in browse state
+    // too: controls repaint them all the same.
+    DataEvent(deFieldChange, reinterpret_cast<intptr_t>(AField));
+    if (AField->OnChange)
+        AField->OnChange(AField);
 }
 
 TDataSetState DataSet::SetTempState(TDataSetState AState)
@@ -791,6 +796,7 @@ void DataSet::NewRecordCommon(bool AAppend)
     fModified = false;
     fBof = fEof = false;
     DataEvent(deUpdateState);
+    DataEvent(deDataSetChange);
     DoAfterInsert();
     DoAfterScroll();
 }
