@@ -630,19 +630,24 @@ int DataSet::RecNo() const
     return fCurrent >= 0 ? fCurrent + 1 : -1;
 }
 
+void DataSet::MoveTo(int APos)
+{
+    DoBeforeScroll();
+    const int old = fCurrent;
+    SetCurrent(APos);
+    fBof = fEof = false;
+    ReadCurrent();
+    DataEvent(deDataSetScroll, fCurrent - old);
+    DoAfterScroll();
+}
+
 void DataSet::SetRecNo(int AValue)
 {
     CheckBrowseMode();
     SyncPos();
     if (AValue < 1 || AValue > InternalRecordCount() || AValue == fCurrent + 1)
         return;
-    DoBeforeScroll();
-    const int old = fCurrent;
-    SetCurrent(AValue - 1);
-    fBof = fEof = false;
-    ReadCurrent();
-    DataEvent(deDataSetScroll, fCurrent - old);
-    DoAfterScroll();
+    MoveTo(AValue - 1);
 }
 
 void DataSet::First()
@@ -912,10 +917,7 @@ void DataSet::Delete()
     fModified = false;
     const int count = InternalRecordCount();
     SetCurrent(std::min(fCurrent, count - 1));
-    fBof = false;
-    fEof = count == 0 || fCurrent == count - 1 ? count == 0 : false;
-    if (count == 0)
-        fBof = true;
+    fBof = fEof = count == 0;
     ReadCurrent();
     DataEvent(deUpdateState);
     DataEvent(deDataSetChange);
@@ -938,22 +940,24 @@ void DataSet::CheckBrowseMode()
     }
 }
 
-void DataSet::AppendRecord(const QList<Variant>& AValues)
+void DataSet::AddRecord(const QList<Variant>& AValues, bool AAppend)
 {
-    Append();
+    NewRecordCommon(AAppend);
+    // Empty leaves a field at its default.
     for (int i = 0; i < AValues.size() && i < fFields.Count(); ++i)
         if (!AValues[i].isEmpty())
             fFields[i]->SetAsVariant(AValues[i]);
     Post();
 }
 
+void DataSet::AppendRecord(const QList<Variant>& AValues)
+{
+    AddRecord(AValues, true);
+}
+
 void DataSet::InsertRecord(const QList<Variant>& AValues)
 {
-    Insert();
-    for (int i = 0; i < AValues.size() && i < fFields.Count(); ++i)
-        if (!AValues[i].isEmpty())
-            fFields[i]->SetAsVariant(AValues[i]);
-    Post();
+    AddRecord(AValues, false);
 }
 
 void DataSet::UpdateRecord()
@@ -999,13 +1003,7 @@ void DataSet::GotoBookmark(const TBookmark& ABookmark)
     const int pos = ABookmark.isEmpty() ? -1 : InternalPosOfRowId(decodeRowId(ABookmark));
     if (pos < 0)
         throw EDatabaseError(QStringLiteral("Record not found"));
-    DoBeforeScroll();
-    const int old = fCurrent;
-    SetCurrent(pos);
-    fBof = fEof = false;
-    ReadCurrent();
-    DataEvent(deDataSetScroll, fCurrent - old);
-    DoAfterScroll();
+    MoveTo(pos);
 }
 
 int DataSet::CompareBookmarks(const TBookmark& A, const TBookmark& B) const
@@ -1063,13 +1061,7 @@ bool DataSet::Locate(const QString& AKeyFields, const Variant& AKeyValues, TLoca
     const int pos = FindRecord(GetFieldList(AKeyFields), AKeyValues, AOptions);
     if (pos < 0)
         return false;
-    DoBeforeScroll();
-    const int old = fCurrent;
-    SetCurrent(pos);
-    fBof = fEof = false;
-    ReadCurrent();
-    DataEvent(deDataSetScroll, fCurrent - old);
-    DoAfterScroll();
+    MoveTo(pos);
     return true;
 }
 

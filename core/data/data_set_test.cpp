@@ -4,22 +4,14 @@
 #include "core/data/typed_fields.h"
 
 using namespace lorvane::core;
+using lorvane::core::testing::CustomersFixture;
 using lorvane::core::testing::DataFixture;
 using lorvane::core::testing::RecordingLink;
 
 namespace {
 
-class DataSetTest : public DataFixture {
+class DataSetTest : public CustomersFixture {
 protected:
-    void SetUp() override
-    {
-        DataFixture::SetUp();
-        DefineCustomers(ds);
-        ds.CreateDataSet();
-        FillCustomers(ds);
-        ds.First();
-    }
-
     void RecordEvents()
     {
         auto rec = [this](const char* name) {
@@ -42,9 +34,6 @@ protected:
         ds.OnNewRecord = rec("OnNewRecord");
     }
 
-    QString Nome() { return ds.FieldByName(QStringLiteral("NOME"))->AsString(); }
-
-    MemDataSet ds;
     QStringList events;
 };
 

@@ -8,25 +8,12 @@
 #include "core/data/virtual_field.h"
 
 using namespace lorvane::core;
-using lorvane::core::testing::DataFixture;
+using lorvane::core::testing::CustomersFixture;
 using lorvane::core::testing::RecordingLink;
 
 namespace {
 
-class DataSetUtilsTest : public DataFixture {
-protected:
-    void SetUp() override
-    {
-        DataFixture::SetUp();
-        DefineCustomers(ds);
-        ds.CreateDataSet();
-        FillCustomers(ds);
-        ds.First();
-    }
-    int Id() { return ds.FieldByName(QStringLiteral("ID"))->AsInteger(); }
-
-    MemDataSet ds;
-};
+class DataSetUtilsTest : public CustomersFixture {};
 
 TEST_F(DataSetUtilsTest, QualifyFieldNameAndFieldClassification)
 {

@@ -4,22 +4,12 @@
 #include "core/data/typed_fields.h"
 
 using namespace lorvane::core;
-using lorvane::core::testing::DataFixture;
+using lorvane::core::testing::CustomersFixture;
 using lorvane::core::testing::RecordingLink;
 
 namespace {
 
-class MemDataSetTest : public DataFixture {
-protected:
-    void SetUp() override
-    {
-        DataFixture::SetUp();
-        DefineCustomers(ds);
-        ds.CreateDataSet();
-        FillCustomers(ds);
-    }
-    MemDataSet ds;
-};
+class MemDataSetTest : public CustomersFixture {};
 
 TEST_F(MemDataSetTest, LocalIndexSortsStablyAscendingDescendingAndByCase)
 {

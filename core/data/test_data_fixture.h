@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/client_data_set.h"
+#include "core/data/mem_data_set.h"
 #include "core/data/field_factory.h"
 #include "core/util/format_settings.h"
 
@@ -68,6 +69,23 @@ protected:
             ds.GotoBookmark(bm);
         return out;
     }
+};
+
+// The five customers in an open memory dataset, on the first row.
+class CustomersFixture : public DataFixture {
+protected:
+    void SetUp() override
+    {
+        DataFixture::SetUp();
+        DefineCustomers(ds);
+        ds.CreateDataSet();
+        FillCustomers(ds);
+        ds.First();
+    }
+    int Id() { return ds.FieldByName(QStringLiteral("ID"))->AsInteger(); }
+    QString Nome() { return ds.FieldByName(QStringLiteral("NOME"))->AsString(); }
+
+    MemDataSet ds;
 };
 
 // Records what a data link hears.
