@@ -239,4 +239,28 @@ TEST_F(ClientDataSetTest, NestedDetailChangesTravelInsideTheMasterDelta)
     EXPECT_EQ(master.ChangeCount(), 0);
 }
 
+TEST(ParamsTest, NamesFoundWithoutCaseAndValuesByList)
+{
+    Params params;
+    params.CreateParam(ftUnknown, QStringLiteral("Codigo")).SetValue(Variant(int64_t(10)));
+    params.CreateParam(ftString, QStringLiteral("NOME"));
+    EXPECT_EQ(params.ParamByName(QStringLiteral("codigo")).DataType(), ftLargeint); // taken from the value
+    params.SetParamValues(QStringLiteral("codigo;nome"), Variant::arrayOf({7, "Ana"}));
+    const Variant values = params.ParamValues(QStringLiteral("CODIGO;NOME"));
+    EXPECT_EQ(values.at(0).toInt(), 7);
+    EXPECT_EQ(values.at(1).toString(), QStringLiteral("Ana"));
+    EXPECT_EQ(params.ParamValues(QStringLiteral("NOME")).toString(), QStringLiteral("Ana"));
+    try {
+        params.ParamByName(QStringLiteral("FALTA"));
+        ADD_FAILURE() << "a missing parameter was found";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Parameter 'FALTA' not found"));
+    }
+    Params other;
+    other.CreateParam(ftString, QStringLiteral("nome"));
+    other.AssignValues(params);
+    EXPECT_EQ(other[0].AsString(), QStringLiteral("Ana"));
+    EXPECT_FALSE(other.IsEqual(params));
+}
+
 } // namespace

@@ -85,6 +85,7 @@ TEST_F(RowExpressionTest, RefusesTextItCannotReadAndSaysWhere)
     }
     try {
         RowExpression(QStringLiteral("QTD = = 1"));
+        ADD_FAILURE() << "a doubled operator was read";
     } catch (const EDatabaseError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("position 7"))) << e.message().toStdString();
     }
