@@ -443,9 +443,9 @@ void THTMLToXMLConverter::ReadIdentification()
     bool ok = false;
     const int code = piece.toInt(&ok);
     if (!ok)
-        throw core::EConvertError(
-            QStringLiteral("'%1' is not a valid integer value: the page's access key \"%2\" holds no numeric code")
-                .arg(piece, fKey));
+        throw core::EConvertError(QStringLiteral("A chave de acesso \"%1\" mostrada na página não traz o código "
+                                                 "numérico da NF-e; nenhum arquivo foi gravado.")
+                                      .arg(fKey));
     // A code of 0 would make the writer draw a random one, and the file
     // would no longer carry the key the page shows; -2 is written as 0.
     ide.cNF = code == 0 ? -2 : code;
@@ -460,6 +460,8 @@ void THTMLToXMLConverter::ReadIdentification()
     ide.hSaiEnt = core::TimeOf(ide.dSaiEnt);
     ide.modelo = f.Integer(L({"Modelo"}));
     ide.serie = f.Integer(L({"Série"}));
+    // Shown here by some pages, in the issuer's tab by others.
+    ide.cMunFG = f.Integer(L({"Município da Ocorrência do Fato Gerador do ICMS"}), 7);
 }
 
 void THTMLToXMLConverter::ReadRecipientSummary()
@@ -543,8 +545,11 @@ void THTMLToXMLConverter::ReadIssuer()
     emit.EnderEmit.fone = f.Digits(L({"Telefone"}));
     emit.EnderEmit.cPais = 1058;
     emit.EnderEmit.xPais = QStringLiteral("BRASIL");
-    // Shown as the code alone, in the issuer's tab.
-    fNFe->Ide.cMunFG = f.Integer(L({"Município da Ocorrência do Fato Gerador do ICMS"}), 7);
+    // Shown as the code alone (or with its name), here or with the NF-e's
+    // own data.
+    const QString taxMunicipality = f.Text(L({"Município da Ocorrência do Fato Gerador do ICMS"}), 7);
+    if (!taxMunicipality.isEmpty())
+        fNFe->Ide.cMunFG = AsInteger(taxMunicipality);
 }
 
 void THTMLToXMLConverter::ReadRecipient()
@@ -576,17 +581,27 @@ void THTMLToXMLConverter::ReadRecipient()
     if (dash >= 0)
         dest.EnderDest.xPais = core::Trim(country.mid(dash + 1));
     dest.EnderDest.fone = f.Digits(L({"Telefone"}));
-    dest.Email = f.Text(L({"E-mail"}));
+    // Addresses are written in small letters, as the portal's own files hold
+    // them.
+    dest.Email = f.Text(L({"E-mail"})).toLower();
 }
 
 void THTMLToXMLConverter::ReadItems()
 {
-    const Span section = Section(L({"Dados dos Produtos e Serviços"}), true);
+    Span section = Section(L({"Dados dos Produtos e Serviços"}), true);
     if (!section.Found()) {
         fMissing << QStringLiteral("Dados dos Produtos e Serviços");
         return;
     }
     const QStringView page(FlatHTML());
+    // A page without tabs: the products end where the totals begin, so the
+    // last product does not reach into the totals or the billing.
+    for (const QString* mark : {&kTabTitle, &kBoxTitle}) {
+        const QString totals = *mark + FieldSep() + L({"Totais"}).first() + FieldSep();
+        const qsizetype at = page.first(section.to).indexOf(totals, section.from);
+        if (at >= 0)
+            section.to = at;
+    }
     std::vector<qsizetype> starts;
     for (qsizetype at = page.indexOf(kProductMarker, section.from); at >= 0 && at < section.to;
          at = page.indexOf(kProductMarker, at + 1))

@@ -19,9 +19,15 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <ostream>
+
+// Failure messages show texts as text (the same printer as the converter's
+// other tests; it must be seen before GoogleTest).
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -356,7 +362,7 @@ void fillDocument(TNFe& nfe, const Profile& p)
     dest.EnderDest.UF = u"RJ"_s;
     dest.EnderDest.xPais = u"Brasil"_s;
     dest.ISUF = u"200000000"_s;
-    dest.Email = u"Compras@Example.com"_s;
+    dest.Email = u"compras@example.com"_s;
     dest.IE = u"86123451"_s;
 
     nfe.Det.Clear();
