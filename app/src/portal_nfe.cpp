@@ -314,7 +314,7 @@ void TPortalNFe::contentRead(const THTMLElement& AContent)
     nfe::THTMLToXMLConverter converter;
     converter.SetHTML(AContent.InnerHTML);
     if (converter.SaveToXML(Path()))
-        SiteForm()->Success();
+        SiteForm()->Success(converter.UnfilledFieldsMessage());
 }
 
 } // namespace lorvane::app
