@@ -378,7 +378,7 @@ void THTMLFormReader::SetHTML(const QString& value)
 
 void THTMLFormReader::LoadFrom(const QString& AFileName)
 {
-    // Windows opened the file denying writers; Linux has no share modes.
+    // Read-only: other programs may go on reading and writing the file.
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
         throw core::EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")

@@ -14,12 +14,15 @@
 
 #include "core/util/currency.h"
 #include "core/util/date_time.h"
+#include "core/util/string_routines.h"
 #include "nfe/model/nfe_document.h"
 #include "nfe/rules/code_tables.h"
 #include "nfe/rules/nfe_code_tables.h"
 
 #include <QDateTime>
 #include <QString>
+
+#include <cmath>
 
 #include <functional>
 #include <vector>
@@ -250,15 +253,6 @@ inline const std::vector<ItemField>& ItemFields()
 #undef LV_F
 #undef LV_I
 
-inline QString digitsOf(const QString& s)
-{
-    QString out;
-    for (QChar c : s)
-        if (c.isDigit())
-            out += c;
-    return out;
-}
-
 // Whether the expected and the actual value agree for a field of this kind.
 inline bool Agree(Kind kind, const QString& expected, const QString& actual)
 {
@@ -267,7 +261,7 @@ inline bool Agree(Kind kind, const QString& expected, const QString& actual)
     case Kind::Code:
         return expected == actual;
     case Kind::Digits:
-        return digitsOf(expected) == digitsOf(actual);
+        return core::OnlyDigits(expected) == core::OnlyDigits(actual);
     case Kind::Number: {
         bool ok1 = true, ok2 = true;
         const double a = expected.isEmpty() ? 0 : expected.toDouble(&ok1);

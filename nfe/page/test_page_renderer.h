@@ -19,6 +19,7 @@
 
 #include "core/util/currency.h"
 #include "core/util/date_time.h"
+#include "core/util/string_routines.h"
 #include "nfe/model/nfe_document.h"
 #include "nfe/rules/access_key.h"
 #include "nfe/rules/code_tables.h"
@@ -116,15 +117,6 @@ inline QString cnpjShown(const QString& digits)
     return digits;
 }
 
-inline QString onlyDigits(const QString& s)
-{
-    QString out;
-    for (QChar c : s)
-        if (c.isDigit())
-            out += c;
-    return out;
-}
-
 inline QString cepShown(int cep)
 {
     if (cep <= 0)
@@ -135,7 +127,7 @@ inline QString cepShown(int cep)
 
 inline QString phoneShown(const QString& phone)
 {
-    const QString d = onlyDigits(phone);
+    const QString d = core::OnlyDigits(phone);
     if (d.size() == 10)
         return QStringLiteral("(%1)%2-%3").arg(d.left(2), d.mid(2, 4), d.mid(6));
     return d;
@@ -224,8 +216,8 @@ inline QString exitCell(const Page& p, const TIde& ide)
 
 inline QString documentCell(const Page& p, const QString& digits, const QString& shown, const char* attrs = "")
 {
-    const QString text = shown.isEmpty() ? cnpjShown(onlyDigits(digits)) : shown;
-    return p.cell(onlyDigits(digits).size() == 11 && shown.isEmpty() ? "CPF" : "CNPJ", text, false, attrs);
+    const QString text = shown.isEmpty() ? cnpjShown(core::OnlyDigits(digits)) : shown;
+    return p.cell(core::OnlyDigits(digits).size() == 11 && shown.isEmpty() ? "CPF" : "CNPJ", text, false, attrs);
 }
 
 inline QString addressShown(const QString& street, const QString& number, const QString& complement)
@@ -353,14 +345,6 @@ inline QString icmsBox(const Page& p, const TICMS& icms, bool simples)
     if (simples) {
         cells << p.cell(p.v2() ? "Código de Situação da Operação" : "Código de Situação da Operação ? Simples Nacional",
                         coded(CSOSNIcmsToStr(icms.CSOSN), "Tributada pelo Simples Nacional"), true);
-        switch (icms.CSOSN) {
-        case csosn101:
-        case csosn201:
-        case csosn900:
-            break;
-        default:
-            break;
-        }
         if (icms.CSOSN == csosn900) {
             add("Modalidade Definição da BC do ICMS", coded(DeterminacaoBaseIcmsToStr(icms.modBC)));
             add("Base de Cálculo", br(icms.vBC));
@@ -449,7 +433,7 @@ inline QString ipiBox(const Page& p, const TIPI& ipi)
     return p.box(QStringLiteral("Imposto Sobre Produtos Industrializados"),
                  p.table({p.cell("Classe de Enquadramento", ipi.clEnq) + p.cell("Código de Enquadramento", ipi.cEnq) +
                               p.cell("Código do Selo", ipi.cSelo),
-                          p.cell("CNPJ do Produtor", cnpjShown(onlyDigits(ipi.CNPJProd))) +
+                          p.cell("CNPJ do Produtor", cnpjShown(core::OnlyDigits(ipi.CNPJProd))) +
                               p.cell("Qtd. Selo", ipi.qSelo ? QString::number(ipi.qSelo) : QString()) +
                               QStringLiteral("<td><label>CST</label><span>\n                                            %1-Saída\n                                          </span></td>")
                                   .arg(CstIpiToStr(ipi.CST)),
