@@ -63,8 +63,9 @@ QString cutValue(QStringView raw, int maxLength)
     return raw.toString();
 }
 
-// The character references of HTML 4 by name (all that the portal's pages
-// and a browser's serialisation use), sorted by name for a binary search.
+// The character references of HTML 4 by name, and "apos" (all that the
+// portal's pages and a browser's serialisation use), sorted by name for a
+// binary search.
 struct NamedEntity {
     const char16_t* name;
     char16_t code;
@@ -139,6 +140,7 @@ constexpr NamedEntity kNamedEntities[] = {
     {u"amp", 0x0026},
     {u"and", 0x2227},
     {u"ang", 0x2220},
+    {u"apos", 0x0027},
     {u"aring", 0x00E5},
     {u"asymp", 0x2248},
     {u"atilde", 0x00E3},

@@ -585,6 +585,99 @@ INSTANTIATE_TEST_SUITE_P(Rendered, LiveRoundTrip,
                          profileName);
 
 // ---------------------------------------------------------------------------
+// Single forms the portal (or the browser) gives a page.
+
+QString productPage(const QString& tableTag)
+{
+    return u"<fieldset><legend class=\"titulo-aba\">Dados dos Produtos e Serviços</legend><div>"_s + tableTag +
+           u"<tbody><tr><td class=\"fixo-prod-serv-numero\"><span>1</span></td>"
+           u"<td class=\"fixo-prod-serv-descricao\"><span>Caneta</span></td>"
+           u"<td class=\"fixo-prod-serv-qtd\"><span>1,0000</span></td><td class=\"fixo-prod-serv-uc\"><span>UN</span></td>"
+           u"<td class=\"fixo-prod-serv-vb\"><span>2,50</span></td></tr></tbody></table></div></fieldset>"
+           u"<fieldset><legend class=\"titulo-aba\">Totais</legend></fieldset>"_s;
+}
+
+TEST(LiveForms, ProductTableIsKnownByItsClassesWhateverElseItCarries)
+{
+    const struct {
+        const char* tag;
+        int products;
+    } cases[] = {
+        {"<table class=\"toggle box\">", 1},
+        {"<table class=\"toggle box opened\" style=\"background-color: rgb(236, 236, 236); display: table;\">", 1},
+        {"<table style=\"display: table;\" class='box toggle opened'>", 1},
+        {"<TABLE CLASS=\"Toggle  Box\">", 1},
+        {"<table class=\"toggable box\" style=\"background-color: rgb(236, 236, 236);\">", 0},
+        {"<table class=\"toggle\">", 0},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.tag);
+        THTMLToXMLConverter c;
+        c.SetHTML(productPage(QString::fromLatin1(tc.tag)));
+        c.Convert();
+        ASSERT_EQ(c.NFe()->Det.Count(), tc.products);
+        if (tc.products) {
+            EXPECT_EQ(c.NFe()->Det.Items(0).Prod.vProd, Money("2.5"));
+        }
+    }
+}
+
+// The exit as each layout labels it, with line breaks and blanks around the
+// label as the stylesheets write it.
+TEST(LiveForms, ExitDateInEveryFormThePortalShows)
+{
+    const struct {
+        const char* label;
+        const char* value;
+        core::TDateTime expected;
+    } cases[] = {
+        {"Data/Hora de Saída ou da Entrada", "08/08/2018 11:25:10-03:00", core::EncodeDateTime(2018, 8, 8, 11, 25, 10)},
+        {"\n   Data/Hora  Saída/Entrada\n   ", "02/12/2010\n        às 17:04:25", core::EncodeDateTime(2010, 12, 2, 17, 4, 25)},
+        {"\n   Data  Saída/Entrada\n   ", "02/12/2010", core::EncodeDate(2010, 12, 2)},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.label);
+        THTMLToXMLConverter c;
+        c.SetHTML(u"<fieldset><legend>Dados Gerais</legend><table class=\"box\"><tbody><tr><td><label>Chave de Acesso"
+                  u"</label><span>1110 1284 6134 3900 0180 5500 1000 0004 8810 9399 7017</span></td></tr></tbody></table>"
+                  u"</fieldset><fieldset><legend class=\"titulo-aba\">Dados da NF-e</legend><table class=\"box\"><tbody><tr>"
+                  u"<td><label>Número</label><span>488</span></td><td><label>%1</label><span>%2</span></td>"
+                  u"<td><label>Data de Emissão</label><span>01/12/2010</span></td></tr></tbody></table></fieldset>"_s
+                      .arg(QString::fromUtf8(tc.label), QString::fromUtf8(tc.value)));
+        c.Convert();
+        EXPECT_DOUBLE_EQ(c.NFe()->Ide.dSaiEnt, tc.expected);
+        EXPECT_DOUBLE_EQ(c.NFe()->Ide.hSaiEnt, core::TimeOf(tc.expected));
+        EXPECT_DOUBLE_EQ(c.NFe()->Ide.dEmi, core::EncodeDate(2010, 12, 1));
+        EXPECT_EQ(c.NFe()->Ide.nNF, 488);
+    }
+}
+
+TEST(LiveForms, CharacterReferencesAreDecodedOnce)
+{
+    const struct {
+        const char* shown;
+        const char* text;
+    } cases[] = {
+        {"Pz -&gt; / (0000161)", "Pz -> / (0000161)"},
+        {"&lt;b&gt;negrito&lt;/b&gt;", "<b>negrito</b>"},
+        {"A &amp;gt; B", "A &gt; B"},
+        {"&#65;&#x42;&#X43; &quot;x&quot; &apos;y&apos;", "ABC \"x\" 'y'"},
+        {"a&nbsp;&nbsp;b&#160;c", "a b c"},
+        {"Concei&ccedil;&atilde;o &eacute; &Ccedil;", "Conceição é Ç"},
+        {"R&D &unknown; &#; &#xZZ; &amp", "R&D &unknown; &#; &#xZZ; &amp"},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.shown);
+        THTMLToXMLConverter c;
+        c.SetHTML(u"<fieldset><legend>Informações Complementares de Interesse do Contribuinte</legend><table><tbody><tr>"
+                  u"<td><label>Descrição</label><span><div style=\"word-wrap: break-word\">%1</div></span></td>"
+                  u"</tr></tbody></table></fieldset>"_s.arg(QString::fromUtf8(tc.shown)));
+        c.Convert();
+        EXPECT_EQ(c.NFe()->InfAdic.infCpl, QString::fromUtf8(tc.text));
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Pages that must not become a file, and what the user is told.
 
 QStringList filesIn(const QTemporaryDir& dir) { return QDir(dir.path()).entryList(QDir::Files); }
