@@ -664,38 +664,41 @@ void THTMLToXMLConverter::ReadItem(const Span& block)
     item.Imposto.vTotTrib = f.Money(L({"Valor Aproximado dos Tributos"}));
 
     // A vehicle group only for a product whose page shows one.
-    if (f.Has(L({"Chassi do veículo"}))) {
-        TveicProd& veic = prod.veicProd;
-        veic.chassi = f.Text(L({"Chassi do veículo"}));
-        veic.cCor = f.Text(L({"Cor"}));
-        veic.xCor = f.Text(L({"Descrição da cor"}));
-        veic.nSerie = f.Text(L({"Serial (Série)"}));
-        veic.tpComb = f.Text(L({"Tipo de Combustível"}));
-        veic.nMotor = f.Text(L({"Número de Motor"}));
-        veic.anoMod = f.Integer(L({"Ano Modelo de Fabricação"}));
-        veic.anoFab = f.Integer(L({"Ano de Fabricação"}));
-        // Coded values are shown with their meaning ("4 - MOTOCICLETA"):
-        // only the code counts.
-        veic.tpOP = f.Code(StrToTipoOperacao, L({"Tipo de Operação"}), 1);
-        veic.pot = f.Text(L({"Potência Motor"}));
-        veic.Cilin = f.Text(L({"Cilindradas"}));
-        veic.pesoL = f.Text(L({"Peso Líquido"}));
-        veic.pesoB = f.Text(L({"Peso Bruto"}));
-        veic.CMT = f.Text(L({"Capacidade Máxima de Tração"}));
-        veic.dist = f.Text(L({"Distância entre eixos"}));
-        veic.tpPint = f.CodeText(L({"Tipo de Pintura"}), 1);
-        veic.tpVeic = f.CodeInteger(L({"Tipo de Veículo"}), 2);
-        veic.espVeic = f.CodeInteger(L({"Espécie de Veículo"}), 1);
-        veic.VIN = f.CodeText(L({"Condição do VIN"}), 1);
-        veic.condVeic = f.Code(StrToCondicaoVeiculo, L({"Condição do Veículo"}), 1);
-        veic.cMod = f.Text(L({"Código Marca Modelo"}));
-        veic.cCorDENATRAN = f.CodeText(L({"Código Cor DENATRAN"}), 2);
-        veic.lota = f.Integer(L({"Capacidade Máxima de Lotação"}));
-        veic.tpRest = f.CodeInteger(L({"Restrição"}), 1);
-    }
+    if (f.Has(L({"Chassi do veículo"})))
+        ReadVehicle(f, prod.veicProd);
 
     ReadItemIcms(block, item);
     ReadItemTaxes(block, item);
+}
+
+void THTMLToXMLConverter::ReadVehicle(Fields& f, TveicProd& veic)
+{
+    veic.chassi = f.Text(L({"Chassi do veículo"}));
+    veic.cCor = f.Text(L({"Cor"}));
+    veic.xCor = f.Text(L({"Descrição da cor"}));
+    veic.nSerie = f.Text(L({"Serial (Série)"}));
+    veic.tpComb = f.Text(L({"Tipo de Combustível"}));
+    veic.nMotor = f.Text(L({"Número de Motor"}));
+    veic.anoMod = f.Integer(L({"Ano Modelo de Fabricação"}));
+    veic.anoFab = f.Integer(L({"Ano de Fabricação"}));
+    // Coded values are shown with their meaning ("4 - MOTOCICLETA"):
+    // only the code counts.
+    veic.tpOP = f.Code(StrToTipoOperacao, L({"Tipo de Operação"}), 1);
+    veic.pot = f.Text(L({"Potência Motor"}));
+    veic.Cilin = f.Text(L({"Cilindradas"}));
+    veic.pesoL = f.Text(L({"Peso Líquido"}));
+    veic.pesoB = f.Text(L({"Peso Bruto"}));
+    veic.CMT = f.Text(L({"Capacidade Máxima de Tração"}));
+    veic.dist = f.Text(L({"Distância entre eixos"}));
+    veic.tpPint = f.CodeText(L({"Tipo de Pintura"}), 1);
+    veic.tpVeic = f.CodeInteger(L({"Tipo de Veículo"}), 2);
+    veic.espVeic = f.CodeInteger(L({"Espécie de Veículo"}), 1);
+    veic.VIN = f.CodeText(L({"Condição do VIN"}), 1);
+    veic.condVeic = f.Code(StrToCondicaoVeiculo, L({"Condição do Veículo"}), 1);
+    veic.cMod = f.Text(L({"Código Marca Modelo"}));
+    veic.cCorDENATRAN = f.CodeText(L({"Código Cor DENATRAN"}), 2);
+    veic.lota = f.Integer(L({"Capacidade Máxima de Lotação"}));
+    veic.tpRest = f.CodeInteger(L({"Restrição"}), 1);
 }
 
 void THTMLToXMLConverter::ReadItemIcms(const Span& block, TDetCollectionItem& item)
@@ -713,34 +716,42 @@ void THTMLToXMLConverter::ReadItemIcms(const Span& block, TDetCollectionItem& it
     icms.vICMSDeson = g.Money(L({"Valor ICMS desoneração", "Valor ICMS Desonerado", "Valor do ICMS Desonerado"}));
     g.CodeIfShown(icms.motDesICMS, StrToMotivoDesoneracaoICMS, L({"Motivo Desoneração ICMS", "Motivo da Desoneração do ICMS"}), 2);
 
-    if (!cst.isEmpty()) {
-        bool ok = false;
-        icms.CST = StrToCSTIcms(ok, cst);
-        // The base mode: "…BC ICMS NORMAL" in the ICMS 00 group, "…BC do
-        // ICMS" in the groups with a reduced or deferred base, and a bare
-        // "Modalidade" in the short form of ICMS 70.
-        g.CodeIfShown(icms.modBC, StrToDeterminacaoBaseIcms,
-                      L({"Modalidade Definição da BC ICMS NORMAL", "Modalidade Definição da BC do ICMS",
-                         "Modalidade Definição da BC do ICMS Normal", "Modalidade de determinação da BC do ICMS",
-                         "Modalidade"}),
-                      1);
-        icms.pRedBC = g.Money(L({"Percentual Redução de BC do ICMS Normal", "Percentual da Redução de BC",
-                                 "Percentual Redução de BC do ICMS"}));
-        icms.vBC = g.Money(L({"Base de Cálculo do ICMS Normal", "Base de Cálculo do ICMS", "Base de Cálculo"}));
-        icms.pICMS = g.Money(L({"Alíquota do ICMS Normal", "Alíquota do ICMS", "Alíquota"}));
-        icms.vICMS = g.Money(L({"Valor do ICMS Normal", "Valor do ICMS", "Valor"}));
-        g.CodeIfShown(icms.modBCST, StrToDeterminacaoBaseIcmsST,
-                      L({"Modalidade Definição da BC ICMS ST", "Modalidade Determinação BC do ICMS ST",
-                         "Modalidade Definição da BC do ICMS ST"}),
-                      1);
-        icms.pMVAST = g.Money(L({"Percentual do MVA do ICMS ST", "Percentual Margem Valor Adicionado ICMS ST"}));
-        icms.pRedBCST = g.Money(L({"Percentual Redução de BC do ICMS ST"}));
-        icms.vBCST = g.Money(L({"Base de Cálculo do ICMS ST", "Valor BC do ICMS ST"}));
-        icms.pICMSST = g.Money(L({"Alíquota do ICMS ST", "Alíquota Imposto ICMS ST"}));
-        icms.vICMSST = g.Money(L({"Valor do ICMS ST"}));
-        return;
-    }
+    if (!cst.isEmpty())
+        ReadIcmsNormal(g, cst, icms);
+    else
+        ReadIcmsSimples(g, icms);
+}
 
+void THTMLToXMLConverter::ReadIcmsNormal(Fields& g, const QString& cst, TICMS& icms)
+{
+    bool ok = false;
+    icms.CST = StrToCSTIcms(ok, cst);
+    // The base mode: "…BC ICMS NORMAL" in the ICMS 00 group, "…BC do
+    // ICMS" in the groups with a reduced or deferred base, and a bare
+    // "Modalidade" in the short form of ICMS 70.
+    g.CodeIfShown(icms.modBC, StrToDeterminacaoBaseIcms,
+                  L({"Modalidade Definição da BC ICMS NORMAL", "Modalidade Definição da BC do ICMS",
+                     "Modalidade Definição da BC do ICMS Normal", "Modalidade de determinação da BC do ICMS",
+                     "Modalidade"}),
+                  1);
+    icms.pRedBC = g.Money(L({"Percentual Redução de BC do ICMS Normal", "Percentual da Redução de BC",
+                             "Percentual Redução de BC do ICMS"}));
+    icms.vBC = g.Money(L({"Base de Cálculo do ICMS Normal", "Base de Cálculo do ICMS", "Base de Cálculo"}));
+    icms.pICMS = g.Money(L({"Alíquota do ICMS Normal", "Alíquota do ICMS", "Alíquota"}));
+    icms.vICMS = g.Money(L({"Valor do ICMS Normal", "Valor do ICMS", "Valor"}));
+    g.CodeIfShown(icms.modBCST, StrToDeterminacaoBaseIcmsST,
+                  L({"Modalidade Definição da BC ICMS ST", "Modalidade Determinação BC do ICMS ST",
+                     "Modalidade Definição da BC do ICMS ST"}),
+                  1);
+    icms.pMVAST = g.Money(L({"Percentual do MVA do ICMS ST", "Percentual Margem Valor Adicionado ICMS ST"}));
+    icms.pRedBCST = g.Money(L({"Percentual Redução de BC do ICMS ST"}));
+    icms.vBCST = g.Money(L({"Base de Cálculo do ICMS ST", "Valor BC do ICMS ST"}));
+    icms.pICMSST = g.Money(L({"Alíquota do ICMS ST", "Alíquota Imposto ICMS ST"}));
+    icms.vICMSST = g.Money(L({"Valor do ICMS ST"}));
+}
+
+void THTMLToXMLConverter::ReadIcmsSimples(Fields& g, TICMS& icms)
+{
     // Simples Nacional: the portal writes the label with a "?" where a dash
     // belongs.
     bool ok = false;
@@ -771,71 +782,94 @@ void THTMLToXMLConverter::ReadItemIcms(const Span& block, TDetCollectionItem& it
 
 void THTMLToXMLConverter::ReadItemTaxes(const Span& block, TDetCollectionItem& item)
 {
-    TImposto& imposto = item.Imposto;
-    if (const Span s = Section(L({"Imposto Sobre Produtos Industrializados"}), block, false); s.Found()) {
-        Fields g = FieldsOf(s);
-        TIPI& ipi = imposto.IPI;
-        ipi.clEnq = g.Text(L({"Classe de Enquadramento"}));
-        ipi.cEnq = g.Text(L({"Código de Enquadramento"}));
-        ipi.cSelo = g.Text(L({"Código do Selo"}));
-        ipi.qSelo = g.Integer(L({"Qtd. Selo"}));
-        ipi.CNPJProd = DocumentDigits(g.Text(L({"CNPJ do Produtor"})), QStringLiteral("produtor"));
-        ipi.CST = g.Code(StrToCstIpi, L({"CST"}), 2);
-        ipi.qUnid = g.Money(L({"Qtd Total Unidade Padrão"}));
-        ipi.vUnid = g.Money(L({"Valor por Unidade"}));
-        ipi.vBC = g.Money(L({"Base de Cálculo"}));
-        ipi.pIPI = g.Money(L({"Alíquota"}));
-        ipi.vIPI = g.Money(L({"Valor IPI", "Valor do IPI"}));
-    }
-    if (const Span s = Section(L({"PIS"}), block, false); s.Found()) {
-        Fields g = FieldsOf(s);
-        TPIS& pis = imposto.PIS;
-        pis.CST = g.Code(StrToCstPis, L({"CST"}), 2);
-        pis.vBC = g.Money(L({"Base de Cálculo"}));
-        pis.pPIS = g.Money(L({"Alíquota (%)", "Alíquota"}));
-        pis.vPIS = g.Money(L({"Valor do PIS", "Valor"}));
-        pis.qBCProd = g.Money(L({"Quantidade Vendida"}));
-        pis.vAliqProd = g.Money(L({"Alíquota (R$)"}));
-    }
-    if (const Span s = Section(L({"COFINS"}), block, false); s.Found()) {
-        Fields g = FieldsOf(s);
-        TCOFINS& cofins = imposto.COFINS;
-        cofins.CST = g.Code(StrToCstCofins, L({"CST"}), 2);
-        cofins.vBC = g.Money(L({"Base de Cálculo"}));
-        cofins.pCOFINS = g.Money(L({"Alíquota (%)", "Alíquota"}));
-        cofins.vCOFINS = g.Money(L({"Valor da COFINS", "Valor do COFINS", "Valor"}));
-        cofins.qBCProd = g.Money(L({"Quantidade Vendida"}));
-        cofins.vAliqProd = g.Money(L({"Alíquota (R$)"}));
-    }
-    // A service item: the municipal tax in place of the ICMS.
-    if (const Span s = Section(L({"ISSQN"}), block, false); s.Found()) {
-        Fields g = FieldsOf(s);
-        TISSQN& iss = imposto.ISSQN;
-        bool ok = false;
-        const QString sitTrib = g.CodeText(L({"Código de Tributação do ISSQN"}), 1);
-        iss.cSitTrib = sitTrib.isEmpty() ? ISSQNcSitTribVazio : StrToISSQNcSitTrib(ok, sitTrib);
-        iss.vBC = g.Money(L({"Base de Cálculo"}));
-        iss.vAliq = g.Money(L({"Alíquota"}));
-        iss.vISSQN = g.Money(L({"Valor"}));
-        iss.cMunFG = g.Integer(L({"Município", "Município do Fato Gerador"}), 7);
-        iss.cListServ = g.Text(L({"Serviço", "Item da Lista de Serviços"}));
-        iss.vDeducao = g.Money(L({"Valor dedução para redução da BC"}));
-        iss.vOutro = g.Money(L({"Valor outras retenções"}));
-        iss.vDescIncond = g.Money(L({"Valor desconto incondicionado"}));
-        iss.vDescCond = g.Money(L({"Valor desconto condicionado"}));
-        iss.vISSRet = g.Money(L({"Valor retenção ISS"}));
-        iss.cServico = g.Text(L({"Código Serviço Prestado"}));
-        iss.cMun = g.Integer(L({"Código Município Imposto"}), 7);
-        iss.cPais = g.Integer(L({"Código País Serviço"}), 4);
-        iss.nProcesso = g.Text(L({"Número Processo Administrativo Suspensão"}));
-        // Layouts from 3.10 show no taxation code; the written 2.00 group
-        // needs one, and an ISSQN section shown with values is a service
-        // taxed normally unless the page says otherwise.
-        if (iss.cSitTrib == ISSQNcSitTribVazio && (!iss.vBC.isZero() || !iss.vISSQN.isZero() || iss.cMunFG > 0))
-            iss.cSitTrib = ISSQNcSitTribNORMAL;
-    }
+    ReadItemIpi(block, item);
+    ReadItemPis(block, item);
+    ReadItemCofins(block, item);
+    ReadItemIssqn(block, item);
     if (const Span s = Section(L({"Informações Adicionais do Produto"}), block, false); s.Found())
         item.infAdProd = FieldsOf(s).Text(L({"Descrição"}));
+}
+
+void THTMLToXMLConverter::ReadItemIpi(const Span& block, TDetCollectionItem& item)
+{
+    const Span s = Section(L({"Imposto Sobre Produtos Industrializados"}), block, false);
+    if (!s.Found())
+        return;
+    Fields g = FieldsOf(s);
+    TIPI& ipi = item.Imposto.IPI;
+    ipi.clEnq = g.Text(L({"Classe de Enquadramento"}));
+    ipi.cEnq = g.Text(L({"Código de Enquadramento"}));
+    ipi.cSelo = g.Text(L({"Código do Selo"}));
+    ipi.qSelo = g.Integer(L({"Qtd. Selo"}));
+    ipi.CNPJProd = DocumentDigits(g.Text(L({"CNPJ do Produtor"})), QStringLiteral("produtor"));
+    ipi.CST = g.Code(StrToCstIpi, L({"CST"}), 2);
+    ipi.qUnid = g.Money(L({"Qtd Total Unidade Padrão"}));
+    ipi.vUnid = g.Money(L({"Valor por Unidade"}));
+    ipi.vBC = g.Money(L({"Base de Cálculo"}));
+    ipi.pIPI = g.Money(L({"Alíquota"}));
+    ipi.vIPI = g.Money(L({"Valor IPI", "Valor do IPI"}));
+}
+
+void THTMLToXMLConverter::ReadItemPis(const Span& block, TDetCollectionItem& item)
+{
+    const Span s = Section(L({"PIS"}), block, false);
+    if (!s.Found())
+        return;
+    Fields g = FieldsOf(s);
+    TPIS& pis = item.Imposto.PIS;
+    pis.CST = g.Code(StrToCstPis, L({"CST"}), 2);
+    pis.vBC = g.Money(L({"Base de Cálculo"}));
+    pis.pPIS = g.Money(L({"Alíquota (%)", "Alíquota"}));
+    pis.vPIS = g.Money(L({"Valor do PIS", "Valor"}));
+    pis.qBCProd = g.Money(L({"Quantidade Vendida"}));
+    pis.vAliqProd = g.Money(L({"Alíquota (R$)"}));
+}
+
+void THTMLToXMLConverter::ReadItemCofins(const Span& block, TDetCollectionItem& item)
+{
+    const Span s = Section(L({"COFINS"}), block, false);
+    if (!s.Found())
+        return;
+    Fields g = FieldsOf(s);
+    TCOFINS& cofins = item.Imposto.COFINS;
+    cofins.CST = g.Code(StrToCstCofins, L({"CST"}), 2);
+    cofins.vBC = g.Money(L({"Base de Cálculo"}));
+    cofins.pCOFINS = g.Money(L({"Alíquota (%)", "Alíquota"}));
+    cofins.vCOFINS = g.Money(L({"Valor da COFINS", "Valor do COFINS", "Valor"}));
+    cofins.qBCProd = g.Money(L({"Quantidade Vendida"}));
+    cofins.vAliqProd = g.Money(L({"Alíquota (R$)"}));
+}
+
+// A service item: the municipal tax in place of the ICMS.
+void THTMLToXMLConverter::ReadItemIssqn(const Span& block, TDetCollectionItem& item)
+{
+    const Span s = Section(L({"ISSQN"}), block, false);
+    if (!s.Found())
+        return;
+    Fields g = FieldsOf(s);
+    TISSQN& iss = item.Imposto.ISSQN;
+    bool ok = false;
+    const QString sitTrib = g.CodeText(L({"Código de Tributação do ISSQN"}), 1);
+    iss.cSitTrib = sitTrib.isEmpty() ? ISSQNcSitTribVazio : StrToISSQNcSitTrib(ok, sitTrib);
+    iss.vBC = g.Money(L({"Base de Cálculo"}));
+    iss.vAliq = g.Money(L({"Alíquota"}));
+    iss.vISSQN = g.Money(L({"Valor"}));
+    iss.cMunFG = g.Integer(L({"Município", "Município do Fato Gerador"}), 7);
+    iss.cListServ = g.Text(L({"Serviço", "Item da Lista de Serviços"}));
+    iss.vDeducao = g.Money(L({"Valor dedução para redução da BC"}));
+    iss.vOutro = g.Money(L({"Valor outras retenções"}));
+    iss.vDescIncond = g.Money(L({"Valor desconto incondicionado"}));
+    iss.vDescCond = g.Money(L({"Valor desconto condicionado"}));
+    iss.vISSRet = g.Money(L({"Valor retenção ISS"}));
+    iss.cServico = g.Text(L({"Código Serviço Prestado"}));
+    iss.cMun = g.Integer(L({"Código Município Imposto"}), 7);
+    iss.cPais = g.Integer(L({"Código País Serviço"}), 4);
+    iss.nProcesso = g.Text(L({"Número Processo Administrativo Suspensão"}));
+    // Layouts from 3.10 show no taxation code; the written 2.00 group
+    // needs one, and an ISSQN section shown with values is a service
+    // taxed normally unless the page says otherwise.
+    if (iss.cSitTrib == ISSQNcSitTribVazio && (!iss.vBC.isZero() || !iss.vISSQN.isZero() || iss.cMunFG > 0))
+        iss.cSitTrib = ISSQNcSitTribNORMAL;
 }
 
 void THTMLToXMLConverter::ReadTotals()

@@ -11,6 +11,8 @@ namespace lorvane::nfe {
 
 class TNFe;
 struct TDetCollectionItem;
+struct TveicProd;
+struct TICMS;
 
 // Turns the inner HTML of the NF-e portal's complete-consultation page into
 // an NF-e document and saves it as NF-e XML named after the access key.
@@ -89,7 +91,14 @@ private:
     void ReadItems();
     void ReadItem(const Span& block);
     void ReadItemIcms(const Span& block, TDetCollectionItem& item);
+    void ReadIcmsNormal(Fields& g, const QString& cst, TICMS& icms);
+    void ReadIcmsSimples(Fields& g, TICMS& icms);
+    void ReadVehicle(Fields& f, TveicProd& veic);
     void ReadItemTaxes(const Span& block, TDetCollectionItem& item);
+    void ReadItemIpi(const Span& block, TDetCollectionItem& item);
+    void ReadItemPis(const Span& block, TDetCollectionItem& item);
+    void ReadItemCofins(const Span& block, TDetCollectionItem& item);
+    void ReadItemIssqn(const Span& block, TDetCollectionItem& item);
     void ReadTotals();
     void ReadTransport();
     void ReadBilling();
