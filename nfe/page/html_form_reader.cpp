@@ -684,12 +684,15 @@ QString THTMLFormReader::DecodeEntities(QStringView text)
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('&')) {
-            out += c;
-            ++i;
-            continue;
+        // Plain text up to the next reference goes over in one piece.
+        const qsizetype amp = text.indexOf(QLatin1Char('&'), i);
+        if (amp < 0) {
+            out += text.mid(i);
+            break;
         }
+        out += text.mid(i, amp - i);
+        i = amp;
+        const QChar c = text[i];
         // The longest name of the table has 8 letters; a numeric reference
         // holds at most 8 digits before its ";".
         const qsizetype semi = text.mid(i + 1, 12).indexOf(QLatin1Char(';'));
@@ -728,13 +731,14 @@ QString THTMLFormReader::TagToText(const QString& tagText) const
 {
     if (!fKeepInputValues)
         return {};
-    if (tagText.left(5).compare(QLatin1String("input"), Qt::CaseInsensitive) == 0) {
+    const QStringView tag(tagText);
+    if (tag.left(5).compare(QLatin1String("input"), Qt::CaseInsensitive) == 0) {
         const QString v = ReadAttribute(tagText, QStringLiteral("value"), 1);
         if (v.isEmpty())
             return QStringLiteral("ND");
         return fDecodeEntities ? DecodeEntities(v) : v;
     }
-    if (tagText.left(2).compare(QLatin1String("br"), Qt::CaseInsensitive) == 0)
+    if (tag.left(2).compare(QLatin1String("br"), Qt::CaseInsensitive) == 0)
         return fFieldSep1;
     return {};
 }

@@ -88,15 +88,18 @@ bool hasToken(QStringView list, QLatin1StringView token)
     return false;
 }
 
-// The tag's name, lower-cased ASCII, with a leading "/" for a closing tag.
-QString tagName(const QString& tag)
+// The tag's name, with a leading "/" for a closing tag.
+QStringView tagName(QStringView tag)
 {
-    qsizetype end = 0;
-    while (end < tag.size() && !tag[end].isSpace() && tag[end] != QLatin1Char('>'))
+    qsizetype end = tag.startsWith(QLatin1Char('/')) ? 1 : 0;
+    while (end < tag.size() && !tag[end].isSpace() && tag[end] != QLatin1Char('/') && tag[end] != QLatin1Char('>'))
         ++end;
-    if (end > 0 && tag[end - 1] == QLatin1Char('/') && end > 1)
-        --end;
-    return tag.left(end).toLower();
+    return tag.left(end);
+}
+
+bool isName(QStringView name, QLatin1StringView expected)
+{
+    return name.compare(expected, Qt::CaseInsensitive) == 0;
 }
 
 // "RUA DAS FLORES, 120 FUNDOS": street, number up to the next blank,
@@ -200,7 +203,7 @@ public:
     QString Text(const QStringList& labels, int maxLength = 0)
     {
         for (const QString& label : labels) {
-            const QString k = key(label);
+            const QString& k = key(label);
             const qsizetype at = locate(k);
             if (at < 0)
                 continue;
@@ -251,7 +254,16 @@ public:
     }
 
 private:
-    QString key(const QString& label) const { return fSep + label + fSep; }
+    // Built in one buffer kept for the whole section: a product asks for
+    // some sixty labels.
+    const QString& key(const QString& label) const
+    {
+        fKey.clear();
+        fKey += fSep;
+        fKey += label;
+        fKey += fSep;
+        return fKey;
+    }
 
     qsizetype locate(const QString& k) const
     {
@@ -276,6 +288,7 @@ private:
     const QString& fSep;
     Span fSpan;
     std::vector<qsizetype> fUsed;
+    mutable QString fKey;
 };
 
 THTMLToXMLConverter::THTMLToXMLConverter()
@@ -288,28 +301,38 @@ THTMLToXMLConverter::THTMLToXMLConverter()
     AddReplacement(QStringLiteral("\n"), QStringLiteral(" "));
     AddReplacement(QStringLiteral("\"toggle box\">"), QStringLiteral(">") + kProductMarker);
     AddReplacement(QStringLiteral("<tr class=\"col-3\"><td><span>"), kInstallmentMarker);
-    AddReplacement(QStringLiteral("<fieldset"), sep + QStringLiteral("<"));
-    AddReplacement(QStringLiteral("<td class=\"fixo-prod-serv-"), sep + QStringLiteral("<"));
-    AddReplacement(QStringLiteral("<label>"), sep);
-    AddReplacement(QStringLiteral("<td>"), sep);
+    // Fieldsets, product cells, labels and plain cells start a new field:
+    // told by TagToText as each tag comes, which spares a pass over the
+    // whole page for each of them.
+    fTabTitleText = sep + kTabTitle + sep;
+    fBoxTitleText = sep + kBoxTitle + sep;
 }
 
 THTMLToXMLConverter::~THTMLToXMLConverter() = default;
 
 QString THTMLToXMLConverter::TagToText(const QString& tagText) const
 {
-    if (tagText.isEmpty())
-        return {};
-    const char16_t first = tagText[0].toLower().unicode();
-    if (first == u'l' || first == u't' || first == u'/' || first == u'i') {
-        const QString name = tagName(tagText);
-        if (name == QLatin1String("legend")) {
-            const bool tab = hasToken(attributeOf(tagText, QLatin1StringView("class")), QLatin1StringView("titulo-aba"));
-            return FieldSep() + (tab ? kTabTitle : kBoxTitle) + FieldSep();
-        }
-        if (name == QLatin1String("/legend") || name == QLatin1String("/label") || name == QLatin1String("label"))
+    // Only a few names matter here, told apart by their length first: every
+    // other tag goes straight on.
+    const QStringView name = tagName(tagText);
+    switch (name.size()) {
+    case 2:
+        // A plain cell, or a product's cell.
+        if (isName(name, QLatin1StringView("td"))
+            && (name.size() == tagText.size()
+                || QStringView(tagText).startsWith(QLatin1String("td class=\"fixo-prod-serv-"), Qt::CaseInsensitive)))
             return FieldSep();
-        if (name == QLatin1String("table")) {
+        break;
+    case 3:
+        // A tab ends every section of the tab before it.
+        if (isName(name, QLatin1StringView("div"))
+            && attributeOf(tagText, QLatin1StringView("id")).startsWith(QLatin1String("aba_nft_")))
+            return fTabTitleText;
+        break;
+    case 5:
+        if (isName(name, QLatin1StringView("label")))
+            return FieldSep();
+        if (isName(name, QLatin1StringView("table"))) {
             const QStringView cls = attributeOf(tagText, QLatin1StringView("class"));
             if (hasToken(cls, QLatin1StringView("toggle")) && hasToken(cls, QLatin1StringView("box")))
                 return kProductMarker;
@@ -317,16 +340,32 @@ QString THTMLToXMLConverter::TagToText(const QString& tagText) const
         }
         // Hidden fields and buttons of the page's chrome hold no data of the
         // invoice.
-        if (name == QLatin1String("input")) {
+        if (isName(name, QLatin1StringView("input"))) {
             const QStringView type = attributeOf(tagText, QLatin1StringView("type"));
             for (const char* chrome : {"hidden", "button", "submit", "reset", "image"})
                 if (type.compare(QLatin1String(chrome), Qt::CaseInsensitive) == 0)
                     return {};
         }
-    } else if (first == u'd' && tagName(tagText) == QLatin1String("div")
-               && attributeOf(tagText, QLatin1StringView("id")).startsWith(QLatin1String("aba_nft_"))) {
-        // A tab ends every section of the tab before it.
-        return FieldSep() + kTabTitle + FieldSep();
+        break;
+    case 6:
+        if (isName(name, QLatin1StringView("legend"))) {
+            const bool tab =
+                hasToken(attributeOf(tagText, QLatin1StringView("class")), QLatin1StringView("titulo-aba"));
+            return tab ? fTabTitleText : fBoxTitleText;
+        }
+        if (isName(name, QLatin1StringView("/label")))
+            return FieldSep();
+        break;
+    case 7:
+        if (isName(name, QLatin1StringView("/legend")))
+            return FieldSep();
+        break;
+    case 8:
+        if (isName(name, QLatin1StringView("fieldset")))
+            return FieldSep();
+        break;
+    default:
+        break;
     }
     return THTMLFormReader::TagToText(tagText);
 }
@@ -404,10 +443,9 @@ void THTMLToXMLConverter::Convert()
     FillWhatThePageDoesNotShow();
 
     // A page cut short leaves a section open: the browser's own copy of a
-    // page always closes what it opens.
+    // page always closes what it opens (and writes its tags in small letters).
     const QString& html = HTML();
-    if (html.count(QLatin1String("<fieldset"), Qt::CaseInsensitive) !=
-        html.count(QLatin1String("</fieldset"), Qt::CaseInsensitive))
+    if (html.count(QLatin1String("<fieldset")) != html.count(QLatin1String("</fieldset")))
         fMissing << QStringLiteral("o fim da página");
 }
 

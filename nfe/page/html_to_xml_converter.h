@@ -106,6 +106,9 @@ private:
     void ReadAdditionalInfo();
     void FillWhatThePageDoesNotShow();
 
+    // What a legend turns into (built once: a page has hundreds).
+    QString fTabTitleText;
+    QString fBoxTitleText;
     std::unique_ptr<TNFe> fNFe;
     QString fKey;
     QString fLayoutShown;
