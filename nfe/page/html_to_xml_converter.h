@@ -65,8 +65,11 @@ public:
     QString UnfilledFieldsMessage() const;
 
     // Tags that delimit what the converter reads: legends become section
-    // titles, a label's end separates it from its value, and a product's
-    // table (class "toggle" and "box") starts a product.
+    // titles and a tab's start ends the tab before it; fieldsets, plain
+    // cells, product cells and labels start a field, and a label's end
+    // separates it from its value; a product's table (classes "toggle" and
+    // "box", whatever else it carries) starts a product; the chrome's hidden
+    // fields and buttons give nothing.
     QString TagToText(const QString& tagText) const override;
 
 private:

@@ -132,11 +132,8 @@ struct SamplePage {
 };
 
 // Each published invoice's page converts field-exact against the invoice.
-class LiveSamplePages : public ::testing::TestWithParam<SamplePage> {};
-
-TEST_P(LiveSamplePages, ConvertFieldExactAgainstTheirInvoice)
+void checkSamplePage(const SamplePage& s)
 {
-    const SamplePage& s = GetParam();
     THTMLToXMLConverter c;
     c.SetHTML(QString::fromUtf8(testData(u"pages/"_s + QString::fromLatin1(s.page))));
     c.Convert();
@@ -207,17 +204,22 @@ TEST_P(LiveSamplePages, ConvertFieldExactAgainstTheirInvoice)
     EXPECT_TRUE(problems.isEmpty()) << str(problems.join(u'\n'));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Published, LiveSamplePages,
-    ::testing::Values(SamplePage{"consulta-2.00-11101284613439000180550010000004881093997017.html",
-                                 "nfe-2.00-11101284613439000180550010000004881093997017-nfe.xml", 2},
-                      SamplePage{"consulta-3.10-mod55.html", "nfe-3.10-mod55-nfe.xml", 5},
-                      SamplePage{"consulta-4.00-35180834128745000152550010000474491454651420.html",
-                                 "nfe-4.00-35180834128745000152550010000474491454651420-nfe.xml", 21}),
-    [](const ::testing::TestParamInfo<SamplePage>& info) {
-        const std::string page = info.param.page;
-        return "layout_" + page.substr(9, 1) + page.substr(11, 2);
-    });
+// Run under several locales (the suite's name keeps it with the others):
+// nothing here sets the regional settings.
+TEST(ConverterLocale, LivePagesConvertFieldExactAgainstTheirInvoices)
+{
+    const SamplePage pages[] = {
+        {"consulta-2.00-11101284613439000180550010000004881093997017.html",
+         "nfe-2.00-11101284613439000180550010000004881093997017-nfe.xml", 2},
+        {"consulta-3.10-mod55.html", "nfe-3.10-mod55-nfe.xml", 5},
+        {"consulta-4.00-35180834128745000152550010000474491454651420.html",
+         "nfe-4.00-35180834128745000152550010000474491454651420-nfe.xml", 21},
+    };
+    for (const SamplePage& page : pages) {
+        SCOPED_TRACE(page.page);
+        checkSamplePage(page);
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Rich documents drawn as the portal draws them, read back.
