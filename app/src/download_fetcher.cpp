@@ -1,43 +1,33 @@
 #include "app/src/download_fetcher.h"
 
-#include "core/util/app_exec.h"
 #include "core/util/logger.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
-#include <QSettings>
 
 #include <algorithm>
 #include <memory>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace lorvane::app {
 
 namespace {
 
-// The executable's path with its extension replaced (or added), as the log
-// file is named.
-QString withExtension(const QString& AFileName, const QString& AExtension)
+// The name with " (n)" before its extension; a leading part without a dot
+// keeps the whole name as its base.
+QString numberedName(const QString& AFileName, int ANumber)
 {
-    const QFileInfo info(AFileName);
-    const QString name = info.fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot > 0 ? name.left(dot) : name;
-    return info.absolutePath() + QLatin1Char('/') + base + AExtension;
-}
-
-bool samePath(const QString& A, const QString& B)
-{
-    const QFileInfo a(A);
-    const QFileInfo b(B);
-    if (QDir::cleanPath(a.absoluteFilePath()) == QDir::cleanPath(b.absoluteFilePath()))
-        return true;
-    // The same file reached through a link.
-    const QString ca = a.canonicalFilePath();
-    return !ca.isEmpty() && ca == b.canonicalFilePath();
+    const qsizetype dot = AFileName.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? AFileName.left(dot) : AFileName;
+    const QString extension = dot > 0 ? AFileName.mid(dot) : QString();
+    return QStringLiteral("%1 (%2)%3").arg(base).arg(ANumber).arg(extension);
 }
 
 } // namespace
@@ -68,18 +58,30 @@ QString DownloadFileName(const QString& AFileSource)
     return clean.isEmpty() ? QStringLiteral("File") : clean;
 }
 
-bool IsProgramOwnFile(const QString& APath)
+QFile* CreateUniqueFile(const QString& AFolder, const QString& AFileName, QString* APath)
 {
-    const QString program = core::TAppExec::GetFileName();
-    QStringList own{program, core::TAppExec::RelativeDir(QStringLiteral("forms.ini")),
-                    withExtension(program, QStringLiteral(".log")),
-                    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Bravik")).fileName()};
-    if (const auto* logger = qobject_cast<const core::TTextLogger*>(core::TLogger::GetInstance()))
-        own << logger->FileName();
-    for (const QString& file : own)
-        if (!file.isEmpty() && samePath(APath, file))
-            return true;
-    return false;
+    for (int n = 0; n <= TDownloadFetcher::kMaxNameTries; ++n) {
+        const QString path = AFolder + QLatin1Char('/') + (n == 0 ? AFileName : numberedName(AFileName, n));
+        // Created new or not at all: O_EXCL fails on any name already there,
+        // a symbolic link (even one pointing nowhere) included.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              0644);
+        if (fd < 0) {
+            if (errno == EEXIST || errno == ELOOP)
+                continue;
+            return nullptr;
+        }
+        auto file = std::make_unique<QFile>();
+        if (!file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            QFile::remove(path);
+            return nullptr;
+        }
+        if (APath)
+            *APath = path;
+        return file.release();
+    }
+    return nullptr;
 }
 
 TDownloadFetcher::TDownloadFetcher(QObject* AOwner)
@@ -96,76 +98,114 @@ TDownloadFetcher::~TDownloadFetcher()
     for (auto it = fTransfers.begin(); it != fTransfers.end(); ++it) {
         it.key()->disconnect(this);
         it.key()->abort();
-        it.value()->cancelWriting();
-        delete it.value();
+        it.value().file->close();
+        QFile::remove(it.value().path);
+        delete it.value().file;
     }
 }
 
-bool TDownloadFetcher::Fetch(const QUrl& ASource, const QString& ATarget)
+bool TDownloadFetcher::Fetch(const QUrl& ASource, const QString& AFolder, const QString& AFileName)
 {
+    const QString target = AFolder + QLatin1Char('/') + AFileName;
     const QString scheme = ASource.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
-        logFailure(QStringLiteral("not an http or https address"), ASource.toString(), ATarget);
+        logFailure(QStringLiteral("not an http or https address"), ASource.toString(), target);
         return false;
     }
-    auto file = std::make_unique<QSaveFile>(ATarget);
-    if (!file->open(QIODevice::WriteOnly)) {
-        logFailure(file->errorString(), ASource.toString(), ATarget);
+    // The folder is the program's own: a link put there could send the
+    // files anywhere.
+    const QFileInfo folder(AFolder);
+    if (folder.isSymLink() || (folder.exists() && !folder.isDir())) {
+        logFailure(QStringLiteral("the download folder is no plain folder"), ASource.toString(), target);
+        return false;
+    }
+    if (!folder.exists() && !QDir().mkpath(AFolder)) {
+        logFailure(QStringLiteral("the download folder cannot be created"), ASource.toString(), target);
+        return false;
+    }
+    QString path;
+    QFile* file = CreateUniqueFile(AFolder, AFileName, &path);
+    if (!file) {
+        logFailure(QStringLiteral("no new file can be created in the download folder"), ASource.toString(), target);
         return false;
     }
     QNetworkRequest request(ASource);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setTransferTimeout(kTransferTimeoutMs);
     QNetworkReply* reply = fManager->get(request);
-    fTransfers.insert(reply, file.release());
+    fTransfers.insert(reply, Transfer{file, path, 0, {}});
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { metaDataChanged(reply); });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readyRead(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
     return true;
 }
 
+void TDownloadFetcher::metaDataChanged(QNetworkReply* AReply)
+{
+    auto it = fTransfers.find(AReply);
+    if (it == fTransfers.end())
+        return;
+    // A file announced larger than the limit is not even started.
+    const qint64 announced = AReply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    const int status = AReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 300 && announced > fMaxBytes && it->failure.isEmpty()) {
+        it->failure = QStringLiteral("larger than %1 bytes").arg(fMaxBytes);
+        AReply->abort();
+    }
+}
+
 void TDownloadFetcher::readyRead(QNetworkReply* AReply)
 {
-    QSaveFile* file = fTransfers.value(AReply);
-    if (!file)
+    auto it = fTransfers.find(AReply);
+    if (it == fTransfers.end())
         return;
     // Bodies of redirects and error answers are not the file.
     const int status = AReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 300) {
-        AReply->readAll();
+    const QByteArray data = AReply->readAll();
+    if (status >= 300 || !it->failure.isEmpty())
+        return;
+    it->received += data.size();
+    if (it->received > fMaxBytes) {
+        it->failure = QStringLiteral("larger than %1 bytes").arg(fMaxBytes);
+        AReply->abort(); // finished() reports it and removes the file
         return;
     }
-    const QByteArray data = AReply->readAll();
-    if (file->write(data) != data.size())
-        AReply->abort(); // finished() reports it; the file stays unwritten
+    if (it->file->write(data) != data.size()) {
+        it->failure = it->file->errorString();
+        AReply->abort();
+    }
 }
 
 void TDownloadFetcher::finished(QNetworkReply* AReply)
 {
-    QSaveFile* file = fTransfers.take(AReply);
+    auto it = fTransfers.find(AReply);
     AReply->deleteLater();
-    if (!file)
+    if (it == fTransfers.end())
         return;
-    std::unique_ptr<QSaveFile> owner(file);
-    const QString target = file->fileName();
+    const Transfer transfer = *it;
+    fTransfers.erase(it);
+    std::unique_ptr<QFile> file(transfer.file);
+    const QString target = transfer.path;
     const QString source = AReply->request().url().toString();
     const int status = AReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    QString failure;
-    if (AReply->error() != QNetworkReply::NoError)
+    QString failure = transfer.failure;
+    if (failure.isEmpty() && AReply->error() != QNetworkReply::NoError)
         failure = AReply->errorString();
-    else if (status >= 300)
+    if (failure.isEmpty() && status >= 300)
         failure = QStringLiteral("HTTP %1").arg(status);
-    else if (file->error() != QFileDevice::NoError)
-        failure = file->errorString();
     if (failure.isEmpty()) {
         const QByteArray rest = AReply->readAll();
-        if (file->write(rest) != rest.size() || !file->commit())
+        if (transfer.received + rest.size() > fMaxBytes)
+            failure = QStringLiteral("larger than %1 bytes").arg(fMaxBytes);
+        else if (file->write(rest) != rest.size() || !file->flush())
             failure = file->errorString();
-    } else {
-        file->cancelWriting();
     }
-    if (!failure.isEmpty())
+    file->close();
+    if (!failure.isEmpty()) {
+        QFile::remove(target);
         logFailure(failure, source, target);
+    }
     Q_EMIT Finished(target, failure.isEmpty());
 }
 

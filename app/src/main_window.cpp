@@ -5,14 +5,19 @@
 #include "app/src/ux_web_browser.h"
 #include "core/util/app_exec.h"
 #include "core/util/logger.h"
+#include "core/util/exception_hook.h"
 #include "core/util/messages.h"
+#include "ui/controls/drawers.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -57,6 +62,7 @@ TfmSiteNFe::TfmSiteNFe(QWidget* AOwner)
     fPanelCaption->setAlignment(Qt::AlignCenter);
     fPanelCaption->setFont(verdana(16, true));
     pnForm->installEventFilter(this);
+    buildFailurePanel();
 
     lbStatus = new QLabel(QStringLiteral("Conectando ao site da SEFAZ. Aguarde...."), this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
@@ -91,6 +97,62 @@ TfmSiteNFe::TfmSiteNFe(QWidget* AOwner)
     });
 }
 
+void TfmSiteNFe::buildFailurePanel()
+{
+    pnFailure = new QWidget(pnForm);
+    pnFailure->setObjectName(QStringLiteral("pnFailure"));
+    pnFailure->hide();
+    auto* layout = new QVBoxLayout(pnFailure);
+    layout->setContentsMargins(40, 24, 40, 24);
+    layout->setSpacing(14);
+    layout->addStretch(2);
+
+    auto* title = new QLabel(QStringLiteral("Não foi possível acessar o site da SEFAZ."), pnFailure);
+    title->setObjectName(QStringLiteral("lbFailureTitle"));
+    title->setFont(verdana(16, true));
+    title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
+    layout->addWidget(title);
+
+    lbFailureText = new QLabel(pnFailure);
+    lbFailureText->setObjectName(QStringLiteral("lbFailureText"));
+    lbFailureText->setFont(verdana(13));
+    lbFailureText->setAlignment(Qt::AlignCenter);
+    lbFailureText->setWordWrap(true);
+    lbFailureText->setTextFormat(Qt::PlainText);
+    layout->addWidget(lbFailureText);
+
+    lbFailureDetails = new QLabel(pnFailure);
+    lbFailureDetails->setObjectName(QStringLiteral("lbFailureDetails"));
+    lbFailureDetails->setFont(verdana(11));
+    lbFailureDetails->setAlignment(Qt::AlignCenter);
+    lbFailureDetails->setWordWrap(true);
+    lbFailureDetails->setTextFormat(Qt::PlainText);
+    lbFailureDetails->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbFailureDetails->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(lbFailureDetails);
+
+    btRetry = new QPushButton(QStringLiteral("Tentar novamente (F5)"), pnFailure);
+    btRetry->setObjectName(QStringLiteral("btRetry"));
+    btRetry->setIcon(ui::CreatePngIcon(QStringLiteral("REFRESH"), 16));
+    btRetry->setMinimumSize(200, 32);
+    layout->addWidget(btRetry, 0, Qt::AlignHCenter);
+    layout->addStretch(3);
+
+    acRetry = new QAction(QStringLiteral("Tentar novamente"), this);
+    acRetry->setObjectName(QStringLiteral("acRetry"));
+    acRetry->setShortcut(QKeySequence(Qt::Key_F5));
+    acRetry->setShortcutContext(Qt::WindowShortcut);
+    addAction(acRetry);
+    connect(acRetry, &QAction::triggered, this, [this] {
+        core::CallGuarded([this] {
+            if (fSiteNFe)
+                fSiteNFe->Retry();
+        });
+    });
+    connect(btRetry, &QPushButton::clicked, acRetry, &QAction::trigger);
+}
+
 TfmSiteNFe::~TfmSiteNFe()
 {
     if (ui::MainForm() == this)
@@ -101,6 +163,7 @@ TfmSiteNFe::~TfmSiteNFe()
         WB->SetOnDocumentComplete({});
         WB->SetOnProgressChange({});
         WB->SetOnNavigateError({});
+        WB->SetOnBeforeNavigate({});
     }
     delete fSiteNFe;
     fSiteNFe = nullptr;
@@ -141,6 +204,37 @@ void TfmSiteNFe::SetLoadingVisible(bool AVisible)
     alignControls();
 }
 
+void TfmSiteNFe::ShowFailure(const QString& ACause, const QString& ADetails)
+{
+    lbFailureText->setText(ACause + QStringLiteral("\nVerifique a conexão com a internet e tente novamente."));
+    lbFailureDetails->setText(ADetails.isEmpty() ? QString() : QStringLiteral("Detalhes: ") + ADetails);
+    fSiteNFe->ShowBrowser(false);
+    fPanelCaption->hide();
+    pnFailure->show();
+    btRetry->setFocus(Qt::OtherFocusReason);
+}
+
+void TfmSiteNFe::HideFailure()
+{
+    if (!pnFailure || pnFailure->isHidden())
+        return;
+    pnFailure->hide();
+    fPanelCaption->show();
+}
+
+bool TfmSiteNFe::FailureShown() const
+{
+    return pnFailure && !pnFailure->isHidden();
+}
+
+bool TfmSiteNFe::CanEnterAsTab()
+{
+    const QWidget* focus = focusWidget();
+    if (focus && WB && (focus == WB || WB->isAncestorOf(focus) || WB->focusProxy() == focus))
+        return false;
+    return TBaseForm::CanEnterAsTab();
+}
+
 void TfmSiteNFe::alignControls()
 {
     int bottom = height();
@@ -162,6 +256,8 @@ void TfmSiteNFe::alignControls()
 void TfmSiteNFe::anchorBrowser()
 {
     fPanelCaption->setGeometry(pnForm->rect());
+    if (pnFailure)
+        pnFailure->setGeometry(pnForm->rect());
     if (!WB)
         return;
     const QRect bounds = WB->geometry();
@@ -182,19 +278,23 @@ bool TfmSiteNFe::eventFilter(QObject* AWatched, QEvent* AEvent)
     return TBaseForm::eventFilter(AWatched, AEvent);
 }
 
+QString TfmSiteNFe::DownloadFolder()
+{
+    return core::TAppExec::RelativeDir(QStringLiteral("downloads"));
+}
+
 void TfmSiteNFe::BrowserBeforeFileDownload(QObject* ASender, const QString& AFileSource, bool& AAllowed)
 {
+    Q_UNUSED(ASender);
     AAllowed = false;
-    const QString target = core::TAppExec::RelativeDir(DownloadFileName(AFileSource));
-    if (IsProgramOwnFile(target)) {
+    const QUrl source(AFileSource);
+    if (!fSiteNFe || !fSiteNFe->IsSiteAddress(source)) {
         core::StringList params;
         params.Add(QStringLiteral("Source=") + AFileSource);
-        params.Add(QStringLiteral("Target=") + target);
-        core::TLogger::GetInstance()->Log(QStringLiteral("Download refused: it would replace a file of the program"),
-                                          &params);
+        core::TLogger::GetInstance()->Log(QStringLiteral("Download refused: not offered by the portal"), &params);
         return;
     }
-    fFetcher->Fetch(QUrl(AFileSource), target);
+    fFetcher->Fetch(source, DownloadFolder(), DownloadFileName(AFileSource));
 }
 
 } // namespace lorvane::app

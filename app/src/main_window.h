@@ -5,9 +5,11 @@
 #include <QRect>
 #include <QString>
 
+class QAction;
 class QFrame;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace lorvane::app {
 
@@ -19,7 +21,11 @@ class TUxWebBrowser;
 // says "Carregando..." while the browser is parked, and a status line with
 // a progress bar at the bottom while a page loads. Its site driver walks
 // the portal; when the invoice file is saved the window says so and closes.
-// Downloads the browser starts are fetched into the program folder.
+// When the portal cannot be reached, the panel shows why, with a button
+// (and F5) to try again. Downloads the browser starts from the portal are
+// fetched into the program's "downloads" folder, each under a name of its
+// own. Keys typed inside the page belong to the page: Enter there submits
+// the page's form instead of moving the focus.
 //
 // Make it with TBaseForm::Create<TfmSiteNFe>(); it becomes the main form.
 class TfmSiteNFe : public ui::TBaseForm {
@@ -32,6 +38,14 @@ public:
     QLabel* lbStatus = nullptr;
     QProgressBar* pbLoading = nullptr;
     QFrame* pnForm = nullptr;
+    // The failure shown in the panel's place: a title, the cause, the
+    // technical details and the button that tries again.
+    QWidget* pnFailure = nullptr;
+    QLabel* lbFailureText = nullptr;
+    QLabel* lbFailureDetails = nullptr;
+    QPushButton* btRetry = nullptr;
+    // F5: the same as the button, at any time.
+    QAction* acRetry = nullptr;
 
     TSiteNFe* SiteNFe() const { return fSiteNFe; }
     TDownloadFetcher* Fetcher() const { return fFetcher; }
@@ -47,19 +61,31 @@ public:
     // Shows or hides the status line and the progress bar; the panel takes
     // the room they leave.
     void SetLoadingVisible(bool AVisible);
+    // The page could not be loaded: the panel says so (ACause in words,
+    // ADetails for whoever looks further) and offers to try again.
+    void ShowFailure(const QString& ACause, const QString& ADetails);
+    // Back to the panel's "Carregando...".
+    void HideFailure();
+    bool FailureShown() const;
 
-    // The browser's download hook: the engine never saves the file; it is
-    // fetched into the program folder under DownloadFileName of the address,
-    // unless that would replace one of the program's own files.
+    // The folder downloads are saved in: "downloads" below the program folder.
+    static QString DownloadFolder();
+    // The browser's download hook: the engine never saves the file. A file
+    // the portal offers is fetched into DownloadFolder under
+    // DownloadFileName of the address, made unique; a download from any
+    // other address is refused.
     void BrowserBeforeFileDownload(QObject* ASender, const QString& AFileSource, bool& AAllowed);
 
 protected:
+    // Not inside the page: there Enter is the page's.
+    bool CanEnterAsTab() override;
     void resizeEvent(QResizeEvent* AEvent) override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     void alignControls();
     void anchorBrowser();
+    void buildFailurePanel();
 
     TSiteNFe* fSiteNFe = nullptr;
     TDownloadFetcher* fFetcher = nullptr;

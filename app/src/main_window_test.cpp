@@ -1,6 +1,7 @@
 #include "app/src/main_window.h"
 
 #include "app/src/download_fetcher.h"
+#include "app/src/network_errors.h"
 #include "app/src/portal_nfe.h"
 #include "app/src/portal_server_test.h"
 #include "app/src/startup.h"
@@ -19,7 +20,10 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSslConfiguration>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineProfile>
@@ -211,31 +215,41 @@ TEST(PortalWindowTest, PortalErrorIsShownAndTheUserCanQueryAgain)
     ASSERT_EQ(env.TaskTexts(), QStringList({expected}));
     const lorvane::core::TaskDialogRequest& request = env.Dialogs().Requests().at(0).task;
     EXPECT_EQ(request.title, QStringLiteral("Erro na execução do comando"));
+    // The dialog is headed by the program's title.
+    EXPECT_EQ(request.caption, QStringLiteral("Lorvane - Mensagem de Erro"));
     // The program's dialog shows it as plain text.
     lorvane::ui::TExceptionDialog dialog(request);
     EXPECT_EQ(dialog.TextLabel()->text(), expected);
     EXPECT_EQ(dialog.TextLabel()->textFormat(), Qt::PlainText);
+    dialog.show();
+    QDir().mkpath(QFileInfo(screenshotPath()).absolutePath());
+    EXPECT_TRUE(dialog.grab().save(screenshotPath(QStringLiteral("error_box.png"))));
 
     EXPECT_EQ(env.MessageTexts(), kSavedWithoutExemption);
     EXPECT_TRUE(QFileInfo::exists(env.OutputDir() + QLatin1Char('/') + kPageKey + QStringLiteral("-rec.xml")));
     EXPECT_EQ(portal.Count(QStringLiteral("GET"), TPortalNFe::kSummaryPage), 2);
 }
 
-// A page the converter cannot save, or a folder it cannot write to: the
-// error reaches the exception dialog, no success is claimed, no file is
-// left, and the window stays until the user closes it.
+// A page the converter cannot save, a folder it cannot write to, or a link
+// put at the file's name: the error reaches the exception dialog in
+// Portuguese, no success is claimed, nothing is written (not through the
+// link either), and the window stays until the user closes it.
 TEST(PortalWindowTest, ConverterErrorsReachTheExceptionDialogAndClaimNoSuccess)
 {
     ASSERT_TRUE(Certificate().Error.isEmpty()) << Certificate().Error.toStdString();
+    enum class Place { Folder, MissingFolder, LinkAtTheName };
     struct Case {
         const char* what;
         FakePortal::Mode mode;
-        bool missingFolder;
+        Place place;
         const char* error; // the start of the error text
     };
     const Case cases[] = {
-        {"page without the invoice", FakePortal::Mode::NoKey, false, "A página da NF-e está incompleta"},
-        {"output folder missing", FakePortal::Mode::Content, true, "Cannot create file"},
+        {"page without the invoice", FakePortal::Mode::NoKey, Place::Folder, "A página da NF-e está incompleta"},
+        {"output folder missing", FakePortal::Mode::Content, Place::MissingFolder,
+         "Não foi possível gravar o arquivo da NF-e na pasta"},
+        {"a link at the file's name", FakePortal::Mode::Content, Place::LinkAtTheName,
+         "Não foi possível gravar o arquivo da NF-e na pasta"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,8 +258,15 @@ TEST(PortalWindowTest, ConverterErrorsReachTheExceptionDialogAndClaimNoSuccess)
         ASSERT_TRUE(portal.Listening());
         env.SetPortalHost(portal.Host());
         portal.CompleteMode = c.mode;
-        const QString output = c.missingFolder ? env.OutputDir() + QStringLiteral("/não existe") : env.OutputDir();
+        const QString output = c.place == Place::MissingFolder ? env.OutputDir() + QStringLiteral("/não existe")
+                                                               : env.OutputDir();
         TAppExec::SetCommandLine({output});
+        const QString elsewhere = env.ProgramDir() + QStringLiteral("/alvo.txt");
+        const QString linkName = kPageKey + QStringLiteral("-rec.xml");
+        if (c.place == Place::LinkAtTheName) {
+            ASSERT_TRUE(WriteFile(elsewhere, "intacto"));
+            ASSERT_TRUE(QFile::link(elsewhere, env.OutputDir() + QLatin1Char('/') + linkName));
+        }
 
         bool stayed = false;
         const int code = runProgram([&](QPointer<TfmSiteNFe> w) {
@@ -264,12 +285,21 @@ TEST(PortalWindowTest, ConverterErrorsReachTheExceptionDialogAndClaimNoSuccess)
         ASSERT_EQ(env.TaskTexts().size(), 1);
         EXPECT_TRUE(env.TaskTexts().at(0).startsWith(QString::fromUtf8(c.error))) << env.TaskTexts().at(0).toStdString();
         EXPECT_EQ(env.MessageTexts(), QStringList());
-        EXPECT_EQ(QDir(env.OutputDir()).entryList(QDir::Files), QStringList());
+        const QStringList left = QDir(env.OutputDir()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+        if (c.place == Place::LinkAtTheName) {
+            EXPECT_EQ(left, QStringList({linkName}));
+            EXPECT_TRUE(QFileInfo(env.OutputDir() + QLatin1Char('/') + linkName).isSymLink());
+            EXPECT_EQ(ReadFile(elsewhere), "intacto");
+            EXPECT_TRUE(env.LogHas(QStringLiteral("A symbolic link is in its place")));
+        } else {
+            EXPECT_EQ(left, QStringList());
+        }
     }
 }
 
 // Navigation errors reload the page after a pause, a bounded number of
-// times; then the error is shown once and the portal is left alone.
+// times; then the window shows the failure in Portuguese, with the server's
+// code in the details, and the portal is left alone.
 TEST(PortalWindowTest, NavigationErrorsReloadABoundedNumberOfTimes)
 {
     ASSERT_TRUE(Certificate().Error.isEmpty()) << Certificate().Error.toStdString();
@@ -278,11 +308,10 @@ TEST(PortalWindowTest, NavigationErrorsReloadABoundedNumberOfTimes)
         int failures;
         int requests; // of the captcha page
         bool shown;
-        int errorBoxes;
     };
     const Case cases[] = {
-        {"recovers on the second reload", 2, 3, true, 0},
-        {"gives up after three reloads", 100, 4, false, 1},
+        {"recovers on the second reload", 2, 3, true},
+        {"gives up after three reloads", 100, 4, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -292,28 +321,99 @@ TEST(PortalWindowTest, NavigationErrorsReloadABoundedNumberOfTimes)
         env.SetPortalHost(portal.Host());
         portal.CaptchaFailures = c.failures;
         bool shown = false;
+        bool failureShown = false;
+        QString failureText;
+        QString failureDetails;
         int requestsAtEnd = 0;
         const int code = runProgram(
             [&](QPointer<TfmSiteNFe> w) {
-                WaitFor([&] {
-                    return browserShown(w) || !env.MessageTexts().isEmpty();
-                });
+                WaitFor([&] { return browserShown(w) || w->FailureShown(); });
                 // Long enough for several more reloads, were there any.
                 Wait(700);
                 shown = browserShown(w);
+                failureShown = w->FailureShown();
+                failureText = w->lbFailureText->text();
+                failureDetails = w->lbFailureDetails->text();
                 requestsAtEnd = portal.Count(QStringLiteral("GET"), TPortalNFe::kCaptchaPage);
                 w->Close();
             },
             [](TfmSiteNFe* w) { w->SiteNFe()->SetReloadPauseMs(100); });
         EXPECT_EQ(code, 0);
         EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(failureShown, !c.shown);
         EXPECT_EQ(requestsAtEnd, c.requests);
-        EXPECT_EQ(env.MessageTexts().size(), c.errorBoxes);
-        if (c.errorBoxes > 0) {
-            EXPECT_TRUE(env.MessageTexts().at(0).contains(QStringLiteral("HTTP 500")))
-                << env.MessageTexts().at(0).toStdString();
+        EXPECT_EQ(env.MessageTexts(), QStringList()) << "no box stands in the way";
+        if (!c.shown) {
+            EXPECT_TRUE(failureText.startsWith(QStringLiteral("O site da SEFAZ está com problemas"))) << failureText.toStdString();
+            EXPECT_TRUE(failureDetails.contains(QStringLiteral("HTTP 500"))) << failureDetails.toStdString();
         }
         EXPECT_TRUE(env.LogHas(QStringLiteral("Navigation error; reloading (1 of 3)")));
+    }
+}
+
+namespace {
+
+// A port on this machine with nothing listening on it.
+quint16 freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return 0;
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+} // namespace
+
+// A portal that cannot be reached is no dead end: the window says why and
+// offers to try again; once the portal answers, trying again (the button,
+// or F5) reaches the captcha page without restarting the program.
+TEST(PortalWindowTest, AfterAnUnreachablePortalTryingAgainReachesTheCaptchaPage)
+{
+    ASSERT_TRUE(Certificate().Error.isEmpty()) << Certificate().Error.toStdString();
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "F5" : "the button");
+        ProgramEnv env;
+        const quint16 port = freePort();
+        ASSERT_NE(port, 0);
+        env.SetPortalHost(QStringLiteral("127.0.0.1:%1").arg(port));
+        std::unique_ptr<FakePortal> portal;
+        bool failed = false;
+        QString text;
+        QString details;
+        bool reached = false;
+        const int code = runProgram(
+            [&](QPointer<TfmSiteNFe> w) {
+                ASSERT_TRUE(WaitFor([&] { return w->FailureShown(); }));
+                failed = browserParked(w) && w->btRetry->isVisible();
+                text = w->lbFailureText->text();
+                details = w->lbFailureDetails->text();
+                if (!byKey) {
+                    Wait(300);
+                    QDir().mkpath(QFileInfo(screenshotPath()).absolutePath());
+                    EXPECT_TRUE(w->grab().save(screenshotPath(QStringLiteral("portal_unreachable.png"))));
+                }
+                portal = std::make_unique<FakePortal>(port);
+                ASSERT_TRUE(portal->Listening());
+                if (byKey)
+                    QTest::keyClick(w, Qt::Key_F5);
+                else
+                    QTest::mouseClick(w->btRetry, Qt::LeftButton);
+                reached = WaitFor([&] { return browserShown(w); });
+                EXPECT_FALSE(w->FailureShown());
+                w->Close();
+            },
+            [](TfmSiteNFe* w) { w->SiteNFe()->SetReloadPauseMs(50); });
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(failed);
+        EXPECT_TRUE(text.contains(QStringLiteral("recusou a conexão"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("tente novamente"))) << text.toStdString();
+        EXPECT_TRUE(details.contains(QStringLiteral("-102"))) << details.toStdString();
+        EXPECT_TRUE(reached);
+        ASSERT_TRUE(portal);
+        EXPECT_EQ(portal->Count(QStringLiteral("GET"), TPortalNFe::kCaptchaPage), 1);
+        EXPECT_EQ(env.MessageTexts(), QStringList());
     }
 }
 
@@ -386,16 +486,19 @@ TEST_F(WindowTest, LayoutFollowsTheLoadingStateAndTheBrowserState)
     EXPECT_EQ(caption->geometry(), w->pnForm->rect());
 }
 
-TEST_F(WindowTest, DownloadsAreFetchedIntoTheProgramFolderUnderAPlainName)
+// Files the portal offers land in the program's "downloads" folder, each
+// under a plain name of its own: nothing already there is replaced or
+// written through (a link at the name stays a link to an untouched file),
+// nothing comes from another address, nothing larger than the limit stays.
+TEST_F(WindowTest, DownloadsOfThePortalLandInTheirFolderUnderNamesOfTheirOwn)
 {
     TfmSiteNFe* w = fWindow.get();
-    const QString dir = fEnv.ProgramDir() + QLatin1Char('/');
+    const QString dir = TfmSiteNFe::DownloadFolder() + QLatin1Char('/');
+    EXPECT_EQ(dir, fEnv.ProgramDir() + QStringLiteral("/downloads/"));
     QTemporaryDir engineFolder;
     w->WB->Profile()->setDownloadPath(engineFolder.path());
-    // The program's own files, which no download may replace.
-    ASSERT_TRUE(WriteFile(dir + QStringLiteral("lorvane"), "program"));
-    ASSERT_TRUE(WriteFile(dir + QStringLiteral("forms.ini"), "[default]\r\n"));
-    const QByteArray logBefore = ReadFile(dir + QStringLiteral("lorvane.log"));
+    const QString forms = fEnv.ProgramDir() + QStringLiteral("/forms.ini");
+    ASSERT_TRUE(WriteFile(forms, "[default]\r\n"));
 
     // Started by the page, as the portal would start one.
     w->WB->Navigate(fPortal.URL(QStringLiteral("/download/nota%20fiscal.pdf")));
@@ -405,39 +508,115 @@ TEST_F(WindowTest, DownloadsAreFetchedIntoTheProgramFolderUnderAPlainName)
               QStringLiteral("conteúdo de /download/nota%20fiscal.pdf").toUtf8());
     EXPECT_EQ(QDir(engineFolder.path()).entryList(QDir::Files), QStringList()) << "the engine saved nothing";
 
+    // A link somebody put in the folder under a name a download will have.
+    ASSERT_TRUE(QFile::link(forms, dir + QStringLiteral("link.txt")));
+    FakePortal other;
+    ASSERT_TRUE(other.Listening());
+
     struct Case {
         const char* what;
         QString address;
         QString saved; // empty: nothing may be written
     };
     const Case cases[] = {
-        {"plain name", QStringLiteral("/files/a.txt?x=/etc/passwd#f"), QStringLiteral("a.txt")},
-        {"same name again overwrites", QStringLiteral("/download/a.txt"), QStringLiteral("a.txt")},
-        {"no name", QStringLiteral("/files/"), QStringLiteral("File")},
-        {"escaped folders", QStringLiteral("/files/..%2F..%2Fescape.txt"), QStringLiteral("escape.txt")},
-        {"escaped backslashes", QStringLiteral("/files/..%5C..%5Cback.txt"), QStringLiteral("back.txt")},
-        {"hidden name", QStringLiteral("/files/.profile"), QStringLiteral("profile")},
-        {"the executable", QStringLiteral("/files/lorvane"), QString()},
-        {"forms.ini", QStringLiteral("/files/forms.ini"), QString()},
-        {"the log", QStringLiteral("/files/lorvane.log"), QString()},
+        {"plain name", fPortal.URL(QStringLiteral("/files/a.txt?x=/etc/passwd#f")), QStringLiteral("a.txt")},
+        {"same name again gets a name of its own", fPortal.URL(QStringLiteral("/download/a.txt")), QStringLiteral("a (1).txt")},
+        {"and again", fPortal.URL(QStringLiteral("/files/a.txt")), QStringLiteral("a (2).txt")},
+        {"no name", fPortal.URL(QStringLiteral("/files/")), QStringLiteral("File")},
+        {"escaped folders", fPortal.URL(QStringLiteral("/files/..%2F..%2Fescape.txt")), QStringLiteral("escape.txt")},
+        {"hidden name", fPortal.URL(QStringLiteral("/files/.profile")), QStringLiteral("profile")},
+        {"the program's settings name", fPortal.URL(QStringLiteral("/files/forms.ini")), QStringLiteral("forms.ini")},
+        {"a link at the name", fPortal.URL(QStringLiteral("/files/link.txt")), QStringLiteral("link (1).txt")},
+        {"another port", other.URL(QStringLiteral("/files/b.txt")), QString()},
+        {"plain http", QStringLiteral("http://") + fPortal.Host() + QStringLiteral("/files/c.txt"), QString()},
+        {"a local file", QStringLiteral("file:///etc/hostname"), QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         bool allowed = true;
-        w->BrowserBeforeFileDownload(w->WB, fPortal.URL(c.address), allowed);
+        w->BrowserBeforeFileDownload(w->WB, c.address, allowed);
         EXPECT_FALSE(allowed);
         ASSERT_TRUE(WaitFor([&] { return w->Fetcher()->Pending() == 0; }));
         if (!c.saved.isEmpty()) {
-            EXPECT_EQ(ReadFile(dir + c.saved),
-                      "conteúdo de " + QUrl(fPortal.URL(c.address)).path(QUrl::FullyEncoded).toUtf8());
+            EXPECT_EQ(ReadFile(dir + c.saved), "conteúdo de " + QUrl(c.address).path(QUrl::FullyEncoded).toUtf8());
         }
     }
-    EXPECT_EQ(ReadFile(dir + QStringLiteral("lorvane")), "program");
-    EXPECT_EQ(ReadFile(dir + QStringLiteral("forms.ini")), "[default]\r\n");
-    EXPECT_TRUE(ReadFile(dir + QStringLiteral("lorvane.log")).startsWith(logBefore));
-    EXPECT_TRUE(fEnv.LogHas(QStringLiteral("Download refused: it would replace a file of the program")));
-    // Nothing landed outside the program folder.
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(fEnv.ProgramDir()).absolutePath() + QStringLiteral("/escape.txt")));
+    EXPECT_EQ(other.Requests, QStringList()) << "nothing was asked of another address";
+    EXPECT_TRUE(fEnv.LogHas(QStringLiteral("Download refused: not offered by the portal")));
+
+    // Past the size limit nothing stays, announced or not.
+    w->Fetcher()->SetMaxBytes(10);
+    for (const QString& address : {QStringLiteral("/files/big.bin"), QStringLiteral("/stream/big.bin")}) {
+        bool allowed = true;
+        w->BrowserBeforeFileDownload(w->WB, fPortal.URL(address), allowed);
+        ASSERT_TRUE(WaitFor([&] { return w->Fetcher()->Pending() == 0; }));
+    }
+    EXPECT_TRUE(fEnv.LogHas(QStringLiteral("Download failed: larger than 10 bytes")));
+
+    EXPECT_EQ(ReadFile(forms), "[default]\r\n");
+    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("link.txt")).isSymLink());
+    QStringList files = QDir(dir).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    files.sort();
+    EXPECT_EQ(files, QStringList({QStringLiteral("File"), QStringLiteral("a (1).txt"), QStringLiteral("a (2).txt"),
+                                  QStringLiteral("a.txt"), QStringLiteral("escape.txt"), QStringLiteral("forms.ini"),
+                                  QStringLiteral("link (1).txt"), QStringLiteral("link.txt"),
+                                  QStringLiteral("nota fiscal.pdf"), QStringLiteral("profile")}));
+    // Nothing landed outside the folder.
+    EXPECT_FALSE(QFileInfo::exists(fEnv.ProgramDir() + QStringLiteral("/escape.txt")));
+}
+
+// The page stays on the portal: a link or script leading elsewhere (another
+// port, plain http) opens nothing, while a frame inside the page (as the
+// captcha provider's) still loads from where the page puts it.
+TEST_F(WindowTest, ThePageStaysOnThePortal)
+{
+    TfmSiteNFe* w = fWindow.get();
+    QPointer<TfmSiteNFe> guard(w);
+    ASSERT_TRUE(WaitFor([&] { return browserShown(guard); }));
+    FakePortal other;
+    ASSERT_TRUE(other.Listening());
+    const QString captcha = fPortal.URL(TPortalNFe::kCaptchaPage);
+    const QString away[] = {other.URL(QStringLiteral("/files/away.html")),
+                            QStringLiteral("http://") + fPortal.Host() + QStringLiteral("/files/plain.html")};
+    for (const QString& address : away) {
+        SCOPED_TRACE(address.toStdString());
+        ASSERT_TRUE(exec(w, QStringLiteral("location.href = '%1'; true").arg(address)).has_value());
+        Wait(500);
+        EXPECT_EQ(w->WB->LocationURL(), captcha);
+    }
+    EXPECT_EQ(other.Requests, QStringList());
+    EXPECT_EQ(fEnv.LogText().count(QStringLiteral("Navigation away from the site refused")), 2);
+
+    ASSERT_TRUE(exec(w, QStringLiteral("var f = document.createElement('iframe'); f.src = '%1';"
+                                       "document.body.appendChild(f); true")
+                            .arg(other.URL(QStringLiteral("/files/frame.html"))))
+                    .has_value());
+    EXPECT_TRUE(WaitFor([&] { return other.Count(QStringLiteral("GET"), QStringLiteral("/files/frame.html")) == 1; }));
+    EXPECT_EQ(w->WB->LocationURL(), captcha);
+}
+
+// Keys typed inside the page are the page's: Enter in its field reaches the
+// page (which submits its form) and the focus stays in the page.
+TEST_F(WindowTest, EnterInsideThePageReachesThePage)
+{
+    TfmSiteNFe* w = fWindow.get();
+    QPointer<TfmSiteNFe> guard(w);
+    ASSERT_TRUE(WaitFor([&] { return browserShown(guard); }));
+    w->WB->Navigate(fPortal.URL(QStringLiteral("/portal/teclas.aspx")));
+    ASSERT_TRUE(WaitFor([&] { return exec(w, QStringLiteral("window.enters === 0")).value_or(false).toBool(); }));
+    w->SiteNFe()->ShowBrowser(true);
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    w->WB->setFocus();
+    ASSERT_TRUE(exec(w, QStringLiteral("document.getElementById('chave').focus(); true")).has_value());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && w->WB->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "no focus");
+
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_TRUE(WaitFor([&] {
+        return exec(w, QStringLiteral("window.enters === 1 && window.submits === 1")).value_or(false).toBool();
+    })) << exec(w, QStringLiteral("window.enters + '/' + window.submits")).value_or(QVariant()).toString().toStdString();
+    EXPECT_TRUE(w->WB->isAncestorOf(QApplication::focusWidget())) << "the focus stayed in the page";
 }
 
 // ---------------------------------------------------------------------------
@@ -467,13 +646,21 @@ TEST(DownloadFileNameTest, KeepsOnlyAPlainName)
         EXPECT_EQ(DownloadFileName(QString::fromUtf8(c.address)), QString::fromUtf8(c.name)) << c.address;
 }
 
-TEST(DownloadFetcherTest, WritesTheWholeFileOrLeavesItAlone)
+// A file is written whole under a name of its own, or not at all: what was
+// there under that name stays as it was, and a failed transfer leaves no
+// file behind.
+TEST(DownloadFetcherTest, WritesTheWholeFileUnderANewNameOrNothing)
 {
     ASSERT_TRUE(Certificate().Error.isEmpty()) << Certificate().Error.toStdString();
     ProgramEnv env;
     FakePortal portal;
     ASSERT_TRUE(portal.Listening());
-    const QString target = env.OutputDir() + QStringLiteral("/x.bin");
+    FakePortal other;
+    ASSERT_TRUE(other.Listening());
+    portal.RedirectAway = other.URL(QStringLiteral("/files/x.bin"));
+    const QString folder = env.OutputDir();
+    const QString old = folder + QStringLiteral("/x.bin");
+    const QString fresh = folder + QStringLiteral("/x (1).bin");
 
     struct Case {
         const char* what;
@@ -481,20 +668,22 @@ TEST(DownloadFetcherTest, WritesTheWholeFileOrLeavesItAlone)
         bool trusted;
         bool started;
         bool ok;
-        QByteArray content; // of the target afterwards
     };
     const Case cases[] = {
-        {"complete", portal.URL(QStringLiteral("/files/x.bin")), true, true, true, "conteúdo de /files/x.bin"},
-        {"cut short", portal.URL(QStringLiteral("/truncated/x.bin")), true, true, false, "old"},
-        {"endless redirects", portal.URL(QStringLiteral("/loop")), true, true, false, "old"},
-        {"not found", portal.URL(QStringLiteral("/nothing")), true, true, false, "old"},
-        {"certificate not trusted", portal.URL(QStringLiteral("/files/x.bin")), false, true, false, "old"},
-        {"no web address", QStringLiteral("file:///etc/hostname"), true, false, false, "old"},
+        {"complete", portal.URL(QStringLiteral("/files/x.bin")), true, true, true},
+        {"complete, its length not announced", portal.URL(QStringLiteral("/stream/x.bin")), true, true, true},
+        {"cut short", portal.URL(QStringLiteral("/truncated/x.bin")), true, true, false},
+        {"endless redirects", portal.URL(QStringLiteral("/loop")), true, true, false},
+        {"redirect to another origin", portal.URL(QStringLiteral("/away")), true, true, false},
+        {"not found", portal.URL(QStringLiteral("/nothing")), true, true, false},
+        {"certificate not trusted", portal.URL(QStringLiteral("/files/x.bin")), false, true, false},
+        {"no web address", QStringLiteral("file:///etc/hostname"), true, false, false},
     };
     const QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(WriteFile(target, "old"));
+        QFile::remove(fresh);
+        ASSERT_TRUE(WriteFile(old, "old"));
         if (!c.trusted) {
             QSslConfiguration plain = trusted;
             plain.setCaCertificates(QSslConfiguration::systemCaCertificates());
@@ -503,22 +692,73 @@ TEST(DownloadFetcherTest, WritesTheWholeFileOrLeavesItAlone)
         TDownloadFetcher fetcher;
         std::optional<bool> ok;
         QObject::connect(&fetcher, &TDownloadFetcher::Finished, [&](const QString& file, bool result) {
-            EXPECT_EQ(file, target);
+            EXPECT_EQ(file, fresh);
             ok = result;
         });
-        EXPECT_EQ(fetcher.Fetch(QUrl(c.address), target), c.started);
+        EXPECT_EQ(fetcher.Fetch(QUrl(c.address), folder, QStringLiteral("x.bin")), c.started);
         if (c.started) {
             EXPECT_TRUE(WaitFor([&] { return ok.has_value(); }));
             EXPECT_EQ(ok.value_or(!c.ok), c.ok);
         }
         QSslConfiguration::setDefaultConfiguration(trusted);
-        EXPECT_EQ(ReadFile(target), c.content);
-        // Nothing half-written is left beside it.
-        EXPECT_EQ(QDir(env.OutputDir()).entryList(QDir::Files), QStringList({QStringLiteral("x.bin")}));
-        if (!c.ok) {
+        EXPECT_EQ(ReadFile(old), "old");
+        QStringList expected{QStringLiteral("x.bin")};
+        if (c.ok) {
+            expected.prepend(QStringLiteral("x (1).bin"));
+            EXPECT_EQ(ReadFile(fresh), "conteúdo de " + QUrl(c.address).path().toUtf8());
+        } else {
             EXPECT_TRUE(env.LogHas(QStringLiteral("Download failed: "))) << env.LogText().toStdString();
         }
+        // Nothing half-written is left beside it.
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
     }
+    EXPECT_EQ(other.Requests, QStringList()) << "the redirect was not followed";
+
+    // A folder that is a link, or no folder, takes nothing.
+    TDownloadFetcher fetcher;
+    const QString linked = env.ProgramDir() + QStringLiteral("/linked");
+    ASSERT_TRUE(QFile::link(folder, linked));
+    EXPECT_FALSE(fetcher.Fetch(QUrl(portal.URL(QStringLiteral("/files/y.bin"))), linked, QStringLiteral("y.bin")));
+    EXPECT_FALSE(fetcher.Fetch(QUrl(portal.URL(QStringLiteral("/files/y.bin"))), old, QStringLiteral("y.bin")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/y.bin")));
+}
+
+TEST(DownloadFetcherTest, UniqueNamesNumberTheBaseAndKeepTheExtension)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* name;
+        const char* taken;
+        const char* made;
+    } cases[] = {
+        {"nota.pdf", "", "nota.pdf"},
+        {"nota.pdf", "nota.pdf", "nota (1).pdf"},
+        {"nota.pdf", "nota.pdf|nota (1).pdf", "nota (2).pdf"},
+        {"File", "File", "File (1)"},
+        {"a.tar.gz", "a.tar.gz", "a.tar (1).gz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.made);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        for (const QString& name : QString::fromUtf8(c.taken).split(QLatin1Char('|'), Qt::SkipEmptyParts))
+            ASSERT_TRUE(WriteFile(dir.filePath(name), "x"));
+        QString path;
+        std::unique_ptr<QFile> file(CreateUniqueFile(dir.path(), QString::fromUtf8(c.name), &path));
+        ASSERT_TRUE(file);
+        EXPECT_EQ(path, dir.filePath(QString::fromUtf8(c.made)));
+        EXPECT_TRUE(file->isOpen());
+    }
+    // A link pointing nowhere takes its name too: nothing is created where it points.
+    QDir(dir.path()).removeRecursively();
+    QDir().mkpath(dir.path());
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere.txt")), dir.filePath(QStringLiteral("a.txt"))));
+    QString path;
+    std::unique_ptr<QFile> file(CreateUniqueFile(dir.path(), QStringLiteral("a.txt"), &path));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(path, dir.filePath(QStringLiteral("a (1).txt")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("nowhere.txt"))));
 }
 
 TEST(PortalHostTest, OnlyAPlainHostIsTaken)
@@ -571,29 +811,79 @@ TEST(PortalErrorTextTest, IsOneTrimmedLine)
         EXPECT_EQ(TPortalNFe::ErrorText(QString::fromUtf8(c.shown)), QString::fromUtf8(c.text)) << c.shown;
 }
 
+// Only an address on the portal is one of its pages: https, the portal's
+// host and port, the page's exact path and query.
 TEST_F(WindowTest, PagesAreKnownByTheirAddresses)
 {
     auto* portal = qobject_cast<TPortalNFe*>(fWindow->SiteNFe());
     ASSERT_NE(portal, nullptr);
     EXPECT_EQ(portal->Host(), fPortal.Host());
     const QString host = fPortal.Host();
+    const QString otherPort = QStringLiteral("127.0.0.1:%1").arg(fPortal.Port() == 65535 ? 65534 : fPortal.Port() + 1);
     const struct {
+        const char* what;
         QString url;
         TPortalNFe::TPortalPage page;
     } cases[] = {
-        {fPortal.URL(TPortalNFe::kCaptchaPage), TPortalNFe::ppCaptcha},
-        {QStringLiteral("http://") + host + TPortalNFe::kCaptchaPage, TPortalNFe::ppCaptcha},
-        {fPortal.URL(TPortalNFe::kCaptchaPage) + QStringLiteral("&x=1"), TPortalNFe::ppCaptcha},
-        {fPortal.URL(TPortalNFe::kCaptchaPage).replace(QStringLiteral("Recaptcha"), QStringLiteral("recaptcha")),
+        {"captcha page", fPortal.URL(TPortalNFe::kCaptchaPage), TPortalNFe::ppCaptcha},
+        {"captcha page with a fragment", fPortal.URL(TPortalNFe::kCaptchaPage) + QStringLiteral("#topo"),
+         TPortalNFe::ppCaptcha},
+        {"captcha page over http", QStringLiteral("http://") + host + TPortalNFe::kCaptchaPage, TPortalNFe::ppOther},
+        {"captcha page with more query", fPortal.URL(TPortalNFe::kCaptchaPage) + QStringLiteral("&x=1"),
          TPortalNFe::ppOther},
-        {fPortal.URL(TPortalNFe::kSummaryPage), TPortalNFe::ppSummary},
-        {QStringLiteral("http://") + host + TPortalNFe::kSummaryPage, TPortalNFe::ppOther},
-        {fPortal.URL(TPortalNFe::kSummaryPage) + QStringLiteral("&x=1"), TPortalNFe::ppOther},
-        {fPortal.URL(TPortalNFe::kCompletePage) + QStringLiteral("XbSeqaVXMo0="), TPortalNFe::ppComplete},
-        {QStringLiteral("http://") + host + TPortalNFe::kCompletePage, TPortalNFe::ppComplete},
-        {QStringLiteral("https://outro.example") + TPortalNFe::kCaptchaPage, TPortalNFe::ppOther},
-        {QStringLiteral("about:blank"), TPortalNFe::ppOther},
+        {"captcha path in another case",
+         fPortal.URL(TPortalNFe::kCaptchaPage).replace(QStringLiteral("Recaptcha"), QStringLiteral("recaptcha")),
+         TPortalNFe::ppOther},
+        {"captcha page on another port", QStringLiteral("https://") + otherPort + TPortalNFe::kCaptchaPage,
+         TPortalNFe::ppOther},
+        {"captcha page on another host", QStringLiteral("https://outro.example") + TPortalNFe::kCaptchaPage,
+         TPortalNFe::ppOther},
+        {"captcha address inside another's query",
+         QStringLiteral("https://outro.example/x?a=://") + host + TPortalNFe::kCaptchaPage, TPortalNFe::ppOther},
+        {"summary page", fPortal.URL(TPortalNFe::kSummaryPage), TPortalNFe::ppSummary},
+        {"summary page over http", QStringLiteral("http://") + host + TPortalNFe::kSummaryPage, TPortalNFe::ppOther},
+        {"summary page with more query", fPortal.URL(TPortalNFe::kSummaryPage) + QStringLiteral("&x=1"),
+         TPortalNFe::ppOther},
+        {"complete page", fPortal.URL(TPortalNFe::kCompletePage) + QStringLiteral("XbSeqaVXMo0="),
+         TPortalNFe::ppComplete},
+        {"complete page over http", QStringLiteral("http://") + host + TPortalNFe::kCompletePage, TPortalNFe::ppOther},
+        {"complete address inside another's query",
+         QStringLiteral("https://other.example/x?a=://") + host + TPortalNFe::kCompletePage, TPortalNFe::ppOther},
+        {"complete page on another port", QStringLiteral("https://") + otherPort + TPortalNFe::kCompletePage,
+         TPortalNFe::ppOther},
+        {"complete page under another path", fPortal.URL(QStringLiteral("/portal/x/consultaCompleta.aspx?tipoConteudo=")),
+         TPortalNFe::ppOther},
+        {"complete page with a user", QStringLiteral("https://u@") + host + TPortalNFe::kCompletePage,
+         TPortalNFe::ppOther},
+        {"empty page", QStringLiteral("about:blank"), TPortalNFe::ppOther},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(portal->PageOf(c.url), c.page) << c.url.toStdString();
+        EXPECT_EQ(portal->PageOf(c.url), c.page) << c.what << ": " << c.url.toStdString();
+}
+
+TEST(NavigationErrorTextTest, SaysTheCauseInWordsAndKeepsTheCodeForTheDetails)
+{
+    const struct {
+        int code;
+        const char* error;
+        const char* text; // a part of the text
+        const char* details;
+    } cases[] = {
+        {-102, "net::ERR_CONNECTION_REFUSED", "recusou a conexão", "erro de rede -102: net::ERR_CONNECTION_REFUSED"},
+        {-105, "", "não foi encontrado", "erro de rede -105"},
+        {-106, "", "sem conexão com a internet", "erro de rede -106"},
+        {-118, "", "demorou demais", "erro de rede -118"},
+        {-7, "", "demorou demais", "erro de rede -7"},
+        {-101, "", "foi interrompida", "erro de rede -101"},
+        {-202, "", "certificado de segurança", "erro de rede -202"},
+        {-107, "", "conexão segura", "erro de rede -107"},
+        {-999, "", "erro de rede ao acessar", "erro de rede -999"},
+        {500, "HTTP 500", "está com problemas", "HTTP 500"},
+        {404, "HTTP 404", "recusou o pedido", "HTTP 404"},
+    };
+    for (const auto& c : cases) {
+        const TNavigationFailure failure = DescribeNavigationError(c.code, QString::fromUtf8(c.error));
+        EXPECT_TRUE(failure.Text.contains(QString::fromUtf8(c.text))) << c.code << ": " << failure.Text.toStdString();
+        EXPECT_EQ(failure.Details, QString::fromUtf8(c.details)) << c.code;
+    }
 }

@@ -1,6 +1,8 @@
 #include "app/src/portal_nfe.h"
 
 #include "app/src/main_window.h"
+#include "app/src/network_errors.h"
+#include "core/util/exception.h"
 #include "core/util/exception_hook.h"
 #include "core/util/logger.h"
 #include "core/util/messages.h"
@@ -98,6 +100,9 @@ TSiteNFe::TSiteNFe(TfmSiteNFe* ASiteForm)
     wb->SetOnNavigateError([this](QObject*, const QString& AURL, int AStatusCode, const QString& AErrorText) {
         NavigateError(AURL, AStatusCode, AErrorText);
     });
+    wb->SetOnBeforeNavigate([this](QObject*, const QUrl& AURL, bool AMainFrame, bool& AAllowed) {
+        beforeNavigate(AURL, AMainFrame, AAllowed);
+    });
 }
 
 TSiteNFe::~TSiteNFe() = default;
@@ -150,9 +155,10 @@ void TSiteNFe::NavigateError(const QString& AURL, int AStatusCode, const QString
     }
     fGaveUp = true;
     logLine(QStringLiteral("Navigation error; reloading given up"), params);
-    core::ShowError(QStringLiteral("Não foi possível acessar o site da SEFAZ (%1).\nVerifique a conexão e tente "
-                                   "novamente mais tarde.")
-                        .arg(AErrorText));
+    // The failure takes the page's place in the window, where the user can
+    // try again; no box stands in the way.
+    const TNavigationFailure failure = DescribeNavigationError(AStatusCode, AErrorText);
+    fSiteForm->ShowFailure(failure.Text, failure.Details);
 }
 
 void TSiteNFe::ResetReloads()
@@ -160,6 +166,18 @@ void TSiteNFe::ResetReloads()
     fReloadTimer->stop();
     fReloads = 0;
     fGaveUp = false;
+    fSiteForm->HideFailure();
+}
+
+void TSiteNFe::beforeNavigate(const QUrl& AURL, bool AMainFrame, bool& AAllowed)
+{
+    // The page itself stays on the site; frames inside it (the captcha
+    // provider's) load from where the site puts them. Links that lead away
+    // open nothing.
+    if (!AMainFrame || AURL == QUrl(QStringLiteral("about:blank")) || IsSiteAddress(AURL))
+        return;
+    AAllowed = false;
+    logLine(QStringLiteral("Navigation away from the site refused"), {QStringLiteral("URL=") + AURL.toString()});
 }
 
 void TSiteNFe::reload()
@@ -193,7 +211,16 @@ TPortalNFe::TPortalNFe(TfmSiteNFe* ASiteForm)
     : TSiteNFe(ASiteForm)
     , fHost(PortalHost())
 {
+    const QUrl origin(QStringLiteral("https://") + fHost);
+    fHostName = origin.host();
+    fPort = origin.port(443);
     ASiteForm->SetSize(700, 700);
+}
+
+bool TPortalNFe::IsSiteAddress(const QUrl& AURL) const
+{
+    return AURL.isValid() && AURL.scheme() == QLatin1String("https") && AURL.userInfo().isEmpty()
+        && AURL.host() == fHostName && AURL.port(443) == fPort;
 }
 
 QString TPortalNFe::CaptchaURL() const
@@ -219,12 +246,21 @@ void TPortalNFe::Navigate()
 
 TPortalNFe::TPortalPage TPortalNFe::PageOf(const QString& AURL) const
 {
-    const auto fromScheme = [](const QString& AAddress) { return AAddress.mid(AAddress.indexOf(QStringLiteral("://"))); };
-    if (AURL.contains(fromScheme(CaptchaURL())))
+    const QUrl url(AURL);
+    if (!IsSiteAddress(url))
+        return ppOther;
+    const QString path = url.path(QUrl::FullyEncoded);
+    const QString query = url.query(QUrl::FullyEncoded);
+    const auto is = [&](const QString& APage) {
+        const qsizetype mark = APage.indexOf(QLatin1Char('?'));
+        return path == APage.left(mark) && url.hasQuery() && query == APage.mid(mark + 1);
+    };
+    if (is(kCaptchaPage))
         return ppCaptcha;
-    if (AURL == SummaryURL())
+    if (is(kSummaryPage))
         return ppSummary;
-    if (AURL.contains(fromScheme(CompleteURL())))
+    const qsizetype mark = kCompletePage.indexOf(QLatin1Char('?'));
+    if (path == kCompletePage.left(mark) && query.startsWith(kCompletePage.mid(mark + 1)))
         return ppComplete;
     return ppOther;
 }
@@ -313,7 +349,19 @@ void TPortalNFe::contentRead(const THTMLElement& AContent)
     // A new converter for every complete page.
     nfe::THTMLToXMLConverter converter;
     converter.SetHTML(AContent.InnerHTML);
-    if (converter.SaveToXML(Path()))
+    bool saved = false;
+    try {
+        saved = converter.SaveToXML(Path());
+    } catch (const core::EInOutError& e) {
+        // The file system's own words go to the log; the user reads what
+        // to look at.
+        logLine(QStringLiteral("The NF-e file could not be written: ") + e.message(),
+                {QStringLiteral("Path=") + Path()});
+        throw core::Exception(QStringLiteral("Não foi possível gravar o arquivo da NF-e na pasta \"%1\". Verifique se "
+                                             "a pasta existe e se há permissão para gravar nela.")
+                                  .arg(Path()));
+    }
+    if (saved)
         SiteForm()->Success(converter.UnfilledFieldsMessage());
 }
 

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 class QTimer;
 
@@ -37,8 +38,9 @@ QString PortalHost();
 // navigation-error events.
 //
 // Navigation errors reload the page after a pause, at most MaxReloads times
-// in a row; then the error is shown once and nothing more is reloaded until
-// a page loads again or Navigate starts anew.
+// in a row; then the window shows the failure in place of the page, with a
+// way to try again (Retry), and nothing more is reloaded until a page loads
+// again or Navigate starts anew.
 class TSiteNFe : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +59,12 @@ public:
     virtual void Navigate() = 0;
     // A document of the browser completed loading.
     virtual void NavigateComplete(const QString& AURL) = 0;
+    // Whether the address belongs to the site: the browser's page stays on
+    // such addresses, and only they may start downloads.
+    virtual bool IsSiteAddress(const QUrl& AURL) const = 0;
+
+    // The user asks to try again after a failure: the site's first page.
+    void Retry() { Navigate(); }
 
     // Shows the browser filling the window's panel, or parks it (2 x 2
     // pixels out of sight) so the panel's "Carregando..." shows; then
@@ -76,11 +84,13 @@ public:
     virtual void NavigateError(const QString& AURL, int AStatusCode, const QString& AErrorText);
 
 protected:
-    // Forget earlier navigation errors (a new start).
+    // Forget earlier navigation errors (a new start); the window leaves a
+    // failure it showed.
     void ResetReloads();
 
 private:
     void documentComplete(const QString& AURL);
+    void beforeNavigate(const QUrl& AURL, bool AMainFrame, bool& AAllowed);
     void reload();
 
     TfmSiteNFe* fSiteForm;
@@ -122,15 +132,20 @@ public:
     QString SummaryURL() const;
     QString CompleteURL() const;
 
-    // Which of the portal's pages an address is: the captcha and complete
-    // pages by their address from "://" on (any scheme), the summary page by
-    // its exact address; letter case counts.
+    // Which of the portal's pages an address is. Only an address on the
+    // portal (IsSiteAddress) counts, and its path and query must be the
+    // page's: the captcha and summary pages exactly, the complete page with
+    // any value after "tipoConteudo="; letter case counts, a fragment does
+    // not.
     enum TPortalPage { ppOther, ppCaptcha, ppSummary, ppComplete };
     TPortalPage PageOf(const QString& AURL) const;
 
     // The captcha page.
     void Navigate() override;
     void NavigateComplete(const QString& AURL) override;
+    // Scheme https with the portal's host and port (443 when the host names
+    // none).
+    bool IsSiteAddress(const QUrl& AURL) const override;
 
     // The text the portal's error panel shows, as one line: line breaks
     // removed, blanks at both ends trimmed.
@@ -144,6 +159,8 @@ private:
     void contentRead(const THTMLElement& AContent);
 
     QString fHost;
+    QString fHostName;
+    int fPort = 443;
 };
 
 } // namespace lorvane::app

@@ -127,7 +127,7 @@ const TestCertificate& Certificate()
 // ---------------------------------------------------------------------------
 // FakePortal
 
-FakePortal::FakePortal()
+FakePortal::FakePortal(quint16 APort)
     : fServer(new QSslServer(this))
 {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -135,7 +135,7 @@ FakePortal::FakePortal()
     tls.setPrivateKey(Certificate().Key);
     tls.setPeerVerifyMode(QSslSocket::VerifyNone);
     fServer->setSslConfiguration(tls);
-    fServer->listen(QHostAddress::LocalHost);
+    fServer->listen(QHostAddress::LocalHost, APort);
     connect(fServer, &QTcpServer::pendingConnectionAvailable, this, [this] {
         while (QTcpSocket* socket = fServer->nextPendingConnection()) {
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
@@ -266,6 +266,15 @@ QByteArray FakePortal::answer(const QByteArray& AMethod, const QString& ATarget,
             headers += "Content-Disposition: attachment; filename=\"" + name.toUtf8() + "\"\r\n";
         return response("200 OK", headers, "conteúdo de " + ATarget.section(QLatin1Char('?'), 0, 0).toUtf8());
     }
+    if (path.startsWith(QLatin1String("/stream/"))) {
+        AHangUp = false;
+        return QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n")
+            + "conteúdo de " + ATarget.section(QLatin1Char('?'), 0, 0).toUtf8();
+    }
+    if (path == QLatin1String("/away"))
+        return response("302 Found", "Location: " + RedirectAway.toUtf8() + "\r\n", QByteArray());
+    if (path == QLatin1String("/portal/teclas.aspx"))
+        return response("200 OK", html, portalFile(QStringLiteral("keys.html")));
     if (path.startsWith(QLatin1String("/truncated/"))) {
         AHangUp = true;
         return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 1000\r\n\r\n0123456789";

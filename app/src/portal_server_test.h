@@ -49,14 +49,19 @@ inline const QString kPageKey = QStringLiteral("35251012345678000195550010000045
 //   GET  /portal/js/jquery.js, /portal/css/portal.css
 //   GET  /files/<name>                     "conteúdo de " and the path as asked for;
 //                                          /download/<name> the same as an attachment
+//   GET  /stream/<name>                    like /files/, without announcing its length
 //   GET  /truncated/<name>                 announces 1000 bytes, sends 10, hangs up
 //   GET  /loop                             redirects to itself
+//   GET  /away                             redirects to RedirectAway
+//   GET  /portal/teclas.aspx               a page with a field that counts the Enter keys
+//                                          typed in it and a form that counts its submits
 class FakePortal : public QObject {
     Q_OBJECT
 public:
     enum class Mode { Content, Error, NoKey };
 
-    FakePortal();
+    // On a free port, or on APort when given.
+    explicit FakePortal(quint16 APort = 0);
     ~FakePortal() override;
 
     bool Listening() const;
@@ -70,6 +75,8 @@ public:
     QString ErrorHTML;
     // The next captcha page requests answered with 500.
     int CaptchaFailures = 0;
+    // Where /away leads.
+    QString RedirectAway;
 
     // Every request as "METHOD path?query", in order.
     QStringList Requests;

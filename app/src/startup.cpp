@@ -6,14 +6,18 @@
 #include "core/util/app_exec.h"
 #include "core/util/base64.h"
 #include "core/util/logger.h"
+#include "core/util/messages.h"
 #include "nfe/rules/nfe_code_tables.h"
+#include "ui/controls/drawers.h"
+#include "ui/controls/track_bitmaps.h"
 #include "ui/controls/visual_designer.h"
 #include "ui/forms/base_form_manager.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QIcon>
 #include <QPointer>
 
-#include <cstdio>
 #include <memory>
 
 namespace lorvane::app {
@@ -39,29 +43,74 @@ void InitializeUnits()
     core::TAppEventManager::GetInstance();
     nfe::RegisterNFeEventCodeParser();
     ui::StartVisualDesigner();
+    ui::StartTrackBitmaps();
     ui::TBaseFormManager::GetInstance();
-    // The browser's unit comes last.
-    ConfigBrowserEmulation();
 }
 
-int StartUp(const TMainWindowHook& AOnMainWindow)
+THandOver HandOver()
 {
     state() = TStartUpState::suInitializing;
-    InitializeUnits();
+    // The browser's start-up work is written at every start, also when the
+    // sibling takes over afterwards.
+    ConfigBrowserEmulation();
 
+    THandOver result;
     // Computed once, here, for this start.
     const QString sibling = core::TAppExec::RelativeDir(kSiblingProgram);
-    if (core::TAppExec::FileExists(kSiblingProgram)) {
-        state() = TStartUpState::suHandingOver;
-        if (!core::ExecuteFile(sibling, QString(), true, core::SW_SHOWNORMAL)) {
-            const QString message = QStringLiteral("The sibling program could not be started");
-            core::StringList params;
-            params.Add(QStringLiteral("Program=") + sibling);
-            core::TLogger::GetInstance()->Log(message, &params);
-            std::fprintf(stderr, "%s: %s\n", qPrintable(message), qPrintable(sibling));
-        }
+    if (!core::TAppExec::FileExists(kSiblingProgram))
+        return result;
+    state() = TStartUpState::suHandingOver;
+    result.Program = sibling;
+    result.Result = THandOver::hoRan;
+    if (!core::ExecuteFile(sibling, QString(), true, core::SW_SHOWNORMAL, &result.Error))
+        result.Result = THandOver::hoFailed;
+    return result;
+}
+
+QString SiblingFailureText(const QString& AProgram)
+{
+    return QStringLiteral("O programa \"%1\" foi encontrado, mas não pôde ser iniciado.\n"
+                          "Verifique se o arquivo é um programa para este sistema e se tem permissão de execução.")
+        .arg(AProgram);
+}
+
+bool DisplayAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+QIcon ProgramIcon()
+{
+    return QIcon(QPixmap::fromImage(ui::LoadPngResource(ui::GetPngResName(QStringLiteral("INVOICE"), 24))));
+}
+
+void SetUpApplication()
+{
+    // The application's name is its object's name.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->setObjectName(kApplicationTitle);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setWindowIcon(ProgramIcon());
+}
+
+int Run(const THandOver& AHandOver, const TMainWindowHook& AOnMainWindow)
+{
+    SetUpApplication();
+    InitializeUnits();
+
+    if (AHandOver.Result == THandOver::hoRan) {
         state() = TStartUpState::suEnded;
         return 0;
+    }
+    if (AHandOver.Result == THandOver::hoFailed) {
+        core::StringList params;
+        params.Add(QStringLiteral("Program=") + AHandOver.Program);
+        params.Add(QStringLiteral("Error=") + AHandOver.Error);
+        core::TLogger::GetInstance()->Log(QStringLiteral("The sibling program could not be started"), &params);
+        core::ShowError(SiblingFailureText(AHandOver.Program));
+        state() = TStartUpState::suEnded;
+        return kExitSiblingFailed;
     }
 
     state() = TStartUpState::suRunning;
@@ -82,6 +131,11 @@ int StartUp(const TMainWindowHook& AOnMainWindow)
     window.reset();
     state() = TStartUpState::suEnded;
     return 0;
+}
+
+int StartUp(const TMainWindowHook& AOnMainWindow)
+{
+    return Run(HandOver(), AOnMainWindow);
 }
 
 } // namespace lorvane::app

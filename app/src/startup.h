@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QIcon;
+
 namespace lorvane::app {
 
 class TfmSiteNFe;
@@ -12,28 +14,61 @@ class TfmSiteNFe;
 // below the program folder.
 inline const QString kSiblingProgram = QStringLiteral("Porvell/Porvell.exe");
 
-// Every unit's start-up work, in dependency order; the browser-emulation
-// value is written last.
+// The program's title: it heads the error dialogs ("Lorvane - Mensagem de
+// Erro") and names the application.
+inline const QString kApplicationTitle = QStringLiteral("Lorvane");
+
+// The exit code of a start whose sibling program exists but could not be
+// started.
+constexpr int kExitSiblingFailed = 2;
+
+// Every unit's start-up work that needs the application object, in
+// dependency order.
 void InitializeUnits();
 
 // What the last start-up did.
 enum class TStartUpState { suNotStarted, suInitializing, suHandingOver, suRunning, suEnded };
 TStartUpState StartUpState();
 
+// The start-up work that needs no application object, so that it also runs
+// where no window can open: the browser-emulation value is written; then,
+// when a file (not a folder) exists at kSiblingProgram below the program
+// folder, the sibling runs without parameters and the call returns once it
+// has ended.
+struct THandOver {
+    enum TResult { hoNoSibling, hoRan, hoFailed };
+    TResult Result = hoNoSibling;
+    QString Program; // the sibling's path, when there is a file there
+    QString Error;   // why it could not be started (the system's words)
+};
+THandOver HandOver();
+
+// The program's title and window icon (the invoice glyph), set on the
+// application object.
+void SetUpApplication();
+// The window icon of the program's windows.
+QIcon ProgramIcon();
+
 // Called with the main window once it is made, before the event loop runs
 // (tests drive the window from there).
 using TMainWindowHook = std::function<void(TfmSiteNFe* AWindow)>;
 
-// The program's entry sequence, to be called once the application object
-// exists:
-// 1. InitializeUnits;
-// 2. when a file (not a folder) exists at kSiblingProgram below the program
-//    folder, the sibling runs without parameters and the call returns when
-//    it has ended, having opened no window; a sibling that cannot be started
-//    is reported to the log and the standard error, and the call returns;
-// 3. otherwise the main window is made and the event loop runs until the
-//    window closes.
+// The rest of the entry sequence, once the application object exists:
+// SetUpApplication and InitializeUnits; then, after a sibling that ran,
+// nothing more; after a sibling that could not be started, an error box
+// (the reason goes to the log) and kExitSiblingFailed; otherwise the main
+// window is made and the event loop runs until the window closes.
 // Returns the process's exit code.
+int Run(const THandOver& AHandOver, const TMainWindowHook& AOnMainWindow = {});
+
+// HandOver, then Run.
 int StartUp(const TMainWindowHook& AOnMainWindow = {});
+
+// The text of the error box about a sibling that could not be started.
+QString SiblingFailureText(const QString& AProgram);
+
+// Whether a window can open: a display (X or Wayland) or a Qt platform is
+// named in the environment.
+bool DisplayAvailable();
 
 } // namespace lorvane::app

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -83,9 +86,10 @@ TEST(StartUpTest, SiblingTakesTheRunOver)
     EXPECT_EQ(env.MessageTexts(), QStringList());
 }
 
-// A sibling file that cannot be started is reported to the log; the tool
-// then ends without a window or message, as it would after the sibling.
-TEST(StartUpTest, SiblingThatCannotStartIsReportedAndTheToolEnds)
+// A sibling file that cannot be started is said to the user in a box and
+// the reason goes to the log; the tool then ends with an error code and no
+// window.
+TEST(StartUpTest, SiblingThatCannotStartIsReportedAndTheToolEndsWithAnError)
 {
     const struct {
         const char* what;
@@ -101,15 +105,70 @@ TEST(StartUpTest, SiblingThatCannotStartIsReportedAndTheToolEnds)
         ASSERT_TRUE(writeSibling(env, c.content, c.executable));
         bool windowMade = false;
         const int code = StartUp([&](TfmSiteNFe*) { windowMade = true; });
-        EXPECT_EQ(code, 0);
+        EXPECT_EQ(code, kExitSiblingFailed);
         EXPECT_FALSE(windowMade);
         EXPECT_EQ(mainWindows(), 0);
         EXPECT_EQ(StartUpState(), TStartUpState::suEnded);
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(siblingFile(env)).absolutePath() + QStringLiteral("/started.txt")));
         EXPECT_TRUE(env.LogHas(QStringLiteral("The sibling program could not be started"))) << env.LogText().toStdString();
+        EXPECT_TRUE(env.LogHas(QStringLiteral("Error="))) << env.LogText().toStdString();
         EXPECT_EQ(env.BrowserEmulationValue(), QVariant(11001));
-        EXPECT_EQ(env.MessageTexts(), QStringList());
+        ASSERT_EQ(env.MessageTexts(), QStringList({SiblingFailureText(siblingFile(env))}));
+        EXPECT_TRUE(env.MessageTexts().at(0).contains(QStringLiteral("não pôde ser iniciado")));
     }
+}
+
+namespace {
+
+// The program itself, copied into a program folder of its own, run as a
+// user would run it; empty when the build has not made it.
+QString programCopy(const QString& AFolder)
+{
+    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/lorvane");
+    const QString copy = AFolder + QStringLiteral("/lorvane");
+    if (!QFileInfo(built).isExecutable() || !QFile::copy(built, copy))
+        return {};
+    return copy;
+}
+
+} // namespace
+
+// The hand-over needs no application object: with no display at all the
+// sibling still runs and the tool ends after it; a sibling that cannot
+// start is said on the standard error, with an error code.
+TEST(StartUpTest, TheHandOverRunsWithoutADisplay)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = programCopy(dir.path());
+    if (program.isEmpty())
+        GTEST_SKIP() << "the program is not built beside the tests";
+    const QString sibling = dir.filePath(QStringLiteral("Porvell/Porvell.exe"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(sibling).absolutePath()));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    const auto run = [&](QByteArray& AStdErr) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, {});
+        if (!process.waitForFinished(30000))
+            return -1;
+        AStdErr = process.readAllStandardError();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    };
+
+    ASSERT_TRUE(WriteFile(sibling, "#!/bin/sh\necho ran > \"$(dirname \"$0\")/ran.txt\"\n"));
+    ASSERT_TRUE(QFile::setPermissions(sibling, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QByteArray err;
+    EXPECT_EQ(run(err), 0) << err.toStdString();
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("Porvell/ran.txt"))), "ran\n");
+
+    ASSERT_TRUE(QFile::setPermissions(sibling, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(run(err), kExitSiblingFailed);
+    EXPECT_TRUE(QString::fromLocal8Bit(err).contains(QStringLiteral("não pôde ser iniciado"))) << err.toStdString();
 }
 
 // Without a sibling file (a folder of that name does not count) the main
@@ -165,5 +224,38 @@ TEST(StartUpTest, WithoutASiblingTheMainWindowRunsUntilItCloses)
         EXPECT_EQ(emulationBeforeWindow, QVariant(11001));
         EXPECT_EQ(path, c.withParameter ? output : env.ProgramDir());
         EXPECT_EQ(portal.Requests.value(0), QStringLiteral("GET ") + TPortalNFe::kCaptchaPage);
+        // The program's title names the application; its windows carry its icon.
+        EXPECT_EQ(qApp->objectName(), QStringLiteral("Lorvane"));
+        EXPECT_EQ(TAppExec::GetAppName(), QStringLiteral("Lorvane"));
+        EXPECT_FALSE(QApplication::windowIcon().isNull());
     }
+}
+
+// A log file that exists but cannot be written stops nothing: no box stands
+// before the window, which opens and runs as usual.
+TEST(StartUpTest, ALogFileThatCannotBeWrittenShowsNoBox)
+{
+    ASSERT_TRUE(Certificate().Error.isEmpty()) << Certificate().Error.toStdString();
+    ProgramEnv env;
+    FakePortal portal;
+    ASSERT_TRUE(portal.Listening());
+    env.SetPortalHost(portal.Host());
+    const QString log = env.ProgramDir() + QStringLiteral("/lorvane.log");
+    ASSERT_TRUE(QFile::remove(log));
+    // A file of the kernel takes no bytes, not even from the super-user.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/version"), log));
+
+    bool shown = false;
+    const int code = StartUp([&](TfmSiteNFe* w) {
+        QPointer<TfmSiteNFe> window(w);
+        QTimer::singleShot(0, w, [&, window] {
+            shown = WaitFor([&] { return window && window->isVisible() && portal.Requests.size() > 0; });
+            if (window)
+                window->Close();
+        });
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(env.MessageTexts(), QStringList());
+    EXPECT_EQ(env.TaskTexts(), QStringList());
 }

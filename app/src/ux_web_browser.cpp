@@ -22,158 +22,27 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 
+// The page scripts are linked into a static library, so their registration
+// has to be referenced from code or the linker drops it.
+static void initAppResources()
+{
+    Q_INIT_RESOURCE(app_resources);
+}
+
 namespace lorvane::app {
 
 namespace {
 
-// The document reads. It runs in its own script world, where the page's
-// scripts cannot redefine anything; the getters and methods are still taken
-// from the prototypes once, because a form's controls shadow the form's own
-// properties by name (a control named "id" would answer form.id) in every
-// world. Elements handed out are remembered under a handle made unique per
-// document, so a handle of an earlier document finds nothing.
-const char kReadScript[] = R"JS(
-(function () {
-  if (self.__lvr) return;
-  const XHTML = 'http://www.w3.org/1999/xhtml';
-  const getter = (proto, name) => {
-    for (let p = proto; p; p = Object.getPrototypeOf(p)) {
-      const d = Object.getOwnPropertyDescriptor(p, name);
-      if (d && d.get) return d.get;
-    }
-    throw new Error('no getter ' + name);
-  };
-  const N = Node.prototype, E = Element.prototype, H = HTMLElement.prototype, D = HTMLDocument.prototype;
-  const gNodeType = getter(N, 'nodeType'), gParent = getter(N, 'parentElement'), gTextContent = getter(N, 'textContent');
-  const gId = getter(E, 'id'), gTag = getter(E, 'tagName'), gNs = getter(E, 'namespaceURI'), gInner = getter(E, 'innerHTML');
-  const gText = getter(H, 'innerText'), gStyle = getter(H, 'style');
-  const gAll = getter(D, 'all'), gBody = getter(D, 'body'), gForms = getter(D, 'forms'), gImages = getter(D, 'images');
-  const gAnchors = getter(D, 'anchors'), gDocEl = getter(D, 'documentElement');
-  const gIFrameDoc = getter(HTMLIFrameElement.prototype, 'contentDocument');
-  const gFrameDoc = getter(HTMLFrameElement.prototype, 'contentDocument');
-  const gLen = getter(HTMLCollection.prototype, 'length'), fItem = HTMLCollection.prototype.item;
-  const fNamed = HTMLAllCollection.prototype.namedItem;
-  const fAttr = E.getAttribute, fSetAttr = E.setAttribute;
-  const fByTag = Document.prototype.getElementsByTagName, fQuery = Document.prototype.querySelector;
-  const fExec = Document.prototype.execCommand, fCreate = Document.prototype.createElement;
-  const fListen = EventTarget.prototype.addEventListener, gTarget = getter(Event.prototype, 'target');
-  const fSetProp = CSSStyleDeclaration.prototype.setProperty;
-  const log = console.log, stringify = JSON.stringify;
-
-  const nodeType = x => { try { return gNodeType.call(x); } catch (e) { return 0; } };
-  const isEl = x => nodeType(x) === 1;
-  const isHtmlEl = x => isEl(x) && gNs.call(x) === XHTML;
-  const isHtmlDoc = d => {
-    if (nodeType(d) !== 9) return false;
-    const root = gDocEl.call(d);
-    return !!root && gNs.call(root) === XHTML;
-  };
-  const attr = (el, name) => { const v = fAttr.call(el, name); return v === null ? '' : v; };
-  const lower = s => ('' + s).toLowerCase();
-
-  const docId = Math.random().toString(36).slice(2) + Date.now().toString(36);
-  let next = 1;
-  const byHandle = new Map(), handles = new WeakMap();
-  const handleOf = el => {
-    let h = handles.get(el);
-    if (!h) { h = docId + '.' + (next++); handles.set(el, h); byHandle.set(h, el); }
-    return h;
-  };
-  const rec = el => {
-    if (!isEl(el)) return null;
-    return { h: handleOf(el), id: gId.call(el), name: attr(el, 'name'), tag: gTag.call(el), cls: attr(el, 'class'),
-             text: isHtmlEl(el) ? gText.call(el) : (gTextContent.call(el) || ''), html: gInner.call(el) };
-  };
-  const recs = list => { const out = []; for (const el of list) { const r = rec(el); if (r) out.push(r); } return out; };
-  const coll = c => { const out = []; const n = gLen.call(c); for (let i = 0; i < n; i++) out.push(fItem.call(c, i)); return out; };
-
-  let frame = '';
-  const doc = () => {
-    if (!frame) return isHtmlDoc(document) ? document : null;
-    let f = null;
-    try { f = fQuery.call(document, frame); } catch (e) { return null; }
-    if (!isHtmlEl(f)) return null;
-    const tag = gTag.call(f);
-    const d = tag === 'IFRAME' ? gIFrameDoc.call(f) : tag === 'FRAME' ? gFrameDoc.call(f) : null;
-    return isHtmlDoc(d) ? d : null;
-  };
-  // An element, a collection of several of that id or name, or null.
-  const named = (d, name) => { const r = fNamed.call(gAll.call(d), name); return r === undefined ? null : r; };
-  const first = r => r === null ? null : isEl(r) ? r : fItem.call(r, 0);
-  const byTag = (d, tag) => {
-    if (tag === '') return [];
-    if (tag === '*') return coll(fByTag.call(d, '*'));
-    if (tag === 'form') return coll(gForms.call(d));
-    if (tag === 'img') return coll(gImages.call(d));
-    if (tag === 'a') return coll(gAnchors.call(d));
-    return coll(fByTag.call(d, tag));
-  };
-  const matches = (el, sel) => {
-    if (!isEl(el)) return false;
-    if (sel[0] === '.') return lower(attr(el, 'class')).includes(lower(sel.slice(1)));
-    if (sel[0] === '#') return gId.call(el) === sel.slice(1);
-    return lower(gTag.call(el)) === lower(sel);
-  };
-  const query = (d, sel) => {
-    if (sel[0] === '#') { const r = named(d, sel.slice(1)); return isHtmlEl(r) ? [r] : []; }
-    if (sel[0] === '.') return coll(fByTag.call(d, '*')).filter(el => matches(el, sel));
-    return byTag(d, sel).filter(isHtmlEl);
-  };
-  const parentOf = (el, sel, onlyParent) => {
-    let cur = onlyParent ? gParent.call(el) : el;
-    while (cur) { if (matches(cur, sel)) return cur; cur = gParent.call(cur); }
-    return null;
-  };
-
-  const api = {
-    findItem: name => { const d = doc(); return d ? rec(first(named(d, name))) : null; },
-    findItemByName: (name, idx) => {
-      const d = doc(); if (!d) return null;
-      const r = named(d, name);
-      if (r === null) return null;
-      if (isEl(r)) return idx === 0 ? rec(r) : null;
-      return idx >= 0 ? rec(fItem.call(r, idx)) : null;
-    },
-    byTag: tag => { const d = doc(); return d ? recs(byTag(d, tag)) : []; },
-    byTagAt: (tag, i) => {
-      const d = doc(); if (!d) return null;
-      const list = byTag(d, tag);
-      return i >= 0 && i < list.length ? rec(list[i]) : null;
-    },
-    body: () => { const d = doc(); return d ? rec(gBody.call(d)) : null; },
-    query: sel => { const d = doc(); return d ? recs(query(d, sel)) : []; },
-    findParent: (h, sel, onlyParent) => { const el = byHandle.get(h); return el ? rec(parentOf(el, sel, onlyParent)) : null; },
-    execCommand: (cmd, ui, value) => { const d = doc(); return d ? !!fExec.call(d, cmd, ui, value) : null; },
-    createElement: tag => { const d = doc(); return d ? rec(fCreate.call(d, tag)) : null; },
-    documentComplete: (token, hide, listeners) => {
-      const body = isHtmlDoc(document) ? gBody.call(document) : null;
-      if (hide && body) {
-        const st = gStyle.call(body);
-        fSetProp.call(st, 'border-style', 'none');
-        fSetProp.call(st, 'overflow', 'hidden');
-        fSetAttr.call(body, 'scroll', 'auto');
-      }
-      const d = doc();
-      if (!d) return false;
-      for (const l of listeners) {
-        if (l.type !== 0) continue; // only clicks are ever reported
-        for (const el of query(d, l.sel)) {
-          fListen.call(el, 'click', ev => {
-            const target = parentOf(gTarget.call(ev), l.sel, false);
-            if (target) log(token + stringify({ l: l.index, e: rec(target) }));
-          });
-        }
-      }
-      return true;
-    },
-  };
-  const run = (searchFrame, name, args) => {
-    frame = searchFrame;
-    try { return api[name].apply(null, args); } catch (e) { return null; }
-  };
-  Object.defineProperty(self, '__lvr', { value: Object.freeze({ run }) });
-})();
-)JS";
+// The document reads (resources/read_script.js), loaded once.
+const QString& readScript()
+{
+    static const QString script = [] {
+        initAppResources();
+        QFile file(QStringLiteral(":/app/read_script.js"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }();
+    return script;
+}
 
 const QUrl kBlankURL(QStringLiteral("about:blank"));
 
@@ -187,6 +56,21 @@ void logMessage(const QString& AMsg, const QStringList& AParams = {})
     core::StringList params;
     params.AddStrings(AParams);
     core::CallGuarded([&] { core::TLogger::GetInstance()->Log(AMsg, AParams.isEmpty() ? nullptr : &params); });
+}
+
+// Runs a hook the engine waits on; what it raises must not reach the
+// engine: it goes to the log, and the call answers false.
+bool callHook(const QString& AWhat, const QString& AParam, const std::function<void()>& ACall)
+{
+    try {
+        ACall();
+        return true;
+    } catch (const std::exception& e) {
+        logMessage(QStringLiteral("Browser %1 hook failed: %2").arg(AWhat, QString::fromUtf8(e.what())), {AParam});
+    } catch (...) {
+        logMessage(QStringLiteral("Browser %1 hook failed").arg(AWhat), {AParam});
+    }
+    return false;
 }
 
 } // namespace
@@ -221,10 +105,9 @@ protected:
         logMessage(QStringLiteral("Browser script prompt (cancelled): ") + AMsg, {QStringLiteral("Origin=") + urlText(AOrigin)});
         return false;
     }
-    bool acceptNavigationRequest(const QUrl& AURL, NavigationType, bool) override
+    bool acceptNavigationRequest(const QUrl& AURL, NavigationType, bool AIsMainFrame) override
     {
-        fBrowser->fFileSource = urlText(AURL);
-        return true;
+        return fBrowser->navigationRequest(AURL, AIsMainFrame);
     }
 
 private:
@@ -334,7 +217,7 @@ void TUxCustomBrowser::RunRead(const QString& AFunction, const QVariantList& AAr
     // One JSON array carries every argument: text reaches the script as
     // data, never as code.
     const QJsonArray call{QJsonValue(fSearchDoc), QJsonValue(AFunction), QJsonArray::fromVariantList(AArgs)};
-    const QString script = QString::fromUtf8(kReadScript) + QStringLiteral("self.__lvr.run.apply(null, ")
+    const QString script = readScript() + QStringLiteral("self.__lvr.run.apply(null, ")
         + QString::fromUtf8(QJsonDocument(call).toJson(QJsonDocument::Compact)) + QStringLiteral(");");
     QPointer<TUxCustomBrowser> self(this);
     fPage->runJavaScript(script, kReadWorldId, [self, done = std::move(ADone)](const QVariant& AResult) {
@@ -511,22 +394,27 @@ void TUxCustomBrowser::downloadRequested(QWebEngineDownloadRequest* ARequest)
     if (!ARequest->url().isEmpty())
         fFileSource = urlText(ARequest->url());
     bool allowed = true;
-    try {
-        fOnBeforeFileDownload(this, fFileSource, allowed);
-    } catch (const std::exception& e) {
-        // The hook's own failure stays between it and the log; the engine's
-        // download stays cancelled.
+    // The hook's own failure stays between it and the log; the engine's
+    // download stays cancelled.
+    if (!callHook(QStringLiteral("download"), QStringLiteral("Source=") + fFileSource,
+                  [&] { fOnBeforeFileDownload(this, fFileSource, allowed); }))
         allowed = false;
-        logMessage(QStringLiteral("Browser download hook failed: ") + QString::fromUtf8(e.what()),
-                   {QStringLiteral("Source=") + fFileSource});
-    } catch (...) {
-        allowed = false;
-        logMessage(QStringLiteral("Browser download hook failed"), {QStringLiteral("Source=") + fFileSource});
-    }
     if (allowed)
         ARequest->accept();
     else
         ARequest->cancel();
+}
+
+bool TUxCustomBrowser::navigationRequest(const QUrl& AURL, bool AMainFrame)
+{
+    fFileSource = urlText(AURL);
+    if (!fOnBeforeNavigate || fDestroying)
+        return true;
+    bool allowed = true;
+    if (!callHook(QStringLiteral("navigation"), QStringLiteral("URL=") + fFileSource,
+                  [&] { fOnBeforeNavigate(this, AURL, AMainFrame, allowed); }))
+        allowed = false;
+    return allowed;
 }
 
 void TUxCustomBrowser::consoleMessage(int ALevel, const QString& AMessage, int ALine, const QString& ASource)

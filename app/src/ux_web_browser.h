@@ -61,6 +61,10 @@ using TProgressChangeEvent = std::function<void(QObject* ASender, int AProgress,
 using TNavigateErrorEvent
     = std::function<void(QObject* ASender, const QString& AURL, int AStatusCode, const QString& AErrorText)>;
 using TOnBeforeFileDownload = std::function<void(QObject* ASender, const QString& AFileSource, bool& AAllowed)>;
+// Asked before the page or one of its frames goes to an address (links,
+// forms, scripts, server redirects, reloads); AMainFrame tells the page
+// itself from a frame inside it. Cleared, the navigation does not happen.
+using TBeforeNavigateEvent = std::function<void(QObject* ASender, const QUrl& AURL, bool AMainFrame, bool& AAllowed)>;
 using THTMLEventCallback = std::function<void(QObject* ASender, const THTMLElement& AElement, THTMLEventType AEventType)>;
 
 // The browser control over Qt WebEngine. Page scripts run in the page's own
@@ -157,6 +161,9 @@ public:
     // care of the file. A handler that raises cancels the download; its
     // error is logged, never shown.
     void SetOnBeforeFileDownload(TOnBeforeFileDownload AEvent) { fOnBeforeFileDownload = std::move(AEvent); }
+    // Without a handler every navigation happens. A handler that raises
+    // refuses the navigation; its error is logged.
+    void SetOnBeforeNavigate(TBeforeNavigateEvent AEvent) { fOnBeforeNavigate = std::move(AEvent); }
     const TDocumentCompleteEvent& OnDocumentComplete() const { return fOnDocumentComplete; }
 
 protected:
@@ -180,6 +187,7 @@ private:
     void loadingChanged(const QWebEngineLoadingInfo& AInfo);
     void downloadRequested(QWebEngineDownloadRequest* ARequest);
     void consoleMessage(int ALevel, const QString& AMessage, int ALine, const QString& ASource);
+    bool navigationRequest(const QUrl& AURL, bool AMainFrame);
 
     QWebEngineProfile* fProfile = nullptr;
     TUxBrowserPage* fPage = nullptr;
@@ -191,6 +199,7 @@ private:
     TProgressChangeEvent fOnProgressChange;
     TNavigateErrorEvent fOnNavigateError;
     TOnBeforeFileDownload fOnBeforeFileDownload;
+    TBeforeNavigateEvent fOnBeforeNavigate;
 };
 
 class TUxWebBrowser;

@@ -54,8 +54,9 @@ std::unique_ptr<QSettings> openAppSettings()
                                        QStringLiteral("Bravik"), TAppExec::GetAppName());
 }
 
-// A program in the current folder is started from there, as the original's
-// process creation did; only a bare name that names no file is searched on PATH.
+// A program named by a path that exists (relative to the current folder)
+// is started from there; only a bare name that names no file is searched
+// on PATH.
 QString programPath(const QString& fileName)
 {
     const QFileInfo info(fileName);
@@ -267,9 +268,14 @@ void CheckAppName(const QString& AContext)
                         + QStringLiteral("Nome do aplicativo não foi inicializado corretamente."));
 }
 
-bool ExecuteFile(const QString& AFileName, const QString& AParams, bool AWait, int AShowCmd)
+bool ExecuteFile(const QString& AFileName, const QString& AParams, bool AWait, int AShowCmd, QString* AError)
 {
     Q_UNUSED(AShowCmd);
+    const auto fail = [AError](const QString& AReason) {
+        if (AError)
+            *AError = AReason;
+        return false;
+    };
     const QStringList args = QProcess::splitCommand(Trim(AParams));
     if (AWait) {
         QProcess process;
@@ -281,14 +287,14 @@ bool ExecuteFile(const QString& AFileName, const QString& AParams, bool AWait, i
         process.setStandardInputFile(QProcess::nullDevice());
         process.start();
         if (!process.waitForStarted(-1))
-            return false;
+            return fail(process.errorString());
         process.waitForFinished(-1);
         return true;
     }
 
     const QString file = Trim(AFileName);
     if (file.isEmpty())
-        return false;
+        return fail(QStringLiteral("no file name"));
     const QFileInfo info(file);
     bool isProgram = false;
     if (info.exists())
@@ -298,14 +304,14 @@ bool ExecuteFile(const QString& AFileName, const QString& AParams, bool AWait, i
     else if (!file.contains(QLatin1Char('/')) && !QStandardPaths::findExecutable(file).isEmpty())
         isProgram = true;
     else
-        return false; // nothing there to start or open
+        return fail(QStringLiteral("no such file")); // nothing there to start or open
     if (isProgram)
-        return QProcess::startDetached(programPath(file), args);
+        return QProcess::startDetached(programPath(file), args) || fail(QStringLiteral("the program could not be started"));
     // A document, a folder or an address: the desktop opens it with its own program.
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty())
-        return false;
-    return QProcess::startDetached(opener, {file});
+        return fail(QStringLiteral("no desktop opener (xdg-open)"));
+    return QProcess::startDetached(opener, {file}) || fail(QStringLiteral("the desktop opener could not be started"));
 }
 
 void AppendToFile(const QString& AFileName, const char* ABytes, qint64 ACount)

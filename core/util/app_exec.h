@@ -100,8 +100,10 @@ constexpr int SW_SHOWNORMAL = 1;
 // current folder, the environment and the standard output and error.
 // Without AWait the program is started detached; a file that is no
 // executable (a document) is opened with the desktop's opener instead.
-// Returns false when nothing could be started.
-bool ExecuteFile(const QString& AFileName, const QString& AParams, bool AWait, int AShowCmd = SW_SHOWNORMAL);
+// Returns false when nothing could be started; AError, when given, then
+// receives the system's reason.
+bool ExecuteFile(const QString& AFileName, const QString& AParams, bool AWait, int AShowCmd = SW_SHOWNORMAL,
+                 QString* AError = nullptr);
 
 // Appends bytes to the file, creating it when missing. Raises EFOpenError
 // when the file cannot be opened, EWriteError when not every byte got written.

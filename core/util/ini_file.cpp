@@ -258,8 +258,22 @@ bool IniFile::valueExists(const QString& section, const QString& key) const
     return r.found() && findKey(doc.lines, r, key) >= 0;
 }
 
+bool IniFile::ValidKey(const QString& key)
+{
+    const QString k = Trim(key);
+    return !k.startsWith(QLatin1Char('[')) && !k.startsWith(QLatin1Char(';')) && !k.contains(QLatin1Char('='))
+        && !k.contains(QLatin1Char('\r')) && !k.contains(QLatin1Char('\n'));
+}
+
+void IniFile::checkKey(const QString& key) const
+{
+    if (!ValidKey(key))
+        throw EIniFileException(QStringLiteral("Invalid key \"%1\" for %2").arg(key, fFileName));
+}
+
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    checkKey(key);
     Document doc = load(true);
     const QStringList before = doc.lines;
     write(doc.lines, section, key, value);
@@ -289,6 +303,8 @@ void IniFile::deleteKey(const QString& section, const QString& key)
 
 void IniFile::replaceSection(const QString& section, const QList<Entry>& entries)
 {
+    for (const Entry& e : entries)
+        checkKey(e.key);
     Document doc = load(true);
     const QStringList before = doc.lines;
     eraseAll(doc.lines, section);

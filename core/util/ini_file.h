@@ -46,16 +46,22 @@ public:
     QString readString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
     bool valueExists(const QString& section, const QString& key) const;
 
+    // Whether a key, written, reads back as the same key: after the blanks
+    // around it no "[" (a section header) or ";" (a comment) at its start,
+    // no "=" (the key would end there) and no line break (a new line).
+    static bool ValidKey(const QString& key);
+
     // Replaces the value of the key's line, or adds the line after the last
     // line of the section, or adds the section at the end of the file. Raises
-    // EIniFileException when the file cannot be written.
+    // EIniFileException when the file cannot be written, and when the key is
+    // no ValidKey (the file is left alone).
     void writeString(const QString& section, const QString& key, const QString& value);
     // Removes every section of that name with all its lines. A missing file
     // stays missing.
     void eraseSection(const QString& section);
     void deleteKey(const QString& section, const QString& key);
     // eraseSection followed by writeString of every entry in order, written
-    // to the file once.
+    // to the file once; nothing is written when a key is no ValidKey.
     void replaceSection(const QString& section, const QList<Entry>& entries);
 
     // Nothing is cached between calls, so there is nothing to flush; kept so
@@ -65,6 +71,7 @@ public:
 private:
     struct Document;
     Document load(bool forWriting) const;
+    void checkKey(const QString& key) const;
     void save(const Document& doc) const;
 
     QString fFileName;

@@ -188,6 +188,35 @@ TEST_F(IniFileTest, LineBreaksInValuesCannotAddLines)
     EXPECT_FALSE(ini.sectionExists(QStringLiteral("Evil")));
 }
 
+// A key that could never be found again (a section header, a comment, an
+// "=" inside, a line break) is refused and the file is left as it was.
+TEST_F(IniFileTest, KeysThatCannotBeReadBackAreRefused)
+{
+    const QString file = path(QStringLiteral("keys.ini"));
+    writeBytes(file, "[S]\r\nA=1\r\n");
+    IniFile ini(file);
+    const struct {
+        const char* key;
+        bool valid;
+    } cases[] = {
+        {"[Evil]", false}, {"  [Evil", false}, {";hidden", false}, {"a=b", false}, {"a\rb", false},
+        {"a\nb", false},  {"x[1]", true},     {"a;b", true},      {"Width", true},  {" Padded ", true},
+    };
+    for (const auto& c : cases) {
+        const QString key = QString::fromUtf8(c.key);
+        EXPECT_EQ(IniFile::ValidKey(key), c.valid) << c.key;
+        if (c.valid)
+            continue;
+        EXPECT_THROW(ini.writeString(QStringLiteral("S"), key, QStringLiteral("v")), EIniFileException) << c.key;
+        EXPECT_THROW(ini.replaceSection(QStringLiteral("S"), {{QStringLiteral("B"), QStringLiteral("2")}, {key, QStringLiteral("v")}}),
+                     EIniFileException)
+            << c.key;
+    }
+    EXPECT_EQ(readBytes(file), QByteArray("[S]\r\nA=1\r\n"));
+    ini.writeString(QStringLiteral("S"), QStringLiteral("x[1]"), QStringLiteral("2"));
+    EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("X[1]")), QStringLiteral("2"));
+}
+
 TEST_F(IniFileTest, FailedWritesRaise)
 {
     IniFile noFolder(path(QStringLiteral("no/such/folder/x.ini")));

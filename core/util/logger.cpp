@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <cstdio>
 #include <memory>
 
 namespace lorvane::core {
@@ -35,6 +36,27 @@ QString changeExtension(const QString& path, const QString& extension)
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     return (dot > slash ? path.left(dot) : path) + extension;
+}
+
+// Text that comes from outside (a page, a file name) must not start a line
+// of its own in the log: line breaks and other control characters are
+// written as escapes, so every line of the file is one message.
+QString escapeControls(const QString& AText)
+{
+    QString out;
+    out.reserve(AText.size());
+    for (const QChar c : AText) {
+        const char16_t u = c.unicode();
+        if (u == u'\r')
+            out += QStringLiteral("\\r");
+        else if (u == u'\n')
+            out += QStringLiteral("\\n");
+        else if ((u < 0x20 && u != u'\t') || u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029)
+            out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
 }
 
 } // namespace
@@ -172,7 +194,7 @@ QString TTextLogger::FormatLine(const QDateTime& AMoment, const QString& AMsg, c
     QString line = date + QLatin1Char(' ') + time + QStringLiteral(" - ") + AMsg;
     if (AParams)
         line += QStringLiteral(" | ") + AParams->DelimitedText();
-    return line + QStringLiteral("\r\n");
+    return escapeControls(line) + QStringLiteral("\r\n");
 }
 
 void TTextLogger::Log(const QString& AMsg, const StringList* AParams)
@@ -186,12 +208,26 @@ void TTextLogger::Log(const QString& AMsg, const StringList* AParams)
     QFile file(fFileName);
     // Never creates the file: one deleted since the check above stays deleted.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered | QIODevice::ExistingOnly)) {
-        if (!QFileInfo(fFileName).isFile())
-            return;
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fFileName, file.errorString()));
+        if (QFileInfo(fFileName).isFile())
+            warnOnce(file.errorString());
+        return;
     }
     if (file.write(bytes) != bytes.size())
-        throw EWriteError(QStringLiteral("Stream write error: \"%1\". %2").arg(fFileName, file.errorString()));
+        warnOnce(file.errorString());
+}
+
+void TTextLogger::warnOnce(const QString& AReason)
+{
+    // The log is a help, not the program's work: a file that cannot be
+    // written is said once, where no window is needed, and the run goes on.
+    if (fWarned)
+        return;
+    fWarned = true;
+    const QString text = QStringLiteral("Lorvane: aviso: não foi possível escrever no arquivo de log \"%1\" (%2); "
+                                        "as mensagens seguintes não serão gravadas nele.\n")
+                             .arg(fFileName, AReason);
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
 }
 
 } // namespace lorvane::core

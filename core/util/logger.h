@@ -81,16 +81,22 @@ public:
     explicit TTextLogger(QObject* AOwner = nullptr);
 
     using TLogger::Log;
-    // Raises EFOpenError when the file exists but cannot be written.
+    // A file that exists but cannot be written is reported once on the
+    // standard error; the messages are then dropped, nothing raises.
     void Log(const QString& AMsg, const StringList* AParams) override;
 
     const QString& FileName() const { return fFileName; }
 
-    // The line Log writes for a message at a moment, CR LF included.
+    // The line Log writes for a message at a moment, CR LF included. Line
+    // breaks and other control characters inside it are written as the
+    // escapes \r, \n and \uXXXX, so no text can add a line of its own.
     static QString FormatLine(const QDateTime& AMoment, const QString& AMsg, const StringList* AParams);
 
 private:
+    void warnOnce(const QString& AReason);
+
     QString fFileName;
+    bool fWarned = false;
 };
 
 } // namespace lorvane::core

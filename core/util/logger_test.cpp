@@ -12,11 +12,13 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -210,14 +212,54 @@ TEST_F(TextLoggerTest, ListenersHearFirstAndTheirFailureStopsTheLine)
     EXPECT_EQ(readFile(fLogFile), QByteArray("05/03/24 14:07:09 - one | a=1\r\n"));
 }
 
-TEST_F(TextLoggerTest, FileThatCannotBeWrittenRaises)
+// A log file that exists but takes no bytes (here a link to a file of the
+// kernel that refuses writes even to the super-user) is said once on the
+// standard error; logging goes on without raising.
+TEST_F(TextLoggerTest, FileThatCannotBeWrittenIsReportedOnceAndLoggingGoesOn)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the super-user writes read-only files";
-    ASSERT_TRUE(touch(fLogFile));
-    ASSERT_TRUE(QFile::setPermissions(fLogFile, QFile::ReadOwner));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/version"), fLogFile));
+    QTemporaryFile err;
+    ASSERT_TRUE(err.open());
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ASSERT_GE(saved, 0);
+    ::dup2(err.handle(), 2);
     TTextLogger logger;
-    EXPECT_THROW(logger.Log(QStringLiteral("x")), EFOpenError);
+    Recorder recorder;
+    logger.OnLog()->AddListener(&recorder);
+    bool raised = false;
+    try {
+        logger.Log(QStringLiteral("one"));
+        logger.Log(QStringLiteral("two"));
+    } catch (...) {
+        raised = true;
+    }
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    EXPECT_FALSE(raised);
+    EXPECT_EQ(recorder.received, (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    const QString text = QString::fromLocal8Bit(readFile(err.fileName()));
+    EXPECT_EQ(text.count(QStringLiteral("não foi possível escrever no arquivo de log")), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(fLogFile)) << text.toStdString();
+}
+
+// Text from outside cannot forge a line of the log: line breaks and other
+// control characters in the message and the parameters become escapes.
+TEST_F(TextLoggerTest, LineBreaksInMessagesCannotForgeLines)
+{
+    ASSERT_TRUE(touch(fLogFile));
+    TTextLogger logger;
+    StringList params;
+    params.Add(QStringLiteral("Page=a\r\n05/03/24 14:07:09 - Forged | b"));
+    logger.Log(QStringLiteral("Script error: x\n05/03/24 14:07:09 - Forged\u2028\x1b[2J"), &params);
+    const QByteArray written = readFile(fLogFile);
+    EXPECT_EQ(written.count("\r\n"), 1);
+    EXPECT_EQ(written.count('\n'), 1);
+    EXPECT_EQ(written,
+              QStringLiteral("05/03/24 14:07:09 - Script error: x\\n05/03/24 14:07:09 - Forged\\u2028\\u001b[2J | "
+                             "\"Page=a\\r\\n05/03/24 14:07:09 - Forged | b\"\r\n")
+                  .toUtf8());
 }
 
 TEST_F(TextLoggerTest, BuildLogParamsPairsNamesWithValues)

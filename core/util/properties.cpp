@@ -250,6 +250,8 @@ TProperty* TProperties::Items(const QString& name)
     if (!found) {
         if (!fAutoCreateProps)
             throw Exception(QStringLiteral("Property \"%1\" not found!").arg(name));
+        if (!ValidName(name))
+            throw Exception(QStringLiteral("Invalid property name \"%1\"").arg(name));
         found = AddLoaded(name, QString());
     }
     fCachedProperty = found;
@@ -261,6 +263,11 @@ TProperty* TProperties::Items(const Variant& indexOrName)
     if (indexOrName.isNumeric())
         return Items(static_cast<int>(indexOrName.toInt()));
     return Items(VarToStr(indexOrName));
+}
+
+bool TProperties::ValidName(const QString& name) const
+{
+    return !name.contains(QLatin1Char('=')) && !name.contains(QLatin1Char('\r')) && !name.contains(QLatin1Char('\n'));
 }
 
 TProperty* TProperties::Add()
@@ -378,6 +385,11 @@ IniFile* TIniProperties::GetIniFile()
         fIniFile->updateFile();
     }
     return fIniFile.get();
+}
+
+bool TIniProperties::ValidName(const QString& name) const
+{
+    return TProperties::ValidName(name) && IniFile::ValidKey(name);
 }
 
 std::unique_ptr<IniFile> TIniProperties::CreateIniFile()

@@ -18,9 +18,10 @@ namespace lorvane::core {
 class TProperties;
 
 // Names of the stores are compared with the ASCII letters folded, and only
-// those, as the original's text comparison did.
+// those: "Ç" and "ç" stay two names, so a stored name never changes its
+// match with the machine's language.
 bool SameNameText(QStringView a, QStringView b);
-// The original's integer reading: blanks before, a sign, decimal digits or
+// The stores' integer reading: blanks before, a sign, decimal digits or
 // "$"/"0x" hexadecimal, nothing after. False when it is no Int64.
 bool TryTextToInt64(QStringView text, int64_t& value);
 
@@ -109,7 +110,9 @@ public:
     TProperty* Items(int index);
     // The item of a name, compared without regard to case: created with an
     // empty text when missing and AutoCreateProps is set, otherwise an
-    // Exception "Property "name" not found!".
+    // Exception "Property "name" not found!". A name the store could not
+    // write back so that it reads as the same name (see ValidName) is never
+    // created: it raises an Exception.
     TProperty* Items(const QString& name);
     TProperty* Items(const char* name) { return Items(QString::fromUtf8(name)); }
     // A numeric value selects by position, anything else by name.
@@ -134,6 +137,11 @@ public:
     // Copies the items' texts into another store, which is cleared first;
     // anything else raises EConvertError.
     virtual void AssignTo(QObject* dest);
+
+    // Whether a name survives a save and a load unchanged: no "=" (which
+    // would end the name early) and no line break (which would start a new
+    // line, with a name nobody gave).
+    virtual bool ValidName(const QString& name) const;
 
 protected:
     virtual void DoLoadData() = 0;
@@ -173,6 +181,9 @@ public:
 
     // Created on first use; none while the file name is empty.
     IniFile* GetIniFile();
+
+    // Also refuses what the ini file cannot keep as a key (IniFile::ValidKey).
+    bool ValidName(const QString& name) const override;
 
 protected:
     virtual std::unique_ptr<IniFile> CreateIniFile();

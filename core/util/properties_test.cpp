@@ -182,6 +182,40 @@ TEST_F(PropertiesTest, IniStoreWriteFailuresPropagate)
     store.SetFileName(QString());
 }
 
+// A name that would come back from the file as another name is refused
+// when the item would be made; the ini store refuses what an ini key cannot
+// hold, the text store only what a line cannot.
+TEST_F(PropertiesTest, NamesThatCannotBeReadBackAreRefused)
+{
+    const QString file = dir.filePath(QStringLiteral("names.ini"));
+    {
+        TIniProperties ini;
+        ini.SetFileName(file);
+        TTextProperties text;
+        const struct {
+            const char* name;
+            bool ini;
+            bool text;
+        } cases[] = {
+            {"[Evil]", false, true}, {";x", false, true},   {"a=b", false, false},
+            {"a\r\nb", false, false}, {"Form.Width", true, true},
+        };
+        for (const auto& c : cases) {
+            const QString name = QString::fromUtf8(c.name);
+            if (c.ini)
+                EXPECT_NO_THROW(ini.Items(name)->SetAsString(QStringLiteral("1"))) << c.name;
+            else
+                EXPECT_THROW(ini.Items(name), Exception) << c.name;
+            if (c.text)
+                EXPECT_NO_THROW(text.Items(name)) << c.name;
+            else
+                EXPECT_THROW(text.Items(name), Exception) << c.name;
+        }
+    }
+    // Only the good name reached the file, and the section read back whole.
+    EXPECT_EQ(IniFile(file).readSectionValues(QStringLiteral("default")), QStringList{QStringLiteral("Form.Width=1")});
+}
+
 TEST_F(PropertiesTest, TextSetterIgnoresCaseOnlyChanges)
 {
     MemoryProperties store;

@@ -167,7 +167,7 @@ QString DocumentDigits(const QString& shown, const QString& whose)
     if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); }))
         throw core::Exception(
             QStringLiteral("O CNPJ %1 (%2) está no formato alfanumérico, que o leiaute 2.00 da NF-e não comporta; "
-                           "nenhum arquivo foi gravado.")
+                           "nenhum arquivo da NF-e foi gravado.")
                 .arg(text, whose));
     return core::OnlyDigits(text);
 }
@@ -482,7 +482,7 @@ void THTMLToXMLConverter::ReadIdentification()
     const int code = piece.toInt(&ok);
     if (!ok)
         throw core::EConvertError(QStringLiteral("A chave de acesso \"%1\" mostrada na página não traz o código "
-                                                 "numérico da NF-e; nenhum arquivo foi gravado.")
+                                                 "numérico da NF-e; nenhum arquivo da NF-e foi gravado.")
                                       .arg(fKey));
     // A code of 0 would make the writer draw a random one, and the file
     // would no longer carry the key the page shows; -2 is written as 0.
@@ -1081,8 +1081,8 @@ bool THTMLToXMLConverter::SaveToXML(const QString& APath)
     fAlerts.clear();
 
     if (!fMissing.isEmpty())
-        throw core::Exception(QStringLiteral("A página da NF-e está incompleta (falta: %1); nenhum arquivo foi "
-                                             "gravado. Consulte a nota novamente.")
+        throw core::Exception(QStringLiteral("A página da NF-e está incompleta (falta: %1); nenhum arquivo da NF-e "
+                                             "foi gravado. Consulte a nota novamente.")
                                   .arg(fMissing.join(QStringLiteral(", "))));
     if (nfe.Det.Count() < fProductRows)
         throw core::Exception(QStringLiteral("A página mostra %1 produtos, mas só %2 puderam ser lidos; nenhum "
@@ -1095,10 +1095,12 @@ bool THTMLToXMLConverter::SaveToXML(const QString& APath)
     // whose identifier differs from its name, would be reported as saved.
     const QString key = core::OnlyDigits(nfe.infNFe.ID);
     if (key.isEmpty())
-        throw core::Exception(QStringLiteral("A página não mostra a chave de acesso da NF-e; nenhum arquivo foi gravado."));
+        throw core::Exception(
+            QStringLiteral("A página da consulta não mostra a chave de acesso; nenhum arquivo da NF-e foi gravado."));
     if (key.size() != 44)
         throw core::Exception(
-            QStringLiteral("A chave de acesso \"%1\" mostrada na página não tem 44 dígitos; nenhum arquivo foi gravado.")
+            QStringLiteral("A chave de acesso \"%1\" mostrada na página não tem 44 dígitos; nenhum arquivo da NF-e "
+                           "foi gravado.")
                 .arg(key));
     // A layout-1.10 key has no emission type and a 9-digit numeric code.
     // Shown as "1.10", "2.00" …: a point, whatever the page's number style.
@@ -1106,7 +1108,7 @@ bool THTMLToXMLConverter::SaveToXML(const QString& APath)
     if ((shown > 0 && shown < 2.0) || key.at(34) == QLatin1Char('0'))
         throw core::Exception(QStringLiteral("Esta NF-e é do leiaute 1.10, cuja chave de acesso (sem o tipo de "
                                              "emissão e com código numérico de 9 dígitos) esta ferramenta não "
-                                             "consegue refazer; nenhum arquivo foi gravado."));
+                                             "consegue refazer; nenhum arquivo da NF-e foi gravado."));
     const QString fileName = APath + QLatin1Char('/') + key + QStringLiteral("-rec.xml");
 
     // A numeric code of 0 would be drawn anew at random by the writer.
@@ -1125,7 +1127,7 @@ bool THTMLToXMLConverter::SaveToXML(const QString& APath)
     if (writer.ChaveNFe() != key)
         throw core::Exception(
             QStringLiteral("A chave de acesso montada com os dados da página (%1) difere da chave mostrada na página "
-                           "(%2); nenhum arquivo foi gravado.")
+                           "(%2); nenhum arquivo da NF-e foi gravado.")
                 .arg(writer.ChaveNFe(), key));
 
     writer.Gerador().SalvarArquivo(fileName);

@@ -1070,7 +1070,7 @@ TEST(ConverterSave, NoFileForAPageWhoseKeyIsMissingOrDisagrees)
             ADD_FAILURE() << "saved";
         } catch (const core::Exception& e) {
             // In Portuguese: the message reaches the user's dialog.
-            EXPECT_TRUE(e.message().contains(QStringLiteral("nenhum arquivo foi gravado"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("nenhum arquivo da NF-e foi gravado"))) << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(QStringLiteral("chave de acesso")) || e.message().contains(QStringLiteral("Dados Gerais")))
                 << e.message().toStdString();
         }

@@ -7,6 +7,7 @@
 #include "nfe/rules/nfe_rules.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <charconv>
@@ -658,6 +659,10 @@ void TGerador::wTexto(const QString& Texto)
 bool TGerador::SalvarArquivo(const QString& CaminhoArquivo, TnfeFormatoGravacao FormatoGravacao)
 {
     const QString& text = FormatoGravacao == fgTXT ? fArquivoFormatoTXT : fArquivoFormatoXML;
+    // A saved file would be written wherever a link at its name points.
+    if (QFileInfo(CaminhoArquivo).isSymLink())
+        throw core::EFCreateError(QStringLiteral("Cannot create file \"%1\". A symbolic link is in its place")
+                                      .arg(QDir::toNativeSeparators(CaminhoArquivo)));
     QSaveFile file(CaminhoArquivo);
     if (!file.open(QIODevice::WriteOnly))
         throw core::EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")

@@ -5,26 +5,14 @@
 #include "core/util/exception.h"
 #include "core/util/exception_hook.h"
 #include "core/util/rtti_util.h"
-#include "ui/controls/drawers.h"
-#include "ui/controls/mosaic.h"
 #include "ui/forms/base_form_manager.h"
 #include "ui/forms/form_helpers.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFrame>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
-#include <QTableView>
-
-#include <algorithm>
-#include <cmath>
 
 namespace lorvane::ui {
 
@@ -33,18 +21,6 @@ using core::TRttiObject;
 using core::TRttiUtil;
 
 namespace {
-
-ScreenGeometryProvider& screenProviderSlot()
-{
-    static ScreenGeometryProvider provider;
-    return provider;
-}
-
-FormStorageUserProvider& userProviderSlot()
-{
-    static FormStorageUserProvider provider;
-    return provider;
-}
 
 QPointer<QWidget>& mainFormSlot()
 {
@@ -70,119 +46,10 @@ IHostWindowList*& hostWindowListSlot()
     return list;
 }
 
-// The buttons of these names get their standard glyph, in this order.
-struct StandardGlyph {
-    const char* component;
-    const char* glyph;
-};
-constexpr StandardGlyph standardGlyphs[] = {
-    {"btApply", "APPLY"},   {"btDiscard", "DISCARD"}, {"btExecute", "EXECUTE"},
-    {"btExit", "EXIT"},     {"btExport", "DOCEXPORT"}, {"btPrint", "PRINTER"},
-    {"btSearch", "SEARCH"}, {"btSelect", "SELECT"},   {"btUndo", "UNDO"},
-};
-
-constexpr char chEnter = '\r';
-constexpr char chEscape = '\x1b';
-
-// The character a key stands for, as the original's character keys; null
-// for keys that type nothing (arrows, function keys), for Tab (it moves the
-// focus on its own) and for Alt combinations.
-QChar keyChar(const QKeyEvent* AEvent)
-{
-    if (AEvent->modifiers() & Qt::AltModifier)
-        return {};
-    switch (AEvent->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return QLatin1Char((AEvent->modifiers() & Qt::ControlModifier) ? '\n' : chEnter);
-    case Qt::Key_Escape:
-        return QLatin1Char(chEscape);
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return {};
-    default:
-        break;
-    }
-    const QString text = AEvent->text();
-    return text.isEmpty() ? QChar() : text.at(0);
-}
-
-// The base form a widget belongs to: the nearest one up its parents, not
-// looking past a window of another kind (a message box over a form is not
-// the form's).
-TBaseForm* baseFormOf(QWidget* AWidget)
-{
-    for (QWidget* w = AWidget; w; w = w->parentWidget()) {
-        if (auto* form = qobject_cast<TBaseForm*>(w))
-            return form;
-        if (w->isWindow())
-            return nullptr;
-    }
-    return nullptr;
-}
-
-bool canTakeFocus(const QWidget* AWidget)
-{
-    return AWidget->isVisible() && AWidget->isEnabled() && AWidget->focusPolicy() != Qt::NoFocus;
-}
-
-// Windows' MulDiv: the product over the divisor, halves away from zero.
-int mulDiv(int AValue, int AMultiplier, int ADivisor)
-{
-    return int(std::lround(double(AValue) * AMultiplier / ADivisor));
-}
-
-// Keeps a widget filling its parent, as a client-aligned control does.
-class ClientAligner : public QObject {
-public:
-    ClientAligner(QWidget* AWidget, QWidget* AParent)
-        : QObject(AWidget)
-        , fWidget(AWidget)
-    {
-        AParent->installEventFilter(this);
-        fWidget->setGeometry(AParent->rect());
-    }
-
-protected:
-    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-    {
-        if (AEvent->type() == QEvent::Resize && AWatched == fWidget->parentWidget())
-            fWidget->setGeometry(static_cast<QWidget*>(AWatched)->rect());
-        return false;
-    }
-
-private:
-    QWidget* fWidget;
-};
-
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Process-wide settings
-
-TScreenGeometry CurrentScreenGeometry()
-{
-    if (const ScreenGeometryProvider& provider = screenProviderSlot())
-        return provider();
-    TScreenGeometry result;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        result.Screen = screen->geometry();
-        result.Desktop = screen->virtualGeometry();
-    }
-    return result;
-}
-
-ScreenGeometryProvider SetScreenGeometryProvider(ScreenGeometryProvider AProvider)
-{
-    std::swap(screenProviderSlot(), AProvider);
-    return AProvider;
-}
-
-FormStorageUserProvider SetFormStorageUserProvider(FormStorageUserProvider AProvider)
-{
-    std::swap(userProviderSlot(), AProvider);
-    return AProvider;
-}
 
 QWidget* MainForm()
 {
@@ -192,6 +59,12 @@ QWidget* MainForm()
 void SetMainForm(QWidget* AForm)
 {
     mainFormSlot() = AForm;
+    // The program runs MDI when its main form is an MDI frame, that is, holds
+    // the MDI area its children live in; the core asks through this answer.
+    core::TAppExec::SetIsMDIFunction([] {
+        const QWidget* mainForm = MainForm();
+        return mainForm && mainForm->findChild<QMdiArea*>() != nullptr;
+    });
 }
 
 QList<QWidget*> MDIChildren()
@@ -315,9 +188,7 @@ void TBaseForm::AfterConstruction()
     fConstructed = true;
     Loaded();
     DoBeforeGlyphs();
-    for (const StandardGlyph& entry : standardGlyphs)
-        if (QObject* component = findChild<QObject*>(QLatin1String(entry.component)))
-            SetControlGlyph(component, QLatin1String(entry.glyph));
+    SetStandardGlyphs(this);
     DoAfterCreate();
     TBaseFormManager::GetInstance()->DoFormCreate(this);
 }
@@ -328,15 +199,6 @@ void TBaseForm::Loaded()
         fFormStyle = fsNormal;
     fDefaultPosition = fPosition;
     SetTitle(Caption());
-}
-
-void TBaseForm::ensureStore()
-{
-    if (fFormProps)
-        return;
-    fFormProps = std::make_unique<core::TIniProperties>();
-    fFormProps->SetAutoCreateProps(true);
-    fFormProps->SetFileName(TBaseFormManager::GetInstance()->IniFileName());
 }
 
 // ---------------------------------------------------------------------------
@@ -384,33 +246,6 @@ void TBaseForm::SetDimmerText(const QString& AValue)
 {
     if (fDimmerPanel)
         fDimmerPanel->setProperty("Caption", AValue);
-}
-
-// ---------------------------------------------------------------------------
-// Settings store
-
-void TBaseForm::ConfigFormStorage(bool AByUser, const QString& ATag)
-{
-    ensureStore();
-    fStorageConfig.StoreActive = true;
-    fStorageConfig.StoreByUser = AByUser;
-    fStorageConfig.StoreTag = ATag;
-    QString section = QStringLiteral("ALL_USERS");
-    if (AByUser) {
-        const FormStorageUserProvider& provider = userProviderSlot();
-        if (!provider)
-            throw core::Exception(QStringLiteral("No logged-in user to keep the form settings under"));
-        section = provider();
-    }
-    fFormProps->SetSection(section);
-    TRttiUtil::LoadProps(TRttiObject(this), ATag, fFormProps.get());
-    LoadFormParams();
-}
-
-core::TProperty* TBaseForm::GetFormParams(const QString& AParamName)
-{
-    ensureStore();
-    return fFormProps->Items(fStorageConfig.StoreTag + QLatin1Char('.') + AParamName);
 }
 
 // ---------------------------------------------------------------------------
@@ -549,283 +384,6 @@ void TBaseForm::changeEvent(QEvent* AEvent)
         core::CallGuarded([this] { styleChanged(); });
 }
 
-// ---------------------------------------------------------------------------
-// Keys
-
-TBaseForm* TBaseForm::SkipNextKeyPress()
-{
-    fKeyEventDisabled = true;
-    return this;
-}
-
-bool TBaseForm::eventFilter(QObject* AWatched, QEvent* AEvent)
-{
-    if (AEvent->type() == QEvent::KeyPress && AWatched->isWidgetType())
-        return previewKey(AWatched, static_cast<QKeyEvent*>(AEvent));
-    return false;
-}
-
-bool TBaseForm::previewKey(QObject* AWatched, QKeyEvent* AEvent)
-{
-    auto* target = static_cast<QWidget*>(AWatched);
-    if (fSendingReplacement || baseFormOf(target) != this)
-        return false;
-    // A key the focused control leaves alone climbs to its parents; the form
-    // looks at it once, when it reaches the first of them.
-    const QWidget* focus = QApplication::focusWidget();
-    if (focus && focus->window() == target->window() && target != focus)
-        return false;
-    if (!fKeyPreview && target != this)
-        return false;
-    const QChar original = keyChar(AEvent);
-    if (original.isNull())
-        return false;
-    QChar key = original;
-    bool failed = false;
-    core::CallGuarded([&] {
-        try {
-            KeyPress(key);
-        } catch (...) {
-            failed = true;
-            throw;
-        }
-    });
-    if (failed || key.isNull())
-        return true;
-    if (key == original)
-        return false;
-    // The handler typed another character instead.
-    QKeyEvent replacement(QEvent::KeyPress, 0, AEvent->modifiers(), QString(key));
-    fSendingReplacement = true;
-    QCoreApplication::sendEvent(target, &replacement);
-    fSendingReplacement = false;
-    return true;
-}
-
-void TBaseForm::KeyPress(QChar& Key)
-{
-    if (fKeyEventDisabled) {
-        fKeyEventDisabled = false;
-        Key = QChar();
-        return;
-    }
-    if (fOnKeyPress)
-        fOnKeyPress(this, Key);
-    if (Key == QLatin1Char(chEnter)) {
-        if (TBaseFormManager::GetInstance()->UseEnterAsTab() && CanEnterAsTab()) {
-            SelectNextControl();
-            Key = QChar();
-        }
-    } else if (Key == QLatin1Char(chEscape)) {
-        if (fKeyEscape) {
-            Close();
-            Key = QChar();
-        }
-    }
-}
-
-void TBaseForm::keyPressEvent(QKeyEvent* AEvent)
-{
-    // Esc closes a form only through KeyPress, when KeyEscape allows it.
-    if (AEvent->key() == Qt::Key_Escape) {
-        AEvent->accept();
-        return;
-    }
-    QDialog::keyPressEvent(AEvent);
-}
-
-bool TBaseForm::CanEnterAsTab()
-{
-    QWidget* active = focusWidget();
-    if (!active)
-        return true;
-    if (qobject_cast<QPushButton*>(active))
-        return false;
-    // A cell editor belongs to its grid.
-    for (QWidget* w = active; w && w != this; w = w->parentWidget())
-        if (qobject_cast<QTableView*>(w))
-            return false;
-    return true;
-}
-
-// ---------------------------------------------------------------------------
-// Focus
-
-void TBaseForm::FocusFirstControl()
-{
-    SelectFirstControl(this);
-}
-
-void TBaseForm::SelectNextControl()
-{
-    focusNextPrevChild(true);
-}
-
-bool TBaseForm::TryFocusControl(QWidget* ACtrl)
-{
-    if (!ACtrl || !isVisible() || !canTakeFocus(ACtrl) || !isEnabled())
-        return false;
-    try {
-        ACtrl->setFocus(Qt::OtherFocusReason);
-        return ACtrl->hasFocus();
-    } catch (...) {
-        return false;
-    }
-}
-
-bool TBaseForm::TryFocusControl(const QList<QWidget*>& ACtrls)
-{
-    for (QWidget* control : ACtrls)
-        if (TryFocusControl(control))
-            return true;
-    return false;
-}
-
-// ---------------------------------------------------------------------------
-// Placement and layout helpers
-
-void TBaseForm::placeBy(TPosition APosition)
-{
-    if (!isWindow())
-        return;
-    const QRect frame = frameGeometry();
-    const QRect desktop = CurrentScreenGeometry().Desktop;
-    int left = 0;
-    int top = 0;
-    switch (APosition) {
-    case poScreenCenter: {
-        // Counted from the screen's origin, whatever the work area's own.
-        const QRect area = ScreenWorkArea();
-        left = (area.width() - frame.width()) / 2;
-        top = (area.height() - frame.height()) / 2;
-        break;
-    }
-    case poDesktopCenter:
-        left = desktop.width() / 2 + desktop.left() - frame.width() / 2;
-        top = desktop.height() / 2 + desktop.top() - frame.height() / 2;
-        break;
-    default:
-        return;
-    }
-    move(std::max(left, desktop.left()), std::max(top, desktop.top()));
-}
-
-void TBaseForm::ResetPosition()
-{
-    placeBy(fDefaultPosition);
-}
-
-QList<QWidget*> TBaseForm::GetChildList(QWidget* AParent, int ATag) const
-{
-    const QWidget* parent = AParent ? AParent : this;
-    QList<QWidget*> result;
-    for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!child->isWindow() && (ATag == -1 || ControlTag(child) == ATag))
-            result.append(child);
-    return result;
-}
-
-void TBaseForm::SetChildProperty(const QList<QObject*>& AObjs, const QString& APropName,
-                                 const core::Variant& APropValue)
-{
-    QList<TRttiObject> objects;
-    for (QObject* object : AObjs)
-        if (object)
-            objects.append(TRttiObject(object));
-    TRttiUtil::SetPropValues(objects, APropName, APropValue);
-}
-
-void TBaseForm::SetChildProperty(const QString& APropName, const core::Variant& APropValue, QWidget* AParent,
-                                 int ATag)
-{
-    QList<QObject*> objects;
-    for (QWidget* child : GetChildList(AParent, ATag))
-        objects.append(child);
-    SetChildProperty(objects, APropName, APropValue);
-}
-
-void TBaseForm::MoveChildCtrls(const QRect& AArea, int ADeltaX, int ADeltaY)
-{
-    for (QWidget* child : GetChildList(nullptr, -1))
-        if (AArea.contains(child->geometry()))
-            child->move(child->x() + ADeltaX, child->y() + ADeltaY);
-}
-
-void TBaseForm::ToggleVisibility(QWidget* AControl, TInflateKind InflateKind, bool IsVisible, int AIndent,
-                                 QWidget* AParent)
-{
-    if (!AControl || AControl->isHidden() != IsVisible)
-        return;
-    const int dW = (InflateKind == ikWidth || InflateKind == ikBoth) ? AIndent + AControl->width() : 0;
-    const int dH = (InflateKind == ikHeight || InflateKind == ikBoth) ? AIndent + AControl->height() : 0;
-    AControl->setVisible(IsVisible);
-    const int sign = IsVisible ? 1 : -1;
-    for (QWidget* w = AParent ? AParent : this; w; w = w->parentWidget()) {
-        w->resize(w->width() + sign * dW, w->height() + sign * dH);
-        if (w->isWindow())
-            break;
-    }
-    if (fFormStyle == fsNormal && isVisible())
-        ResetPosition();
-}
-
-void TBaseForm::ScaleBySize(int ADefWidth, int ADefHeight)
-{
-    const QRect screen = CurrentScreenGeometry().Screen;
-    if (ADefWidth <= 0 || ADefHeight <= 0 || (screen.width() == ADefWidth && screen.height() == ADefHeight))
-        return;
-    // Halves go to the even side, as the original's rounding did.
-    const int multiplier = 100 + int(std::nearbyint(double(screen.width() - ADefWidth) / ADefWidth * 100));
-    const int divisor = 100 + int(std::nearbyint(double(screen.height() - ADefHeight) / ADefHeight * 100));
-    if (multiplier != divisor && divisor != 0) {
-        const auto scaleFont = [&](QWidget* w) {
-            QFont font = w->font();
-            if (font.pixelSize() > 0)
-                font.setPixelSize(std::max(1, mulDiv(font.pixelSize(), multiplier, divisor)));
-            else if (font.pointSizeF() > 0)
-                font.setPointSizeF(font.pointSizeF() * multiplier / divisor);
-            w->setFont(font);
-        };
-        for (QWidget* child : findChildren<QWidget*>()) {
-            if (child->isWindow())
-                continue;
-            const QRect g = child->geometry();
-            child->setGeometry(mulDiv(g.x(), multiplier, divisor), mulDiv(g.y(), multiplier, divisor),
-                               mulDiv(g.width(), multiplier, divisor), mulDiv(g.height(), multiplier, divisor));
-            if (child->testAttribute(Qt::WA_SetFont))
-                scaleFont(child);
-        }
-        scaleFont(this);
-        resize(mulDiv(width(), multiplier, divisor), mulDiv(height(), multiplier, divisor));
-    }
-    const QRect frame = frameGeometry();
-    move((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2);
-}
-
-void TBaseForm::AdjustToScreen(double AWRatio, double AHRatio, const QList<QWidget*>& AAnchored)
-{
-    ResizeForm(this, AAnchored, AHRatio, AWRatio);
-}
-
-void TBaseForm::AddBottomMosaic(QWidget* APanel)
-{
-    if (!APanel)
-        return;
-    APanel->setFixedHeight(46);
-    auto* mosaic = new TUxHorzMosaic(APanel);
-    mosaic->SetLeftSize(10);
-    mosaic->SetRightSize(10);
-    mosaic->SetTransparent(true);
-    // The band's picture is optional: without it the band stays empty.
-    const QString band = QStringLiteral("DFI_BOTTOM_ORANGE");
-    if (HasImageResource(band))
-        mosaic->SetBitmap(LoadImageResource(band));
-    new ClientAligner(mosaic, APanel);
-    // Painted under the panel's buttons, as a graphic control is.
-    mosaic->lower();
-    mosaic->show();
-}
-
 QWidget* TBaseForm::FindDAOForm(const QMetaObject* ADAOClass)
 {
     const DAOFormQuery& query = daoFormQuerySlot();
@@ -953,70 +511,6 @@ void TBaseForm::DAOActionExecute(QObject* Sender)
     }
     throw core::Exception(
         QStringLiteral("Nenhuma classe de acesso a dados registrada para \"%1\".").arg(action->AliasName()));
-}
-
-// ---------------------------------------------------------------------------
-// A control shown modally
-
-int ShowControlModal(const QString& ACaption, QWidget* AControl, const TModalButtons& AButtons)
-{
-    if (!AControl)
-        return core::mrNone;
-    auto dialog = std::make_unique<TBaseForm>(nullptr, TBaseForm::CreateNew);
-    const bool wasVisible = !AControl->isHidden();
-    const QPointer<QWidget> oldParent = AControl->parentWidget();
-    const QRect oldBounds = AControl->geometry();
-    const QPointer<QWidget> control(AControl);
-
-    // Qt hides a widget that changes parents, so the parent goes back first,
-    // then the bounds and the visibility.
-    const auto restore = [&] {
-        if (!control)
-            return;
-        control->setParent(oldParent);
-        control->setGeometry(oldBounds);
-        control->setVisible(wasVisible);
-    };
-
-    int result = core::mrNone;
-    try {
-        dialog->setWindowTitle(ACaption);
-        dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        dialog->setFont(AControl->font());
-        dialog->SetPosition(poScreenCenter);
-        const int width = oldBounds.width();
-        const int height = oldBounds.height();
-        int clientHeight = height;
-        AControl->setParent(dialog.get());
-        AControl->setGeometry(0, 0, width, height);
-        AControl->setVisible(true);
-        if (!AButtons.isEmpty()) {
-            auto* panel = new QFrame(dialog.get());
-            panel->setFrameShape(QFrame::NoFrame);
-            panel->setGeometry(0, height, width, 46);
-            clientHeight += 42;
-            const int count = int(AButtons.size());
-            for (int i = 0; i < count; ++i) {
-                const bool ok = AButtons.at(i) == mbOk;
-                auto* button = new QPushButton(ok ? QStringLiteral("Ok") : QStringLiteral("Cancelar"), panel);
-                button->setObjectName(ok ? QStringLiteral("btOk") : QStringLiteral("btCancel"));
-                button->setGeometry(panel->width() - (count - i) * 106, 6, 100, panel->height() - 12);
-                button->setAutoDefault(false);
-                const int modalResult = ok ? core::mrOk : core::mrCancel;
-                TBaseForm* form = dialog.get();
-                QObject::connect(button, &QPushButton::clicked, form, [form, modalResult] { form->done(modalResult); });
-                SetControlGlyph(button, ok ? QStringLiteral("APPLY") : QStringLiteral("DISCARD"));
-            }
-            dialog->AddBottomMosaic(panel);
-        }
-        dialog->resize(width, clientHeight);
-        result = dialog->ShowModal();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
-    return result;
 }
 
 } // namespace lorvane::ui

@@ -4,6 +4,8 @@
 #include "core/util/properties.h"
 #include "core/util/variant.h"
 #include "ui/forms/base_actions.h"
+#include "ui/forms/base_form_buttons.h"
+#include "ui/forms/base_form_settings.h"
 
 #include <QDialog>
 #include <QList>
@@ -41,34 +43,12 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 // Which extents ToggleVisibility changes.
 enum TInflateKind { ikWidth, ikHeight, ikBoth };
 
-enum TModalButton { mbOk, mbCancel };
-using TModalButtons = QList<TModalButton>;
-
 // How a form keeps its settings in forms.ini.
 struct TFormStorageConfig {
     bool StoreActive = false;
     bool StoreByUser = false;
     QString StoreTag;
 };
-
-// The screen and the whole desktop (all screens), for placing forms; the
-// work area comes from ScreenWorkArea (form helpers).
-struct TScreenGeometry {
-    QRect Screen;
-    QRect Desktop;
-};
-using ScreenGeometryProvider = std::function<TScreenGeometry()>;
-// The primary screen's geometry and the virtual desktop unless replaced.
-TScreenGeometry CurrentScreenGeometry();
-// Replaces the provider (tests); an empty function restores the screens.
-// Returns the previous one.
-ScreenGeometryProvider SetScreenGeometryProvider(ScreenGeometryProvider AProvider);
-
-// The name of the logged-in user, whose section of forms.ini keeps the
-// settings of forms stored by user. The data layer installs it; until then
-// storing by user raises.
-using FormStorageUserProvider = std::function<QString()>;
-FormStorageUserProvider SetFormStorageUserProvider(FormStorageUserProvider AProvider);
 
 // The program's main window, whose MDI area holds the MDI children; none
 // until the program names it.
@@ -282,7 +262,7 @@ public:
     void setVisible(bool visible) override;
 
 protected:
-    // Hooks, in the order the original introduced them.
+    // Hooks a subclass overrides; each does nothing here unless said.
     virtual void LoadFormParams() {}
     virtual void DoBeforeGlyphs() {}
     // False while the active control is a push button or a grid (or a cell
@@ -346,11 +326,5 @@ private:
     TCloseEvent fOnClose;
     TNotifyEvent fOnShow;
 };
-
-// Shows a control modally in a generated dialog with the caption and, when
-// given, the buttons (Ok, Cancelar) in a bottom band; the control goes back
-// to its parent, bounds and visibility afterwards, also when showing failed.
-// The dialog's modal result.
-int ShowControlModal(const QString& ACaption, QWidget* AControl, const TModalButtons& AButtons);
 
 } // namespace lorvane::ui

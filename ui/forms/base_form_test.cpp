@@ -1,5 +1,6 @@
 #include "ui/forms/base_form.h"
 
+#include "core/util/app_exec.h"
 #include "core/util/dialog_service.h"
 #include "core/util/exception.h"
 #include "core/util/exception_hook.h"
@@ -201,6 +202,30 @@ TEST_F(BaseFormTest, EnterMovesOnAsTabExceptOnButtonsAndGrids)
     form->edLast->setFocus();
     QTest::keyClicks(form->edLast, QStringLiteral("abc"));
     EXPECT_EQ(form->edLast->text(), QStringLiteral("abc"));
+}
+
+// A base form has no default button: where Enter does not move on (in a
+// grid, or in an edit without Enter-as-Tab) it presses no button of the form.
+TEST_F(BaseFormTest, EnterPressesNoButtonOfTheForm)
+{
+    for (const bool enterAsTab : {true, false}) {
+        SCOPED_TRACE(enterAsTab ? "Enter as Tab" : "Enter to the control");
+        TBaseFormManager::GetInstance()->SetUseEnterAsTab(enterAsTab);
+        std::unique_ptr<KeyForm> form(TBaseForm::Create<KeyForm>());
+        activate(form.get());
+        form->grid->setCurrentCell(0, 0);
+        form->grid->setFocus();
+        QTest::keyClick(form->grid, Qt::Key_Return);
+        QTest::keyClick(form->grid, Qt::Key_Enter);
+        EXPECT_EQ(form->clicks, 0);
+        if (!enterAsTab) {
+            form->edFirst->setFocus();
+            QTest::keyClick(form->edFirst, Qt::Key_Return);
+            EXPECT_EQ(form->returns, 1);
+            EXPECT_EQ(form->clicks, 0);
+        }
+    }
+    TBaseFormManager::GetInstance()->SetUseEnterAsTab(true);
 }
 
 TEST_F(BaseFormTest, WithoutEnterAsTabEnterReachesTheControl)
@@ -657,8 +682,11 @@ TEST_F(BaseFormTest, ClosingAnMDIChildFreesIt)
 TEST_F(BaseFormTest, FindMDIChildBringsTheFirstOfTheClassToFront)
 {
     QWidget main;
-    auto* area = new QMdiArea(&main);
+    EXPECT_FALSE(core::TAppExec::IsMDI());
     SetMainForm(&main);
+    EXPECT_FALSE(core::TAppExec::IsMDI()) << "a main form without an MDI area is no MDI frame";
+    auto* area = new QMdiArea(&main);
+    EXPECT_TRUE(core::TAppExec::IsMDI());
     auto* plain = new QWidget();
     auto* keys = new KeyForm();
     area->addSubWindow(plain);
@@ -687,7 +715,13 @@ TEST_F(BaseFormTest, FindMDIChildBringsTheFirstOfTheClassToFront)
     EXPECT_EQ(form->FindDAOForm(&QObject::staticMetaObject), plain);
     EXPECT_EQ(area->activeSubWindow()->widget(), plain);
     SetDAOFormQuery(previous);
+
+    // An MDI child of an MDI frame is brought forward, never run modally.
+    EXPECT_EQ(ShowFormModal(keys), core::mrNone);
+    EXPECT_TRUE(service.Requests().isEmpty());
+    EXPECT_EQ(area->activeSubWindow()->widget(), keys);
     SetMainForm(nullptr);
+    EXPECT_FALSE(core::TAppExec::IsMDI());
 }
 
 // ---------------------------------------------------------------------------

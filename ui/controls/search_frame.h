@@ -1,0 +1,100 @@
+#pragma once
+
+#include "ui/controls/ux_edit.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLineEdit>
+
+#include <functional>
+
+class QLabel;
+class QMenu;
+class QToolButton;
+
+namespace lorvane::ui {
+
+// The search frame's edit: what is typed comes out in upper case.
+class TSearchEdit : public TUxEdit {
+    Q_OBJECT
+public:
+    explicit TSearchEdit(QWidget* AParent = nullptr);
+
+protected:
+    void FilterKey(QChar& AKey) override;
+};
+
+// An item of the field menu; Field names the field it searches.
+class TSearchMenuItem : public QAction {
+    Q_OBJECT
+public:
+    explicit TSearchMenuItem(QObject* AOwner = nullptr);
+
+    int Tag() const { return fTag; }
+    void SetTag(int AValue) { fTag = AValue; }
+    // The name of the item's field; empty for an item without field.
+    QString FieldName() const { return fFieldName; }
+    void SetFieldName(const QString& AValue) { fFieldName = AValue; }
+
+private:
+    int fTag = 0;
+    QString fFieldName;
+};
+
+enum TSearchQueryMode { sqmOnExit, sqmOnChange };
+
+// A search box: a button with a menu that picks the field, the search edit
+// and a clear button.
+class TfrmSearch : public QFrame {
+    Q_OBJECT
+public:
+    using TNotifyEvent = std::function<void(QObject* ASender)>;
+
+    explicit TfrmSearch(QWidget* AParent = nullptr);
+    ~TfrmSearch() override;
+
+    TSearchMenuItem* AddItem(const QString& ACaption);
+    // An item for a field: its caption is the field's label.
+    TSearchMenuItem* AddItem(const QString& ACaption, const QString& AFieldName);
+    void AddItems(const QStringList& AArray, int ASelected);
+    void ClearItems();
+
+    int FieldCount() const;
+    TSearchMenuItem* Items(int AIndex) const;
+    QString GetFields(int AIndex) const;
+    int SelectedItem() const { return fSelectedItem; }
+    void SetSelectedItem(int AValue);
+    QString SelectedField() const;
+    void SetSelectedField(const QString& AValue);
+    QString Query() const { return edSearch->text(); }
+    TSearchQueryMode QueryMode() const { return fQueryMode; }
+    void SetQueryMode(TSearchQueryMode AValue) { fQueryMode = AValue; }
+
+    bool IsEmpty() const { return edSearch->IsNull(); }
+    void ShowBorder(bool AShow);
+    void ShowClearButton(bool AShow);
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnClear;
+    TNotifyEvent OnFieldChange;
+    TNotifyEvent OnQuery;
+
+    QLabel* imgSearch = nullptr;
+    QToolButton* btClear = nullptr;
+    QToolButton* btField = nullptr;
+    TSearchEdit* edSearch = nullptr;
+    QMenu* pmFields = nullptr;
+
+private:
+    void FieldButtonClick();
+    void ClearButtonClick();
+    void EditChanged();
+    void EditExit();
+    void ItemClick(TSearchMenuItem* AItem);
+
+    TSearchQueryMode fQueryMode = sqmOnExit;
+    int fSelectedItem = -1;
+    QList<TSearchMenuItem*> fItems;
+};
+
+} // namespace lorvane::ui
