@@ -1086,7 +1086,7 @@ bool THTMLToXMLConverter::SaveToXML(const QString& APath)
                                   .arg(fMissing.join(QStringLiteral(", "))));
     if (nfe.Det.Count() < fProductRows)
         throw core::Exception(QStringLiteral("A página mostra %1 produtos, mas só %2 puderam ser lidos; nenhum "
-                                             "arquivo foi gravado. Consulte a nota novamente.")
+                                             "arquivo da NF-e foi gravado. Consulte a nota novamente.")
                                   .arg(fProductRows)
                                   .arg(nfe.Det.Count()));
 
