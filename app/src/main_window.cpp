@@ -182,9 +182,9 @@ void TfmSiteNFe::SetSize(int W, int H)
     ResetPosition();
 }
 
-void TfmSiteNFe::Success()
+void TfmSiteNFe::Success(const QString& AUnfilled)
 {
-    core::ShowInfo(QStringLiteral("Arquivo da NF-e baixado com sucesso!"));
+    core::ShowInfo(AUnfilled.isEmpty() ? QStringLiteral("Arquivo da NF-e baixado com sucesso!") : AUnfilled);
     Close();
 }
 

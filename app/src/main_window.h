@@ -52,8 +52,9 @@ public:
 
     // Outer size of the window; then placed again as it was created to be.
     void SetSize(int W, int H);
-    // The invoice file was saved: says so, then closes.
-    void Success();
+    // The invoice file was saved: says so, then closes. AUnfilled, when not
+    // empty, is said instead: the file was saved without some fields.
+    void Success(const QString& AUnfilled = QString());
     // Bounds of the browser inside the panel. The browser keeps its
     // distances to all four sides of the panel when the panel changes size.
     void SetBrowserBounds(const QRect& ABounds);

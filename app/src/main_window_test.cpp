@@ -41,6 +41,12 @@ using lorvane::testing::SchemaValidator;
 namespace {
 
 const QString kSuccess = QStringLiteral("Arquivo da NF-e baixado com sucesso!");
+// The portal's test page shows an ICMS 20 exemption the 2.00 file has no
+// place for: the file is saved and the user is told which field was left out.
+const QStringList kSavedWithoutExemption = {
+    QStringLiteral("Arquivo da NF-e baixado, mas estes campos não puderam ser preenchidos:\n\n"
+                   "TAG:<det nItem=\"3\"><imposto><ICMS><ICMS20> ID:N27a/vICMSDeson(Valor do ICMS Desoneração) - "
+                   "Não existe na versão 2.00 do leiaute; valor não gerado.")};
 
 // What the trimming left of the captcha page.
 const QString kTrimCheck = QStringLiteral(R"JS((function () {
@@ -160,7 +166,7 @@ TEST(PortalWindowTest, FetchesTheInvoiceIntoTheOutputFolderAndCloses)
     ASSERT_TRUE(QFileInfo(file).isFile()) << QDir(env.OutputDir()).entryList().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(SchemaValidator::validateFile(file, QStringLiteral("2.00")), QStringList());
     EXPECT_TRUE(ReadFile(file).contains("Id=\"NFe" + kPageKey.toUtf8() + "\""));
-    EXPECT_EQ(env.MessageTexts(), QStringList({kSuccess}));
+    EXPECT_EQ(env.MessageTexts(), kSavedWithoutExemption);
     EXPECT_EQ(env.TaskTexts(), QStringList());
     // The portal saw a user's road: the form posted with the key and the
     // solved captcha, the complete consultation asked for by the page's button.
@@ -219,7 +225,7 @@ TEST(PortalWindowTest, PortalErrorIsShownAndTheUserCanQueryAgain)
     QDir().mkpath(QFileInfo(screenshotPath()).absolutePath());
     EXPECT_TRUE(dialog.grab().save(screenshotPath(QStringLiteral("error_box.png"))));
 
-    EXPECT_EQ(env.MessageTexts(), QStringList({kSuccess}));
+    EXPECT_EQ(env.MessageTexts(), kSavedWithoutExemption);
     EXPECT_TRUE(QFileInfo::exists(env.OutputDir() + QLatin1Char('/') + kPageKey + QStringLiteral("-rec.xml")));
     EXPECT_EQ(portal.Count(QStringLiteral("GET"), TPortalNFe::kSummaryPage), 2);
 }
@@ -239,8 +245,7 @@ TEST(PortalWindowTest, ConverterErrorsReachTheExceptionDialogAndClaimNoSuccess)
         const char* error; // the start of the error text
     };
     const Case cases[] = {
-        {"page without access key", FakePortal::Mode::NoKey, Place::Folder,
-         "A página da consulta não mostra a chave de acesso"},
+        {"page without the invoice", FakePortal::Mode::NoKey, Place::Folder, "A página da NF-e está incompleta"},
         {"output folder missing", FakePortal::Mode::Content, Place::MissingFolder,
          "Não foi possível gravar o arquivo da NF-e na pasta"},
         {"a link at the file's name", FakePortal::Mode::Content, Place::LinkAtTheName,

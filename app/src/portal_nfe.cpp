@@ -362,7 +362,7 @@ void TPortalNFe::contentRead(const THTMLElement& AContent)
                                   .arg(Path()));
     }
     if (saved)
-        SiteForm()->Success();
+        SiteForm()->Success(converter.UnfilledFieldsMessage());
 }
 
 } // namespace lorvane::app

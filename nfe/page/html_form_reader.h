@@ -66,6 +66,9 @@ public:
     void SetHTML(const QString& value);
     // The flattened, upper-cased page; reading fields never changes it.
     const QString& FlatHTML() const { return fHTML; }
+    // The flattened page with its letters as the page shows them; the same
+    // length as FlatHTML, so a position found in one holds in the other.
+    const QString& FlatText() const { return fFlat; }
 
     // Raises core::EFOpenError when the file cannot be opened.
     void LoadFrom(const QString& AFileName);
@@ -125,7 +128,19 @@ public:
 
     static QString ReadAttribute(const QString& tagText, const QString& name, int start);
 
+    // Replaces every HTML character reference (named, decimal or hexadecimal)
+    // by its character, in one pass, so "&amp;gt;" gives "&gt;". A
+    // non-breaking space gives a blank; an unknown name or an unfinished
+    // reference stays as it stands.
+    static QString DecodeEntities(QStringView text);
+
 protected:
+    // When true, the text between tags and the values of input tags are
+    // decoded with DecodeEntities while flattening. Meant for pages taken from
+    // a browser, which escapes every "<", ">", "&" and quote in its text; a
+    // reader that sets it drops the replacements of "&nbsp;" and "&amp;", or
+    // those would be decoded twice.
+    bool fDecodeEntities = false;
     bool fClearDoubleLineBreak = false;
     QString fFieldSep1;
     QString fFieldSep2;
@@ -138,12 +153,14 @@ protected:
     int fGroupPos = 1;
     int fGroupCur = 1;
     QString fHTML;
+    QString fFlat;
     QString fHTMLDef;
     bool fKeepInputValues = true;
     QString fLineBreak;
     std::vector<std::unique_ptr<TReplacement>> fReplacements;
 
 private:
+    void appendText(QString& out, QStringView text) const;
     void SetGroupText(QString text);
     void RemoveFromGroup(qsizetype from, qsizetype length);
 };

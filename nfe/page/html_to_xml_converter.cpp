@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <vector>
 
 namespace lorvane::nfe {
 
@@ -25,84 +26,123 @@ namespace {
 
 const QString kProductMarker = QStringLiteral("#PRODUTO#");
 const QString kInstallmentMarker = QStringLiteral("#TRCOL3#");
-const QString kTaxMunicipalityLabel = QStringLiteral("Município da Ocorrência do Fato Gerador do ICMS");
+// A legend of class "titulo-aba" titles a whole tab; any other legend titles
+// a box inside a tab (or inside a product).
+const QString kTabTitle = QStringLiteral("#TITULO#");
+const QString kBoxTitle = QStringLiteral("#QUADRO#");
 
-// Labelled values read either from the reader's current group or from a text
-// of their own; each value is removed from where it was read.
-class Fields {
-public:
-    explicit Fields(THTMLFormReader& reader) : fReader(reader) {}
-    Fields(THTMLFormReader& reader, QString& text) : fReader(reader), fText(&text) {}
+// The forms of one label (or of one section title), upper-cased as the
+// flattened page holds them.
+QStringList upperList(std::initializer_list<const char*> labels)
+{
+    QStringList out;
+    out.reserve(qsizetype(labels.size()));
+    for (const char* l : labels)
+        out << QString::fromUtf8(l).toUpper();
+    return out;
+}
 
-    QString Text(const QString& label, int maxLength = 0)
-    {
-        QString value;
-        if (fText)
-            fReader.GetField(*fText, label, value, maxLength);
-        else
-            fReader.GetField(label, maxLength, value);
-        return value;
+// One list per place of use, built once.
+#define L(...) ([]() -> const QStringList& { static const QStringList list = upperList(__VA_ARGS__); return list; }())
+
+bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+// The value of a tag's attribute, quoted either way or not at all; empty when
+// the tag has none. Names are compared without regard to case.
+QStringView attributeOf(QStringView tag, QLatin1StringView name)
+{
+    qsizetype at = 0;
+    while ((at = tag.indexOf(name, at, Qt::CaseInsensitive)) >= 0) {
+        const qsizetype after = at + name.size();
+        const bool startsWord = at > 0 && tag[at - 1].isSpace();
+        qsizetype p = after;
+        while (p < tag.size() && tag[p].isSpace())
+            ++p;
+        if (!startsWord || p >= tag.size() || tag[p] != QLatin1Char('=')) {
+            at = after;
+            continue;
+        }
+        ++p;
+        while (p < tag.size() && tag[p].isSpace())
+            ++p;
+        if (p >= tag.size())
+            return {};
+        const QChar q = tag[p];
+        if (q == QLatin1Char('"') || q == QLatin1Char('\'')) {
+            const qsizetype end = tag.indexOf(q, p + 1);
+            return end < 0 ? tag.mid(p + 1) : tag.mid(p + 1, end - p - 1);
+        }
+        qsizetype end = p;
+        while (end < tag.size() && !tag[end].isSpace() && tag[end] != QLatin1Char('/'))
+            ++end;
+        return tag.mid(p, end - p);
     }
-    QString Digits(const QString& label) { return core::OnlyDigits(Text(label)); }
-    int Integer(const QString& label, int maxLength = 0) { return THTMLFormReader::AsInteger(Text(label, maxLength)); }
-    TDateTime Date(const QString& label) { return THTMLFormReader::AsDate(Text(label)); }
-    double Floating(const QString& label) { return THTMLFormReader::AsFloat(Text(label)); }
-    Currency Money(const QString& label) { return Currency::fromDouble(Floating(label)); }
+    return {};
+}
 
-    // The portal shows a code with its meaning ("9 - Outros"); the code is
-    // the shown text cut to the code's length, without the blank that a
-    // shorter code leaves behind.
-    QString CodeText(const QString& label, int maxLength) { return core::Trim(Text(label, maxLength)); }
-    int CodeInteger(const QString& label, int maxLength)
-    {
-        return THTMLFormReader::AsInteger(CodeText(label, maxLength));
-    }
-    template <class E>
-    E Code(E (*toValue)(bool&, const QString&), const QString& label, int maxLength)
-    {
-        bool ok = false;
-        return toValue(ok, CodeText(label, maxLength));
-    }
+bool hasToken(QStringView list, QLatin1StringView token)
+{
+    for (const QStringView t : list.tokenize(u' ', Qt::SkipEmptyParts))
+        if (t.compare(token, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
-private:
-    THTMLFormReader& fReader;
-    QString* fText = nullptr;
-};
+// The tag's name, with a leading "/" for a closing tag.
+QStringView tagName(QStringView tag)
+{
+    qsizetype end = tag.startsWith(QLatin1Char('/')) ? 1 : 0;
+    while (end < tag.size() && !tag[end].isSpace() && tag[end] != QLatin1Char('/') && tag[end] != QLatin1Char('>'))
+        ++end;
+    return tag.left(end);
+}
 
-// "RUA DAS FLORES, 120 FUNDOS": street up to the first ", ", number up to
-// the next blank, complement the rest.
+bool isName(QStringView name, QLatin1StringView expected)
+{
+    return name.compare(expected, Qt::CaseInsensitive) == 0;
+}
+
+// "RUA DAS FLORES, 120 FUNDOS": street, number up to the next blank,
+// complement the rest. The street may hold commas itself, so the split is at
+// the last ", " whose next word holds a digit (a house number), or at the
+// last ", " when no such word follows any.
 template <class Address>
 void SplitAddress(const QString& text, Address& address)
 {
-    const qsizetype comma = text.indexOf(QLatin1String(", "));
-    if (comma < 0) {
-        address.xLgr = text;
+    qsizetype split = -1;
+    qsizetype lastComma = -1;
+    for (qsizetype at = text.indexOf(QLatin1String(", ")); at >= 0; at = text.indexOf(QLatin1String(", "), at + 1)) {
+        lastComma = at;
+        QStringView word = QStringView(text).mid(at + 2);
+        if (const qsizetype blank = word.indexOf(QLatin1Char(' ')); blank >= 0)
+            word = word.left(blank);
+        if (std::any_of(word.begin(), word.end(), isDigit))
+            split = at;
+    }
+    if (split < 0)
+        split = lastComma;
+    if (split < 0) {
+        address.xLgr = core::Trim(text);
         address.nro.clear();
         address.xCpl.clear();
         return;
     }
-    address.xLgr = text.left(comma);
-    const QStringView rest = QStringView(text).mid(comma + 2);
+    address.xLgr = core::Trim(text.left(split));
+    const QString rest = core::Trim(text.mid(split + 2));
     const qsizetype blank = rest.indexOf(QLatin1Char(' '));
-    if (blank < 0) {
-        address.nro = rest.toString();
-        address.xCpl.clear();
-    } else {
-        address.nro = rest.left(blank).toString();
-        address.xCpl = rest.mid(blank + 1).toString();
-    }
+    address.nro = blank < 0 ? rest : rest.left(blank);
+    address.xCpl = blank < 0 ? QString() : core::Trim(rest.mid(blank + 1));
 }
 
 // "3550308 - SAO PAULO": the municipality's code and, after it, its name.
-// The name is required in the written address; a value that does not begin
-// with a seven-digit code gives no name.
+// A value that does not begin with a seven-digit code gives no name.
 template <class Address>
 void SetMunicipality(const QString& shown, Address& address)
 {
     const QString text = core::Trim(shown);
-    address.cMun = THTMLFormReader::AsInteger(text.left(7));
     const QString code = text.left(7);
-    if (code.size() < 7 || !std::all_of(code.begin(), code.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; }))
+    address.cMun = THTMLFormReader::AsInteger(code);
+    if (code.size() < 7 || !std::all_of(code.begin(), code.end(), isDigit))
         return;
     qsizetype at = 7;
     while (at < text.size() && (text[at] == QLatin1Char(' ') || text[at] == QLatin1Char('-')))
@@ -118,190 +158,919 @@ QString LastDigitsBeforeCheckDigit(const QString& key)
     return key.mid(start, 8);
 }
 
+// A CNPJ or CPF as the file holds it: its digits. The alphanumeric CNPJ
+// issued since July 2026 ("XT.9CD.VWJ/0001-72") has letters the 2.00 layout
+// cannot hold: keeping its digits alone would turn it into another number.
+QString DocumentDigits(const QString& shown, const QString& whose)
+{
+    const QString text = core::Trim(shown);
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); }))
+        throw core::Exception(
+            QStringLiteral("O CNPJ %1 (%2) está no formato alfanumérico, que o leiaute 2.00 da NF-e não comporta; "
+                           "nenhum arquivo da NF-e foi gravado.")
+                .arg(text, whose));
+    return core::OnlyDigits(text);
+}
+
 } // namespace
+
+// A part of the flattened page: [from, to).
+struct THTMLToXMLConverter::Span {
+    qsizetype from = -1;
+    qsizetype to = -1;
+    bool Found() const { return from >= 0; }
+};
+
+// Labelled values of one section. A label is matched whole (the separator
+// before and after it), in the first of its forms the section shows; each
+// occurrence is read once, so asking again gives the next one. Values come
+// from the page's text with its own letters.
+class THTMLToXMLConverter::Fields {
+public:
+    Fields(const THTMLToXMLConverter& owner, const Span& span)
+        : fUpper(owner.FlatHTML()), fText(owner.FlatText()), fSep(owner.FieldSep()), fSpan(span)
+    {
+    }
+
+    bool Has(const QStringList& labels) const
+    {
+        for (const QString& label : labels)
+            if (locate(key(label)) >= 0)
+                return true;
+        return false;
+    }
+
+    QString Text(const QStringList& labels, int maxLength = 0)
+    {
+        for (const QString& label : labels) {
+            const QString& k = key(label);
+            const qsizetype at = locate(k);
+            if (at < 0)
+                continue;
+            fUsed.push_back(at);
+            const qsizetype from = at + k.size();
+            qsizetype end = fUpper.indexOf(fSep, from);
+            if (end < 0 || end > fSpan.to)
+                end = fSpan.to;
+            // The separator ending the label is also the one before the
+            // value, so the value's own separator is left for the next label.
+            const QString value = core::Trim(fText.mid(from, end - from));
+            return maxLength > 0 ? value.left(maxLength) : value;
+        }
+        return {};
+    }
+    QString Digits(const QStringList& labels) { return core::OnlyDigits(Text(labels)); }
+    int Integer(const QStringList& labels, int maxLength = 0)
+    {
+        return THTMLFormReader::AsInteger(Text(labels, maxLength));
+    }
+    TDateTime Date(const QStringList& labels) { return THTMLToXMLConverter::PageDate(Text(labels)); }
+    double Floating(const QStringList& labels) { return THTMLFormReader::AsFloat(Text(labels)); }
+    Currency Money(const QStringList& labels) { return Currency::fromDouble(Floating(labels)); }
+
+    // The portal shows a code with its meaning ("9 - Outros"); the code is
+    // the shown text cut to the code's length, without the blank that a
+    // shorter code leaves behind.
+    QString CodeText(const QStringList& labels, int maxLength) { return core::Trim(Text(labels, maxLength)); }
+    int CodeInteger(const QStringList& labels, int maxLength) { return THTMLFormReader::AsInteger(CodeText(labels, maxLength)); }
+    template <class E>
+    E Code(E (*toValue)(bool&, const QString&), const QStringList& labels, int maxLength)
+    {
+        bool ok = false;
+        return toValue(ok, CodeText(labels, maxLength));
+    }
+    // As Code, but a label the page does not show (or shows empty) leaves the
+    // value as it was.
+    template <class E>
+    void CodeIfShown(E& target, E (*toValue)(bool&, const QString&), const QStringList& labels, int maxLength)
+    {
+        const QString code = CodeText(labels, maxLength);
+        if (code.isEmpty())
+            return;
+        bool ok = false;
+        const E value = toValue(ok, code);
+        if (ok)
+            target = value;
+    }
+
+private:
+    // Built in one buffer kept for the whole section: a product asks for
+    // some sixty labels.
+    const QString& key(const QString& label) const
+    {
+        fKey.clear();
+        fKey += fSep;
+        fKey += label;
+        fKey += fSep;
+        return fKey;
+    }
+
+    qsizetype locate(const QString& k) const
+    {
+        if (!fSpan.Found())
+            return -1;
+        // Searched within the span only: a label a product lacks must not
+        // cost a search through the rest of the page.
+        const QStringView area = fUpper.first(fSpan.to);
+        qsizetype from = fSpan.from;
+        for (;;) {
+            const qsizetype at = area.indexOf(k, from);
+            if (at < 0)
+                return -1;
+            if (std::find(fUsed.begin(), fUsed.end(), at) == fUsed.end())
+                return at;
+            from = at + 1;
+        }
+    }
+
+    QStringView fUpper;
+    QStringView fText;
+    const QString& fSep;
+    Span fSpan;
+    std::vector<qsizetype> fUsed;
+    mutable QString fKey;
+};
 
 THTMLToXMLConverter::THTMLToXMLConverter()
 {
+    // Entities are decoded once, after the tags are gone, so that text
+    // showing "<" or "&" is neither taken for a tag nor decoded twice.
+    fReplacements.clear();
+    fDecodeEntities = true;
     const QString& sep = FieldSep();
     AddReplacement(QStringLiteral("\n"), QStringLiteral(" "));
     AddReplacement(QStringLiteral("\"toggle box\">"), QStringLiteral(">") + kProductMarker);
     AddReplacement(QStringLiteral("<tr class=\"col-3\"><td><span>"), kInstallmentMarker);
-    AddReplacement(QStringLiteral("<fieldset"), sep + QStringLiteral("<"));
-    AddReplacement(QStringLiteral("<td class=\"fixo-prod-serv-"), sep + QStringLiteral("<"));
-    AddReplacement(QStringLiteral("<label>"), sep);
-    AddReplacement(QStringLiteral("<td>"), sep);
+    // Fieldsets, product cells, labels and plain cells start a new field:
+    // told by TagToText as each tag comes, which spares a pass over the
+    // whole page for each of them.
+    fTabTitleText = sep + kTabTitle + sep;
+    fBoxTitleText = sep + kBoxTitle + sep;
 }
 
 THTMLToXMLConverter::~THTMLToXMLConverter() = default;
 
+QString THTMLToXMLConverter::TagToText(const QString& tagText) const
+{
+    // Only a few names matter here, told apart by their length first: every
+    // other tag goes straight on.
+    const QStringView name = tagName(tagText);
+    switch (name.size()) {
+    case 2:
+        // A plain cell, or a product's cell.
+        if (isName(name, QLatin1StringView("td"))
+            && (name.size() == tagText.size()
+                || QStringView(tagText).startsWith(QLatin1String("td class=\"fixo-prod-serv-"), Qt::CaseInsensitive)))
+            return FieldSep();
+        break;
+    case 3:
+        // A tab ends every section of the tab before it.
+        if (isName(name, QLatin1StringView("div"))
+            && attributeOf(tagText, QLatin1StringView("id")).startsWith(QLatin1String("aba_nft_")))
+            return fTabTitleText;
+        break;
+    case 5:
+        if (isName(name, QLatin1StringView("label")))
+            return FieldSep();
+        if (isName(name, QLatin1StringView("table"))) {
+            const QStringView cls = attributeOf(tagText, QLatin1StringView("class"));
+            if (hasToken(cls, QLatin1StringView("toggle")) && hasToken(cls, QLatin1StringView("box")))
+                return kProductMarker;
+            return {};
+        }
+        // Hidden fields and buttons of the page's chrome hold no data of the
+        // invoice.
+        if (isName(name, QLatin1StringView("input"))) {
+            const QStringView type = attributeOf(tagText, QLatin1StringView("type"));
+            for (const char* chrome : {"hidden", "button", "submit", "reset", "image"})
+                if (type.compare(QLatin1String(chrome), Qt::CaseInsensitive) == 0)
+                    return {};
+        }
+        break;
+    case 6:
+        if (isName(name, QLatin1StringView("legend"))) {
+            const bool tab =
+                hasToken(attributeOf(tagText, QLatin1StringView("class")), QLatin1StringView("titulo-aba"));
+            return tab ? fTabTitleText : fBoxTitleText;
+        }
+        if (isName(name, QLatin1StringView("/label")))
+            return FieldSep();
+        break;
+    case 7:
+        if (isName(name, QLatin1StringView("/legend")))
+            return FieldSep();
+        break;
+    case 8:
+        if (isName(name, QLatin1StringView("fieldset")))
+            return FieldSep();
+        break;
+    default:
+        break;
+    }
+    return THTMLFormReader::TagToText(tagText);
+}
+
+THTMLToXMLConverter::Span THTMLToXMLConverter::Section(const QStringList& titles, bool wholeTab) const
+{
+    return Section(titles, Span{0, FlatHTML().size()}, wholeTab);
+}
+
+// The section whose legend reads one of the titles (the first the page
+// shows): from the end of its title to the next title of a tab, or, unless
+// wholeTab, to the next title of any box; never beyond the span searched.
+THTMLToXMLConverter::Span THTMLToXMLConverter::Section(const QStringList& titles, const Span& within,
+                                                     bool wholeTab) const
+{
+    const QStringView page = QStringView(FlatHTML()).first(within.to);
+    const QString& sep = FieldSep();
+    for (const QString& title : titles) {
+        const QString shown = sep + title + sep;
+        for (const QString* mark : {&kTabTitle, &kBoxTitle}) {
+            const qsizetype at = page.indexOf(*mark + shown, within.from);
+            if (at < 0)
+                continue;
+            Span s;
+            s.from = at + mark->size() + shown.size() - sep.size();
+            s.to = within.to;
+            const qsizetype nextTab = page.indexOf(kTabTitle, s.from);
+            if (nextTab >= 0)
+                s.to = nextTab;
+            if (!wholeTab) {
+                const qsizetype nextBox = page.first(s.to).indexOf(kBoxTitle, s.from);
+                if (nextBox >= 0)
+                    s.to = nextBox;
+            }
+            return s;
+        }
+    }
+    return {};
+}
+
+THTMLToXMLConverter::Fields THTMLToXMLConverter::FieldsOf(const Span& span) const
+{
+    return Fields(*this, span);
+}
+
+TDateTime THTMLToXMLConverter::PageDate(const QString& shown)
+{
+    // Layouts before 3.10 show the exit as "02/12/2010 às 17:04:25".
+    QString text = shown;
+    text.replace(QStringLiteral(" às "), QStringLiteral(" "), Qt::CaseInsensitive);
+    return AsDate(text);
+}
+
 void THTMLToXMLConverter::Convert()
 {
     fNFe = std::make_unique<TNFe>();
-    TNFe& nfe = *fNFe;
-    Fields f(*this);
+    fKey.clear();
+    fLayoutShown.clear();
+    fMissing.clear();
+    fProductRows = 0;
 
-    QString key;
-    if (FindGroup(QStringLiteral("Dados Gerais")))
-        key = f.Digits(QStringLiteral("Chave de acesso"));
-    nfe.infNFe.ID = key;
+    ReadKey();
+    ReadIssuerSummary();
+    ReadIdentification();
+    ReadRecipientSummary();
+    ReadEmission();
+    ReadEnvironment();
+    ReadIssuer();
+    ReadRecipient();
+    ReadItems();
+    ReadTotals();
+    ReadTransport();
+    ReadBilling();
+    ReadAdditionalInfo();
+    FillWhatThePageDoesNotShow();
 
-    if (FindGroup(QStringLiteral("Emitente")))
-        nfe.Ide.cUF = UFAbbrevToCode(f.Text(QStringLiteral("UF"), 2));
+    // A page cut short leaves a section open: the browser's own copy of a
+    // page always closes what it opens (and writes its tags in small letters).
+    const QString& html = HTML();
+    if (html.count(QLatin1String("<fieldset")) != html.count(QLatin1String("</fieldset")))
+        fMissing << QStringLiteral("o fim da página");
+}
 
-    if (FindGroup(QStringLiteral("Dados da NF-e"))) {
-        const QString piece = LastDigitsBeforeCheckDigit(key);
+void THTMLToXMLConverter::ReadKey()
+{
+    const Span s = Section(L({"Dados Gerais"}), false);
+    if (!s.Found()) {
+        fMissing << QStringLiteral("Dados Gerais");
+    } else {
+        Fields f = FieldsOf(s);
+        fKey = f.Digits(L({"Chave de Acesso"}));
+        fLayoutShown = f.Text(L({"Versão XML"}));
+    }
+    fNFe->infNFe.ID = fKey;
+}
+
+void THTMLToXMLConverter::ReadIssuerSummary()
+{
+    const Span s = Section(L({"Emitente"}), false);
+    if (s.Found())
+        fNFe->Ide.cUF = UFAbbrevToCode(FieldsOf(s).Text(L({"UF"}), 2));
+}
+
+void THTMLToXMLConverter::ReadIdentification()
+{
+    const Span s = Section(L({"Dados da NF-e"}), false);
+    if (!s.Found()) {
+        fMissing << QStringLiteral("Dados da NF-e");
+        return;
+    }
+    TIde& ide = fNFe->Ide;
+    const QString piece = LastDigitsBeforeCheckDigit(fKey);
+    bool ok = false;
+    const int code = piece.toInt(&ok);
+    if (!ok)
+        throw core::EConvertError(QStringLiteral("A chave de acesso \"%1\" mostrada na página não traz o código "
+                                                 "numérico da NF-e; nenhum arquivo da NF-e foi gravado.")
+                                      .arg(fKey));
+    // A code of 0 would make the writer draw a random one, and the file
+    // would no longer carry the key the page shows; -2 is written as 0.
+    ide.cNF = code == 0 ? -2 : code;
+
+    Fields f = FieldsOf(s);
+    ide.nNF = f.Integer(L({"Número"}));
+    ide.dEmi = f.Date(L({"Data de Emissão"}));
+    ide.dSaiEnt = f.Date(L({"Data/Hora de Saída ou da Entrada", "Data/Hora Saída/Entrada", "Data Saída/Entrada",
+                            "Data de Saída/Entrada", "Data de Saída ou da Entrada"}));
+    // The 2.00 layout carries the exit's time in an element of its own,
+    // apart from its date.
+    ide.hSaiEnt = core::TimeOf(ide.dSaiEnt);
+    ide.modelo = f.Integer(L({"Modelo"}));
+    ide.serie = f.Integer(L({"Série"}));
+    // Shown here by some pages, in the issuer's tab by others.
+    ide.cMunFG = f.Integer(L({"Município da Ocorrência do Fato Gerador do ICMS"}), 7);
+}
+
+void THTMLToXMLConverter::ReadRecipientSummary()
+{
+    const Span s = Section(L({"Destinatário", "Remetente"}), false);
+    if (!s.Found())
+        return;
+    TIde& ide = fNFe->Ide;
+    Fields f = FieldsOf(s);
+    ide.idDest = f.Code(StrToDestinoOperacao, L({"Destino da operação"}), 1);
+    ide.indFinal = f.Code(StrToConsumidorFinal, L({"Consumidor final"}), 1);
+    ide.indPres = f.Code(StrToPresencaComprador, L({"Presença do Comprador"}), 1);
+}
+
+void THTMLToXMLConverter::ReadEmission()
+{
+    const Span s = Section(L({"Emissão"}), false);
+    if (!s.Found())
+        return;
+    TIde& ide = fNFe->Ide;
+    Fields f = FieldsOf(s);
+    ide.procEmi = f.Code(StrToProcessoEmissao, L({"Processo"}), 1);
+    ide.verProc = f.Text(L({"Versão do Processo"}));
+    ide.tpEmis = f.Code(StrToTipoEmissao, L({"Tipo de Emissão"}), 1);
+    ide.finNFe = f.Code(StrToFinalidadeNFe, L({"Finalidade"}), 1);
+    ide.natOp = f.Text(L({"Natureza da Operação"}));
+    ide.tpNF = f.Code(StrToTipoNFe, L({"Tipo da Operação"}), 1);
+    // Layout 4.00 moved the payment indicator to the payments: its pages
+    // show the label empty, and the value is then settled at the end.
+    const QString indPag = f.CodeText(L({"Forma de Pagamento", "Indicador da Forma de Pagamento"}), 1);
+    if (!indPag.isEmpty()) {
         bool ok = false;
-        const int code = piece.toInt(&ok);
+        ide.indPag = StrToIndicadorPagamento(ok, indPag);
         if (!ok)
-            throw core::EConvertError(
-                QStringLiteral("A chave de acesso \"%2\" mostrada na página não traz o código numérico da NF-e "
-                               "('%1' não é um número); nenhum arquivo da NF-e foi gravado.")
-                    .arg(piece, key));
-        // A code of 0 would make the writer draw a random one, and the file
-        // would no longer carry the key the page shows; -2 is written as 0.
-        nfe.Ide.cNF = code == 0 ? -2 : code;
-        nfe.Ide.nNF = f.Integer(QStringLiteral("Número"));
-        nfe.Ide.dEmi = f.Date(QStringLiteral("Data de Emissão"));
-        nfe.Ide.dSaiEnt = f.Date(QStringLiteral("Data/Hora de Saída ou da Entrada"));
-        // The 2.00 layout carries the exit's time in an element of its own,
-        // apart from its date.
-        nfe.Ide.hSaiEnt = core::TimeOf(nfe.Ide.dSaiEnt);
-        nfe.Ide.modelo = f.Integer(QStringLiteral("Modelo"));
-        nfe.Ide.serie = f.Integer(QStringLiteral("Série"));
-        // Shown as "3550308 - SAO PAULO" or as the code alone; the portal
-        // may show it in the issuer's part of the page, which this group
-        // reaches as it runs to the end of the page.
-        nfe.Ide.cMunFG = f.Integer(kTaxMunicipalityLabel, 7);
+            ide.indPag = ipNenhum;
+    } else {
+        ide.indPag = ipNenhum;
+    }
+    fNFe->procNFe.SetdigVal(f.Text(L({"Digest Value da NF-e"})));
+}
+
+// The environment stands in the current situation's title: "Situação Atual:
+// AUTORIZADA (Ambiente de autorização: produção)".
+void THTMLToXMLConverter::ReadEnvironment()
+{
+    const QString marker = QStringLiteral("AMBIENTE DE AUTORIZAÇÃO:");
+    const qsizetype at = FlatHTML().indexOf(marker);
+    if (at < 0)
+        return;
+    const QStringView rest = QStringView(FlatHTML()).mid(at + marker.size()).trimmed();
+    if (rest.startsWith(QStringLiteral("HOMOLOGA")))
+        fNFe->Ide.tpAmb = taHomologacao;
+    else if (rest.startsWith(QStringLiteral("PRODU")))
+        fNFe->Ide.tpAmb = taProducao;
+}
+
+void THTMLToXMLConverter::ReadIssuer()
+{
+    const Span s = Section(L({"Dados do Emitente"}), false);
+    if (!s.Found()) {
+        fMissing << QStringLiteral("Dados do Emitente");
+        return;
+    }
+    TEmit& emit = fNFe->Emit;
+    Fields f = FieldsOf(s);
+    const QString whose = QStringLiteral("emitente");
+    emit.CNPJCPF = f.Has(L({"CNPJ"})) ? DocumentDigits(f.Text(L({"CNPJ"})), whose)
+                                      : DocumentDigits(f.Text(L({"CPF"})), whose);
+    emit.xNome = f.Text(L({"Nome / Razão Social"}));
+    emit.xFant = f.Text(L({"Nome Fantasia"}));
+    emit.IE = f.Text(L({"Inscrição Estadual"}));
+    emit.IEST = f.Text(L({"Inscrição Estadual do Substituto Tributário"}));
+    emit.IM = f.Text(L({"Inscrição Municipal"}));
+    emit.CNAE = f.Text(L({"CNAE Fiscal"}));
+    emit.CRT = f.Code(StrToCRT, L({"Código de Regime Tributário"}), 1);
+    SplitAddress(f.Text(L({"Endereço"})), emit.EnderEmit);
+    emit.EnderEmit.xBairro = f.Text(L({"Bairro / Distrito"}));
+    SetMunicipality(f.Text(L({"Município"})), emit.EnderEmit);
+    emit.EnderEmit.UF = f.Text(L({"UF"}), 2);
+    emit.EnderEmit.CEP = AsInteger(f.Digits(L({"CEP"})));
+    emit.EnderEmit.fone = f.Digits(L({"Telefone"}));
+    emit.EnderEmit.cPais = 1058;
+    emit.EnderEmit.xPais = QStringLiteral("BRASIL");
+    // Shown as the code alone (or with its name), here or with the NF-e's
+    // own data.
+    const QString taxMunicipality = f.Text(L({"Município da Ocorrência do Fato Gerador do ICMS"}), 7);
+    if (!taxMunicipality.isEmpty())
+        fNFe->Ide.cMunFG = AsInteger(taxMunicipality);
+}
+
+void THTMLToXMLConverter::ReadRecipient()
+{
+    // An entry (tpNF 0) shows the other party as the sender.
+    const Span s = Section(L({"Dados do Destinatário", "Dados do Remetente"}), false);
+    if (!s.Found()) {
+        fMissing << QStringLiteral("Dados do Destinatário");
+        return;
+    }
+    TDest& dest = fNFe->Dest;
+    Fields f = FieldsOf(s);
+    const QString whose = QStringLiteral("destinatário");
+    if (f.Has(L({"CNPJ"})))
+        dest.CNPJCPF = DocumentDigits(f.Text(L({"CNPJ"})), whose);
+    else if (f.Has(L({"CPF"})))
+        dest.CNPJCPF = DocumentDigits(f.Text(L({"CPF"})), whose);
+    dest.xNome = f.Text(L({"Nome / Razão Social"}));
+    dest.IE = f.Text(L({"Inscrição Estadual"}));
+    dest.ISUF = f.Text(L({"Inscrição SUFRAMA"}));
+    SplitAddress(f.Text(L({"Endereço"})), dest.EnderDest);
+    dest.EnderDest.xBairro = f.Text(L({"Bairro / Distrito"}));
+    SetMunicipality(f.Text(L({"Município"})), dest.EnderDest);
+    dest.EnderDest.UF = f.Text(L({"UF"}), 2);
+    dest.EnderDest.CEP = AsInteger(f.Digits(L({"CEP"})));
+    const QString country = f.Text(L({"País"}));
+    dest.EnderDest.cPais = AsInteger(country.left(4));
+    const qsizetype dash = country.indexOf(QLatin1Char('-'));
+    if (dash >= 0)
+        dest.EnderDest.xPais = core::Trim(country.mid(dash + 1));
+    dest.EnderDest.fone = f.Digits(L({"Telefone"}));
+    // Addresses are written in small letters, as the portal's own files hold
+    // them.
+    dest.Email = f.Text(L({"E-mail"})).toLower();
+}
+
+void THTMLToXMLConverter::ReadItems()
+{
+    Span section = Section(L({"Dados dos Produtos e Serviços"}), true);
+    if (!section.Found()) {
+        fMissing << QStringLiteral("Dados dos Produtos e Serviços");
+        return;
+    }
+    const QStringView page(FlatHTML());
+    // A page without tabs: the products end where the totals begin, so the
+    // last product does not reach into the totals or the billing.
+    for (const QString* mark : {&kTabTitle, &kBoxTitle}) {
+        const QString totals = *mark + FieldSep() + L({"Totais"}).first() + FieldSep();
+        const qsizetype at = page.first(section.to).indexOf(totals, section.from);
+        if (at >= 0)
+            section.to = at;
+    }
+    std::vector<qsizetype> starts;
+    for (qsizetype at = page.indexOf(kProductMarker, section.from); at >= 0 && at < section.to;
+         at = page.indexOf(kProductMarker, at + 1))
+        starts.push_back(at + kProductMarker.size());
+    fProductRows = int(starts.size());
+    if (starts.empty())
+        fMissing << QStringLiteral("produtos");
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const qsizetype to = i + 1 < starts.size() ? starts[i + 1] - kProductMarker.size() : section.to;
+        const int before = fNFe->Det.Count();
+        ReadItem(Span{starts[i], to});
+        if (fNFe->Det.Count() == before)
+            break;
+    }
+}
+
+void THTMLToXMLConverter::ReadItem(const Span& block)
+{
+    const QString text = FlatText().mid(block.from, block.to - block.from);
+    int pos = 1;
+    const int number = core::ReadInteger(text, pos);
+    if (number < 1)
+        return;
+
+    TDetCollectionItem& item = fNFe->Det.New();
+    TProd& prod = item.Prod;
+    prod.nItem = number;
+
+    // The product's row: number, description, quantity, unit and value.
+    QString value;
+    NextField(text, pos, value);
+    prod.xProd = core::Trim(value);
+    NextField(text, pos, value);
+    prod.qCom = Currency::fromDouble(AsFloat(value));
+    NextField(text, pos, value);
+    prod.uCom = core::Trim(value);
+    NextField(text, pos, value);
+    prod.vProd = Currency::fromDouble(AsFloat(value));
+
+    Fields f = FieldsOf(block);
+    prod.cProd = f.Text(L({"Código do Produto"}));
+    prod.NCM = f.Text(L({"Código NCM"}));
+    prod.EXTIPI = f.Text(L({"Código EX da TIPI"}));
+    prod.CFOP = f.Text(L({"CFOP"}));
+    prod.vOutro = f.Money(L({"Outras Despesas Acessórias"}));
+    prod.vDesc = f.Money(L({"Valor do Desconto"}));
+    prod.vFrete = f.Money(L({"Valor Total do Frete"}));
+    prod.vSeg = f.Money(L({"Valor do Seguro"}));
+    // Layout 2.00 has no "SEM GTIN": a product without one leaves it empty.
+    auto gtin = [](QString shown) { return shown.compare(QLatin1String("SEM GTIN"), Qt::CaseInsensitive) == 0 ? QString() : shown; };
+    prod.cEAN = gtin(f.Text(L({"Código EAN Comercial"})));
+    prod.cEANTrib = gtin(f.Text(L({"Código EAN Tributável"})));
+    prod.uTrib = f.Text(L({"Unidade Tributável"}));
+    prod.qTrib = f.Money(L({"Quantidade Tributável"}));
+    prod.vUnCom = f.Floating(L({"Valor unitário de comercialização"}));
+    prod.vUnTrib = f.Floating(L({"Valor unitário de tributação"}));
+    prod.IndTot = f.Code(StrToIndicadorTotal, L({"Indicador de Composição do Valor Total da NF-e"}), 1);
+    prod.xPed = f.Text(L({"Número do pedido de compra"}));
+    prod.nItemPed = f.Text(L({"Item do pedido de compra"}));
+    item.Imposto.vTotTrib = f.Money(L({"Valor Aproximado dos Tributos"}));
+
+    // A vehicle group only for a product whose page shows one.
+    if (f.Has(L({"Chassi do veículo"})))
+        ReadVehicle(f, prod.veicProd);
+
+    ReadItemIcms(block, item);
+    ReadItemTaxes(block, item);
+}
+
+void THTMLToXMLConverter::ReadVehicle(Fields& f, TveicProd& veic)
+{
+    veic.chassi = f.Text(L({"Chassi do veículo"}));
+    veic.cCor = f.Text(L({"Cor"}));
+    veic.xCor = f.Text(L({"Descrição da cor"}));
+    veic.nSerie = f.Text(L({"Serial (Série)"}));
+    veic.tpComb = f.Text(L({"Tipo de Combustível"}));
+    veic.nMotor = f.Text(L({"Número de Motor"}));
+    veic.anoMod = f.Integer(L({"Ano Modelo de Fabricação"}));
+    veic.anoFab = f.Integer(L({"Ano de Fabricação"}));
+    // Coded values are shown with their meaning ("4 - MOTOCICLETA"):
+    // only the code counts.
+    veic.tpOP = f.Code(StrToTipoOperacao, L({"Tipo de Operação"}), 1);
+    veic.pot = f.Text(L({"Potência Motor"}));
+    veic.Cilin = f.Text(L({"Cilindradas"}));
+    veic.pesoL = f.Text(L({"Peso Líquido"}));
+    veic.pesoB = f.Text(L({"Peso Bruto"}));
+    veic.CMT = f.Text(L({"Capacidade Máxima de Tração"}));
+    veic.dist = f.Text(L({"Distância entre eixos"}));
+    veic.tpPint = f.CodeText(L({"Tipo de Pintura"}), 1);
+    veic.tpVeic = f.CodeInteger(L({"Tipo de Veículo"}), 2);
+    veic.espVeic = f.CodeInteger(L({"Espécie de Veículo"}), 1);
+    veic.VIN = f.CodeText(L({"Condição do VIN"}), 1);
+    veic.condVeic = f.Code(StrToCondicaoVeiculo, L({"Condição do Veículo"}), 1);
+    veic.cMod = f.Text(L({"Código Marca Modelo"}));
+    veic.cCorDENATRAN = f.CodeText(L({"Código Cor DENATRAN"}), 2);
+    veic.lota = f.Integer(L({"Capacidade Máxima de Lotação"}));
+    veic.tpRest = f.CodeInteger(L({"Restrição"}), 1);
+}
+
+void THTMLToXMLConverter::ReadItemIcms(const Span& block, TDetCollectionItem& item)
+{
+    const Span s = Section(L({"ICMS Normal e ST"}), block, false);
+    if (!s.Found())
+        return;
+    Fields g = FieldsOf(s);
+    TICMS& icms = item.Imposto.ICMS;
+    // Codes the section does not show keep the document's own value.
+    g.CodeIfShown(icms.orig, StrToOrigemMercadoria, L({"Origem da Mercadoria"}), 1);
+    const QString cst = g.CodeText(L({"Tributação do ICMS"}), 3);
+    icms.vBCSTRet = g.Money(L({"Valor da BC do ICMS ST retido"}));
+    icms.vICMSSTRet = g.Money(L({"Valor do ICMS ST retido"}));
+    icms.vICMSDeson = g.Money(L({"Valor ICMS desoneração", "Valor ICMS Desonerado", "Valor do ICMS Desonerado"}));
+    g.CodeIfShown(icms.motDesICMS, StrToMotivoDesoneracaoICMS, L({"Motivo Desoneração ICMS", "Motivo da Desoneração do ICMS"}), 2);
+
+    if (!cst.isEmpty())
+        ReadIcmsNormal(g, cst, icms);
+    else
+        ReadIcmsSimples(g, icms);
+}
+
+void THTMLToXMLConverter::ReadIcmsNormal(Fields& g, const QString& cst, TICMS& icms)
+{
+    bool ok = false;
+    icms.CST = StrToCSTIcms(ok, cst);
+    // The base mode: "…BC ICMS NORMAL" in the ICMS 00 group, "…BC do
+    // ICMS" in the groups with a reduced or deferred base, and a bare
+    // "Modalidade" in the short form of ICMS 70.
+    g.CodeIfShown(icms.modBC, StrToDeterminacaoBaseIcms,
+                  L({"Modalidade Definição da BC ICMS NORMAL", "Modalidade Definição da BC do ICMS",
+                     "Modalidade Definição da BC do ICMS Normal", "Modalidade de determinação da BC do ICMS",
+                     "Modalidade"}),
+                  1);
+    icms.pRedBC = g.Money(L({"Percentual Redução de BC do ICMS Normal", "Percentual da Redução de BC",
+                             "Percentual Redução de BC do ICMS"}));
+    icms.vBC = g.Money(L({"Base de Cálculo do ICMS Normal", "Base de Cálculo do ICMS", "Base de Cálculo"}));
+    icms.pICMS = g.Money(L({"Alíquota do ICMS Normal", "Alíquota do ICMS", "Alíquota"}));
+    icms.vICMS = g.Money(L({"Valor do ICMS Normal", "Valor do ICMS", "Valor"}));
+    g.CodeIfShown(icms.modBCST, StrToDeterminacaoBaseIcmsST,
+                  L({"Modalidade Definição da BC ICMS ST", "Modalidade Determinação BC do ICMS ST",
+                     "Modalidade Definição da BC do ICMS ST"}),
+                  1);
+    icms.pMVAST = g.Money(L({"Percentual do MVA do ICMS ST", "Percentual Margem Valor Adicionado ICMS ST"}));
+    icms.pRedBCST = g.Money(L({"Percentual Redução de BC do ICMS ST"}));
+    icms.vBCST = g.Money(L({"Base de Cálculo do ICMS ST", "Valor BC do ICMS ST"}));
+    icms.pICMSST = g.Money(L({"Alíquota do ICMS ST", "Alíquota Imposto ICMS ST"}));
+    icms.vICMSST = g.Money(L({"Valor do ICMS ST"}));
+}
+
+void THTMLToXMLConverter::ReadIcmsSimples(Fields& g, TICMS& icms)
+{
+    // Simples Nacional: the portal writes the label with a "?" where a dash
+    // belongs.
+    bool ok = false;
+    icms.CSOSN = StrToCSOSNIcms(ok, g.CodeText(L({"Código de Situação da Operação ? Simples Nacional",
+                                                 "Código de Situação da Operação - Simples Nacional",
+                                                 "Código de Situação da Operação – Simples Nacional",
+                                                 "Código de Situação da Operação"}),
+                                               3));
+    g.CodeIfShown(icms.modBCST, StrToDeterminacaoBaseIcmsST,
+                  L({"Modalidade Determinação BC do ICMS ST", "Modalidade Definição da BC ICMS ST",
+                     "Modalidade Definição da BC do ICMS ST"}),
+                  1);
+    icms.pMVAST = g.Money(L({"Percentual Margem Valor Adicionado ICMS ST", "Percentual do MVA do ICMS ST"}));
+    icms.pRedBCST = g.Money(L({"Percentual Redução de BC do ICMS ST"}));
+    icms.vBCST = g.Money(L({"Valor BC do ICMS ST", "Base de Cálculo do ICMS ST"}));
+    icms.pICMSST = g.Money(L({"Alíquota Imposto ICMS ST", "Alíquota do ICMS ST"}));
+    icms.vICMSST = g.Money(L({"Valor do ICMS ST"}));
+    icms.pCredSN = g.Money(L({"Alíquota aplicável de cálculo do crédito"}));
+    icms.vCredICMSSN = g.Money(L({"Valor de crédito do ICMS", "Valor crédito do ICMS que pode ser aproveitado"}));
+    // CSOSN 900 shows the normal base too.
+    g.CodeIfShown(icms.modBC, StrToDeterminacaoBaseIcms,
+                  L({"Modalidade Definição da BC ICMS NORMAL", "Modalidade Definição da BC do ICMS"}), 1);
+    icms.vBC = g.Money(L({"Base de Cálculo do ICMS Normal", "Base de Cálculo do ICMS", "Base de Cálculo"}));
+    icms.pRedBC = g.Money(L({"Percentual Redução de BC do ICMS Normal", "Percentual da Redução de BC"}));
+    icms.pICMS = g.Money(L({"Alíquota do ICMS Normal", "Alíquota do ICMS", "Alíquota"}));
+    icms.vICMS = g.Money(L({"Valor do ICMS Normal", "Valor do ICMS"}));
+}
+
+void THTMLToXMLConverter::ReadItemTaxes(const Span& block, TDetCollectionItem& item)
+{
+    ReadItemIpi(block, item);
+    ReadItemPis(block, item);
+    ReadItemCofins(block, item);
+    ReadItemIssqn(block, item);
+    if (const Span s = Section(L({"Informações Adicionais do Produto"}), block, false); s.Found())
+        item.infAdProd = FieldsOf(s).Text(L({"Descrição"}));
+}
+
+void THTMLToXMLConverter::ReadItemIpi(const Span& block, TDetCollectionItem& item)
+{
+    const Span s = Section(L({"Imposto Sobre Produtos Industrializados"}), block, false);
+    if (!s.Found())
+        return;
+    Fields g = FieldsOf(s);
+    TIPI& ipi = item.Imposto.IPI;
+    ipi.clEnq = g.Text(L({"Classe de Enquadramento"}));
+    ipi.cEnq = g.Text(L({"Código de Enquadramento"}));
+    ipi.cSelo = g.Text(L({"Código do Selo"}));
+    ipi.qSelo = g.Integer(L({"Qtd. Selo"}));
+    ipi.CNPJProd = DocumentDigits(g.Text(L({"CNPJ do Produtor"})), QStringLiteral("produtor"));
+    ipi.CST = g.Code(StrToCstIpi, L({"CST"}), 2);
+    ipi.qUnid = g.Money(L({"Qtd Total Unidade Padrão"}));
+    ipi.vUnid = g.Money(L({"Valor por Unidade"}));
+    ipi.vBC = g.Money(L({"Base de Cálculo"}));
+    ipi.pIPI = g.Money(L({"Alíquota"}));
+    ipi.vIPI = g.Money(L({"Valor IPI", "Valor do IPI"}));
+}
+
+void THTMLToXMLConverter::ReadItemPis(const Span& block, TDetCollectionItem& item)
+{
+    const Span s = Section(L({"PIS"}), block, false);
+    if (!s.Found())
+        return;
+    Fields g = FieldsOf(s);
+    TPIS& pis = item.Imposto.PIS;
+    pis.CST = g.Code(StrToCstPis, L({"CST"}), 2);
+    pis.vBC = g.Money(L({"Base de Cálculo"}));
+    pis.pPIS = g.Money(L({"Alíquota (%)", "Alíquota"}));
+    pis.vPIS = g.Money(L({"Valor do PIS", "Valor"}));
+    pis.qBCProd = g.Money(L({"Quantidade Vendida"}));
+    pis.vAliqProd = g.Money(L({"Alíquota (R$)"}));
+}
+
+void THTMLToXMLConverter::ReadItemCofins(const Span& block, TDetCollectionItem& item)
+{
+    const Span s = Section(L({"COFINS"}), block, false);
+    if (!s.Found())
+        return;
+    Fields g = FieldsOf(s);
+    TCOFINS& cofins = item.Imposto.COFINS;
+    cofins.CST = g.Code(StrToCstCofins, L({"CST"}), 2);
+    cofins.vBC = g.Money(L({"Base de Cálculo"}));
+    cofins.pCOFINS = g.Money(L({"Alíquota (%)", "Alíquota"}));
+    cofins.vCOFINS = g.Money(L({"Valor da COFINS", "Valor do COFINS", "Valor"}));
+    cofins.qBCProd = g.Money(L({"Quantidade Vendida"}));
+    cofins.vAliqProd = g.Money(L({"Alíquota (R$)"}));
+}
+
+// A service item: the municipal tax in place of the ICMS.
+void THTMLToXMLConverter::ReadItemIssqn(const Span& block, TDetCollectionItem& item)
+{
+    const Span s = Section(L({"ISSQN"}), block, false);
+    if (!s.Found())
+        return;
+    Fields g = FieldsOf(s);
+    TISSQN& iss = item.Imposto.ISSQN;
+    bool ok = false;
+    const QString sitTrib = g.CodeText(L({"Código de Tributação do ISSQN"}), 1);
+    iss.cSitTrib = sitTrib.isEmpty() ? ISSQNcSitTribVazio : StrToISSQNcSitTrib(ok, sitTrib);
+    iss.vBC = g.Money(L({"Base de Cálculo"}));
+    iss.vAliq = g.Money(L({"Alíquota"}));
+    iss.vISSQN = g.Money(L({"Valor"}));
+    iss.cMunFG = g.Integer(L({"Município", "Município do Fato Gerador"}), 7);
+    iss.cListServ = g.Text(L({"Serviço", "Item da Lista de Serviços"}));
+    iss.vDeducao = g.Money(L({"Valor dedução para redução da BC"}));
+    iss.vOutro = g.Money(L({"Valor outras retenções"}));
+    iss.vDescIncond = g.Money(L({"Valor desconto incondicionado"}));
+    iss.vDescCond = g.Money(L({"Valor desconto condicionado"}));
+    iss.vISSRet = g.Money(L({"Valor retenção ISS"}));
+    iss.cServico = g.Text(L({"Código Serviço Prestado"}));
+    iss.cMun = g.Integer(L({"Código Município Imposto"}), 7);
+    iss.cPais = g.Integer(L({"Código País Serviço"}), 4);
+    iss.nProcesso = g.Text(L({"Número Processo Administrativo Suspensão"}));
+    // Layouts from 3.10 show no taxation code; the written 2.00 group
+    // needs one, and an ISSQN section shown with values is a service
+    // taxed normally unless the page says otherwise.
+    if (iss.cSitTrib == ISSQNcSitTribVazio && (!iss.vBC.isZero() || !iss.vISSQN.isZero() || iss.cMunFG > 0))
+        iss.cSitTrib = ISSQNcSitTribNORMAL;
+}
+
+void THTMLToXMLConverter::ReadTotals()
+{
+    const Span s = Section(L({"Totais"}), true);
+    if (!s.Found()) {
+        fMissing << QStringLiteral("Totais");
+        return;
+    }
+    Fields f = FieldsOf(s);
+    if (!f.Has(L({"Valor Total da NFe", "Valor Total da NF-e"})))
+        fMissing << QStringLiteral("Valor Total da NF-e");
+    TICMSTot& tot = fNFe->Total.ICMSTot;
+    tot.vBC = f.Money(L({"Base de Cálculo ICMS"}));
+    tot.vICMS = f.Money(L({"Valor do ICMS"}));
+    tot.vICMSDeson = f.Money(L({"Valor do ICMS Desonerado"}));
+    tot.vBCST = f.Money(L({"Base de Cálculo ICMS ST"}));
+    tot.vST = f.Money(L({"Valor ICMS Substituição"}));
+    tot.vProd = f.Money(L({"Valor Total dos Produtos"}));
+    tot.vFrete = f.Money(L({"Valor do Frete"}));
+    tot.vSeg = f.Money(L({"Valor do Seguro"}));
+    tot.vOutro = f.Money(L({"Outras Despesas Acessórias"}));
+    tot.vIPI = f.Money(L({"Valor Total do IPI"}));
+    tot.vNF = f.Money(L({"Valor Total da NFe", "Valor Total da NF-e"}));
+    tot.vDesc = f.Money(L({"Valor Total dos Descontos"}));
+    tot.vII = f.Money(L({"Valor Total do II"}));
+    tot.vPIS = f.Money(L({"Valor do PIS"}));
+    tot.vCOFINS = f.Money(L({"Valor da COFINS"}));
+    tot.vTotTrib = f.Money(L({"Valor Aproximado dos Tributos"}));
+
+    if (const Span iss = Section(L({"ISSQN"}), s, false); iss.Found()) {
+        Fields g = FieldsOf(iss);
+        TISSQNtot& t = fNFe->Total.ISSQNtot;
+        t.vServ = g.Money(L({"Valor Total Serv. Não Tributados p/ ICMS", "Valor Total dos Serviços"}));
+        t.vBC = g.Money(L({"Base de Cálculo do ISS"}));
+        t.vISS = g.Money(L({"Valor Total do ISS"}));
+        t.vPIS = g.Money(L({"Valor do PIS sobre Serviços"}));
+        t.vCOFINS = g.Money(L({"Valor da COFINS sobre Serviços"}));
+    }
+}
+
+void THTMLToXMLConverter::ReadTransport()
+{
+    const Span s = Section(L({"Dados do Transporte"}), true);
+    Fields f = FieldsOf(s);
+    if (!s.Found() || !f.Has(L({"Modalidade do Frete"}))) {
+        fMissing << QStringLiteral("Dados do Transporte");
+        return;
+    }
+    TTransp& transp = fNFe->Transp;
+    transp.modFrete = f.Code(StrToModalidadeFrete, L({"Modalidade do Frete"}), 1);
+
+    const Span carrier = Section(L({"Transportador"}), s, false);
+    Fields t = FieldsOf(carrier.Found() ? carrier : s);
+    const QString whose = QStringLiteral("transportador");
+    if (t.Has(L({"CNPJ"})))
+        transp.Transporta.CNPJCPF = DocumentDigits(t.Text(L({"CNPJ"})), whose);
+    else if (t.Has(L({"CPF"})))
+        transp.Transporta.CNPJCPF = DocumentDigits(t.Text(L({"CPF"})), whose);
+    transp.Transporta.xNome = t.Text(L({"Razão Social / Nome"}));
+    transp.Transporta.IE = t.Text(L({"Inscrição Estadual"}));
+    transp.Transporta.xEnder = t.Text(L({"Endereço Completo"}));
+    transp.Transporta.xMun = t.Text(L({"Município"}));
+    transp.Transporta.UF = t.Text(L({"UF"}), 2);
+
+    // The vehicle: its own box, or else the next "UF" after the carrier's,
+    // and only when a plate is shown.
+    const Span vehicle = Section(L({"Veículo"}), s, false);
+    Fields own = FieldsOf(vehicle);
+    Fields& v = vehicle.Found() ? own : t;
+    transp.veicTransp.placa = v.Text(L({"Placa"}));
+    if (!transp.veicTransp.placa.isEmpty()) {
+        transp.veicTransp.UF = v.Text(L({"UF"}), 2);
+        transp.veicTransp.RNTC = v.Text(L({"RNTC"}));
     }
 
-    if (FindGroup(QStringLiteral("Destinatário"))) {
-        nfe.Ide.idDest = f.Code(StrToDestinoOperacao, QStringLiteral("Destino da operação"), 1);
-        nfe.Ide.indFinal = f.Code(StrToConsumidorFinal, QStringLiteral("Consumidor final"), 1);
-        nfe.Ide.indPres = f.Code(StrToPresencaComprador, QStringLiteral("Presença do Comprador"), 1);
+    // Each volume is headed "Volume 1", "Volume 2" … (a label or a legend).
+    const Span volumes = Section(L({"Volumes"}), s, true);
+    if (!volumes.Found())
+        return;
+    const QStringView page(FlatHTML());
+    const QString head = FieldSep() + QStringLiteral("VOLUME ");
+    std::vector<qsizetype> starts;
+    for (qsizetype at = page.indexOf(head, volumes.from); at >= 0 && at < volumes.to; at = page.indexOf(head, at + 1))
+        if (at + head.size() < page.size() && isDigit(page[at + head.size()]))
+            starts.push_back(at + head.size());
+    if (starts.empty())
+        starts.push_back(volumes.from);
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const Span one{starts[i], i + 1 < starts.size() ? starts[i + 1] : volumes.to};
+        Fields g = FieldsOf(one);
+        TVolCollectionItem& vol = transp.Vol.New();
+        vol.qVol = g.Integer(L({"Quantidade"}));
+        vol.esp = g.Text(L({"Espécie"}));
+        vol.marca = g.Text(L({"Marca dos Volumes"}));
+        vol.nVol = g.Text(L({"Numeração"}));
+        vol.pesoL = g.Money(L({"Peso Líquido"}));
+        vol.pesoB = g.Money(L({"Peso Bruto"}));
     }
+}
 
-    if (FindGroup(QStringLiteral("Emissão"))) {
-        nfe.Ide.procEmi = f.Code(StrToProcessoEmissao, QStringLiteral("Processo"), 1);
-        nfe.Ide.verProc = f.Text(QStringLiteral("Versão do Processo"));
-        nfe.Ide.tpEmis = f.Code(StrToTipoEmissao, QStringLiteral("Tipo de Emissão"), 1);
-        nfe.Ide.finNFe = f.Code(StrToFinalidadeNFe, QStringLiteral("Finalidade"), 1);
-        nfe.Ide.natOp = f.Text(QStringLiteral("Natureza da Operação"));
-        nfe.Ide.tpNF = f.Code(StrToTipoNFe, QStringLiteral("Tipo da Operação"), 1);
-        nfe.Ide.indPag = f.Code(StrToIndicadorPagamento, QStringLiteral("Forma de Pagamento"), 1);
-        nfe.procNFe.SetdigVal(f.Text(QStringLiteral("Digest Value da NF-e")));
+void THTMLToXMLConverter::ReadBilling()
+{
+    const Span s = Section(L({"Dados de Cobrança"}), true);
+    if (!s.Found())
+        return;
+    if (const Span fatura = Section(L({"Fatura"}), s, false); fatura.Found()) {
+        Fields f = FieldsOf(fatura);
+        TFat& fat = fNFe->Cobr.Fat;
+        fat.nFat = f.Text(L({"Número"}));
+        fat.vOrig = f.Money(L({"Valor Original"}));
+        fat.vDesc = f.Money(L({"Valor do Desconto"}));
+        fat.vLiq = f.Money(L({"Valor Líquido"}));
     }
+    if (const Span dup = Section(L({"Duplicatas"}), s, false); dup.Found())
+        ReadInstallments(dup);
+}
 
-    if (FindGroup(QStringLiteral("Dados do Emitente"))) {
-        TEmit& emit = nfe.Emit;
-        emit.CNPJCPF = f.Digits(QStringLiteral("CNPJ"));
-        emit.xNome = f.Text(QStringLiteral("Nome / Razão Social"));
-        emit.IE = f.Text(QStringLiteral("Inscrição Estadual"));
-        emit.CRT = f.Code(StrToCRT, QStringLiteral("Código de Regime Tributário"), 1);
-        SplitAddress(f.Text(QStringLiteral("Endereço")), emit.EnderEmit);
-        emit.EnderEmit.xBairro = f.Text(QStringLiteral("Bairro / Distrito"));
-        // The municipality of the taxable event begins like the address's
-        // "Município" and may stand before it: out of the way first.
-        f.Text(kTaxMunicipalityLabel);
-        SetMunicipality(f.Text(QStringLiteral("Município")), emit.EnderEmit);
-        emit.EnderEmit.UF = f.Text(QStringLiteral("UF"), 2);
-        emit.EnderEmit.CEP = AsInteger(f.Digits(QStringLiteral("CEP")));
-        emit.EnderEmit.cPais = 1058;
+// Each row of the installments table begins with its marker: number, due
+// date and value follow, unlabelled.
+void THTMLToXMLConverter::ReadInstallments(const Span& table)
+{
+    const QStringView page(FlatText());
+    qsizetype at = FlatHTML().indexOf(kInstallmentMarker, table.from);
+    while (at >= 0 && at < table.to) {
+        const qsizetype from = at + kInstallmentMarker.size();
+        qsizetype next = FlatHTML().indexOf(kInstallmentMarker, from);
+        const qsizetype to = next >= 0 && next < table.to ? next : table.to;
+        const QStringView row = page.mid(from, to - from);
+        TDupCollectionItem& dup = fNFe->Cobr.Dup.New();
+        int pos = 1;
+        QString value;
+        NextField(row, pos, value);
+        dup.nDup = core::Trim(value);
+        NextField(row, pos, value);
+        dup.dVenc = AsDate(core::Trim(value));
+        NextField(row, pos, value);
+        dup.vDup = Currency::fromDouble(AsFloat(value));
+        at = next >= 0 && next < table.to ? next : -1;
     }
+}
 
-    if (FindGroup(QStringLiteral("Dados do Destinatário"))) {
-        TDest& dest = nfe.Dest;
-        // The recipient shows either a CPF or a CNPJ; a CPF label further on,
-        // in the delivery place or the transport, is not the recipient's.
-        const QStringView group = GroupView();
-        const qsizetype cpfAt = group.indexOf(FieldSep() + QStringLiteral("CPF"));
-        qsizetype endAt = group.indexOf(QStringLiteral("LOCAL DE ENTREGA"));
-        if (endAt < 0)
-            endAt = group.indexOf(QStringLiteral("DADOS DO TRANSPORTE"));
-        const bool byCNPJ = cpfAt < 0 || (endAt >= 0 && cpfAt >= endAt);
-        dest.CNPJCPF = f.Digits(byCNPJ ? QStringLiteral("CNPJ") : QStringLiteral("CPF"));
-        dest.xNome = f.Text(QStringLiteral("Nome / Razão Social"));
-        dest.IE = f.Text(QStringLiteral("Inscrição Estadual"));
-        SplitAddress(f.Text(QStringLiteral("Endereço")), dest.EnderDest);
-        dest.EnderDest.xBairro = f.Text(QStringLiteral("Bairro / Distrito"));
-        SetMunicipality(f.Text(QStringLiteral("Município")), dest.EnderDest);
-        dest.EnderDest.UF = f.Text(QStringLiteral("UF"));
-        dest.EnderDest.CEP = AsInteger(f.Digits(QStringLiteral("CEP")));
-        dest.EnderDest.cPais = f.Integer(QStringLiteral("País"), 4);
-        dest.EnderDest.fone = f.Digits(QStringLiteral("Telefone"));
-        dest.Email = f.Text(QStringLiteral("E-mail")).toLower();
-    }
+void THTMLToXMLConverter::ReadAdditionalInfo()
+{
+    if (const Span s = Section(L({"Informações Adicionais"}), true); s.Found())
+        fNFe->Ide.tpImp = FieldsOf(s).Code(StrToTipoImpressao, L({"Formato de Impressão DANFE"}), 1);
+    else
+        fMissing << QStringLiteral("Informações Adicionais");
+    if (const Span s = Section(L({"Informações Adicionais de Interesse do Fisco"}), false); s.Found())
+        fNFe->InfAdic.infAdFisco = FieldsOf(s).Text(L({"Descrição"}));
+    if (const Span s = Section(L({"Informações Complementares de Interesse do Contribuinte"}), false); s.Found())
+        fNFe->InfAdic.infCpl = FieldsOf(s).Text(L({"Descrição"}));
+}
 
-    if (FindGroup(QStringLiteral("Dados dos Produtos e Serviços")))
-        ReadItems();
-
-    if (FindGroup(QStringLiteral("Totais"))) {
-        TICMSTot& tot = nfe.Total.ICMSTot;
-        tot.vBC = f.Money(QStringLiteral("Base de Cálculo ICMS"));
-        tot.vICMS = f.Money(QStringLiteral("Valor do ICMS"));
-        tot.vICMSDeson = f.Money(QStringLiteral("Valor do ICMS Desonerado"));
-        tot.vBCST = f.Money(QStringLiteral("Base de Cálculo ICMS ST"));
-        tot.vST = f.Money(QStringLiteral("Valor ICMS Substituição"));
-        tot.vProd = f.Money(QStringLiteral("Valor Total dos Produtos"));
-        tot.vFrete = f.Money(QStringLiteral("Valor do Frete"));
-        tot.vSeg = f.Money(QStringLiteral("Valor do Seguro"));
-        tot.vOutro = f.Money(QStringLiteral("Outras Despesas Acessórias"));
-        tot.vIPI = f.Money(QStringLiteral("Valor Total do IPI"));
-        tot.vNF = f.Money(QStringLiteral("Valor Total da NFe"));
-        tot.vDesc = f.Money(QStringLiteral("Valor Total dos Descontos"));
-        tot.vII = f.Money(QStringLiteral("Valor Total do II"));
-        tot.vPIS = f.Money(QStringLiteral("Valor do PIS"));
-        tot.vCOFINS = f.Money(QStringLiteral("Valor da COFINS"));
-    }
-
-    if (FindGroup(QStringLiteral("Dados do Transporte"))) {
-        TTransp& transp = nfe.Transp;
-        transp.modFrete = f.Code(StrToModalidadeFrete, QStringLiteral("Modalidade do Frete"), 1);
-        transp.Transporta.CNPJCPF = f.Digits(QStringLiteral("CNPJ"));
-        transp.Transporta.xNome = f.Text(QStringLiteral("Razão Social / Nome"));
-        transp.Transporta.IE = f.Text(QStringLiteral("Inscrição Estadual"));
-        transp.Transporta.xEnder = f.Text(QStringLiteral("Endereço Completo"));
-        transp.Transporta.xMun = f.Text(QStringLiteral("Município"));
-        transp.Transporta.UF = f.Text(QStringLiteral("UF"));
-        transp.veicTransp.placa = f.Text(QStringLiteral("Placa"));
-        transp.veicTransp.UF = f.Text(QStringLiteral("UF"), 2);
-        QString volumes;
-        if (FindGroup(QStringLiteral("Volumes"), GroupView(), 0, volumes)) {
-            SetGroup(volumes);
-            TVolCollectionItem& vol = transp.Vol.New();
-            vol.nVol = f.Text(QStringLiteral("Numeração"));
-            vol.qVol = f.Integer(QStringLiteral("Quantidade"));
-            vol.esp = f.Text(QStringLiteral("Espécie"));
-            vol.marca = f.Text(QStringLiteral("Marca dos Volumes"));
-            vol.pesoL = f.Money(QStringLiteral("Peso Líquido"));
-            vol.pesoB = f.Money(QStringLiteral("Peso Bruto"));
-        }
-    }
-
-    if (FindGroup(QStringLiteral("Dados de Cobrança"))) {
-        QString sub;
-        if (FindGroup(QStringLiteral("Fatura"), GroupView(), 0, sub)) {
-            SetGroup(sub);
-            TFat& fat = nfe.Cobr.Fat;
-            fat.nFat = f.Text(QStringLiteral("Número"));
-            fat.vOrig = f.Money(QStringLiteral("Valor Original"));
-            fat.vDesc = f.Money(QStringLiteral("Valor do Desconto"));
-            fat.vLiq = f.Money(QStringLiteral("Valor Líquido"));
-        }
-        if (FindGroup(QStringLiteral("Duplicatas"), GroupView(), 0, sub)) {
-            SetGroup(sub);
-            // The rows follow the table's header, whose last column is "Valor".
-            FindGroup(QStringLiteral("Valor"), GroupView(), 0, sub);
-            SetGroup(sub);
-            ReadInstallments();
-        }
-    }
-
-    if (FindGroup(QStringLiteral("Informações Adicionais")))
-        nfe.Ide.tpImp = f.Code(StrToTipoImpressao, QStringLiteral("Formato de Impressão DANFE"), 1);
-    if (FindGroup(QStringLiteral("Informações Adicionais de Interesse do Fisco")))
-        nfe.InfAdic.infAdFisco = f.Text(QStringLiteral("Descrição"));
-    if (FindGroup(QStringLiteral("Informações Complementares de Interesse do Contribuinte")))
-        nfe.InfAdic.infCpl = f.Text(QStringLiteral("Descrição"));
+// Values the 2.00 layout requires that a page of a later layout does not
+// show: what the page implies, else the layout's neutral value.
+void THTMLToXMLConverter::FillWhatThePageDoesNotShow()
+{
+    TIde& ide = fNFe->Ide;
+    // No payment indicator shown (layout 4.00 moved it to the payments):
+    // installments imply a payment in instalments, otherwise "2 - Outros".
+    if (ide.indPag == ipNenhum)
+        ide.indPag = fNFe->Cobr.Dup.Count() > 0 ? ipPrazo : ipOutras;
 }
 
 bool THTMLToXMLConverter::SaveToXML(const QString& APath)
@@ -309,6 +1078,17 @@ bool THTMLToXMLConverter::SaveToXML(const QString& APath)
     if (!fNFe)
         Convert();
     TNFe& nfe = *fNFe;
+    fAlerts.clear();
+
+    if (!fMissing.isEmpty())
+        throw core::Exception(QStringLiteral("A página da NF-e está incompleta (falta: %1); nenhum arquivo da NF-e "
+                                             "foi gravado. Consulte a nota novamente.")
+                                  .arg(fMissing.join(QStringLiteral(", "))));
+    if (nfe.Det.Count() < fProductRows)
+        throw core::Exception(QStringLiteral("A página mostra %1 produtos, mas só %2 puderam ser lidos; nenhum "
+                                             "arquivo da NF-e foi gravado. Consulte a nota novamente.")
+                                  .arg(fProductRows)
+                                  .arg(nfe.Det.Count()));
 
     // The name carries the 44 digits the page shows (the writer later puts
     // "NFe" before them in the identifier). A name without them, or a file
@@ -319,9 +1099,16 @@ bool THTMLToXMLConverter::SaveToXML(const QString& APath)
             QStringLiteral("A página da consulta não mostra a chave de acesso; nenhum arquivo da NF-e foi gravado."));
     if (key.size() != 44)
         throw core::Exception(
-            QStringLiteral("A chave de acesso \"%1\" mostrada na página não tem 44 dígitos; nenhum arquivo da NF-e foi "
-                           "gravado.")
+            QStringLiteral("A chave de acesso \"%1\" mostrada na página não tem 44 dígitos; nenhum arquivo da NF-e "
+                           "foi gravado.")
                 .arg(key));
+    // A layout-1.10 key has no emission type and a 9-digit numeric code.
+    // Shown as "1.10", "2.00" …: a point, whatever the page's number style.
+    const double shown = fLayoutShown.toDouble();
+    if ((shown > 0 && shown < 2.0) || key.at(34) == QLatin1Char('0'))
+        throw core::Exception(QStringLiteral("Esta NF-e é do leiaute 1.10, cuja chave de acesso (sem o tipo de "
+                                             "emissão e com código numérico de 9 dígitos) esta ferramenta não "
+                                             "consegue refazer; nenhum arquivo da NF-e foi gravado."));
     const QString fileName = APath + QLatin1Char('/') + key + QStringLiteral("-rec.xml");
 
     // A numeric code of 0 would be drawn anew at random by the writer.
@@ -331,13 +1118,15 @@ bool THTMLToXMLConverter::SaveToXML(const QString& APath)
     TNFeW writer(nfe);
     writer.GerarXml();
     const core::StringList& alerts = writer.Gerador().ListaDeAlertas();
+    for (int i = 0; i < alerts.Count(); ++i)
+        fAlerts << alerts.Strings(i);
     if (alerts.Count() > 0)
         core::TLogger::GetInstance()->Log(
             QStringLiteral("NF-e %1: the XML writer raised %2 alert(s)").arg(key).arg(alerts.Count()), &alerts);
 
     if (writer.ChaveNFe() != key)
         throw core::Exception(
-            QStringLiteral("A chave de acesso formada pelos dados da página (%1) difere da chave mostrada na página "
+            QStringLiteral("A chave de acesso montada com os dados da página (%1) difere da chave mostrada na página "
                            "(%2); nenhum arquivo da NF-e foi gravado.")
                 .arg(writer.ChaveNFe(), key));
 
@@ -345,212 +1134,12 @@ bool THTMLToXMLConverter::SaveToXML(const QString& APath)
     return QFileInfo::exists(fileName);
 }
 
-void THTMLToXMLConverter::ReadItems()
+QString THTMLToXMLConverter::UnfilledFieldsMessage() const
 {
-    // The products section ends where the totals begin; the last product's
-    // part of the page ends there too, so that a value it lacks is not taken
-    // from the totals or the billing that follow.
-    const QString totalsTitle = FieldSep() + QStringLiteral("TOTAIS") + FieldSep();
-
-    for (;;) {
-        const qsizetype markerAt = GroupView().indexOf(kProductMarker);
-        if (markerAt < 0)
-            break;
-        SetGroupFrom(int(markerAt + kProductMarker.size()) + 1);
-
-        // This product's own part of the page: up to the next product.
-        const QStringView rest = GroupView();
-        qsizetype blockEnd = rest.indexOf(kProductMarker);
-        if (blockEnd < 0) {
-            blockEnd = rest.indexOf(totalsTitle);
-            if (blockEnd < 0)
-                blockEnd = rest.size();
-        }
-        const QString block = rest.left(blockEnd).toString();
-
-        int pos = 1;
-        const int number = core::ReadInteger(block, pos);
-        if (number < 1)
-            break;
-
-        TDetCollectionItem& item = fNFe->Det.New();
-        TProd& prod = item.Prod;
-        prod.nItem = number;
-
-        QString value;
-        NextField(block, pos, value);
-        prod.xProd = value;
-        NextField(block, pos, value);
-        prod.qCom = Currency::fromDouble(AsFloat(value));
-        NextField(block, pos, value);
-        prod.uCom = value;
-        NextField(block, pos, value);
-        prod.vProd = Currency::fromDouble(AsFloat(value));
-
-        QString text = block.mid(pos - 1);
-        Fields f(*this, text);
-        prod.cProd = f.Text(QStringLiteral("Código do Produto"));
-        prod.NCM = f.Text(QStringLiteral("Código NCM"));
-        prod.CFOP = f.Text(QStringLiteral("CFOP"));
-        prod.vOutro = f.Money(QStringLiteral("Outras Despesas Acessórias"));
-        prod.vDesc = f.Money(QStringLiteral("Valor do Desconto"));
-        prod.vFrete = f.Money(QStringLiteral("Valor Total do Frete"));
-        prod.vSeg = f.Money(QStringLiteral("Valor do Seguro"));
-        prod.cEAN = f.Text(QStringLiteral("Código EAN Comercial"));
-        prod.cEANTrib = f.Text(QStringLiteral("Código EAN Tributável"));
-        prod.uTrib = f.Text(QStringLiteral("Unidade Tributável"));
-        prod.qTrib = f.Money(QStringLiteral("Quantidade Tributável"));
-        prod.vUnCom = f.Floating(QStringLiteral("Valor unitário de comercialização"));
-        prod.vUnTrib = f.Floating(QStringLiteral("Valor unitário de tributação"));
-        // The portal shows the code with its meaning ("1 - O valor do item
-        // ... compõe o valor total"): only the code counts.
-        prod.IndTot = f.Code(StrToIndicadorTotal, QStringLiteral("Indicador de Composição do Valor Total da NF-e"), 1);
-        item.Imposto.vTotTrib = f.Money(QStringLiteral("Valor Aproximado dos Tributos"));
-
-        const QString chassisLabel = QStringLiteral("Chassi do veículo ");
-        if (block.contains(FieldSep() + chassisLabel.toUpper())) {
-            TveicProd& veic = prod.veicProd;
-            veic.chassi = f.Text(chassisLabel);
-            veic.cCor = f.Text(QStringLiteral("Cor "));
-            veic.xCor = f.Text(QStringLiteral("Descrição da cor "));
-            veic.nSerie = f.Text(QStringLiteral("Serial (Série) "));
-            veic.tpComb = f.Text(QStringLiteral("Tipo de Combustível "));
-            veic.nMotor = f.Text(QStringLiteral("Número de Motor "));
-            veic.anoMod = f.Integer(QStringLiteral("Ano Modelo de Fabricação "));
-            veic.anoFab = f.Integer(QStringLiteral("Ano de Fabricação "));
-            // The rest of what the layout requires of a new vehicle. Coded
-            // values are shown with their meaning ("4 - MOTOCICLETA"): only
-            // the code counts.
-            veic.tpOP = f.Code(StrToTipoOperacao, QStringLiteral("Tipo de Operação "), 1);
-            veic.pot = f.Text(QStringLiteral("Potência Motor "));
-            veic.Cilin = f.Text(QStringLiteral("Cilindradas "));
-            veic.pesoL = f.Text(QStringLiteral("Peso Líquido "));
-            veic.pesoB = f.Text(QStringLiteral("Peso Bruto "));
-            veic.CMT = f.Text(QStringLiteral("Capacidade Máxima de Tração "));
-            veic.dist = f.Text(QStringLiteral("Distância entre eixos "));
-            veic.tpPint = f.CodeText(QStringLiteral("Tipo de Pintura "), 1);
-            veic.tpVeic = f.CodeInteger(QStringLiteral("Tipo de Veículo "), 2);
-            veic.espVeic = f.CodeInteger(QStringLiteral("Espécie de Veículo "), 1);
-            veic.VIN = f.CodeText(QStringLiteral("Condição do VIN "), 1);
-            veic.condVeic = f.Code(StrToCondicaoVeiculo, QStringLiteral("Condição do Veículo "), 1);
-            veic.cMod = f.Text(QStringLiteral("Código Marca Modelo "));
-            veic.cCorDENATRAN = f.CodeText(QStringLiteral("Código Cor DENATRAN "), 2);
-            veic.lota = f.Integer(QStringLiteral("Capacidade Máxima de Lotação "));
-            veic.tpRest = f.CodeInteger(QStringLiteral("Restrição "), 1);
-        }
-
-        // Tax sub-groups run from their title to the end of this product's
-        // part, and are read from copies of it.
-        QString sub;
-        if (FindGroup(QStringLiteral("ICMS Normal e ST"), text, 0, sub)) {
-            Fields g(*this, sub);
-            TICMS& icms = item.Imposto.ICMS;
-            icms.orig = g.Code(StrToOrigemMercadoria, QStringLiteral("Origem da Mercadoria"), 1);
-            const QString cst = core::Trim(g.Text(QStringLiteral("Tributação do ICMS"), 3));
-            icms.vBCSTRet = g.Money(QStringLiteral("Valor da BC do ICMS ST retido"));
-            icms.vICMSSTRet = g.Money(QStringLiteral("Valor do ICMS ST retido"));
-            icms.vICMSDeson = g.Money(QStringLiteral("Valor ICMS desoneração"));
-            if (!cst.isEmpty()) {
-                bool ok = false;
-                icms.CST = StrToCSTIcms(ok, cst);
-                if (cst == QLatin1String("20")) {
-                    icms.vBC = g.Money(QStringLiteral("Base de Cálculo"));
-                    icms.pICMS = g.Money(QStringLiteral("Alíquota"));
-                    icms.vICMS = g.Money(QStringLiteral("Valor"));
-                    icms.pRedBC = g.Money(QStringLiteral("Percentual Redução de BC do ICMS Normal"));
-                    icms.vICMSDeson = g.Money(QStringLiteral("Valor ICMS Desonerado"));
-                    icms.motDesICMS = g.Code(StrToMotivoDesoneracaoICMS, QStringLiteral("Motivo Desoneração ICMS"), 2);
-                } else {
-                    icms.vBC = g.Money(QStringLiteral("Base de Cálculo do ICMS Normal"));
-                    icms.pICMS = g.Money(QStringLiteral("Alíquota do ICMS Normal"));
-                    icms.vICMS = g.Money(QStringLiteral("Valor do ICMS Normal"));
-                    icms.vBCST = g.Money(QStringLiteral("Base de Cálculo do ICMS ST"));
-                    icms.pICMSST = g.Money(QStringLiteral("Alíquota do ICMS ST"));
-                    icms.vICMSST = g.Money(QStringLiteral("Valor do ICMS ST"));
-                }
-                if (cst == QLatin1String("10")) {
-                    icms.pRedBCST = g.Money(QStringLiteral("Percentual Redução de BC do ICMS ST"));
-                    icms.pMVAST = g.Money(QStringLiteral("Percentual do MVA do ICMS ST"));
-                } else {
-                    icms.modBC =
-                        g.Code(StrToDeterminacaoBaseIcms, QStringLiteral("Modalidade Definição da BC ICMS NORMAL"), 1);
-                }
-            } else {
-                bool ok = false;
-                icms.CSOSN = StrToCSOSNIcms(ok, g.Text(QStringLiteral("Código de Situação da Operação"), 3));
-                if (icms.CSOSN == csosn201 || icms.CSOSN == csosn202) {
-                    icms.modBCST =
-                        g.Code(StrToDeterminacaoBaseIcmsST, QStringLiteral("Modalidade Determinação BC do ICMS ST"), 1);
-                    icms.pMVAST = g.Money(QStringLiteral("Percentual Margem Valor Adicionado ICMS ST"));
-                    icms.pRedBCST = g.Money(QStringLiteral("Percentual Redução de BC do ICMS ST"));
-                    icms.vBCST = g.Money(QStringLiteral("Valor BC do ICMS ST"));
-                    icms.pICMSST = g.Money(QStringLiteral("Alíquota Imposto ICMS ST"));
-                    icms.vICMSST = g.Money(QStringLiteral("Valor do ICMS ST"));
-                } else {
-                    icms.pCredSN = g.Money(QStringLiteral("Alíquota aplicável de cálculo do crédito"));
-                    icms.vCredICMSSN = g.Money(QStringLiteral("Valor de crédito do ICMS"));
-                }
-            }
-        }
-        if (FindGroup(QStringLiteral("Imposto Sobre Produtos Industrializados"), text, 0, sub)) {
-            Fields g(*this, sub);
-            TIPI& ipi = item.Imposto.IPI;
-            ipi.cEnq = g.Text(QStringLiteral("Código de Enquadramento"));
-            ipi.cSelo = g.Text(QStringLiteral("Código do Selo"));
-            ipi.qSelo = g.Integer(QStringLiteral("Qtd. Selo"));
-            ipi.CNPJProd = g.Text(QStringLiteral("CNPJ do Produtor"));
-            ipi.CST = g.Code(StrToCstIpi, QStringLiteral("CST"), 2);
-            ipi.qUnid = g.Money(QStringLiteral("Qtd Total Unidade Padrão"));
-            ipi.vUnid = g.Money(QStringLiteral("Valor por Unidade"));
-            ipi.vBC = g.Money(QStringLiteral("Base de Cálculo"));
-            ipi.pIPI = g.Money(QStringLiteral("Alíquota"));
-            ipi.vIPI = g.Money(QStringLiteral("Valor IPI"));
-        }
-        if (FindGroup(QStringLiteral("PIS"), text, 0, sub)) {
-            Fields g(*this, sub);
-            TPIS& pis = item.Imposto.PIS;
-            pis.CST = g.Code(StrToCstPis, QStringLiteral("CST"), 2);
-            pis.vBC = g.Money(QStringLiteral("Base de Cálculo"));
-            pis.pPIS = g.Money(QStringLiteral("Alíquota"));
-            pis.vPIS = g.Money(QStringLiteral("Valor"));
-        }
-        if (FindGroup(QStringLiteral("COFINS"), text, 0, sub)) {
-            Fields g(*this, sub);
-            TCOFINS& cofins = item.Imposto.COFINS;
-            cofins.CST = g.Code(StrToCstCofins, QStringLiteral("CST"), 2);
-            cofins.vBC = g.Money(QStringLiteral("Base de Cálculo"));
-            cofins.pCOFINS = g.Money(QStringLiteral("Alíquota"));
-            cofins.vCOFINS = g.Money(QStringLiteral("Valor"));
-        }
-        if (FindGroup(QStringLiteral("INFORMAÇÕES ADICIONAIS DO PRODUTO"), text, 0, sub)) {
-            Fields g(*this, sub);
-            item.infAdProd = g.Text(QStringLiteral("DESCRIÇÃO"));
-        }
-
-        SetGroupFrom(int(blockEnd) + 1);
-    }
-}
-
-void THTMLToXMLConverter::ReadInstallments()
-{
-    for (;;) {
-        const qsizetype markerAt = GroupView().indexOf(kInstallmentMarker);
-        if (markerAt < 0)
-            break;
-        SetGroupFrom(int(markerAt + kInstallmentMarker.size()) + 1);
-        TDupCollectionItem& dup = fNFe->Cobr.Dup.New();
-        int pos = 1;
-        QString value;
-        NextField(pos, value);
-        dup.nDup = value;
-        NextField(pos, value);
-        dup.dVenc = AsDate(value);
-        NextField(pos, value);
-        const qsizetype next = value.indexOf(kInstallmentMarker);
-        if (next >= 0)
-            value.truncate(next);
-        dup.vDup = Currency::fromDouble(AsFloat(value));
-    }
+    if (fAlerts.isEmpty())
+        return {};
+    return QStringLiteral("Arquivo da NF-e baixado, mas estes campos não puderam ser preenchidos:\n\n") +
+           fAlerts.join(QLatin1Char('\n'));
 }
 
 } // namespace lorvane::nfe

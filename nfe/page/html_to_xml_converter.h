@@ -3,12 +3,16 @@
 #include "nfe/page/html_form_reader.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 namespace lorvane::nfe {
 
 class TNFe;
+struct TDetCollectionItem;
+struct TveicProd;
+struct TICMS;
 
 // Turns the inner HTML of the NF-e portal's complete-consultation page into
 // an NF-e document and saves it as NF-e XML named after the access key.
@@ -16,13 +20,17 @@ class TNFe;
 //     THTMLToXMLConverter c;
 //     c.SetHTML(page);
 //     c.SaveToXML(folder);   // folder/<44 digits>-rec.xml
+//     c.UnfilledFieldsMessage();   // empty, or what the user must be told
 //
-// The page shows the invoice as fieldsets whose legends are group titles and
-// cells that hold a label followed by its value. Reading relies on the
-// reader's rules: a group runs from its title to the end of the page, a label
-// matches any field that begins with it, and a field once read is gone from
-// its group, so longer labels are read before shorter ones that begin alike.
-// Each product is read from its own part of the page only.
+// The page shows the invoice as tabs of fieldsets whose legends are section
+// titles, and cells that hold a label followed by its value. Every group of
+// the document is read from its own section only: a section runs from its
+// legend to the next legend (or, for a tab's title, to the next tab's
+// title), so no label is ever taken from another section, whatever the
+// order of the sections on the page. A label is matched whole, in any of the
+// forms the portal gives it across layouts; a field once read is not read
+// again, so asking for the same label gives its next occurrence. Values keep
+// the letters the page shows; HTML character references are decoded once.
 class THTMLToXMLConverter : public THTMLFormReader {
 public:
     THTMLToXMLConverter();
@@ -34,22 +42,82 @@ public:
 
     // Builds a new document from the current page. Raises core::EConvertError
     // when the page has "Dados da NF-e" but its access key holds no numeric
-    // code.
+    // code, and core::Exception (in Portuguese) when the page shows a CNPJ
+    // the 2.00 layout cannot hold (the alphanumeric form).
     void Convert();
 
     // Converts when no document exists yet, writes it with the NF-e writer
     // and saves it as APath/<access key>-rec.xml. True when that file exists
-    // afterwards. Raises core::Exception, writing nothing, when the page's
-    // access key is missing, is not 44 digits, or differs from the key the
-    // writer builds from the page's own fields. The writer's alerts go to the
-    // application log.
+    // afterwards. Raises core::Exception with a Portuguese message, writing
+    // nothing, when the page lacks a section every complete consultation page
+    // has, shows more product rows than products could be read, or when its
+    // access key is missing, is not 44 digits, belongs to layout 1.10, or
+    // differs from the key the writer builds from the page's own fields. The
+    // writer's alerts go to the application log and to Alerts().
     bool SaveToXML(const QString& APath);
 
-private:
-    void ReadItems();
-    void ReadInstallments();
+    // The writer's alerts of the last SaveToXML: fields the file could not
+    // carry as the layout wants them.
+    const QStringList& Alerts() const { return fAlerts; }
+    // What the user is told after a SaveToXML whose writer raised alerts (the
+    // file was written, but these fields could not be filled); empty when
+    // there were none.
+    QString UnfilledFieldsMessage() const;
 
+    // Tags that delimit what the converter reads: legends become section
+    // titles and a tab's start ends the tab before it; fieldsets, plain
+    // cells, product cells and labels start a field, and a label's end
+    // separates it from its value; a product's table (classes "toggle" and
+    // "box", whatever else it carries) starts a product; the chrome's hidden
+    // fields and buttons give nothing.
+    QString TagToText(const QString& tagText) const override;
+
+private:
+    struct Span;
+    class Fields;
+
+    // A date as the page shows it, with or without its time.
+    static core::TDateTime PageDate(const QString& shown);
+
+    Span Section(const QStringList& titles, bool wholeTab) const;
+    Span Section(const QStringList& titles, const Span& within, bool wholeTab) const;
+    Fields FieldsOf(const Span& span) const;
+
+    void ReadKey();
+    void ReadIdentification();
+    void ReadIssuerSummary();
+    void ReadRecipientSummary();
+    void ReadEmission();
+    void ReadEnvironment();
+    void ReadIssuer();
+    void ReadRecipient();
+    void ReadItems();
+    void ReadItem(const Span& block);
+    void ReadItemIcms(const Span& block, TDetCollectionItem& item);
+    void ReadIcmsNormal(Fields& g, const QString& cst, TICMS& icms);
+    void ReadIcmsSimples(Fields& g, TICMS& icms);
+    void ReadVehicle(Fields& f, TveicProd& veic);
+    void ReadItemTaxes(const Span& block, TDetCollectionItem& item);
+    void ReadItemIpi(const Span& block, TDetCollectionItem& item);
+    void ReadItemPis(const Span& block, TDetCollectionItem& item);
+    void ReadItemCofins(const Span& block, TDetCollectionItem& item);
+    void ReadItemIssqn(const Span& block, TDetCollectionItem& item);
+    void ReadTotals();
+    void ReadTransport();
+    void ReadBilling();
+    void ReadInstallments(const Span& table);
+    void ReadAdditionalInfo();
+    void FillWhatThePageDoesNotShow();
+
+    // What a legend turns into (built once: a page has hundreds).
+    QString fTabTitleText;
+    QString fBoxTitleText;
     std::unique_ptr<TNFe> fNFe;
+    QString fKey;
+    QString fLayoutShown;
+    QStringList fMissing;
+    int fProductRows = 0;
+    QStringList fAlerts;
 };
 
 } // namespace lorvane::nfe

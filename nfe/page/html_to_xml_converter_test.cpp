@@ -123,40 +123,40 @@ TEST(ConverterLocale, RegimeNormalPageFillsTheDocument)
     EXPECT_EQ(ide.indFinal, cfNao);
     EXPECT_EQ(ide.indPres, pcOutros);
     EXPECT_EQ(ide.procEmi, peAplicativoContribuinte);
-    EXPECT_EQ(ide.verProc, u("EMISSOR AÇAÍ 4.2"));
+    EXPECT_EQ(ide.verProc, u("Emissor Açaí 4.2"));
     EXPECT_EQ(ide.tpEmis, teNormal);
     EXPECT_EQ(ide.finNFe, fnNormal);
-    EXPECT_EQ(ide.natOp, u("VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS"));
+    EXPECT_EQ(ide.natOp, u("Venda de mercadoria adquirida de terceiros"));
     EXPECT_EQ(ide.tpNF, tnSaida);
     EXPECT_EQ(ide.indPag, ipPrazo);
     EXPECT_EQ(ide.tpImp, tiRetrato);
-    EXPECT_EQ(nfe.procNFe.digVal(), u("M3WQ8YV0ZBR4CK1TXO2ULP9SHD7="));
+    EXPECT_EQ(nfe.procNFe.digVal(), u("m3Wq8yV0ZbR4cK1tXo2uLp9sHd7="));
 
     const TEmit& emit = nfe.Emit;
     EXPECT_EQ(emit.CNPJCPF, u("12345678000195"));
-    EXPECT_EQ(emit.xNome, u("AÇÚCAR & CAFÉ COMÉRCIO DE ALIMENTOS LTDA"));
+    EXPECT_EQ(emit.xNome, u("Açúcar & Café Comércio de Alimentos Ltda"));
     EXPECT_EQ(emit.IE, u("110.042.490.114"));
     EXPECT_EQ(emit.CRT, crtRegimeNormal);
-    EXPECT_EQ(emit.EnderEmit.xLgr, u("RUA DAS FLORES"));
+    EXPECT_EQ(emit.EnderEmit.xLgr, u("Rua das Flores"));
     EXPECT_EQ(emit.EnderEmit.nro, u("120"));
-    EXPECT_EQ(emit.EnderEmit.xCpl, u("GALPÃO 3"));
-    EXPECT_EQ(emit.EnderEmit.xBairro, u("VILA MARIANA"));
+    EXPECT_EQ(emit.EnderEmit.xCpl, u("Galpão 3"));
+    EXPECT_EQ(emit.EnderEmit.xBairro, u("Vila Mariana"));
     EXPECT_EQ(emit.EnderEmit.cMun, 3550308);
     EXPECT_EQ(emit.EnderEmit.UF, u("SP"));
     EXPECT_EQ(emit.EnderEmit.CEP, 4010100);
     EXPECT_EQ(emit.EnderEmit.cPais, 1058);
     EXPECT_EQ(emit.EnderEmit.xMun, u("SAO PAULO"));
-    EXPECT_EQ(emit.EnderEmit.fone, QString()); // not read
+    EXPECT_EQ(emit.EnderEmit.fone, u("1155551234")); // as digits
 
     // The delivery place further on shows a CPF: the recipient's is a CNPJ.
     const TDest& dest = nfe.Dest;
     EXPECT_EQ(dest.CNPJCPF, u("98765432000198"));
-    EXPECT_EQ(dest.xNome, u("DISTRIBUIDORA SÃO JOÃO LTDA"));
+    EXPECT_EQ(dest.xNome, u("Distribuidora São João Ltda"));
     EXPECT_EQ(dest.IE, u("86.123.451"));
-    EXPECT_EQ(dest.EnderDest.xLgr, u("AVENIDA BRASIL"));
+    EXPECT_EQ(dest.EnderDest.xLgr, u("Avenida Brasil"));
     EXPECT_EQ(dest.EnderDest.nro, u("1000"));
     EXPECT_EQ(dest.EnderDest.xCpl, QString());
-    EXPECT_EQ(dest.EnderDest.xBairro, u("PENHA"));
+    EXPECT_EQ(dest.EnderDest.xBairro, u("Penha"));
     EXPECT_EQ(dest.EnderDest.cMun, 3304557);
     EXPECT_EQ(dest.EnderDest.xMun, u("RIO DE JANEIRO"));
     EXPECT_EQ(dest.EnderDest.UF, u("RJ"));
@@ -174,13 +174,13 @@ TEST(ConverterLocale, RegimeNormalPageFillsTheDocument)
         const char *vTotTrib, *infAdProd;
     };
     const ProdRow rows[] = {
-        {1, "CAFÉ TORRADO E MOÍDO 500G", "10", "PCT", "189", "CAF-500", "09012100", "6102", "9", "0", "0",
-         "7891234567895", "7891234567895", "PCT", "10", 18.9, 18.9, "56.70", "LOTE 2025-09; VALIDADE 12 MESES"},
-        {2, "AÇÚCAR CRISTAL 5KG", "20", "FD", "450", "ACU-5KG", "17019900", "6403", "0", "0", "12.40",
+        {1, "Café torrado e moído 500g", "10", "PCT", "189", "CAF-500", "09012100", "6102", "9", "0", "0",
+         "7891234567895", "7891234567895", "PCT", "10", 18.9, 18.9, "56.70", "Lote 2025-09; validade 12 meses"},
+        {2, "Açúcar cristal 5kg", "20", "FD", "450", "ACU-5KG", "17019900", "6403", "0", "0", "12.40",
          "7894900011517", "7894900011500", "KG", "100", 22.5, 4.5, "135", ""},
-        {3, "MOTOCICLETA HONDA CG 160 FAN, COR PRETA", "1", "UN", "14990", "MOTO-CG160", "87112020", "6102", "0",
-         "150", "0", "", "", "UN", "1", 14990, 14990, "4497", "MOTOCICLETA 0 KM; GARANTIA DE FÁBRICA DE 3 ANOS"},
-        {4, "PÃO DE QUEIJO CONGELADO 1KG", "30", "PCT", "450", "PQ-1KG", "19012000", "6101", "0", "0", "0",
+        {3, "Motocicleta Honda CG 160 Fan, cor preta", "1", "UN", "14990", "MOTO-CG160", "87112020", "6102", "0",
+         "150", "0", "", "", "UN", "1", 14990, 14990, "4497", "Motocicleta 0 km; garantia de fábrica de 3 anos"},
+        {4, "Pão de queijo congelado 1kg", "30", "PCT", "450", "PQ-1KG", "19012000", "6101", "0", "0", "0",
          "7898765432104", "7898765432104", "PCT", "30", 15, 15, "135", ""},
     };
     for (int i = 0; i < 4; ++i) {
@@ -243,7 +243,7 @@ TEST(ConverterLocale, RegimeNormalPageFillsTheDocument)
         EXPECT_EQ(t.ICMS.vICMSST, m("59.40"));
         EXPECT_EQ(t.ICMS.pRedBCST, m("10"));
         EXPECT_EQ(t.ICMS.pMVAST, m("40"));
-        EXPECT_EQ(t.ICMS.modBC, TICMS{}.modBC);
+        EXPECT_EQ(t.ICMS.modBC, dbiValorOperacao); // as the page shows it
         EXPECT_EQ(t.IPI.cEnq, u("999"));
         EXPECT_EQ(t.IPI.CST, ipi50);
         EXPECT_EQ(t.IPI.vBC, m("450"));
@@ -272,7 +272,7 @@ TEST(ConverterLocale, RegimeNormalPageFillsTheDocument)
         const TveicProd& v = d.Prod.veicProd;
         EXPECT_EQ(v.chassi, u("9C2KC1670PR512345"));
         EXPECT_EQ(v.cCor, u("0003"));
-        EXPECT_EQ(v.xCor, u("PRETA"));
+        EXPECT_EQ(v.xCor, u("Preta"));
         EXPECT_EQ(v.nSerie, u("PR512345"));
         EXPECT_EQ(v.tpComb, u("16"));
         EXPECT_EQ(v.nMotor, u("KC16E1P512345"));
@@ -326,18 +326,18 @@ TEST(ConverterLocale, RegimeNormalPageFillsTheDocument)
     const TTransp& transp = nfe.Transp;
     EXPECT_EQ(transp.modFrete, mfContaEmitente);
     EXPECT_EQ(transp.Transporta.CNPJCPF, u("11222333000181"));
-    EXPECT_EQ(transp.Transporta.xNome, u("TRANSPORTES RÁPIDOS PAULISTAS LTDA"));
+    EXPECT_EQ(transp.Transporta.xNome, u("Transportes Rápidos Paulistas Ltda"));
     EXPECT_EQ(transp.Transporta.IE, u("110.042.490.114"));
-    EXPECT_EQ(transp.Transporta.xEnder, u("RODOVIA ANHANGUERA, KM 25"));
-    EXPECT_EQ(transp.Transporta.xMun, u("SÃO PAULO"));
+    EXPECT_EQ(transp.Transporta.xEnder, u("Rodovia Anhanguera, km 25"));
+    EXPECT_EQ(transp.Transporta.xMun, u("São Paulo"));
     EXPECT_EQ(transp.Transporta.UF, u("SP"));
     EXPECT_EQ(transp.veicTransp.placa, u("ABC1234"));
     EXPECT_EQ(transp.veicTransp.UF, u("SP"));
     ASSERT_EQ(transp.Vol.Count(), 1);
-    EXPECT_EQ(transp.Vol[0].nVol, u("1 A 64"));
+    EXPECT_EQ(transp.Vol[0].nVol, u("1 a 64"));
     EXPECT_EQ(transp.Vol[0].qVol, 64);
-    EXPECT_EQ(transp.Vol[0].esp, u("CAIXA"));
-    EXPECT_EQ(transp.Vol[0].marca, u("AÇÚCAR & CAFÉ"));
+    EXPECT_EQ(transp.Vol[0].esp, u("Caixa"));
+    EXPECT_EQ(transp.Vol[0].marca, u("Açúcar & Café"));
     EXPECT_EQ(transp.Vol[0].pesoL, m("1250.5"));
     EXPECT_EQ(transp.Vol[0].pesoB, m("1312.75"));
 
@@ -360,8 +360,8 @@ TEST(ConverterLocale, RegimeNormalPageFillsTheDocument)
         EXPECT_EQ(cobr.Dup[i].vDup, m(dups[i].vDup));
     }
 
-    EXPECT_EQ(nfe.InfAdic.infAdFisco, u("ICMS ST RECOLHIDO CONFORME PROTOCOLO ICMS 41/08"));
-    EXPECT_EQ(nfe.InfAdic.infCpl, u("PEDIDO PED-7788. ENTREGA EM HORÁRIO COMERCIAL; CONFERIR LACRES."));
+    EXPECT_EQ(nfe.InfAdic.infAdFisco, u("ICMS ST recolhido conforme Protocolo ICMS 41/08"));
+    EXPECT_EQ(nfe.InfAdic.infCpl, u("Pedido PED-7788. Entrega em horário comercial; conferir lacres."));
 }
 
 TEST(ConverterLocale, SimplesNacionalPageFillsTheDocument)
@@ -384,23 +384,23 @@ TEST(ConverterLocale, SimplesNacionalPageFillsTheDocument)
     EXPECT_EQ(nfe.Ide.indFinal, cfConsumidorFinal);
     EXPECT_EQ(nfe.Ide.indPres, pcPresencial);
     EXPECT_EQ(nfe.Ide.indPag, ipVista);
-    EXPECT_EQ(nfe.Ide.verProc, u("EMISSOR GRÁTIS 3.10"));
+    EXPECT_EQ(nfe.Ide.verProc, u("Emissor Grátis 3.10"));
 
     EXPECT_EQ(nfe.Emit.CNPJCPF, u("44555666000181"));
-    EXPECT_EQ(nfe.Emit.xNome, u("LATICÍNIOS SERRA MINEIRA LTDA ME"));
+    EXPECT_EQ(nfe.Emit.xNome, u("Laticínios Serra Mineira Ltda ME"));
     EXPECT_EQ(nfe.Emit.CRT, crtSimplesNacional);
-    EXPECT_EQ(nfe.Emit.EnderEmit.xLgr, u("RUA PADRE EUSTÁQUIO"));
+    EXPECT_EQ(nfe.Emit.EnderEmit.xLgr, u("Rua Padre Eustáquio"));
     EXPECT_EQ(nfe.Emit.EnderEmit.nro, u("2345"));
-    EXPECT_EQ(nfe.Emit.EnderEmit.xCpl, u("LOJA 2"));
+    EXPECT_EQ(nfe.Emit.EnderEmit.xCpl, u("Loja 2"));
     EXPECT_EQ(nfe.Emit.EnderEmit.cMun, 3106200);
     EXPECT_EQ(nfe.Emit.EnderEmit.CEP, 30710580);
 
     EXPECT_EQ(nfe.Dest.CNPJCPF, u("12345678909"));
-    EXPECT_EQ(nfe.Dest.xNome, u("JOSÉ ANTÔNIO GONÇALVES"));
+    EXPECT_EQ(nfe.Dest.xNome, u("José Antônio Gonçalves"));
     EXPECT_EQ(nfe.Dest.IE, QString());
-    EXPECT_EQ(nfe.Dest.EnderDest.xLgr, u("RUA SÃO PAULO"));
+    EXPECT_EQ(nfe.Dest.EnderDest.xLgr, u("Rua São Paulo"));
     EXPECT_EQ(nfe.Dest.EnderDest.nro, u("77"));
-    EXPECT_EQ(nfe.Dest.EnderDest.xCpl, u("APTO 301"));
+    EXPECT_EQ(nfe.Dest.EnderDest.xCpl, u("Apto 301"));
     EXPECT_EQ(nfe.Dest.EnderDest.fone, u("31988776655"));
     EXPECT_EQ(nfe.Dest.Email, u("jose.goncalves@exemplo.com.br"));
 
@@ -422,7 +422,7 @@ TEST(ConverterLocale, SimplesNacionalPageFillsTheDocument)
     EXPECT_EQ(sn202.pICMSST, m("18"));
     EXPECT_EQ(sn202.vICMSST, m("4.73"));
     EXPECT_EQ(sn202.pCredSN, m("0"));
-    EXPECT_EQ(item(nfe, 1).infAdProd, u("PRODUTO ARTESANAL; CONSERVAR REFRIGERADO APÓS ABERTO"));
+    EXPECT_EQ(item(nfe, 1).infAdProd, u("Produto artesanal; conservar refrigerado após aberto"));
 
     EXPECT_EQ(nfe.Total.ICMSTot.vNF, m("199.73"));
     EXPECT_EQ(nfe.Total.ICMSTot.vST, m("4.73"));
@@ -432,7 +432,7 @@ TEST(ConverterLocale, SimplesNacionalPageFillsTheDocument)
     EXPECT_EQ(nfe.Cobr, TCobr{});
     EXPECT_EQ(nfe.InfAdic.infAdFisco, QString());
     EXPECT_EQ(nfe.InfAdic.infCpl,
-              u("DOCUMENTO EMITIDO POR ME OU EPP OPTANTE PELO SIMPLES NACIONAL. NÃO GERA DIREITO A CRÉDITO FISCAL DE IPI."));
+              u("Documento emitido por ME ou EPP optante pelo Simples Nacional. Não gera direito a crédito fiscal de IPI."));
 }
 
 // ---------------------------------------------------------------------------
@@ -490,7 +490,7 @@ TEST(ConverterItems, AProductNeverTakesAnotherProductsValues)
     EXPECT_EQ(b.Imposto.IPI.vIPI, m("5"));
     EXPECT_EQ(b.Imposto.PIS.vPIS, m("0.17"));
     EXPECT_EQ(b.Imposto.COFINS, TCOFINS{});
-    EXPECT_EQ(b.infAdProd, u("SÓ DO SEGUNDO"));
+    EXPECT_EQ(b.infAdProd, u("Só do segundo"));
 
     EXPECT_EQ(nfe.Total.ICMSTot.vProd, m("20"));
     EXPECT_EQ(nfe.Cobr.Fat.vDesc, m("3"));
@@ -504,7 +504,7 @@ TEST(ConverterItems, ProductLoopStopsAtAProductNumberedZero)
                               + product(3, u("Terceiro"), details)));
     c.Convert();
     ASSERT_EQ(c.NFe()->Det.Count(), 1);
-    EXPECT_EQ(item(*c.NFe(), 0).Prod.xProd, u("PRIMEIRO"));
+    EXPECT_EQ(item(*c.NFe(), 0).Prod.xProd, u("Primeiro"));
 }
 
 QString cells(std::initializer_list<std::pair<const char*, const char*>> shown)
@@ -567,7 +567,7 @@ TEST(ConverterItems, VehicleIsReadFromItsOwnProduct)
     first.tpOP = toOutros;
     first.chassi = u("9BWZZZ377VT004251");
     first.cCor = u("A1");
-    first.xCor = u("BRANCO CRISTAL");
+    first.xCor = u("Branco Cristal");
     first.pot = u("101");
     first.Cilin = u("999");
     first.pesoL = u("1090");
@@ -620,9 +620,10 @@ TEST(ConverterGroups, RecipientDocumentIsTheOneItsOwnSectionShows)
         {"CNPJ, CPF in the delivery place", cell(u("CNPJ"), u("98.765.432/0001-98")), delivery + transport,
          "98765432000198"},
         {"CNPJ, CPF in the transport", cell(u("CNPJ"), u("98.765.432/0001-98")), transport, "98765432000198"},
-        // Nothing bounds the recipient's section: a CPF anywhere later counts.
+        // The recipient's own section ends where the next one begins: a CPF
+        // further on is never the recipient's.
         {"CNPJ, CPF later without delivery or transport", cell(u("CNPJ"), u("98.765.432/0001-98")),
-         fieldset(u("Outros"), cell(u("CPF"), u("111.222.333-96"))), "11122233396"},
+         fieldset(u("Outros"), cell(u("CPF"), u("111.222.333-96"))), "98765432000198"},
         {"neither", cell(u("Nome / Razão Social"), u("Fulano")), delivery, ""},
     };
     for (const auto& tc : cases) {
@@ -639,11 +640,11 @@ TEST(ConverterGroups, AddressIsSplitIntoStreetNumberAndComplement)
     const struct {
         const char *shown, *street, *number, *complement;
     } cases[] = {
-        {"Rua das Flores, 120 Fundos", "RUA DAS FLORES", "120", "FUNDOS"},
-        {"Av Brasil, 1000", "AV BRASIL", "1000", ""},
-        {"Estrada Velha sem número", "ESTRADA VELHA SEM NÚMERO", "", ""},
-        {"Rua A, 5 Bloco B, apto 3", "RUA A", "5", "BLOCO B, APTO 3"},
-        {"Travessa C, s/n", "TRAVESSA C", "S/N", ""},
+        {"Rua das Flores, 120 Fundos", "Rua das Flores", "120", "Fundos"},
+        {"Av Brasil, 1000", "Av Brasil", "1000", ""},
+        {"Estrada Velha sem número", "Estrada Velha sem número", "", ""},
+        {"Rua A, 5 Bloco B, apto 3", "Rua A", "5", "Bloco B, apto 3"},
+        {"Travessa C, s/n", "Travessa C", "s/n", ""},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.shown);
@@ -664,7 +665,7 @@ TEST(ConverterGroups, MunicipalityGivesItsCodeAndName)
         const char* name;
     } cases[] = {
         {"3550308 - SAO PAULO", 3550308, "SAO PAULO"},
-        {"3304557 Rio de Janeiro", 3304557, "RIO DE JANEIRO"},
+        {"3304557 Rio de Janeiro", 3304557, "Rio de Janeiro"},
         {"3106200", 3106200, ""},
         {"Belo Horizonte", 0, ""},
         {"", 0, ""},
@@ -713,14 +714,16 @@ TEST(ConverterGroups, TaxMunicipalityIsReadByItsCode)
     }
 }
 
-TEST(ConverterGroups, FiscoSectionWithoutDescriptionTakesTheContributorsOne)
+// Each section is read on its own: the contributor's text is never taken for
+// the tax office's.
+TEST(ConverterGroups, FiscoSectionWithoutDescriptionStaysEmpty)
 {
     THTMLToXMLConverter c;
     c.SetHTML(fieldset(u("Informações Adicionais de Interesse do Fisco"), cell(u("Observação"), u("x")))
               + fieldset(u("Informações Complementares de Interesse do Contribuinte"), cell(u("Descrição"), u("Texto livre"))));
     c.Convert();
-    EXPECT_EQ(c.NFe()->InfAdic.infAdFisco, u("TEXTO LIVRE"));
-    EXPECT_EQ(c.NFe()->InfAdic.infCpl, u("TEXTO LIVRE"));
+    EXPECT_EQ(c.NFe()->InfAdic.infAdFisco, QString());
+    EXPECT_EQ(c.NFe()->InfAdic.infCpl, u("Texto livre"));
 }
 
 TEST(ConverterGroups, PageWithoutKnownTitlesGivesAnEmptyDocument)
@@ -785,6 +788,7 @@ TEST(ConverterKey, MissingKeyWithNFeDataRaisesConversionError)
             c.Convert();
             ADD_FAILURE() << "no error";
         } catch (const core::EConvertError& e) {
+            // In Portuguese: the message reaches the user's dialog.
             EXPECT_TRUE(e.message().contains(QStringLiteral("chave de acesso"))) << e.message().toStdString();
         }
     }
@@ -866,25 +870,25 @@ void expectAll(const QDomElement& infNFe, const std::vector<Expect>& table)
 }
 
 const std::vector<Expect> kNormalXml = {
-    {"ide/cUF", "35"}, {"ide/cNF", "12345678"}, {"ide/natOp", "VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS"},
+    {"ide/cUF", "35"}, {"ide/cNF", "12345678"}, {"ide/natOp", "Venda de mercadoria adquirida de terceiros"},
     {"ide/indPag", "1"}, {"ide/mod", "55"}, {"ide/serie", "1"}, {"ide/nNF", "4567"}, {"ide/dEmi", "2025-10-12"},
     {"ide/dSaiEnt", "2025-10-13"}, {"ide/hSaiEnt", "08:30:00"}, {"ide/tpNF", "1"}, {"ide/cMunFG", "3550308"},
     {"ide/tpImp", "1"},
     {"ide/tpEmis", "1"}, {"ide/cDV", "7"}, {"ide/finNFe", "1"}, {"ide/procEmi", "0"},
-    {"ide/verProc", "EMISSOR ACAI 4.2"},
-    {"emit/CNPJ", "12345678000195"}, {"emit/xNome", "ACUCAR & CAFE COMERCIO DE ALIMENTOS LTDA"},
-    {"emit/enderEmit/xLgr", "RUA DAS FLORES"}, {"emit/enderEmit/nro", "120"}, {"emit/enderEmit/xCpl", "GALPAO 3"},
-    {"emit/enderEmit/xBairro", "VILA MARIANA"}, {"emit/enderEmit/cMun", "3550308"}, {"emit/enderEmit/xMun", "SAO PAULO"}, {"emit/enderEmit/UF", "SP"},
+    {"ide/verProc", "Emissor Acai 4.2"},
+    {"emit/CNPJ", "12345678000195"}, {"emit/xNome", "Acucar & Cafe Comercio de Alimentos Ltda"},
+    {"emit/enderEmit/xLgr", "Rua das Flores"}, {"emit/enderEmit/nro", "120"}, {"emit/enderEmit/xCpl", "Galpao 3"},
+    {"emit/enderEmit/xBairro", "Vila Mariana"}, {"emit/enderEmit/cMun", "3550308"}, {"emit/enderEmit/xMun", "SAO PAULO"}, {"emit/enderEmit/UF", "SP"},
     {"emit/enderEmit/CEP", "04010100"}, {"emit/enderEmit/cPais", "1058"}, {"emit/IE", "110042490114"},
     {"emit/CRT", "3"},
-    {"dest/CNPJ", "98765432000198"}, {"dest/xNome", "DISTRIBUIDORA SAO JOAO LTDA"},
-    {"dest/enderDest/xLgr", "AVENIDA BRASIL"}, {"dest/enderDest/nro", "1000"}, {"dest/enderDest/xBairro", "PENHA"},
+    {"dest/CNPJ", "98765432000198"}, {"dest/xNome", "Distribuidora Sao Joao Ltda"},
+    {"dest/enderDest/xLgr", "Avenida Brasil"}, {"dest/enderDest/nro", "1000"}, {"dest/enderDest/xBairro", "Penha"},
     {"dest/enderDest/cMun", "3304557"}, {"dest/enderDest/xMun", "RIO DE JANEIRO"}, {"dest/enderDest/UF", "RJ"}, {"dest/enderDest/CEP", "21020190"},
     {"dest/enderDest/cPais", "1058"}, {"dest/enderDest/fone", "2133334444"}, {"dest/IE", "86123451"},
     {"dest/email", "compras@distribuidorasaojoao.com.br"},
     // Coffee: CST 00, no IPI.
     {"det[1]/prod/cProd", "CAF-500"}, {"det[1]/prod/cEAN", "7891234567895"},
-    {"det[1]/prod/xProd", "CAFE TORRADO E MOIDO 500G"}, {"det[1]/prod/NCM", "09012100"}, {"det[1]/prod/CFOP", "6102"},
+    {"det[1]/prod/xProd", "Cafe torrado e moido 500g"}, {"det[1]/prod/NCM", "09012100"}, {"det[1]/prod/CFOP", "6102"},
     {"det[1]/prod/uCom", "PCT"}, {"det[1]/prod/qCom", "10.0000"}, {"det[1]/prod/vUnCom", "18.9000000000"},
     {"det[1]/prod/vProd", "189.00"}, {"det[1]/prod/cEANTrib", "7891234567895"}, {"det[1]/prod/uTrib", "PCT"},
     {"det[1]/prod/qTrib", "10.0000"}, {"det[1]/prod/vUnTrib", "18.9000000000"}, {"det[1]/prod/vDesc", "9.00"},
@@ -897,9 +901,9 @@ const std::vector<Expect> kNormalXml = {
     {"det[1]/imposto/PIS/PISAliq/pPIS", "1.65"}, {"det[1]/imposto/PIS/PISAliq/vPIS", "3.12"},
     {"det[1]/imposto/COFINS/COFINSAliq/CST", "01"}, {"det[1]/imposto/COFINS/COFINSAliq/vBC", "189.00"},
     {"det[1]/imposto/COFINS/COFINSAliq/pCOFINS", "7.60"}, {"det[1]/imposto/COFINS/COFINSAliq/vCOFINS", "14.36"},
-    {"det[1]/infAdProd", "LOTE 2025-09; VALIDADE 12 MESES"},
+    {"det[1]/infAdProd", "Lote 2025-09; validade 12 meses"},
     // Sugar: CST 10 with ST, IPI.
-    {"det[2]/prod/cProd", "ACU-5KG"}, {"det[2]/prod/xProd", "ACUCAR CRISTAL 5KG"}, {"det[2]/prod/CFOP", "6403"},
+    {"det[2]/prod/cProd", "ACU-5KG"}, {"det[2]/prod/xProd", "Acucar cristal 5kg"}, {"det[2]/prod/CFOP", "6403"},
     {"det[2]/prod/uTrib", "KG"}, {"det[2]/prod/qTrib", "100.0000"}, {"det[2]/prod/vUnTrib", "4.5000000000"},
     {"det[2]/prod/vSeg", "12.40"},
     {"det[2]/imposto/ICMS/ICMS10/CST", "10"}, {"det[2]/imposto/ICMS/ICMS10/vBC", "450.00"},
@@ -912,9 +916,9 @@ const std::vector<Expect> kNormalXml = {
     {"det[2]/imposto/IPI/IPITrib/vIPI", "22.50"}, {"det[2]/imposto/PIS/PISAliq/vPIS", "7.43"},
     {"det[2]/imposto/COFINS/COFINSAliq/vCOFINS", "34.20"},
     // Motorcycle: CST 20, the vehicle.
-    {"det[3]/prod/xProd", "MOTOCICLETA HONDA CG 160 FAN, COR PRETA"}, {"det[3]/prod/vProd", "14990.00"},
+    {"det[3]/prod/xProd", "Motocicleta Honda CG 160 Fan, cor preta"}, {"det[3]/prod/vProd", "14990.00"},
     {"det[3]/prod/vFrete", "150.00"}, {"det[3]/prod/veicProd/chassi", "9C2KC1670PR512345"},
-    {"det[3]/prod/veicProd/cCor", "0003"}, {"det[3]/prod/veicProd/xCor", "PRETA"},
+    {"det[3]/prod/veicProd/cCor", "0003"}, {"det[3]/prod/veicProd/xCor", "Preta"},
     {"det[3]/prod/veicProd/nSerie", "PR512345"}, {"det[3]/prod/veicProd/tpComb", "16"},
     {"det[3]/prod/veicProd/nMotor", "KC16E1P512345"}, {"det[3]/prod/veicProd/anoMod", "2025"},
     {"det[3]/prod/veicProd/anoFab", "2024"}, {"det[3]/prod/veicProd/tpOp", "1"},
@@ -930,9 +934,9 @@ const std::vector<Expect> kNormalXml = {
     {"det[3]/imposto/ICMS/ICMS20/pRedBC", "20.00"}, {"det[3]/imposto/ICMS/ICMS20/vBC", "11992.00"},
     {"det[3]/imposto/ICMS/ICMS20/pICMS", "12.00"}, {"det[3]/imposto/ICMS/ICMS20/vICMS", "1439.04"},
     {"det[3]/imposto/IPI/IPITrib/vIPI", "1499.00"}, {"det[3]/imposto/PIS/PISAliq/vPIS", "247.34"},
-    {"det[3]/infAdProd", "MOTOCICLETA 0 KM; GARANTIA DE FABRICA DE 3 ANOS"},
+    {"det[3]/infAdProd", "Motocicleta 0 km; garantia de fabrica de 3 anos"},
     // Cheese bread: CST 51, IPI not taxed.
-    {"det[4]/prod/xProd", "PAO DE QUEIJO CONGELADO 1KG"}, {"det[4]/imposto/ICMS/ICMS51/CST", "51"},
+    {"det[4]/prod/xProd", "Pao de queijo congelado 1kg"}, {"det[4]/imposto/ICMS/ICMS51/CST", "51"},
     {"det[4]/imposto/ICMS/ICMS51/vBC", "450.00"}, {"det[4]/imposto/ICMS/ICMS51/vICMS", "54.00"},
     {"det[4]/imposto/IPI/IPINT/CST", "53"},
     {"total/ICMSTot/vBC", "13081.00"}, {"total/ICMSTot/vICMS", "1569.72"}, {"total/ICMSTot/vBCST", "567.00"},
@@ -941,41 +945,41 @@ const std::vector<Expect> kNormalXml = {
     {"total/ICMSTot/vIPI", "1521.50"}, {"total/ICMSTot/vPIS", "265.32"}, {"total/ICMSTot/vCOFINS", "1222.00"},
     {"total/ICMSTot/vOutro", "0.00"}, {"total/ICMSTot/vNF", "17813.30"},
     {"transp/modFrete", "0"}, {"transp/transporta/CNPJ", "11222333000181"},
-    {"transp/transporta/xNome", "TRANSPORTES RAPIDOS PAULISTAS LTDA"}, {"transp/transporta/IE", "110042490114"},
-    {"transp/transporta/xEnder", "RODOVIA ANHANGUERA, KM 25"}, {"transp/transporta/xMun", "SAO PAULO"},
+    {"transp/transporta/xNome", "Transportes Rapidos Paulistas Ltda"}, {"transp/transporta/IE", "110042490114"},
+    {"transp/transporta/xEnder", "Rodovia Anhanguera, km 25"}, {"transp/transporta/xMun", "Sao Paulo"},
     {"transp/transporta/UF", "SP"}, {"transp/veicTransp/placa", "ABC1234"}, {"transp/veicTransp/UF", "SP"},
-    {"transp/vol/qVol", "64"}, {"transp/vol/esp", "CAIXA"}, {"transp/vol/marca", "ACUCAR & CAFE"},
-    {"transp/vol/nVol", "1 A 64"}, {"transp/vol/pesoL", "1250.500"}, {"transp/vol/pesoB", "1312.750"},
+    {"transp/vol/qVol", "64"}, {"transp/vol/esp", "Caixa"}, {"transp/vol/marca", "Acucar & Cafe"},
+    {"transp/vol/nVol", "1 a 64"}, {"transp/vol/pesoL", "1250.500"}, {"transp/vol/pesoB", "1312.750"},
     {"cobr/fat/nFat", "4567"}, {"cobr/fat/vOrig", "17813.30"}, {"cobr/fat/vLiq", "17813.30"},
     {"cobr/dup[1]/nDup", "001"}, {"cobr/dup[1]/dVenc", "2025-11-11"}, {"cobr/dup[1]/vDup", "5937.76"},
     {"cobr/dup[2]/nDup", "002"}, {"cobr/dup[2]/dVenc", "2025-12-11"}, {"cobr/dup[2]/vDup", "5937.77"},
     {"cobr/dup[3]/nDup", "003"}, {"cobr/dup[3]/dVenc", "2026-01-12"}, {"cobr/dup[3]/vDup", "5937.77"},
-    {"infAdic/infAdFisco", "ICMS ST RECOLHIDO CONFORME PROTOCOLO ICMS 41/08"},
-    {"infAdic/infCpl", "PEDIDO PED-7788. ENTREGA EM HORARIO COMERCIAL; CONFERIR LACRES."},
+    {"infAdic/infAdFisco", "ICMS ST recolhido conforme Protocolo ICMS 41/08"},
+    {"infAdic/infCpl", "Pedido PED-7788. Entrega em horario comercial; conferir lacres."},
 };
 
 const std::vector<Expect> kSimplesXml = {
     {"ide/cUF", "31"}, {"ide/cNF", "40302010"}, {"ide/nNF", "98765"}, {"ide/serie", "2"}, {"ide/dEmi", "2024-03-05"},
-    {"ide/dSaiEnt", nullptr}, {"ide/hSaiEnt", nullptr}, {"ide/cMunFG", "3106200"}, {"ide/indPag", "0"}, {"ide/cDV", "5"}, {"ide/verProc", "EMISSOR GRATIS 3.10"},
-    {"emit/CNPJ", "44555666000181"}, {"emit/xNome", "LATICINIOS SERRA MINEIRA LTDA ME"}, {"emit/CRT", "1"},
-    {"emit/IE", "0623079040081"}, {"emit/enderEmit/xLgr", "RUA PADRE EUSTAQUIO"}, {"emit/enderEmit/nro", "2345"},
-    {"emit/enderEmit/xCpl", "LOJA 2"}, {"emit/enderEmit/CEP", "30710580"}, {"emit/enderEmit/UF", "MG"},
-    {"dest/CPF", "12345678909"}, {"dest/CNPJ", nullptr}, {"dest/xNome", "JOSE ANTONIO GONCALVES"},
-    {"dest/enderDest/xLgr", "RUA SAO PAULO"}, {"dest/enderDest/nro", "77"}, {"dest/enderDest/xCpl", "APTO 301"},
+    {"ide/dSaiEnt", nullptr}, {"ide/hSaiEnt", nullptr}, {"ide/cMunFG", "3106200"}, {"ide/indPag", "0"}, {"ide/cDV", "5"}, {"ide/verProc", "Emissor Gratis 3.10"},
+    {"emit/CNPJ", "44555666000181"}, {"emit/xNome", "Laticinios Serra Mineira Ltda ME"}, {"emit/CRT", "1"},
+    {"emit/IE", "0623079040081"}, {"emit/enderEmit/xLgr", "Rua Padre Eustaquio"}, {"emit/enderEmit/nro", "2345"},
+    {"emit/enderEmit/xCpl", "Loja 2"}, {"emit/enderEmit/CEP", "30710580"}, {"emit/enderEmit/UF", "MG"},
+    {"dest/CPF", "12345678909"}, {"dest/CNPJ", nullptr}, {"dest/xNome", "Jose Antonio Goncalves"},
+    {"dest/enderDest/xLgr", "Rua Sao Paulo"}, {"dest/enderDest/nro", "77"}, {"dest/enderDest/xCpl", "Apto 301"},
     {"dest/enderDest/fone", "31988776655"}, {"dest/email", "jose.goncalves@exemplo.com.br"},
-    {"det[1]/prod/xProd", "QUEIJO MINAS PADRAO"}, {"det[1]/prod/qCom", "2.5000"}, {"det[1]/prod/vProd", "120.00"},
+    {"det[1]/prod/xProd", "Queijo minas padrao"}, {"det[1]/prod/qCom", "2.5000"}, {"det[1]/prod/vProd", "120.00"},
     {"det[1]/imposto/ICMS/ICMSSN101/orig", "0"}, {"det[1]/imposto/ICMS/ICMSSN101/CSOSN", "101"},
     {"det[1]/imposto/ICMS/ICMSSN101/pCredSN", "2.56"}, {"det[1]/imposto/ICMS/ICMSSN101/vCredICMSSN", "3.07"},
     {"det[1]/imposto/PIS/PISOutr/CST", "99"}, {"det[1]/imposto/COFINS/COFINSOutr/CST", "99"},
-    {"det[2]/prod/xProd", "DOCE DE LEITE PASTOSO 400G"}, {"det[2]/prod/CFOP", "5401"},
+    {"det[2]/prod/xProd", "Doce de leite pastoso 400g"}, {"det[2]/prod/CFOP", "5401"},
     {"det[2]/imposto/ICMS/ICMSSN202/CSOSN", "202"}, {"det[2]/imposto/ICMS/ICMSSN202/modBCST", "4"},
     {"det[2]/imposto/ICMS/ICMSSN202/pMVAST", "35.00"}, {"det[2]/imposto/ICMS/ICMSSN202/vBCST", "101.25"},
     {"det[2]/imposto/ICMS/ICMSSN202/pICMSST", "18.00"}, {"det[2]/imposto/ICMS/ICMSSN202/vICMSST", "4.73"},
-    {"det[2]/infAdProd", "PRODUTO ARTESANAL; CONSERVAR REFRIGERADO APOS ABERTO"},
+    {"det[2]/infAdProd", "Produto artesanal; conservar refrigerado apos aberto"},
     {"total/ICMSTot/vBCST", "101.25"}, {"total/ICMSTot/vST", "4.73"}, {"total/ICMSTot/vProd", "195.00"},
     {"total/ICMSTot/vNF", "199.73"}, {"transp/modFrete", "9"}, {"transp/transporta", nullptr}, {"transp/vol", nullptr}, {"cobr", nullptr},
     {"infAdic/infCpl",
-     "DOCUMENTO EMITIDO POR ME OU EPP OPTANTE PELO SIMPLES NACIONAL. NAO GERA DIREITO A CREDITO FISCAL DE IPI."},
+     "Documento emitido por ME ou EPP optante pelo Simples Nacional. Nao gera direito a credito fiscal de IPI."},
 };
 
 TEST(ConverterLocale, PagesAreSavedAsNFeXmlNamedAfterTheirKey)
@@ -1065,7 +1069,10 @@ TEST(ConverterSave, NoFileForAPageWhoseKeyIsMissingOrDisagrees)
             c.SaveToXML(dir.path());
             ADD_FAILURE() << "saved";
         } catch (const core::Exception& e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("chave de acesso"))) << e.message().toStdString();
+            // In Portuguese: the message reaches the user's dialog.
+            EXPECT_TRUE(e.message().contains(QStringLiteral("nenhum arquivo da NF-e foi gravado"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("chave de acesso")) || e.message().contains(QStringLiteral("Dados Gerais")))
+                << e.message().toStdString();
         }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
     }
