@@ -1,6 +1,8 @@
 #include "core/data/dao_info.h"
 
 #include "core/data/dao_container.h"
+#include "core/data/data_set.h"
+#include "core/data/field.h"
 #include "core/data/sys_user.h"
 #include "core/util/var_routines.h"
 
@@ -202,6 +204,32 @@ TDAOField* TDAOInfo::FindField(const QString& AFieldName) const
         if (field->FieldName.compare(AFieldName, Qt::CaseInsensitive) == 0)
             return field.get();
     return nullptr;
+}
+
+void TDAOInfo::InitField(Field* AField)
+{
+    if (AField)
+        InitField(AField, AField->FieldName());
+}
+
+void TDAOInfo::InitField(Field* AField, const QString& AFieldName)
+{
+    if (!AField)
+        return;
+    if (const TDAOField* description = FindField(AFieldName)) {
+        description->AssignToField(AField);
+        return;
+    }
+    AField->SetProviderFlags(0);
+    AField->SetRequired(false);
+}
+
+void TDAOInfo::InitFields(DataSet* ADataSet)
+{
+    if (!ADataSet)
+        return;
+    for (int i = 0; i < ADataSet->FieldCount(); ++i)
+        InitField(ADataSet->Fields().Fields(i));
 }
 
 bool TDAOInfo::HasFlag(const QString& AFlag) const

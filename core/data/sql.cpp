@@ -1,5 +1,7 @@
 #include "core/data/sql.h"
 
+#include "core/data/dataset_routines.h"
+#include "core/data/field.h"
 #include "core/util/app_exec.h"
 #include "core/util/exception.h"
 #include "core/util/format_settings.h"
@@ -478,6 +480,23 @@ bool TSQL::AddWhereParam(const QString& AColumn, const QString& AParamName, cons
                  utAnd);
     }
     return true;
+}
+
+bool TSQL::AddWhereParam(const Field* AField, const Variant& AValue, bool APartialMode)
+{
+    return AddWhereParam(FieldSQLName(AField), AField->FieldName(), AValue, APartialMode);
+}
+
+bool TSQL::AddWhereField(const Field* AField, bool APartialMode)
+{
+    return AddWhereParam(AField, Variant::null(), APartialMode);
+}
+
+void TSQL::AddWhereParams(const QList<const Field*>& AFields)
+{
+    for (const Field* field : AFields)
+        if (field && !ParamExists(field->FieldName()))
+            AddWhere(QStringLiteral("(%1 = :%2)").arg(FieldSQLName(field), field->FieldName()), utAnd);
 }
 
 void TSQL::AddWhereParams(const QString& AFields, const QString& AParams)
