@@ -3,6 +3,8 @@
 #include "app/src/main_window.h"
 #include "app/src/ux_web_browser.h"
 #include "core/util/app_events.h"
+#include "core/data/field_classes.h"
+#include "core/data/field_factory.h"
 #include "core/util/app_exec.h"
 #include "core/util/base64.h"
 #include "core/util/logger.h"
@@ -41,6 +43,10 @@ void InitializeUnits()
 {
     core::TBase64Encoder::Shared();
     core::TAppEventManager::GetInstance();
+    // The data layer's field-class table: the framework's field classes
+    // over the dataset's defaults.
+    core::InstallDefaultFieldClasses();
+    core::InstallDAOFieldClasses();
     nfe::RegisterNFeEventCodeParser();
     ui::StartVisualDesigner();
     ui::StartTrackBitmaps();
