@@ -60,7 +60,8 @@ TEST(MimeWriter, HeaderTextIsEncodedInWholeCharactersOnlyWhenNeeded)
         ASSERT_TRUE(word.startsWith("=?UTF-8?B?") && word.endsWith("?="));
         const QByteArray bytes = QByteArray::fromBase64(word.mid(10, word.size() - 12));
         QStringDecoder utf8(QStringDecoder::Utf8);
-        QString part = utf8(bytes);
+        const QString part = utf8(bytes);
+        EXPECT_FALSE(part.isEmpty());
         EXPECT_FALSE(utf8.hasError()) << "a character split across words";
         joined += bytes;
     }
@@ -71,7 +72,7 @@ TEST(MimeWriter, HeaderTextIsEncodedInWholeCharactersOnlyWhenNeeded)
 
 TEST(MimeWriter, DateIsInEnglishWithTheOffset)
 {
-    const QDateTime t(QDate(2026, 3, 5), QTime(7, 8, 9), QTimeZone::fromSecondsAheadOfUtc(-3 * 3600));
+    const QDateTime t(QDate(2026, 3, 5), QTime(7, 8, 9), QTimeZone(-3 * 3600));
     EXPECT_EQ(mime::FormatDate(t), QByteArray("Thu, 5 Mar 2026 07:08:09 -0300"));
     EXPECT_NE(mime::NewMessageId(QStringLiteral("example.com")), mime::NewMessageId(QStringLiteral("example.com")));
     EXPECT_TRUE(mime::NewMessageId(QStringLiteral("x>\r\ny")).endsWith("@lorvane.localdomain>"));
