@@ -42,7 +42,7 @@ TEST(MimeWriter, QuotedPrintableKeepsLinesShortAndDecodesBack)
             EXPECT_FALSE(line.endsWith(" \r") || line.endsWith("\t\r")) << "blank at the end of a line";
             EXPECT_FALSE(line.startsWith('.'));
             for (char c : line)
-                EXPECT_TRUE((c >= 32 && c < 127) || c == '\r');
+                EXPECT_TRUE((c >= 32 && c < 127) || c == '\r' || c == '\t');
         }
         EXPECT_EQ(DecodeQuotedPrintable(encoded), mime::ToCrLf(text.toUtf8()));
     }

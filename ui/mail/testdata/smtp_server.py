@@ -42,8 +42,10 @@ def peer(session):
 
 def authenticator(server, session, envelope, mechanism, auth_data):
     ok = auth_data.login == b"user" and auth_data.password == b"secret"
-    record({"ev": "auth", "peer": peer(session), "ok": ok, "tls": session.ssl is not None})
-    return AuthResult(success=ok)
+    tls = session.ssl is not None or server.transport.get_extra_info("ssl_object") is not None
+    record({"ev": "auth", "peer": peer(session), "ok": ok, "tls": tls})
+    # Not "handled": the server itself answers 535 to a refused login.
+    return AuthResult(success=ok, handled=False)
 
 
 class RecordingSMTP(SMTP):
