@@ -291,8 +291,11 @@ void TEMailService::DoEMailEvent(TEMailEvent AEvent, qint64 AArg)
     case meStart:
         if (!fSendDlg) {
             fSendDlg = TProgressDialog::Loading(QStringLiteral("Enviando mensagem..."));
-            if (fSendDlg)
+            if (fSendDlg) {
                 fSendDlg->Init(TProgressDialogStyle::dsNormal, 0, int(quint32(AArg)), 1);
+                // A fresh bar stands below its minimum; the steps count from 0.
+                fSendDlg->SetPosition(0);
+            }
         }
         break;
     case meStep:

@@ -2,6 +2,9 @@
 
 #include "core/util/dialog_service.h"
 #include "core/util/exception.h"
+#include "ui/controls/popup_dialogs.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -457,4 +460,57 @@ TEST_F(EMailService, LineBreaksAndMalformedAddressesAreRefusedBeforeConnecting)
     }
     EXPECT_TRUE(server.Events().isEmpty());
     EXPECT_FALSE(service->Connected());
+}
+
+namespace {
+
+// Looks at the progress pop-up at the moment the transaction has ended.
+class PeekingService : public TEMailService {
+public:
+    QList<TProgressDialog*> seen;
+
+protected:
+    void StoreEMailAddresses(TEMail*) override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TProgressDialog*>(w))
+                seen << d;
+        if (seen.size() == 1)
+            position = seen[0]->Position(), maximum = seen[0]->Max();
+    }
+
+public:
+    int position = -1;
+    int maximum = -1;
+};
+
+QList<TProgressDialog*> OpenProgressDialogs()
+{
+    QList<TProgressDialog*> result;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TProgressDialog*>(w))
+            result << d;
+    return result;
+}
+
+} // namespace
+
+TEST_F(EMailService, WithoutAHandlerTheProgressPopUpCountsTheBytesAndCloses)
+{
+    SmtpServer server(QStringLiteral("plain"));
+    ASSERT_GT(server.port, 0);
+    PeekingService service;
+    service.Host = QStringLiteral("127.0.0.1");
+    service.Port = server.port;
+    service.Username = QStringLiteral("user");
+    service.Password = QStringLiteral("secret");
+    auto mail = SimpleMail();
+    mail->SetBodyStr(QString(100000, QLatin1Char('b')));
+    service.Send(mail.get());
+
+    ASSERT_EQ(service.seen.size(), 1);
+    EXPECT_EQ(service.maximum, mail->Data().size());
+    EXPECT_EQ(service.position, mail->Data().size());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(OpenProgressDialogs().isEmpty());
 }
