@@ -514,3 +514,22 @@ TEST_F(EMailService, WithoutAHandlerTheProgressPopUpCountsTheBytesAndCloses)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(OpenProgressDialogs().isEmpty());
 }
+
+TEST(EMailServiceFactory, MakesTheRegisteredKindOwnedByTheApplication)
+{
+    std::unique_ptr<TEMailService> plain(TEMailServiceFactory::CreateService());
+    EXPECT_EQ(plain->parent(), QCoreApplication::instance());
+    EXPECT_STREQ(plain->metaObject()->className(), "lorvane::ui::TEMailService");
+
+    TEMailServiceFactory::RegisterService([](QObject* AOwner) {
+        auto* s = new PeekingService;
+        s->setParent(AOwner);
+        return s;
+    });
+    std::unique_ptr<TEMailService> registered(TEMailServiceFactory::CreateService());
+    TEMailServiceFactory::RegisterService({});
+    EXPECT_NE(dynamic_cast<PeekingService*>(registered.get()), nullptr);
+    EXPECT_EQ(registered->parent(), QCoreApplication::instance());
+    std::unique_ptr<TEMailService> again(TEMailServiceFactory::CreateService());
+    EXPECT_EQ(dynamic_cast<PeekingService*>(again.get()), nullptr);
+}
