@@ -694,10 +694,16 @@ void TGerador::gtCampo(const QString& Tag, const QString& ConteudoProcessado)
     const QString level = u'<' + fIDNivel + u'>';
     const QString probe = u'|' + upper(Tag) + QChar(0x00A8);
     const QString target = u'|' + upper(core::Trim(Tag)) + QChar(0x00A8);
+    // A "|" or a line break inside a value would split its record: each
+    // becomes a blank.
+    QString content = ConteudoProcessado;
+    for (QChar& c : content)
+        if (c == u'|' || c == u'\r' || c == u'\n')
+            c = u' ';
     for (int i = 0; i < lines.Count(); ++i) {
         const QString& line = lines.Strings(i);
         if (line.contains(level) && upper(line).contains(probe))
-            lines.SetStrings(i, replaceFirst(line, target, u'|' + ConteudoProcessado, Qt::CaseSensitive));
+            lines.SetStrings(i, replaceFirst(line, target, u'|' + content, Qt::CaseSensitive));
     }
     fArquivoFormatoTXT = lines.Text();
 }

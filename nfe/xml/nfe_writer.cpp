@@ -10,6 +10,7 @@
 #include "nfe/rules/access_key.h"
 #include "nfe/rules/nfe_rules.h"
 #include "nfe/rules/time_zone.h"
+#include "nfe/xml/txt_layout.h"
 
 namespace lorvane::nfe {
 
@@ -18,7 +19,7 @@ QString DigitsOnly(const QString& text)
     return core::OnlyDigits(text);
 }
 
-TNFeW::TNFeW(TNFe& AOwner) : FNFe(AOwner)
+TNFeW::TNFeW(TNFe& AOwner) : FNFe(AOwner), FTXTLayoutProvider(BuildTXTLayout)
 {
     FGerador.IgnorarTagNivel = QStringLiteral("|?xml version|NFe xmlns|infNFe versao|obsCont|obsFisco|");
     FGerador.Opcoes().SetQuebraLinha(QStringLiteral(";"));

@@ -85,7 +85,7 @@ QString DigitsOnly(const QString& text);
 class TNFeW {
 public:
     // Where the TXT layout of a version comes from when GerarTXTSimultaneamente
-    // is on. Unset (the default): no layout, so no TXT image is built.
+    // is on: BuildTXTLayout unless replaced; an empty layout builds no TXT.
     using TXTLayoutProvider = std::function<QString(const QString& versao)>;
 
     explicit TNFeW(TNFe& AOwner);
