@@ -187,8 +187,9 @@ QString TNFeW::ProtocoloAutorizacao()
         return u'<' + name + u'>' + EscapeXmlContent(content) + QStringLiteral("</") + name + u'>';
     };
 
+    // The receipt carries its UTC offset from 3.00, as the issue date does.
     QString dhRecbto = DateTimeToXmlText(proc.dhRecbto());
-    if (layoutFrom(3.10))
+    if (layoutFrom(3.00))
         dhRecbto += UTCOffsetText(UFCodeToAbbrev(FNFe.Ide.cUF), proc.dhRecbto());
 
     QString xml = QStringLiteral("<protNFe versao=\"") + EscapeXmlAttribute(FVersao) + QStringLiteral("\"><infProt>");
