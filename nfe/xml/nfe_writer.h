@@ -140,8 +140,9 @@ private:
     // The alert of a value left out because the document's layout has no
     // place for it: "Não existe na versão <versao> do leiaute; valor não gerado".
     void alertNotInLayout(const QString& ID, const QString& TAG, const QString& Descricao);
-    // Sets the generator's group ID (what alerts and the TXT records see).
-    void setIDNivel(const QString& ID) { FGerador.gtNivel(ID); }
+    // Sets the generator's group ID back to a group already open (what
+    // alerts and the TXT fields see); its TXT records are not copied again.
+    void setIDNivel(const QString& ID) { FGerador.SetIDNivel(ID); }
 
     // ---- frame (nfe_writer.cpp) ----
     void GerarInfNFe();
