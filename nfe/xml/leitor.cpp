@@ -44,8 +44,15 @@ int hexValue(QChar c)
 QString upperSameLength(const QString& s)
 {
     QString out = s;
-    for (QChar& c : out)
-        c = c.toUpper();
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            if (u >= u'a' && u <= u'z')
+                c = QChar(char16_t(u - (u'a' - u'A')));
+        } else {
+            c = c.toUpper();
+        }
+    }
     return out;
 }
 
@@ -325,27 +332,69 @@ QString TLeitor::rExtrai(int nivel, const QString& TagInicio, const QString& Tag
     return result;
 }
 
+const TLeitor::TagIndex& TLeitor::tagIndex()
+{
+    TagIndex& index = fTagIndex;
+    // The index holds a copy of the text it was built from, so the same
+    // buffer with the same size is the same text.
+    if (index.built && index.basis.constData() == fGrupo.constData() && index.basis.size() == fGrupo.size())
+        return index;
+    index.basis = fGrupo;
+    index.upper.clear();
+    index.first.clear();
+    index.built = true;
+    const QString& g = fGrupo;
+    const qsizetype n = g.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (g[i] != u'<')
+            continue;
+        qsizetype j = i + 1;
+        while (j < n && g[j] != u'>' && g[j] != u'<')
+            ++j;
+        if (j < n && g[j] == u'>') {
+            const QString name = upperSameLength(g.mid(i + 1, j - i - 1));
+            if (!index.first.contains(name))
+                index.first.insert(name, int(i));
+        }
+        i = j - 1;
+    }
+    return index;
+}
+
+int TLeitor::firstTagPos(const QString& name)
+{
+    const TagIndex& index = tagIndex();
+    if (!name.contains(u'<') && !name.contains(u'>'))
+        return index.first.value(name, -1);
+    // A name with markup characters of its own is searched in the text.
+    if (index.upper.isNull() && !fGrupo.isEmpty())
+        fTagIndex.upper = upperSameLength(fGrupo);
+    return int(fTagIndex.upper.indexOf(u'<' + name + u'>'));
+}
+
 Variant TLeitor::rCampo(TnfeTipoCampo Tipo, const QString& TAG, const QString& TAGparada)
 {
+    // Positions come from the group's tag index: "<NAME>" first occurs
+    // where the index says, names compared upper-cased.
     const QString tag = upperSameLength(core::Trim(TAG));
-    const QString group = upperSameLength(fGrupo);
-    const QString closeTag = QStringLiteral("</") + tag + u'>';
+    const QString closeName = u'/' + tag;
 
-    const int from = int(group.indexOf(u'<' + tag + u'>')) + 1;
+    const int from = firstTagPos(tag) + 1;
     const QString stop = core::Trim(TAGparada);
     int b;
     if (!stop.isEmpty()) {
-        b = int(group.indexOf(u'<' + upperSameLength(stop) + u'>')) + 1;
+        b = firstTagPos(upperSameLength(stop)) + 1;
         if (b == 0)
             b = from;
     } else {
-        b = int(group.indexOf(closeTag)) + 1;
+        b = firstTagPos(closeName) + 1;
     }
 
     QString content;
     if (b >= from) {
-        const int start = from > 0 ? from + int(tag.size()) + 2 : PosLast(QStringLiteral(">"), fGrupo.left(b)) + 1;
-        const int end = int(group.indexOf(closeTag)) + 1;
+        const int start = from > 0 ? from + int(tag.size()) + 2
+                                   : (b > 0 ? int(fGrupo.lastIndexOf(u'>', b - 1)) + 1 : 0) + 1;
+        const int end = firstTagPos(closeName) + 1;
         if (end > 0)
             content = core::Trim(copy(fGrupo, start, end - start));
     }

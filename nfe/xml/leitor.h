@@ -12,6 +12,7 @@
 #include "nfe/rules/code_tables.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -78,8 +79,23 @@ public:
     static QString DecodeXmlEntities(const QString& text);
 
 private:
+    // Where each tag first occurs in the current group ("NAME" for <NAME>,
+    // "/NAME" for </NAME>, upper-cased), built once per group: the fields of
+    // one group are read one after another.
+    struct TagIndex {
+        QString basis;
+        QString upper;
+        QHash<QString, int> first;
+        bool built = false;
+    };
+    const TagIndex& tagIndex();
+    // 0-based position of "<" + name + ">" in the upper-cased group, -1 when
+    // it does not occur; name is upper-cased.
+    int firstTagPos(const QString& name);
+
     QString fArquivo;
     QString fGrupo;
+    TagIndex fTagIndex;
     bool fFloatIsIntString = false;
     QStringList fNiveis;
     QStringList fGroupStack;
