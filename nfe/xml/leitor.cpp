@@ -332,6 +332,44 @@ QString TLeitor::rExtrai(int nivel, const QString& TagInicio, const QString& Tag
     return result;
 }
 
+namespace {
+
+QChar upperChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'a' && u <= u'z' ? QChar(char16_t(u - (u'a' - u'A'))) : c;
+    return c.toUpper();
+}
+
+// FNV-1a over the upper-cased characters, with an optional leading "/".
+size_t hashName(bool closing, QStringView name)
+{
+    size_t h = 14695981039346656037ull;
+    auto add = [&h](char16_t u) {
+        h ^= u;
+        h *= 1099511628211ull;
+    };
+    if (closing)
+        add(u'/');
+    for (QChar c : name)
+        add(upperChar(c).unicode());
+    return h;
+}
+
+QStringView trimmedView(const QString& s)
+{
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && s[from].unicode() <= 0x20)
+        ++from;
+    while (to > from && s[to - 1].unicode() <= 0x20)
+        --to;
+    return QStringView(s).mid(from, to - from);
+}
+
+} // namespace
+
 const TLeitor::TagIndex& TLeitor::tagIndex()
 {
     TagIndex& index = fTagIndex;
@@ -341,7 +379,7 @@ const TLeitor::TagIndex& TLeitor::tagIndex()
         return index;
     index.basis = fGrupo;
     index.upper.clear();
-    index.first.clear();
+    index.entries.clear();
     index.built = true;
     const QString& g = fGrupo;
     const qsizetype n = g.size();
@@ -351,25 +389,45 @@ const TLeitor::TagIndex& TLeitor::tagIndex()
         qsizetype j = i + 1;
         while (j < n && g[j] != u'>' && g[j] != u'<')
             ++j;
-        if (j < n && g[j] == u'>') {
-            const QString name = upperSameLength(g.mid(i + 1, j - i - 1));
-            if (!index.first.contains(name))
-                index.first.insert(name, int(i));
-        }
+        if (j < n && g[j] == u'>')
+            index.entries.push_back({hashName(false, QStringView(g).mid(i + 1, j - i - 1)), int(i), int(j - i - 1)});
         i = j - 1;
     }
     return index;
 }
 
-int TLeitor::firstTagPos(const QString& name)
+int TLeitor::firstTagPos(QStringView name, bool closing)
 {
     const TagIndex& index = tagIndex();
-    if (!name.contains(u'<') && !name.contains(u'>'))
-        return index.first.value(name, -1);
-    // A name with markup characters of its own is searched in the text.
-    if (index.upper.isNull() && !fGrupo.isEmpty())
-        fTagIndex.upper = upperSameLength(fGrupo);
-    return int(fTagIndex.upper.indexOf(u'<' + name + u'>'));
+    if (name.contains(u'<') || name.contains(u'>')) {
+        // A name with markup characters of its own is searched in the text.
+        if (index.upper.isNull() && !fGrupo.isEmpty())
+            fTagIndex.upper = upperSameLength(fGrupo);
+        QString probe = u'<' + (closing ? QStringLiteral("/") : QString()) + upperSameLength(name.toString()) + u'>';
+        return int(fTagIndex.upper.indexOf(probe));
+    }
+    const size_t h = hashName(closing, name);
+    const int len = int(name.size()) + (closing ? 1 : 0);
+    const QString& g = index.basis;
+    for (const TagEntry& e : index.entries) {
+        if (e.hash != h || e.len != len)
+            continue;
+        const QChar* at = g.constData() + e.pos + 1;
+        bool same = true;
+        int k = 0;
+        if (closing)
+            same = at[k++] == u'/';
+        for (qsizetype m = 0; same && m < name.size(); ++m, ++k)
+            same = upperChar(at[k]) == upperChar(name[m]);
+        if (same)
+            return e.pos;
+    }
+    return -1;
+}
+
+bool TLeitor::HasField(const QString& TAG)
+{
+    return firstTagPos(trimmedView(TAG), true) >= 0;
 }
 
 Variant TLeitor::rCampo(TnfeTipoCampo Tipo, const QString& TAG, const QString& TAGparada)
@@ -377,24 +435,23 @@ Variant TLeitor::rCampo(TnfeTipoCampo Tipo, const QString& TAG, const QString& T
     // Positions come from the group's tag index: "<NAME>" first occurs
     // where the index says, names compared upper-cased.
     const QString tag = upperSameLength(core::Trim(TAG));
-    const QString closeName = u'/' + tag;
 
-    const int from = firstTagPos(tag) + 1;
+    const int from = firstTagPos(tag, false) + 1;
     const QString stop = core::Trim(TAGparada);
     int b;
     if (!stop.isEmpty()) {
-        b = firstTagPos(upperSameLength(stop)) + 1;
+        b = firstTagPos(stop, false) + 1;
         if (b == 0)
             b = from;
     } else {
-        b = firstTagPos(closeName) + 1;
+        b = firstTagPos(tag, true) + 1;
     }
 
     QString content;
     if (b >= from) {
         const int start = from > 0 ? from + int(tag.size()) + 2
                                    : (b > 0 ? int(fGrupo.lastIndexOf(u'>', b - 1)) + 1 : 0) + 1;
-        const int end = firstTagPos(closeName) + 1;
+        const int end = firstTagPos(tag, true) + 1;
         if (end > 0)
             content = core::Trim(copy(fGrupo, start, end - start));
     }

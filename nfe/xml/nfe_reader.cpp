@@ -73,19 +73,28 @@ struct TNFeR::Groups {
 
     // ---- typed fields of the current group ----
 
-    QString str(const QString& tag, const QString& stop = {}) { return l.rCampo(tcStr, tag, stop).toString(); }
-    QString esp(const QString& tag) { return l.rCampo(tcEsp, tag).toString(); }
-    int num(const QString& tag, const QString& stop = {}) { return l.rCampo(tcInt, tag, stop).toInt(); }
-    TDateTime dat(const QString& tag) { return l.rCampo(tcDat, tag).toDateTime(); }
-    TDateTime dh(const QString& tag) { return l.rCampo(tcDatHor, tag).toDouble(); }
-    TDateTime hor(const QString& tag) { return l.rCampo(tcHor, tag).toDateTime(); }
+    // A field the group does not close has no content: most optional
+    // fields of a group are absent, and this spares reading them.
+    QString str(const QString& tag, const QString& stop = {})
+    {
+        return l.HasField(tag) ? l.rCampo(tcStr, tag, stop).toString() : QString();
+    }
+    QString esp(const QString& tag) { return l.HasField(tag) ? l.rCampo(tcEsp, tag).toString() : QString(); }
+    int num(const QString& tag, const QString& stop = {})
+    {
+        return l.HasField(tag) ? l.rCampo(tcInt, tag, stop).toInt() : 0;
+    }
+    TDateTime dat(const QString& tag) { return l.HasField(tag) ? l.rCampo(tcDat, tag).toDateTime() : 0; }
+    TDateTime dh(const QString& tag) { return l.HasField(tag) ? l.rCampo(tcDatHor, tag).toDouble() : 0; }
+    TDateTime hor(const QString& tag) { return l.HasField(tag) ? l.rCampo(tcHor, tag).toDateTime() : 0; }
     double dbl(TnfeTipoCampo kind, const QString& tag, const QString& stop = {})
     {
-        return l.rCampo(kind, tag, stop).toDouble();
+        return l.HasField(tag) ? l.rCampo(kind, tag, stop).toDouble() : 0.0;
     }
     Currency cur(TnfeTipoCampo kind, const QString& tag, const QString& stop = {})
     {
-        return Currency::fromDouble(dbl(kind, tag, stop));
+        const double value = dbl(kind, tag, stop);
+        return value == 0 ? Currency() : Currency::fromDouble(value);
     }
     Currency de2(const QString& tag, const QString& stop = {}) { return cur(tcDe2, tag, stop); }
     Currency de3(const QString& tag) { return cur(tcDe3, tag); }
