@@ -274,6 +274,48 @@ QString TLeitor::Nivel(int index) const
     return fNiveis.at(index);
 }
 
+namespace {
+
+// The first "</close>" of the text, else the first "</close:"; -1 when
+// neither occurs. One pass: head is "</close".
+qsizetype findClosing(QStringView text, const QString& head)
+{
+    qsizetype prefixed = -1;
+    for (qsizetype p = text.indexOf(head); p >= 0; p = text.indexOf(head, p + 1)) {
+        const qsizetype next = p + head.size();
+        if (next >= text.size())
+            break;
+        if (text[next] == u'>')
+            return p;
+        if (text[next] == u':' && prefixed < 0)
+            prefixed = p;
+    }
+    return prefixed;
+}
+
+// The first "<open>" of the text, else the first "<open ", else the first
+// "<open:"; -1 when none occurs. One pass: head is "<open".
+qsizetype findOpening(QStringView text, const QString& head)
+{
+    qsizetype blank = -1;
+    qsizetype colon = -1;
+    for (qsizetype p = text.indexOf(head); p >= 0; p = text.indexOf(head, p + 1)) {
+        const qsizetype next = p + head.size();
+        if (next >= text.size())
+            break;
+        const QChar c = text[next];
+        if (c == u'>')
+            return p;
+        if (c == u' ' && blank < 0)
+            blank = p;
+        else if (c == u':' && colon < 0)
+            colon = p;
+    }
+    return blank >= 0 ? blank : colon;
+}
+
+} // namespace
+
 QString TLeitor::rExtrai(int nivel, const QString& TagInicio, const QString& TagFim, int item)
 {
     const QString open = core::Trim(TagInicio);
@@ -284,11 +326,12 @@ QString TLeitor::rExtrai(int nivel, const QString& TagInicio, const QString& Tag
     fNiveis[0] = fArquivo;
     if (nivel - 1 < 0 || nivel - 1 >= kLevels)
         listIndexError(nivel - 1);
-    QString text = fNiveis.at(nivel - 1);
+    const QString parent = fNiveis.at(nivel - 1);
+    QStringView text(parent);
     fGrupo.clear();
 
-    const QString closeTag = QStringLiteral("</") + close + u'>';
-    const QString closePrefixed = QStringLiteral("</") + close + u':';
+    const QString closeHead = QStringLiteral("</") + close;
+    const QString closeTag = closeHead + u'>';
 
     // Each further item lies past one more closing tag; an item beyond the
     // last one does not exist.
@@ -299,31 +342,23 @@ QString TLeitor::rExtrai(int nivel, const QString& TagInicio, const QString& Tag
             return QString();
         skip = p + closeTag.size();
     }
-    if (skip > 0)
-        text = text.mid(skip);
+    text = text.mid(skip);
 
-    qsizetype a = text.indexOf(closeTag);
-    if (a < 0)
-        a = text.indexOf(closePrefixed);
+    // Views all along: the element is copied once, when it is found.
+    const qsizetype a = findClosing(text, closeHead);
     if (a < 0)
         return QString();
-    text.truncate(a + 1 + close.size() + 3);
+    text = text.left(a + 1 + close.size() + 3);
 
-    qsizetype from = text.indexOf(u'<' + open + u'>');
-    if (from < 0)
-        from = text.indexOf(u'<' + open + u' ');
-    if (from < 0)
-        from = text.indexOf(u'<' + open + u':');
+    const qsizetype from = findOpening(text, u'<' + open);
     if (from < 0)
         return QString();
 
     text = text.mid(from);
-    qsizetype b = text.indexOf(closeTag);
-    if (b < 0)
-        b = text.indexOf(closePrefixed);
+    const qsizetype b = findClosing(text, closeHead);
     if (b < 0)
         return QString();
-    const QString result = core::TrimRight(QStringView(text).left(b + close.size() + 3));
+    const QString result = core::TrimRight(text.left(b + close.size() + 3));
 
     if (nivel < 0 || nivel >= kLevels)
         listIndexError(nivel);
