@@ -677,7 +677,9 @@ void TGerador::gtNivel(const QString& ID)
     fIDNivel = upper(ID);
     if (fLayoutArquivoTXT.IsEmpty() || ID.isEmpty())
         return;
-    const QString probe = u'<' + ID + u'>';
+    // The layout is upper-cased, so is the identifier it is searched by
+    // (group IDs such as "N10c" or "YA01a" carry a lower-case letter).
+    const QString probe = u'<' + fIDNivel + u'>';
     for (int i = 0; i < fLayoutArquivoTXT.Count(); ++i) {
         const QString& line = fLayoutArquivoTXT.Strings(i);
         if (upper(line).contains(probe))

@@ -6,6 +6,7 @@
 #include "nfe/rules/time_zone.h"
 #include "nfe/xml/nfe_writer.h"
 #include "nfe/xml/test_nfe_fixture.h"
+#include "nfe/xml/test_nfe_rich_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,27 @@ TEST_F(TxtImage, PipesAndLineBreaksInsideValuesDoNotSplitRecords)
     // Each record still begins a line with its identifier.
     for (const QString& line : records(txt))
         EXPECT_TRUE(line.contains(QRegularExpression(u"^[A-Z][A-Z0-9]*[a-z]?(\\||$)"_s))) << str(line);
+}
+
+TEST_F(TxtImage, GroupsWhoseIdHasALowerCaseLetterCopyTheirRecords)
+{
+    // B12a (referenced documents), N10c (CSOSN 101), YA01a (payment).
+    struct Case {
+        nfe_fixture::Perfil perfil;
+        const char* registro;
+    };
+    const Case cases[] = {
+        {{2.00, 55, false}, "\r\nB13|"},
+        {{2.00, 55, false}, "\r\nB20a|"},
+        {{4.00, 55, true}, "\r\nN10c|"},
+        {{4.00, 55, false}, "\r\nYA01|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.registro);
+        TNFe nfe;
+        nfe_fixture::FillRichNFe(nfe, c.perfil);
+        EXPECT_TRUE(txtOf(nfe).contains(QString::fromLatin1(c.registro)));
+    }
 }
 
 } // namespace
