@@ -10,6 +10,7 @@
 #include "nfe/rules/nfe_rules.h"
 #include "nfe/rules/time_zone.h"
 #include "nfe/xml/nfe_writer.h"
+#include "nfe/xml/test_nfe_rich_fixture.h"
 #include "testsupport/xml_schema_validator.h"
 
 #include <gtest/gtest.h>
@@ -275,16 +276,7 @@ void compareDocument(const TNFe& nfe, const XPathReading& x, Comparisons& c)
     c.text(u"//*[local-name()='DigestValue']"_s, nfe.signature.DigestValue());
 }
 
-class NFeReaderSamples : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetSharedTimeZoneConf();
-        SharedTimeZoneConf().SetModoDeteccao(TTimeZoneModoDeteccao::tzManual);
-        SharedTimeZoneConf().SetTimeZoneStr(u"-03:00"_s);
-    }
-    void TearDown() override { ResetSharedTimeZoneConf(); }
-};
+class NFeReaderSamples : public nfe_fixture::FixedTimeZoneTest {};
 
 TEST_F(NFeReaderSamples, EverySampleReadsAsAnXmlParserReadsItAndIsWrittenAgainValid)
 {

@@ -57,16 +57,7 @@ QString writeText(TNFe& nfe)
     return writer.Gerador().ArquivoFormatoXML();
 }
 
-class NFeReader : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetSharedTimeZoneConf();
-        SharedTimeZoneConf().SetModoDeteccao(TTimeZoneModoDeteccao::tzManual);
-        SharedTimeZoneConf().SetTimeZoneStr(u"-03:00"_s);
-    }
-    void TearDown() override { ResetSharedTimeZoneConf(); }
-};
+class NFeReader : public nfe_fixture::FixedTimeZoneTest {};
 
 // ---- write, read, write ----
 

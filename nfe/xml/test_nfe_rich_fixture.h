@@ -11,8 +11,11 @@
 
 #include "core/util/date_time.h"
 #include "nfe/rules/access_key.h"
+#include "nfe/rules/time_zone.h"
 #include "nfe/xml/nfe_writer.h"
 #include "nfe/xml/test_nfe_fixture.h"
+
+#include <gtest/gtest.h>
 
 #include <QDate>
 #include <QString>
@@ -817,5 +820,18 @@ inline void signAndAuthorize(TNFe& nfe, const QString& key)
     proc.SetcStat(100);
     proc.SetxMotivo(u"Autorizado o uso da NF-e"_s);
 }
+
+// A test whose documents are written with the UTC offset of -03:00 for
+// every state, whatever the machine's zone.
+class FixedTimeZoneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSharedTimeZoneConf();
+        SharedTimeZoneConf().SetModoDeteccao(TTimeZoneModoDeteccao::tzManual);
+        SharedTimeZoneConf().SetTimeZoneStr(u"-03:00"_s);
+    }
+    void TearDown() override { ResetSharedTimeZoneConf(); }
+};
 
 } // namespace lorvane::nfe::nfe_fixture

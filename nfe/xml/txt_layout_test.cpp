@@ -75,16 +75,7 @@ TEST(TxtLayout, OtherVersionsHaveNoLayout)
         EXPECT_TRUE(BuildTXTLayout(QString::fromLatin1(v)).isEmpty()) << v;
 }
 
-class TxtImage : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetSharedTimeZoneConf();
-        SharedTimeZoneConf().SetModoDeteccao(TTimeZoneModoDeteccao::tzManual);
-        SharedTimeZoneConf().SetTimeZoneStr(u"-03:00"_s);
-    }
-    void TearDown() override { ResetSharedTimeZoneConf(); }
-};
+class TxtImage : public nfe_fixture::FixedTimeZoneTest {};
 
 QString txtOf(TNFe& nfe)
 {
