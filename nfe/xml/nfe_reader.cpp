@@ -409,7 +409,6 @@ struct TNFeR::Groups {
                 item.obsCont.xCampo = l.rAtributo(u"xCampo"_s, u"obsCont"_s).toString();
                 item.obsCont.xTexto = str(u"xTexto"_s);
             }
-            l.rExtrai(2, u"obsItem"_s);
             if (cut(3, u"obsFisco"_s)) {
                 item.obsFisco.xCampo = l.rAtributo(u"xCampo"_s, u"obsFisco"_s).toString();
                 item.obsFisco.xTexto = str(u"xTexto"_s);
