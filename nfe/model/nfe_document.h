@@ -23,8 +23,12 @@
 #include "nfe/xml/signature.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QString>
 
 namespace lorvane::nfe {
+
+struct TNFeRAviso;
 
 class TNFe {
 public:
@@ -60,6 +64,14 @@ public:
     // Makes this document a deep copy of Source: afterwards the two share
     // no object, so changing or freeing Source leaves this one as it was.
     void Assign(const TNFe& Source);
+
+    // Reads NF-e XML text into this document, which is emptied first (see
+    // TNFeR in nfe/xml/nfe_reader.h, which does the reading and defines
+    // these). The bytes are read as XML files are: a byte-order mark or the
+    // declared encoding decides, UTF-8 otherwise. Returns the coded fields
+    // whose text no code table holds; raises for a text that is no NF-e.
+    QList<TNFeRAviso> SetXMLString(const QString& AValue);
+    QList<TNFeRAviso> SetXMLString(const QByteArray& AValue);
 };
 
 } // namespace lorvane::nfe

@@ -399,7 +399,9 @@ void TGerador::gtNivel(const QString& ID)
     fIDNivel = upper(ID);
     if (fLayoutArquivoTXT.IsEmpty() || ID.isEmpty())
         return;
-    const QString probe = u'<' + ID + u'>';
+    // The layout is upper-cased, so is the identifier it is searched by
+    // (group IDs such as "N10c" or "YA01a" carry a lower-case letter).
+    const QString probe = u'<' + fIDNivel + u'>';
     for (int i = 0; i < fLayoutArquivoTXT.Count(); ++i) {
         const QString& line = fLayoutArquivoTXT.Strings(i);
         if (upper(line).contains(probe))
@@ -416,10 +418,16 @@ void TGerador::gtCampo(const QString& Tag, const QString& ConteudoProcessado)
     const QString level = u'<' + fIDNivel + u'>';
     const QString probe = u'|' + upper(Tag) + QChar(0x00A8);
     const QString target = u'|' + upper(core::Trim(Tag)) + QChar(0x00A8);
+    // A "|" or a line break inside a value would split its record: each
+    // becomes a blank.
+    QString content = ConteudoProcessado;
+    for (QChar& c : content)
+        if (c == u'|' || c == u'\r' || c == u'\n')
+            c = u' ';
     for (int i = 0; i < lines.Count(); ++i) {
         const QString& line = lines.Strings(i);
         if (line.contains(level) && upper(line).contains(probe))
-            lines.SetStrings(i, replaceFirst(line, target, u'|' + ConteudoProcessado, Qt::CaseSensitive));
+            lines.SetStrings(i, replaceFirst(line, target, u'|' + content, Qt::CaseSensitive));
     }
     fArquivoFormatoTXT = lines.Text();
 }

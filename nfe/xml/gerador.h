@@ -95,6 +95,9 @@ public:
     core::StringList& ListaDeAlertas() { return fListaDeAlertas; }
     const core::StringList& ListaDeAlertas() const { return fListaDeAlertas; }
     const QString& IDNivel() const { return fIDNivel; }
+    // Names the group that later fields belong to (upper-cased) without
+    // copying its TXT records again, as gtNivel does when a group opens.
+    void SetIDNivel(const QString& value) { fIDNivel = value.toUpper(); }
     TGeradorOpcoes& Opcoes() { return fOpcoes; }
     const TGeradorOpcoes& Opcoes() const { return fOpcoes; }
     const QString& Prefixo() const { return fPrefixo; }

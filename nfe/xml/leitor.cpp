@@ -34,8 +34,15 @@ constexpr int kLevels = 11;
 QString upperSameLength(const QString& s)
 {
     QString out = s;
-    for (QChar& c : out)
-        c = c.toUpper();
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            if (u >= u'a' && u <= u'z')
+                c = QChar(char16_t(u - (u'a' - u'A')));
+        } else {
+            c = c.toUpper();
+        }
+    }
     return out;
 }
 
@@ -235,6 +242,48 @@ QString TLeitor::Nivel(int index) const
     return fNiveis.at(index);
 }
 
+namespace {
+
+// The first "</close>" of the text, else the first "</close:"; -1 when
+// neither occurs. One pass: head is "</close".
+qsizetype findClosing(QStringView text, const QString& head)
+{
+    qsizetype prefixed = -1;
+    for (qsizetype p = text.indexOf(head); p >= 0; p = text.indexOf(head, p + 1)) {
+        const qsizetype next = p + head.size();
+        if (next >= text.size())
+            break;
+        if (text[next] == u'>')
+            return p;
+        if (text[next] == u':' && prefixed < 0)
+            prefixed = p;
+    }
+    return prefixed;
+}
+
+// The first "<open>" of the text, else the first "<open ", else the first
+// "<open:"; -1 when none occurs. One pass: head is "<open".
+qsizetype findOpening(QStringView text, const QString& head)
+{
+    qsizetype blank = -1;
+    qsizetype colon = -1;
+    for (qsizetype p = text.indexOf(head); p >= 0; p = text.indexOf(head, p + 1)) {
+        const qsizetype next = p + head.size();
+        if (next >= text.size())
+            break;
+        const QChar c = text[next];
+        if (c == u'>')
+            return p;
+        if (c == u' ' && blank < 0)
+            blank = p;
+        else if (c == u':' && colon < 0)
+            colon = p;
+    }
+    return blank >= 0 ? blank : colon;
+}
+
+} // namespace
+
 QString TLeitor::rExtrai(int nivel, const QString& TagInicio, const QString& TagFim, int item)
 {
     const QString open = core::Trim(TagInicio);
@@ -245,11 +294,12 @@ QString TLeitor::rExtrai(int nivel, const QString& TagInicio, const QString& Tag
     fNiveis[0] = fArquivo;
     if (nivel - 1 < 0 || nivel - 1 >= kLevels)
         listIndexError(nivel - 1);
-    QString text = fNiveis.at(nivel - 1);
+    const QString parent = fNiveis.at(nivel - 1);
+    QStringView text(parent);
     fGrupo.clear();
 
-    const QString closeTag = QStringLiteral("</") + close + u'>';
-    const QString closePrefixed = QStringLiteral("</") + close + u':';
+    const QString closeHead = QStringLiteral("</") + close;
+    const QString closeTag = closeHead + u'>';
 
     // Each further item lies past one more closing tag; an item beyond the
     // last one does not exist.
@@ -260,31 +310,23 @@ QString TLeitor::rExtrai(int nivel, const QString& TagInicio, const QString& Tag
             return QString();
         skip = p + closeTag.size();
     }
-    if (skip > 0)
-        text = text.mid(skip);
+    text = text.mid(skip);
 
-    qsizetype a = text.indexOf(closeTag);
-    if (a < 0)
-        a = text.indexOf(closePrefixed);
+    // Views all along: the element is copied once, when it is found.
+    const qsizetype a = findClosing(text, closeHead);
     if (a < 0)
         return QString();
-    text.truncate(a + 1 + close.size() + 3);
+    text = text.left(a + 1 + close.size() + 3);
 
-    qsizetype from = text.indexOf(u'<' + open + u'>');
-    if (from < 0)
-        from = text.indexOf(u'<' + open + u' ');
-    if (from < 0)
-        from = text.indexOf(u'<' + open + u':');
+    const qsizetype from = findOpening(text, u'<' + open);
     if (from < 0)
         return QString();
 
     text = text.mid(from);
-    qsizetype b = text.indexOf(closeTag);
-    if (b < 0)
-        b = text.indexOf(closePrefixed);
+    const qsizetype b = findClosing(text, closeHead);
     if (b < 0)
         return QString();
-    const QString result = core::TrimRight(QStringView(text).left(b + close.size() + 3));
+    const QString result = core::TrimRight(text.left(b + close.size() + 3));
 
     if (nivel < 0 || nivel >= kLevels)
         listIndexError(nivel);
@@ -293,27 +335,126 @@ QString TLeitor::rExtrai(int nivel, const QString& TagInicio, const QString& Tag
     return result;
 }
 
+namespace {
+
+QChar upperChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'a' && u <= u'z' ? QChar(char16_t(u - (u'a' - u'A'))) : c;
+    return c.toUpper();
+}
+
+// FNV-1a over the upper-cased characters, with an optional leading "/".
+size_t hashName(bool closing, QStringView name)
+{
+    size_t h = 14695981039346656037ull;
+    auto add = [&h](char16_t u) {
+        h ^= u;
+        h *= 1099511628211ull;
+    };
+    if (closing)
+        add(u'/');
+    for (QChar c : name)
+        add(upperChar(c).unicode());
+    return h;
+}
+
+QStringView trimmedView(const QString& s)
+{
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && s[from].unicode() <= 0x20)
+        ++from;
+    while (to > from && s[to - 1].unicode() <= 0x20)
+        --to;
+    return QStringView(s).mid(from, to - from);
+}
+
+} // namespace
+
+const TLeitor::TagIndex& TLeitor::tagIndex()
+{
+    TagIndex& index = fTagIndex;
+    // The index holds a copy of the text it was built from, so the same
+    // buffer with the same size is the same text.
+    if (index.built && index.basis.constData() == fGrupo.constData() && index.basis.size() == fGrupo.size())
+        return index;
+    index.basis = fGrupo;
+    index.upper.clear();
+    index.entries.clear();
+    index.built = true;
+    const QString& g = fGrupo;
+    const qsizetype n = g.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (g[i] != u'<')
+            continue;
+        qsizetype j = i + 1;
+        while (j < n && g[j] != u'>' && g[j] != u'<')
+            ++j;
+        if (j < n && g[j] == u'>')
+            index.entries.push_back({hashName(false, QStringView(g).mid(i + 1, j - i - 1)), int(i), int(j - i - 1)});
+        i = j - 1;
+    }
+    return index;
+}
+
+int TLeitor::firstTagPos(QStringView name, bool closing)
+{
+    const TagIndex& index = tagIndex();
+    if (name.contains(u'<') || name.contains(u'>')) {
+        // A name with markup characters of its own is searched in the text.
+        if (index.upper.isNull() && !fGrupo.isEmpty())
+            fTagIndex.upper = upperSameLength(fGrupo);
+        QString probe = u'<' + (closing ? QStringLiteral("/") : QString()) + upperSameLength(name.toString()) + u'>';
+        return int(fTagIndex.upper.indexOf(probe));
+    }
+    const size_t h = hashName(closing, name);
+    const int len = int(name.size()) + (closing ? 1 : 0);
+    const QString& g = index.basis;
+    for (const TagEntry& e : index.entries) {
+        if (e.hash != h || e.len != len)
+            continue;
+        const QChar* at = g.constData() + e.pos + 1;
+        bool same = true;
+        int k = 0;
+        if (closing)
+            same = at[k++] == u'/';
+        for (qsizetype m = 0; same && m < name.size(); ++m, ++k)
+            same = upperChar(at[k]) == upperChar(name[m]);
+        if (same)
+            return e.pos;
+    }
+    return -1;
+}
+
+bool TLeitor::HasField(const QString& TAG)
+{
+    return firstTagPos(trimmedView(TAG), true) >= 0;
+}
+
 Variant TLeitor::rCampo(TnfeTipoCampo Tipo, const QString& TAG, const QString& TAGparada)
 {
+    // Positions come from the group's tag index: "<NAME>" first occurs
+    // where the index says, names compared upper-cased.
     const QString tag = upperSameLength(core::Trim(TAG));
-    const QString group = upperSameLength(fGrupo);
-    const QString closeTag = QStringLiteral("</") + tag + u'>';
 
-    const int from = int(group.indexOf(u'<' + tag + u'>')) + 1;
+    const int from = firstTagPos(tag, false) + 1;
     const QString stop = core::Trim(TAGparada);
     int b;
     if (!stop.isEmpty()) {
-        b = int(group.indexOf(u'<' + upperSameLength(stop) + u'>')) + 1;
+        b = firstTagPos(stop, false) + 1;
         if (b == 0)
             b = from;
     } else {
-        b = int(group.indexOf(closeTag)) + 1;
+        b = firstTagPos(tag, true) + 1;
     }
 
     QString content;
     if (b >= from) {
-        const int start = from > 0 ? from + int(tag.size()) + 2 : PosLast(QStringLiteral(">"), fGrupo.left(b)) + 1;
-        const int end = int(group.indexOf(closeTag)) + 1;
+        const int start = from > 0 ? from + int(tag.size()) + 2
+                                   : (b > 0 ? int(fGrupo.lastIndexOf(u'>', b - 1)) + 1 : 0) + 1;
+        const int end = firstTagPos(tag, true) + 1;
         if (end > 0)
             content = core::Trim(copy(fGrupo, start, end - start));
     }

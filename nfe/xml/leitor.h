@@ -14,6 +14,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <vector>
 
 class QIODevice;
 
@@ -61,6 +64,10 @@ public:
     // times raise EConvertError.
     core::Variant rCampo(TnfeTipoCampo Tipo, const QString& TAG, const QString& TAGparada = {});
     QString rCampoCNPJCPF(const QString& TAGparada = {});
+    // False when Grupo holds no closing tag </TAG>: rCampo then finds no
+    // content, whatever the kind and stop tag. A quick test for the many
+    // optional fields a group does not carry.
+    bool HasField(const QString& TAG);
     // The decoded value of an attribute in Grupo; an empty text when absent.
     core::Variant rAtributo(const QString& Atributo, const QString& Tag = {});
 
@@ -78,8 +85,28 @@ public:
     static QString DecodeXmlEntities(const QString& text);
 
 private:
+    // Every tag of the current group ("<NAME>", "</NAME>") with the hash of
+    // its upper-cased name, in text order, built once per group: the fields
+    // of one group are read one after another.
+    struct TagEntry {
+        size_t hash;
+        int pos;
+        int len;
+    };
+    struct TagIndex {
+        QString basis;
+        QString upper;
+        std::vector<TagEntry> entries;
+        bool built = false;
+    };
+    const TagIndex& tagIndex();
+    // 0-based position of "<" + name + ">" (with "/" before the name when
+    // closing) in the group, names compared upper-cased; -1 when absent.
+    int firstTagPos(QStringView name, bool closing);
+
     QString fArquivo;
     QString fGrupo;
+    TagIndex fTagIndex;
     bool fFloatIsIntString = false;
     QStringList fNiveis;
     QStringList fGroupStack;

@@ -10,10 +10,11 @@
 #include "nfe/rules/access_key.h"
 #include "nfe/rules/nfe_rules.h"
 #include "nfe/rules/time_zone.h"
+#include "nfe/xml/txt_layout.h"
 
 namespace lorvane::nfe {
 
-TNFeW::TNFeW(TNFe& AOwner) : FNFe(AOwner)
+TNFeW::TNFeW(TNFe& AOwner) : FNFe(AOwner), FTXTLayoutProvider(BuildTXTLayout)
 {
     FGerador.IgnorarTagNivel = QStringLiteral("|?xml version|NFe xmlns|infNFe versao|obsCont|obsFisco|");
     FGerador.Opcoes().SetQuebraLinha(QStringLiteral(";"));
@@ -181,8 +182,9 @@ QString TNFeW::ProtocoloAutorizacao()
         return u'<' + name + u'>' + EscapeXmlContent(content) + QStringLiteral("</") + name + u'>';
     };
 
+    // The receipt carries its UTC offset from 3.00, as the issue date does.
     QString dhRecbto = DateTimeToXmlText(proc.dhRecbto());
-    if (layoutFrom(3.10))
+    if (layoutFrom(3.00))
         dhRecbto += UTCOffsetText(UFCodeToAbbrev(FNFe.Ide.cUF), proc.dhRecbto());
 
     QString xml = QStringLiteral("<protNFe versao=\"") + EscapeXmlAttribute(FVersao) + QStringLiteral("\"><infProt>");

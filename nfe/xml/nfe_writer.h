@@ -82,7 +82,7 @@ inline constexpr const char* kNFeNamespace = "http://www.portalfiscal.inf.br/nfe
 class TNFeW {
 public:
     // Where the TXT layout of a version comes from when GerarTXTSimultaneamente
-    // is on. Unset (the default): no layout, so no TXT image is built.
+    // is on: BuildTXTLayout unless replaced; an empty layout builds no TXT.
     using TXTLayoutProvider = std::function<QString(const QString& versao)>;
 
     explicit TNFeW(TNFe& AOwner);
@@ -137,8 +137,9 @@ private:
     // The alert of a value left out because the document's layout has no
     // place for it: "Não existe na versão <versao> do leiaute; valor não gerado".
     void alertNotInLayout(const QString& ID, const QString& TAG, const QString& Descricao);
-    // Sets the generator's group ID (what alerts and the TXT records see).
-    void setIDNivel(const QString& ID) { FGerador.gtNivel(ID); }
+    // Sets the generator's group ID back to a group already open (what
+    // alerts and the TXT fields see); its TXT records are not copied again.
+    void setIDNivel(const QString& ID) { FGerador.SetIDNivel(ID); }
 
     // ---- frame (nfe_writer.cpp) ----
     void GerarInfNFe();

@@ -5,6 +5,7 @@
 #include "nfe/rules/nfe_rules.h"
 #include "nfe/rules/time_zone.h"
 #include "nfe/xml/test_nfe_fixture.h"
+#include "nfe/xml/txt_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -240,11 +241,26 @@ TEST_F(NFeWriterFrame, EachRunStartsAfreshAndResultFollowsTheAlerts)
 
 // ---- TXT image ----
 
-TEST_F(NFeWriterFrame, TxtOptionWithoutLayoutBuildsNothingAndRaisesNoAlert)
+TEST_F(NFeWriterFrame, TxtOptionBuildsTheImageInTheLayoutOfTheDocumentsVersion)
 {
     TNFe nfe;
     FillMinimalNFe(nfe, 4.00);
     TNFeW writer(nfe);
+    writer.Opcoes().SetGerarTXTSimultaneamente(true);
+    writer.GerarXml();
+    core::StringList layout;
+    layout.SetText(BuildTXTLayout(u"4.00"_s));
+    EXPECT_EQ(writer.Gerador().LayoutArquivoTXT().Text(), layout.Text());
+    EXPECT_TRUE(writer.Gerador().ArquivoFormatoTXT().startsWith(u"A|4.00|"_s + nfe.infNFe.ID));
+    EXPECT_FALSE(writer.Gerador().ListaDeAlertas().Text().contains(u"TXT"_s));
+}
+
+TEST_F(NFeWriterFrame, TxtOptionWithAnEmptyLayoutBuildsNothingAndRaisesNoAlert)
+{
+    TNFe nfe;
+    FillMinimalNFe(nfe, 4.00);
+    TNFeW writer(nfe);
+    writer.SetTXTLayoutProvider([](const QString&) { return QString(); });
     writer.Opcoes().SetGerarTXTSimultaneamente(true);
     writer.GerarXml();
     EXPECT_TRUE(writer.Gerador().LayoutArquivoTXT().IsEmpty());

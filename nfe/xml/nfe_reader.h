@@ -1,0 +1,65 @@
+#pragma once
+
+// The NF-e XML reader: fills a TNFe from the text of an NF-e XML document
+// (NFe or nfeProc, layouts 1.10 to 4.00) group by group, with the text-search
+// field reader TLeitor. It reads what the NF-e XML writer writes, under the
+// same element names and layout gates.
+//
+//     TNFe nfe;
+//     const QList<TNFeRAviso> avisos = nfe.SetXMLString(xmlText);   // or:
+//     TNFeR reader(nfe);
+//     reader.Leitor().SetArquivo(xmlText);
+//     reader.LerXml();            // raises when Id or versao are missing
+//     for (const TNFeRAviso& a : reader.Avisos()) ...
+//
+// Reading starts from an empty document, so a second reading into the same
+// document never mixes two invoices. Date-times that carry a UTC offset are
+// read as the local date and time they show; the writer derives the offset
+// again from the issuing state. A code that no table holds keeps the table's
+// first value, as the tables decide, and is reported in Avisos.
+
+#include "nfe/model/nfe_document.h"
+#include "nfe/xml/leitor.h"
+
+#include <QList>
+#include <QString>
+
+namespace lorvane::nfe {
+
+// A coded field whose text no code table holds.
+struct TNFeRAviso {
+    QString Campo; // the element's path, "det[2]/ICMS/CST"
+    QString Texto; // the text as read
+
+    bool operator==(const TNFeRAviso&) const = default;
+};
+
+class TNFeR {
+public:
+    explicit TNFeR(TNFe& AOwner);
+    ~TNFeR();
+
+    TNFeR(const TNFeR&) = delete;
+    TNFeR& operator=(const TNFeR&) = delete;
+
+    TLeitor& Leitor() { return FLeitor; }
+    TNFe& NFe() { return FNFe; }
+
+    // Reads Leitor().Arquivo() into the document, which is emptied first
+    // once the text has shown its Id and version. True when it completes;
+    // raises "Não encontrei o atributo: Id" / "... versao" for a text that
+    // is no NF-e, and the conversion errors of malformed dates, times and
+    // item numbers.
+    bool LerXml();
+
+    const QList<TNFeRAviso>& Avisos() const { return FAvisos; }
+
+private:
+    struct Groups; // nfe_reader.cpp
+
+    TLeitor FLeitor;
+    TNFe& FNFe;
+    QList<TNFeRAviso> FAvisos;
+};
+
+} // namespace lorvane::nfe

@@ -1,0 +1,415 @@
+// The NF-e XML reader: written documents read back and written again
+// unchanged, the special rules, warnings for unknown codes, reading twice,
+// encodings and quotation marks, and its failures.
+
+#include "nfe/xml/nfe_reader.h"
+
+#include "core/util/date_time.h"
+#include "core/util/exception.h"
+#include "core/util/win1252.h"
+#include "nfe/rules/time_zone.h"
+#include "nfe/xml/nfe_writer.h"
+#include "nfe/xml/test_nfe_fixture.h"
+#include "nfe/xml/test_nfe_rich_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <functional>
+
+#include <string>
+
+namespace lorvane::nfe {
+namespace {
+
+using namespace Qt::StringLiterals;
+using nfe_fixture::FillMinimalNFe;
+using nfe_fixture::FillRichNFe;
+using nfe_fixture::Money;
+using nfe_fixture::Perfil;
+using nfe_fixture::signAndAuthorize;
+using nfe_fixture::writeRich;
+
+std::string str(const QString& s)
+{
+    return s.toStdString();
+}
+
+// Where two texts part, with some context: a whole document is too long to
+// read in a failure message.
+std::string firstDifference(const QString& a, const QString& b)
+{
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    if (i == a.size() && i == b.size())
+        return "identical";
+    const qsizetype from = std::max<qsizetype>(0, i - 80);
+    return "at " + std::to_string(i) + ":\n  first:  ..." + str(a.mid(from, 160)) + "\n  second: ..." +
+           str(b.mid(from, 160));
+}
+
+QString writeText(TNFe& nfe)
+{
+    TNFeW writer(nfe);
+    writer.GerarXml();
+    return writer.Gerador().ArquivoFormatoXML();
+}
+
+class NFeReader : public nfe_fixture::FixedTimeZoneTest {};
+
+// ---- write, read, write ----
+
+const Perfil kPerfis[] = {
+    {2.00, 55, false}, {2.00, 55, true},  {3.10, 55, false}, {3.10, 65, false},
+    {3.10, 65, true},  {4.00, 55, false}, {4.00, 55, true},  {4.00, 65, false},
+};
+
+TEST_F(NFeReader, RichDocumentOfEachLayoutReadsBackToTheSameText)
+{
+    for (const Perfil& p : kPerfis) {
+        SCOPED_TRACE(nfe_fixture::nome(p));
+        TNFe original;
+        FillRichNFe(original, p);
+        writeRich(original);
+        signAndAuthorize(original, original.infNFe.ID.mid(3));
+        const auto first = writeRich(original);
+        ASSERT_TRUE(first.problems.isEmpty()) << first.report().toStdString();
+        ASSERT_TRUE(first.alerts.isEmpty()) << first.report().toStdString();
+
+        TNFe copy;
+        const QList<TNFeRAviso> avisos = copy.SetXMLString(first.xml);
+        EXPECT_TRUE(avisos.isEmpty()) << str(avisos.value(0).Campo + u" = "_s + avisos.value(0).Texto);
+        EXPECT_EQ(copy.Det.Count(), original.Det.Count());
+        const auto second = writeRich(copy);
+        EXPECT_TRUE(second.alerts.isEmpty()) << str(second.alerts.join(u'\n'));
+        EXPECT_TRUE(first.xml == second.xml) << firstDifference(first.xml, second.xml);
+    }
+}
+
+TEST_F(NFeReader, MinimalUnsignedDocumentOfEachLayoutReadsBackToTheSameText)
+{
+    for (const double versao : nfe_fixture::kValidatedLayouts) {
+        SCOPED_TRACE(versao);
+        TNFe original;
+        FillMinimalNFe(original, versao);
+        const QString first = writeText(original);
+        TNFe copy;
+        copy.SetXMLString(first);
+        const QString second = writeText(copy);
+        EXPECT_TRUE(first == second) << firstDifference(first, second);
+    }
+}
+
+// ---- special rules ----
+
+// The minimal document of a layout as the writer writes it, with one change.
+QString minimalText(double versao, const std::function<void(TNFe&)>& change = {})
+{
+    TNFe nfe;
+    FillMinimalNFe(nfe, versao);
+    if (change)
+        change(nfe);
+    return writeText(nfe);
+}
+
+QString replaced(QString text, const QString& pattern, const QString& with)
+{
+    const QRegularExpression re(pattern);
+    EXPECT_TRUE(re.match(text).hasMatch()) << str(pattern);
+    return text.replace(re, with);
+}
+
+struct Rule {
+    const char* name;
+    double versao;
+    std::function<QString(QString)> edit;
+    std::function<void(const TNFe&)> check;
+};
+
+TEST_F(NFeReader, SpecialRulesOfTheReader)
+{
+    const QString icms = u"<ICMS>.*</ICMS>"_s;
+    const Rule rules[] = {
+        {"numeric code 0 kept as -2", 4.00, [](QString t) { return replaced(t, u"<cNF>\\d+</cNF>"_s, u"<cNF>00000000</cNF>"_s); },
+         [](const TNFe& n) { EXPECT_EQ(n.Ide.cNF, -2); }},
+        {"missing numeric code kept as -2", 2.00, [](QString t) { return replaced(t, u"<cNF>\\d+</cNF>"_s, QString()); },
+         [](const TNFe& n) { EXPECT_EQ(n.Ide.cNF, -2); }},
+        {"issuer without country is in Brazil", 4.00,
+         [](QString t) { return replaced(t, u"<cPais>1058</cPais><xPais>BRASIL</xPais>"_s, QString()); },
+         [](const TNFe& n) {
+             EXPECT_EQ(n.Emit.EnderEmit.cPais, 1058);
+             EXPECT_EQ(n.Emit.EnderEmit.xPais, u"BRASIL"_s);
+             EXPECT_EQ(n.Dest.EnderDest.cPais, 1058);
+             EXPECT_EQ(n.Dest.EnderDest.xPais, u"BRASIL"_s);
+         }},
+        {"delivery place gets no country", 4.00,
+         [](QString t) {
+             return replaced(t, u"</dest>"_s,
+                             u"</dest><entrega><CNPJ>11222333000181</CNPJ><xLgr>RUA A</xLgr><nro>1</nro>"
+                             u"<xBairro>B</xBairro><cMun>3550308</cMun><xMun>SAO PAULO</xMun><UF>SP</UF></entrega>"_s);
+         },
+         [](const TNFe& n) {
+             EXPECT_EQ(n.Entrega.xLgr, u"RUA A"_s);
+             EXPECT_EQ(n.Entrega.cPais, 0);
+             EXPECT_EQ(n.Entrega.xPais, QString());
+         }},
+        {"no recipient: non-contributor", 4.00, [](QString t) { return replaced(t, u"<dest>.*</dest>"_s, QString()); },
+         [](const TNFe& n) {
+             EXPECT_EQ(n.Dest.indIEDest, inNaoContribuinte);
+             EXPECT_TRUE(n.Dest.CNPJCPF.isEmpty());
+         }},
+        {"CST 10 in ICMSPart", 4.00,
+         [icms](QString t) {
+             return replaced(t, icms, u"<ICMS><ICMSPart><orig>0</orig><CST>10</CST><modBC>3</modBC></ICMSPart></ICMS>"_s);
+         },
+         [](const TNFe& n) { EXPECT_EQ(n.Det[0].Imposto.ICMS.CST, cstPart10); }},
+        {"CST 90 in ICMSPart", 4.00,
+         [icms](QString t) {
+             return replaced(t, icms, u"<ICMS><ICMSPart><orig>0</orig><CST>90</CST></ICMSPart></ICMS>"_s);
+         },
+         [](const TNFe& n) { EXPECT_EQ(n.Det[0].Imposto.ICMS.CST, cstPart90); }},
+        {"CST 41 in ICMSST", 4.00,
+         [icms](QString t) { return replaced(t, icms, u"<ICMS><ICMSST><orig>0</orig><CST>41</CST></ICMSST></ICMS>"_s); },
+         [](const TNFe& n) { EXPECT_EQ(n.Det[0].Imposto.ICMS.CST, cstRep41); }},
+        {"CST 60 in ICMSST", 4.00,
+         [icms](QString t) { return replaced(t, icms, u"<ICMS><ICMSST><orig>0</orig><CST>60</CST></ICMSST></ICMS>"_s); },
+         [](const TNFe& n) { EXPECT_EQ(n.Det[0].Imposto.ICMS.CST, cstRep60); }},
+        {"CST 60 in ICMS60 stays", 4.00,
+         [icms](QString t) { return replaced(t, icms, u"<ICMS><ICMS60><orig>0</orig><CST>60</CST></ICMS60></ICMS>"_s); },
+         [](const TNFe& n) { EXPECT_EQ(n.Det[0].Imposto.ICMS.CST, cst60); }},
+        {"IPI without situation, outgoing", 4.00,
+         [](QString t) { return replaced(t, u"</ICMS>"_s, u"</ICMS><IPI><cEnq>999</cEnq></IPI>"_s); },
+         [](const TNFe& n) {
+             EXPECT_EQ(n.Det[0].Imposto.IPI.CST, ipi03);
+             EXPECT_EQ(n.Det[0].Imposto.IPI.cEnq, u"999"_s);
+         }},
+        {"IPI without situation, incoming", 4.00,
+         [](QString t) {
+             t = replaced(t, u"<tpNF>1</tpNF>"_s, u"<tpNF>0</tpNF>"_s);
+             return replaced(t, u"</ICMS>"_s, u"</ICMS><IPI><cEnq>999</cEnq></IPI>"_s);
+         },
+         [](const TNFe& n) { EXPECT_EQ(n.Det[0].Imposto.IPI.CST, ipi53); }},
+        {"IPI situation of IPINT wins", 4.00,
+         [](QString t) {
+             return replaced(t, u"</ICMS>"_s, u"</ICMS><IPI><cEnq>999</cEnq><IPINT><CST>52</CST></IPINT></IPI>"_s);
+         },
+         [](const TNFe& n) { EXPECT_EQ(n.Det[0].Imposto.IPI.CST, ipi52); }},
+        {"item without IPI keeps none", 4.00, [](QString t) { return t; },
+         [](const TNFe& n) { EXPECT_EQ(n.Det[0].Imposto.IPI.CST, ipi00); }},
+        {"date-time with another UTC offset reads as shown", 4.00,
+         [](QString t) {
+             return replaced(t, u"<dhEmi>[^<]*</dhEmi>"_s, u"<dhEmi>2023-06-15T23:50:00+05:00</dhEmi>"_s);
+         },
+         [](const TNFe& n) { EXPECT_EQ(n.Ide.dEmi, core::EncodeDateTime(2023, 6, 15, 23, 50, 0)); }},
+        {"2.00 date, exit date and exit time", 2.00,
+         [](QString t) {
+             return replaced(t, u"</dEmi>"_s, u"</dEmi><dSaiEnt>2023-06-16</dSaiEnt><hSaiEnt>08:15:00</hSaiEnt>"_s);
+         },
+         [](const TNFe& n) {
+             EXPECT_EQ(n.Ide.dEmi, core::EncodeDate(2023, 6, 15));
+             EXPECT_EQ(n.Ide.dSaiEnt, core::EncodeDate(2023, 6, 16));
+             EXPECT_EQ(n.Ide.hSaiEnt, core::EncodeTime(8, 15, 0, 0));
+         }},
+        {"3.10 reads no intermediary indicator", 3.10,
+         [](QString t) { return replaced(t, u"</indPres>"_s, u"</indPres><indIntermed>1</indIntermed>"_s); },
+         [](const TNFe& n) {
+             EXPECT_EQ(n.Ide.indIntermed, iiSemOperacao);
+             EXPECT_EQ(n.Ide.indPres, pcPresencial);
+         }},
+        {"4.00 payments and change", 4.00,
+         [](QString t) {
+             return replaced(t, u"<pag>.*</pag>"_s,
+                             u"<pag><detPag><tPag>01</tPag><vPag>60.00</vPag></detPag><detPag><tPag>03</tPag>"
+                             u"<vPag>50.00</vPag><card><tpIntegra>2</tpIntegra><tBand>02</tBand></card></detPag>"
+                             u"<vTroco>10.00</vTroco></pag>"_s);
+         },
+         [](const TNFe& n) {
+             ASSERT_EQ(n.pag.Count(), 2);
+             EXPECT_EQ(n.pag[0].tPag, fpDinheiro);
+             EXPECT_EQ(n.pag[1].tPag, fpCartaoCredito);
+             EXPECT_EQ(n.pag[1].tBand, bcMasterCard);
+             EXPECT_EQ(n.pag[1].vPag, Money("50"));
+             EXPECT_EQ(n.pag.vTroco, Money("10"));
+         }},
+    };
+    for (const Rule& rule : rules) {
+        SCOPED_TRACE(rule.name);
+        TNFe nfe;
+        const QList<TNFeRAviso> avisos = nfe.SetXMLString(rule.edit(minimalText(rule.versao)));
+        EXPECT_TRUE(avisos.isEmpty());
+        rule.check(nfe);
+    }
+}
+
+TEST_F(NFeReader, ThreeLayout310PaymentsReadFromTheirPagElements)
+{
+    const QString text = replaced(minimalText(3.10, [](TNFe& n) { n.Ide.modelo = 65; }), u"<pag>.*</pag>"_s,
+                                  u"<pag><tPag>01</tPag><vPag>70.00</vPag></pag><pag><tPag>04</tPag>"
+                                  u"<vPag>30.00</vPag></pag>"_s);
+    TNFe nfe;
+    nfe.SetXMLString(text);
+    ASSERT_EQ(nfe.pag.Count(), 2);
+    EXPECT_EQ(nfe.pag[0].vPag, Money("70"));
+    EXPECT_EQ(nfe.pag[1].tPag, fpCartaoDebito);
+}
+
+// ---- unknown codes ----
+
+TEST_F(NFeReader, CodesNoTableHoldsAreReportedAndTakeTheTablesFirstValue)
+{
+    QString text = minimalText(4.00);
+    text = replaced(text, u"<tPag>01</tPag>"_s, u"<tPag>77</tPag>"_s);
+    text = replaced(text, u"<modFrete>9</modFrete>"_s, u"<modFrete>8</modFrete>"_s);
+    text = replaced(text, u"<CST>00</CST>"_s, u"<CST>07</CST>"_s);
+    text = replaced(text, u"<finNFe>1</finNFe>"_s, u"<finNFe>X</finNFe>"_s);
+
+    TNFe nfe;
+    const QList<TNFeRAviso> avisos = nfe.SetXMLString(text);
+    const QList<TNFeRAviso> esperados = {
+        {u"ide/finNFe"_s, u"X"_s},
+        {u"det[1]/ICMS/CST"_s, u"07"_s},
+        {u"transp/modFrete"_s, u"8"_s},
+        {u"detPag[1]/tPag"_s, u"77"_s},
+    };
+    EXPECT_EQ(avisos, esperados);
+    // Reading goes on: the values are the tables' first ones, the rest is read.
+    EXPECT_EQ(nfe.Ide.finNFe, fnNormal);
+    EXPECT_EQ(nfe.Det[0].Imposto.ICMS.CST, cstVazio);
+    EXPECT_EQ(nfe.Transp.modFrete, mfContaEmitente);
+    EXPECT_EQ(nfe.pag[0].tPag, fpDinheiro);
+    EXPECT_EQ(nfe.pag[0].vPag, Money("100"));
+    EXPECT_EQ(nfe.Total.ICMSTot.vNF, Money("100"));
+}
+
+TEST_F(NFeReader, AbsentOptionalCodesAreNoWarnings)
+{
+    // indIntermed, indEscala, tBand and the like are missing in the minimal
+    // document: a missing code is no unknown one.
+    TNFe nfe;
+    EXPECT_TRUE(nfe.SetXMLString(minimalText(4.00)).isEmpty());
+    EXPECT_EQ(nfe.Det[0].Prod.indEscala, ieNenhum);
+}
+
+// ---- reading twice, entries and failures ----
+
+TEST_F(NFeReader, ReadingASecondDocumentLeavesNothingOfTheFirst)
+{
+    TNFe rich;
+    FillRichNFe(rich, {4.00, 55, false});
+    const QString richText = writeRich(rich).xml;
+    const QString minimal = minimalText(2.00);
+
+    TNFe fresh;
+    fresh.SetXMLString(minimal);
+    TNFe reused;
+    reused.SetXMLString(richText);
+    ASSERT_GT(reused.Det.Count(), 1);
+    reused.SetXMLString(minimal);
+
+    EXPECT_EQ(reused.Det.Count(), 1);
+    EXPECT_EQ(reused.pag.Count(), fresh.pag.Count());
+    EXPECT_TRUE(reused.Retirada.xLgr.isEmpty());
+    EXPECT_TRUE(reused.InfAdic.obsCont.Count() == 0);
+    EXPECT_TRUE(reused.procNFe.nProt().isEmpty());
+    EXPECT_TRUE(reused.infRespTec.CNPJ.isEmpty());
+    const QString a = writeText(fresh);
+    const QString b = writeText(reused);
+    EXPECT_TRUE(a == b) << firstDifference(a, b);
+}
+
+TEST_F(NFeReader, TextThatIsNoNFeRaisesAndLeavesTheDocumentAsItWas)
+{
+    const QString good = minimalText(4.00);
+    struct Case {
+        const char* name;
+        QString text;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no Id", replaced(good, u" Id=\"NFe\\d+\""_s, QString()), u"Não encontrei o atributo: Id"_s},
+        {"Id without digits", replaced(good, u" Id=\"NFe\\d+\""_s, u" Id=\"NFe\""_s), u"Não encontrei o atributo: Id"_s},
+        {"no version", replaced(good, u"<infNFe versao=\"4.00\""_s, u"<infNFe"_s), u"Não encontrei o atributo: versao"_s},
+        {"version no number", replaced(good, u"<infNFe versao=\"4.00\""_s, u"<infNFe versao=\"x\""_s),
+         u"Não encontrei o atributo: versao"_s},
+        {"empty text", QString(), u"Não encontrei o atributo: Id"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TNFe nfe;
+        nfe.Ide.natOp = u"ANTES"_s;
+        try {
+            nfe.SetXMLString(c.text);
+            ADD_FAILURE() << "no exception";
+        } catch (const core::Exception& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        EXPECT_EQ(nfe.Ide.natOp, u"ANTES"_s);
+    }
+}
+
+TEST_F(NFeReader, ItemNumberThatIsNoNumberRaisesAConversionError)
+{
+    const QString text = replaced(minimalText(4.00), u"<det nItem=\"1\">"_s, u"<det nItem=\"um\">"_s);
+    TNFe nfe;
+    EXPECT_THROW(nfe.SetXMLString(text), core::EConvertError);
+}
+
+TEST_F(NFeReader, ApostrophesIndentationAndCrLfReadAsTheWriterWrites)
+{
+    TNFe rich;
+    FillRichNFe(rich, {4.00, 55, false});
+    writeRich(rich);
+    signAndAuthorize(rich, rich.infNFe.ID.mid(3));
+    const QString original = writeRich(rich).xml;
+
+    TNFeW indenting(rich);
+    indenting.Gerador().Opcoes().SetIdentarXML(true);
+    indenting.SetIdCSRT(1);
+    indenting.SetCSRT(nfe_fixture::kCSRT);
+    indenting.GerarXml();
+    const QString indented = indenting.Gerador().ArquivoFormatoXML();
+    ASSERT_TRUE(indented.contains(u"\r\n   <det nItem="_s) || indented.contains(u"\r\n"_s));
+
+    QString apostrophes = original;
+    apostrophes.replace(u'"', u'\'');
+
+    for (const QString& text : {indented, apostrophes}) {
+        TNFe copy;
+        EXPECT_TRUE(copy.SetXMLString(text).isEmpty());
+        EXPECT_EQ(copy.Det.Count(), rich.Det.Count());
+        const QString again = writeRich(copy).xml;
+        EXPECT_TRUE(again == original) << firstDifference(original, again);
+    }
+}
+
+TEST_F(NFeReader, BytesAreReadInTheirDeclaredEncoding)
+{
+    const QString text =
+        replaced(minimalText(4.00), u"<xNome>EMITENTE DE TESTE LTDA</xNome>"_s, u"<xNome>AÇÃO &amp; CIA</xNome>"_s);
+    const QByteArray latin = u"<?xml version=\"1.0\" encoding=\"windows-1252\"?>"_s.toLatin1() + core::ToWin1252(text);
+    const QByteArray bom = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    const QByteArray utf8 = text.toUtf8();
+    for (const QByteArray& bytes : {latin, bom, utf8}) {
+        TNFe nfe;
+        nfe.SetXMLString(bytes);
+        EXPECT_EQ(nfe.Emit.xNome, u"AÇÃO & CIA"_s);
+    }
+}
+
+TEST_F(NFeReader, ReaderObjectReadsItsFieldReadersText)
+{
+    TNFe nfe;
+    TNFeR reader(nfe);
+    reader.Leitor().SetArquivo(minimalText(3.10));
+    EXPECT_TRUE(reader.LerXml());
+    EXPECT_EQ(nfe.Ide.nNF, 123);
+    EXPECT_EQ(nfe.infNFe.Versao, 3.10);
+    // After the items the field reader holds the whole text again.
+    EXPECT_TRUE(reader.Leitor().Arquivo().startsWith(u"<NFe"_s));
+    EXPECT_TRUE(reader.Avisos().isEmpty());
+}
+
+} // namespace
+} // namespace lorvane::nfe
