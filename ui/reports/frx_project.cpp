@@ -140,6 +140,7 @@ void TfrxProject::SetLabelText(const QString& AName, const QString& AValue)
     MemoView* m;
     if (GetMemoView(AName, m)) {
         m->Text = AValue;
+        m->AllowExpressions = false;
         fPrepared = false;
     }
 }
@@ -386,6 +387,7 @@ void TfrxReportBuilder::Build()
     ReportBand* ph = band(BandType::PageHeader, -1, QStringLiteral("PageHeader1"));
     const QString app = appTitle();
     MemoView* appMemo = memo(ph, app, headerFont, 0, 0, 0, MeasureText(headerFont, app).height());
+    appMemo->AllowExpressions = false;
     appMemo->AutoWidth = true;
     const QString issued = QStringLiteral("Emitido por [UserName] em [<Date>] [<Time>]");
     const double issuedH = MeasureText(dataFont, issued).height();
@@ -395,12 +397,14 @@ void TfrxReportBuilder::Build()
     const double titleTop = issuedH + px(3);
     MemoView* tm = memo(ph, Title, titleFont, 0, titleTop, 0, MeasureText(titleFont, Title).height());
     tm->AutoWidth = true;
+    tm->AllowExpressions = false;
     tm->setObjectName(QStringLiteral("txtReportTitle"));
     if (!Description.isEmpty()) {
         const QString text = Description.join(QLatin1Char('\n'));
         const double left = std::trunc(W / 2);
         MemoView* dm = memo(ph, text, dataFont, left, titleTop, W - left,
                             MeasureText(dataFont, text, W - left - 2 * px(2.5), true).height(), true);
+        dm->AllowExpressions = false;
         dm->setObjectName(QStringLiteral("txtDescription"));
     }
     ph->Height = std::max(ph->Height, titleTop + MeasureText(titleFont, Title).height() + px(2));
@@ -428,6 +432,7 @@ void TfrxReportBuilder::Build()
                            ch->Height - px(1), true);
         h->HAlign = alignOf(tab);
         h->Frame = frRight | frTop | (i == 0 ? frLeft : 0);
+        h->AllowExpressions = false;
         h->setObjectName(QStringLiteral("HeaderCol%1").arg(i + 1));
         MemoView* d = memo(data, QLatin1Char('[') + formatted(tab, fieldRef(tab->fFieldName)) + QLatin1Char(']'),
                            dataFont, tab->Left(), 0, tab->Width(), data->Height, true);
@@ -449,6 +454,7 @@ void TfrxReportBuilder::Build()
     fProject->CreateLineView(pf, LineStyle::Solid, 0);
     MemoView* cm = memo(pf, TfrxProject::CompanyCaption, dataFont, 0, px(1), 0, pf->Height);
     cm->AutoWidth = true;
+    cm->AllowExpressions = false;
     MemoView* pm = memo(pf, QStringLiteral("[Page#] de [TotalPages#]"), dataFont, W - W / 2, px(1), W / 2, pf->Height);
     pm->HAlign = Qt::AlignRight;
     pm->setObjectName(QStringLiteral("txtPages"));
@@ -575,6 +581,7 @@ TfrxDataReport::TfrxDataReport(QObject* AOwner) : TfrxProject(AOwner)
 void TfrxDataReport::SetTitle(const QString& ATitle)
 {
     fTitleText->Text = ATitle;
+    fTitleText->AllowExpressions = false;
     fTitleBand->Visible = !ATitle.isEmpty();
     fPrepared = false;
 }
@@ -582,6 +589,7 @@ void TfrxDataReport::SetTitle(const QString& ATitle)
 void TfrxDataReport::SetLegend(const QString& ALegend)
 {
     fLegendText->Text = ALegend;
+    fLegendText->AllowExpressions = false;
     fPrepared = false;
 }
 

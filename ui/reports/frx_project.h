@@ -4,12 +4,13 @@
 #include "ui/reports/report_data.h"
 #include "ui/reports/report_model.h"
 #include "ui/reports/report_objects.h"
+#include "ui/reports/report_preview.h"
 
 #include <QPointer>
 
 namespace lorvane::ui::reports {
 
-class ReportPreview;
+
 
 // The project bound to our engine: one report with its data sources by
 // alias, the framework's report functions (UF*), the user's name as a value,

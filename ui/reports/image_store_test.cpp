@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace lorvane::ui::reports;
@@ -131,7 +132,7 @@ TEST(ImageStore, LoaderReadsEachFormatAndRefusesDamagedFiles)
     ASSERT_TRUE(img.save(dir.filePath(QStringLiteral("noext")), "PNG"));
     // The smallest GIF: a 1x1 picture (header, screen, palette, image, end).
     const QByteArray gif = QByteArray::fromHex(
-        "474946383961010001008000000000ffffff21f90401000000002c00000000010001000002024401003b");
+        "47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b");
     QFile g(dir.filePath(QStringLiteral("a.gif")));
     ASSERT_TRUE(g.open(QIODevice::WriteOnly));
     g.write(gif);

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPdfDocument>
+#include <QRegularExpression>
+
+#include <numeric>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -96,12 +99,16 @@ TEST(ReportBuilder, GroupedReportWithSumsReadsBackFromItsPdf)
     EXPECT_TRUE(doc.getAllText(1).text().contains(fmt(b.data.sums[QStringLiteral("Madeiras")])));
     EXPECT_TRUE(doc.getAllText(2).text().contains(fmt(b.data.sums[QStringLiteral("Tintas")])));
     EXPECT_TRUE(doc.getAllText(2).text().contains(fmt(b.data.total)));
-    EXPECT_EQ(fmt(b.data.total), QStringLiteral("32.603,25")); // the figure a reader checks by hand
+    EXPECT_EQ(fmt(b.data.total), QStringLiteral("32.581,25")); // 100,25 x (1 + ... + 25), checked by hand
     // Every row is printed once, with its value in pt_BR.
     const QString all = pdfText(doc);
-    for (int i = 1; i <= 25; ++i)
-        EXPECT_TRUE(all.contains(QStringLiteral("Item %1\n").arg(i)) || all.contains(QStringLiteral("Item %1 ").arg(i))
-                    || all.contains(QStringLiteral("Item %1").arg(i)));
+    QList<int> items;
+    for (const auto& m : QRegularExpression(QStringLiteral("Item (\\d+)")).globalMatch(all))
+        items.append(m.captured(1).toInt());
+    std::sort(items.begin(), items.end());
+    QList<int> expected(25);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(items, expected);
     EXPECT_TRUE(all.contains(fmt(100.25 * 25)));
 
     // A page as a reader sees it.
@@ -211,10 +218,13 @@ TEST(ReportFile, ABuiltReportSurvivesItsXmlFile)
     ASSERT_EQ(after.pages.size(), before.pages.size());
     for (qsizetype p = 0; p < after.pages.size(); ++p) {
         QStringList t1, t2;
+        // Stripes come from the builder's print hook, which the file does not carry.
         for (const auto& it : before.pages[p].items)
-            t1 << it.text;
+            if (!it.text.isEmpty())
+                t1 << it.text;
         for (const auto& it : after.pages[p].items)
-            t2 << it.text;
+            if (!it.text.isEmpty())
+                t2 << it.text;
         EXPECT_EQ(t1, t2);
     }
 }
@@ -282,4 +292,16 @@ TEST(ReportProject, StringListReportPrintsEveryLine)
     const int pages = int(r.PreparedPages().pages.size());
     EXPECT_GT(pages, 1);
     EXPECT_TRUE(text.contains(QStringLiteral("%1 de %1").arg(pages)));
+}
+
+TEST(ReportProject, LabelTextsPrintAsTheyStand)
+{
+    Built b(false);
+    // A filter description holding brackets, as a customer's name may.
+    b.builder.Project()->SetLabelText(QStringLiteral("txtReportTitle"), QStringLiteral("Cliente [ACME] 1/0"));
+    ASSERT_TRUE(b.builder.Project()->PrepareReport());
+    QStringList texts;
+    for (const auto& it : b.builder.Project()->PreparedPages().pages.first().items)
+        texts << it.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("Cliente [ACME] 1/0")));
 }

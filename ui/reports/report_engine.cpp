@@ -417,7 +417,7 @@ void compile(Report& report, Compiled& c)
                 c.conditions.insert(band, std::shared_ptr<ExprNode>(ParseExpression(band->Condition)));
             for (ReportComponent* o : band->objects()) {
                 if (auto* m = qobject_cast<MemoView*>(o)) {
-                    auto t = std::make_shared<MemoTemplate>(m->Text);
+                    auto t = std::make_shared<MemoTemplate>(m->Text, m->AllowExpressions);
                     c.usesTotalPages = c.usesTotalPages || t->usesTotalPages();
                     c.memos.insert(m, t);
                 } else if (auto* p = qobject_cast<PictureView*>(o)) {

@@ -417,8 +417,13 @@ ExprPtr ParseExpression(const QString& text)
     return Parser(text).parseAll();
 }
 
-MemoTemplate::MemoTemplate(const QString& text)
+MemoTemplate::MemoTemplate(const QString& text, bool allowExpressions)
 {
+    if (!allowExpressions) {
+        if (!text.isEmpty())
+            fParts.append({text, nullptr});
+        return;
+    }
     // "[" opens an expression that ends at its matching "]"; quoted text
     // inside may hold brackets.
     QString literal;

@@ -55,7 +55,7 @@ ExprPtr ParseExpression(const QString& text);
 // A memo's text: literal parts and "[expression]" parts.
 class MemoTemplate {
 public:
-    explicit MemoTemplate(const QString& text);
+    explicit MemoTemplate(const QString& text, bool allowExpressions = true);
     QString evaluate(ExprContext& ctx) const;
     bool usesTotalPages() const;
     bool isPlain() const { return fParts.size() <= 1 && (fParts.isEmpty() || !fParts.first().expr); }

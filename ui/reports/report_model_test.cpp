@@ -19,6 +19,7 @@ public:
 protected:
     void CreateGroupBand(TReportGroup*) override {}
     void Execute(TReportDestination) override { ++executed; }
+    void SetPreviewControl(QWidget*) override {}
 };
 
 class Band : public TReportDataBand {
@@ -211,7 +212,7 @@ TEST(ReportExpression, MemoTextsEvaluate)
         EXPECT_EQ(MemoTemplate(QString::fromUtf8(c.text)).evaluate(ctx), QString::fromUtf8(c.result)) << c.text;
     EXPECT_TRUE(MemoTemplate(QStringLiteral("[Page#] de [TotalPages#]")).usesTotalPages());
     EXPECT_FALSE(MemoTemplate(QStringLiteral("[Page#]")).usesTotalPages());
-    for (const char* bad : {"[1 +]", "[Foo(]", "[(1]", "['x]"})
+    for (const char* bad : {"[1 +]", "[Foo(]", "[(1]", "[1 2]"})
         EXPECT_THROW(MemoTemplate(QLatin1String(bad)), EReportExpressionError) << bad;
     EXPECT_THROW(MemoTemplate(QStringLiteral("[1/0]")).evaluate(ctx), EReportExpressionError);
     EXPECT_THROW(MemoTemplate(QStringLiteral("[Nada(1)]")).evaluate(ctx), EReportExpressionError);

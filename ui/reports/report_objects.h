@@ -50,6 +50,7 @@ class MemoView : public ReportComponent {
     Q_PROPERTY(QColor FillColor MEMBER FillColor)
     Q_PROPERTY(QColor TextColor MEMBER TextColor)
     Q_PROPERTY(double GapX MEMBER GapX)
+    Q_PROPERTY(bool AllowExpressions MEMBER AllowExpressions)
 public:
     using ReportComponent::ReportComponent;
     QString xmlTag() const override { return QStringLiteral("memo"); }
@@ -65,6 +66,9 @@ public:
     QColor FillColor;
     QColor TextColor{Qt::black};
     double GapX = 0.66;
+    // False for texts that come from outside (labels set by the program,
+    // filter descriptions): they print as they stand, brackets and all.
+    bool AllowExpressions = true;
 };
 
 // A line from (Left, Top) to (Left + Width, Top + Height).
