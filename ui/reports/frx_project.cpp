@@ -307,13 +307,6 @@ MemoView* memo(ReportBand* band, const QString& text, const QFont& font, double 
     return m;
 }
 
-QString quoted(const QString& s)
-{
-    QString q = s;
-    q.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
-
 QString fieldRef(const QString& field)
 {
     return QStringLiteral("<dsMaster.\"%1\">").arg(field);
@@ -326,9 +319,9 @@ QString formatted(const TReportTab* tab, const QString& expr)
     if (fmt.isEmpty() || !tab->fField)
         return expr;
     if (tab->fField->kind == FieldKind::DateTime)
-        return QStringLiteral("FormatDateTime(%1, %2)").arg(quoted(fmt), expr);
+        return QStringLiteral("FormatDateTime(%1, %2)").arg(QuotedLiteral(fmt), expr);
     if (tab->fField->kind == FieldKind::Float || tab->fField->kind == FieldKind::Integer)
-        return QStringLiteral("FormatFloat(%1, %2)").arg(quoted(fmt), expr);
+        return QStringLiteral("FormatFloat(%1, %2)").arg(QuotedLiteral(fmt), expr);
     return expr;
 }
 

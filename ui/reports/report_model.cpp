@@ -122,13 +122,14 @@ void TReportDataBand::InitTabs(double ABandWidth)
     }
 }
 
-namespace {
-QString quotedLiteral(const QString& s)
+QString QuotedLiteral(const QString& AText)
 {
-    QString q = s;
+    QString q = AText;
     q.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
+
+namespace {
 
 bool isNumber(const QString& s)
 {
@@ -148,7 +149,7 @@ bool BuildOptionLists(const QStringList& AOptions, const QStringList& ADescripti
         if (!AQuoted && !isNumber(AOptions[i]))
             // An unquoted option goes into the condition as it stands.
             throw TReportError(QStringLiteral("Option %1 is not a number.").arg(AOptions[i]));
-        values.append(AQuoted ? quotedLiteral(AOptions[i]) : AOptions[i].trimmed());
+        values.append(AQuoted ? QuotedLiteral(AOptions[i]) : AOptions[i].trimmed());
         descs.append(i < ADescriptions.size() ? ADescriptions[i] : AOptions[i]);
     }
     AValues = values.join(QStringLiteral(", "));
@@ -212,7 +213,7 @@ QString TReport::OptionsFilter(const QString& AFieldName, const QString& ALabel,
     if (!AQuoted && !isNumber(option))
         throw TReportError(QStringLiteral("Option %1 is not a number.").arg(option));
     AddFilterDescription(ALabel + QStringLiteral(": ") + ADescriptions.value(int(AValue), option));
-    return QStringLiteral("(%1 = %2)").arg(AFieldName, AQuoted ? quotedLiteral(option) : option.trimmed());
+    return QStringLiteral("(%1 = %2)").arg(AFieldName, AQuoted ? QuotedLiteral(option) : option.trimmed());
 }
 
 void TReport::CreateGroupBands()

@@ -128,6 +128,9 @@ private:
 // Option lists of multi-option filters: bit i of AValue selects option i.
 // Options enter the value list quoted (quotes doubled) when AQuoted; unquoted
 // options must be numbers, or TReportError is raised. False when none is selected.
+// Text as an SQL or report-expression literal: in single quotes, inner quotes doubled.
+QString QuotedLiteral(const QString& AText);
+
 bool BuildOptionLists(const QStringList& AOptions, const QStringList& ADescriptions, quint32 AValue, bool AQuoted,
                       QString& AValues, QString& ADescriptionsText);
 
