@@ -305,3 +305,23 @@ TEST(ReportProject, LabelTextsPrintAsTheyStand)
         texts << it.text;
     EXPECT_TRUE(texts.contains(QStringLiteral("Cliente [ACME] 1/0")));
 }
+
+TEST(ReportPreview, ARepeatedPreviewReusesItsFormAndPagesThrough)
+{
+    Built b(true);
+    QWidget host;
+    host.resize(700, 800);
+    b.builder.SetPreviewControl(&host);
+    b.builder.Preview();
+    ReportPreview* first = b.builder.Project()->PreviewForm();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->parentWidget(), &host);
+    EXPECT_EQ(first->pageCaption(), QStringLiteral("Página 1 de 3"));
+    first->setPageIndex(5); // beyond the end: the last page
+    EXPECT_EQ(first->pageIndex(), 2);
+    b.builder.Preview();
+    EXPECT_EQ(b.builder.Project()->PreviewForm(), first);
+    EXPECT_EQ(first->pageCaption(), QStringLiteral("Página 1 de 3"));
+    host.show();
+    lorvane::ui::testing::SaveScreenshot(&host, QStringLiteral("report_preview"));
+}

@@ -362,8 +362,12 @@ private:
                 double w = m->Width, h = m->Height;
                 if (m->AutoWidth || m->StretchToText) {
                     const QSizeF sz = fMeasurer.textSize(m->Font, it.text, w - 2 * m->GapX, m->WordWrap && !m->AutoWidth);
-                    if (m->AutoWidth)
+                    if (m->AutoWidth) {
                         w = sz.width() + 2 * m->GapX;
+                        // Sized to its text: a screen font a little wider than
+                        // the measured one must not lose its last letters.
+                        it.alignment |= Qt::TextDontClip;
+                    }
                     if (m->StretchToText && band->Stretched)
                         h = std::max(h, sz.height());
                 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -48,6 +49,13 @@ ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent)
     refresh();
 }
 
+void ReportPreview::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (fFitWidth)
+        refresh();
+}
+
 void ReportPreview::setReport(const PreparedReport& report)
 {
     fReport = report;
@@ -67,6 +75,7 @@ void ReportPreview::setPageIndex(int index)
 void ReportPreview::setZoom(double zoom)
 {
     fZoom = std::clamp(zoom, 0.25, 4.0);
+    fFitWidth = false;
     refresh();
 }
 
@@ -87,8 +96,13 @@ void ReportPreview::refresh()
         return;
     }
     // Paper at the screen's resolution times the zoom.
+    const PreparedPage& page = fReport.pages[fPage];
+    if (fFitWidth) {
+        const int avail = width() - fScroll->verticalScrollBar()->sizeHint().width() - 12;
+        fZoom = std::clamp(avail / (page.width / 25.4) / logicalDpiX(), 0.25, 4.0);
+    }
     const double dpi = logicalDpiX() * fZoom;
-    fCanvas->setPixmap(QPixmap::fromImage(RenderPageImage(fReport.pages[fPage], dpi)));
+    fCanvas->setPixmap(QPixmap::fromImage(RenderPageImage(page, dpi)));
     fCanvas->adjustSize();
 }
 

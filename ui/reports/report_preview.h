@@ -27,6 +27,8 @@ public:
 
 private:
     void refresh();
+    void resizeEvent(QResizeEvent* e) override;
+    bool fFitWidth = true; // until the user zooms, the page fills the width
     PreparedReport fReport;
     int fPage = 0;
     double fZoom = 1.0;
