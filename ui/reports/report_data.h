@@ -13,6 +13,12 @@ enum class FieldKind { Text, Integer, Float, DateTime, Boolean };
 // What a report needs to know of a column: its name, the caption a column
 // header shows, how its values align and are displayed.
 struct ReportField {
+    ReportField(QString n = {}, QString l = {}, FieldKind k = FieldKind::Text, Qt::Alignment a = Qt::AlignLeft,
+                QString format = {}, int width = 10)
+        : name(std::move(n)), label(std::move(l)), kind(k), alignment(a), displayFormat(std::move(format)),
+          displayWidth(width)
+    {
+    }
     QString name;
     QString label;
     FieldKind kind = FieldKind::Text;
