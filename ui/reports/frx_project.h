@@ -1,0 +1,176 @@
+#pragma once
+
+#include "ui/reports/prepared_report.h"
+#include "ui/reports/report_data.h"
+#include "ui/reports/report_model.h"
+#include "ui/reports/report_objects.h"
+#include "ui/reports/report_preview.h"
+
+#include <QPointer>
+
+namespace lorvane::ui::reports {
+
+
+
+// The project bound to our engine: one report with its data sources by
+// alias, the framework's report functions (UF*), the user's name as a value,
+// the company logo, report files in the program's "frx" folder, preview in a
+// host control, printing and export by file extension.
+class TfrxProject : public TReportProject, public IPrintable {
+    Q_OBJECT
+public:
+    explicit TfrxProject(QObject* AOwner = nullptr);
+    ~TfrxProject() override;
+
+    Report* GetReport() { return fReport; }
+
+    // Deployment settings: the author of exported PDFs and the text at the
+    // left of the built-in layouts' page footers.
+    static QString CompanyName;
+    static QString CompanyCaption;
+
+    void LoadFrom(const QString& AFileName);
+    void LoadFrom(QIODevice& AStream);
+    // The report file for a name: "frx/custom/<name>.xml" when present,
+    // else "frx/<name>.xml"; false when neither exists or the name would
+    // reach outside those folders.
+    static bool GetReportFileName(const QString& AReportName, QString& AFileName);
+    void SelectReport(const QString& AReportName) override;
+
+    void SetReportDataSet(const QString& AAlias, ReportDataSource* ADataSet);
+    ReportBand* FindBand(const QString& ABandName) const; // raises "Band %s not found."
+    bool GetMemoView(const QString& AName, MemoView*& AMemo) const;
+    bool SetComponentProp(const QString& ACompName, const QString& APropName, const QVariant& AValue);
+    ReportPage* CreateDefaultPage();
+    LineView* CreateLineView(ReportBand* ABand, LineStyle AStyle, double ATop);
+
+    QString GetLabelText(const QString& AName) override;
+    void SetLabelText(const QString& AName, const QString& AValue) override;
+    bool GetVisibleText(const QString& AName) override;
+    void SetVisibleText(const QString& AName, bool AValue) override;
+    // Variables are values: text stays text and is never run as an expression.
+    core::Variant GetVariables(const QString& AName) override;
+    void SetVariables(const QString& AName, const core::Variant& AValue) override;
+
+    // The name "UserName" serves in report texts.
+    void SetUserName(const QString& AName) { fUserName = AName; }
+    QString LogoImageLink;
+
+    // Lays the report out; an error goes to the error box and leaves it unprepared.
+    bool PrepareReport();
+    bool Prepared() const { return fPrepared; }
+    // The definition changed: the next output lays it out again.
+    void Unprepare() { fPrepared = false; }
+    const PreparedReport& PreparedPages() const { return fPages; }
+    void Preview() override;
+    void Print() override;
+    // By the extension, in any letter case: .pdf .html .txt .rtf .xls; any
+    // other writes nothing and gives false.
+    bool SaveAs(const QString& AFileName) override;
+    void SetPreviewControl(QWidget* AControl) override;
+    ReportPreview* PreviewForm() const { return fPreviewForm; }
+
+    // Called before each band prints, with the row it prints.
+    std::function<void(ReportBand*, int)> OnBeforePrint;
+
+    // The framework's report functions by upper-case name; false for others.
+    bool DoUserFunction(const QString& AName, const QList<core::Variant>& AArgs, core::Variant& AResult);
+
+protected:
+    virtual void DoBeforePrint(ReportBand* ABand, int ARow);
+    Report* fReport;
+    bool fPrepared = false;
+    PreparedReport fPages;
+    QPointer<ReportPreview> fPreviewForm;
+    QString fUserName;
+};
+
+class TfrxReportDataBand : public TReportDataBand {
+public:
+    ReportDataSource* DataSet() const override { return fDataSet; }
+    void SetDataSet(ReportDataSource* ADataSet) override { fDataSet = ADataSet; }
+
+private:
+    ReportDataSource* fDataSet = nullptr;
+};
+
+// The columnar builder: title, column headers, the data band "dsMaster"
+// with its tabs, groups with footers, summaries and a page footer "1 de N".
+class TfrxReportBuilder : public TReportBuilder {
+    Q_OBJECT
+public:
+    explicit TfrxReportBuilder(QObject* AOwner = nullptr);
+    void Build() override;
+    TfrxProject* Project() const { return fProject; }
+    bool SaveAs(const QString& AFileName) override;
+
+protected:
+    void ShowPreview() override { fProject->Preview(); }
+    void PrintReport() override { fProject->Print(); }
+
+private:
+    void addSummaries(ReportBand* band, double width);
+    TfrxProject* fProject;
+};
+
+// A report that runs through its own project: group bands, column texts and
+// visibility, the filter description.
+class TfrxCustomReport : public TReport {
+    Q_OBJECT
+public:
+    explicit TfrxCustomReport(QObject* AOwner = nullptr);
+    TfrxProject* Project() const { return fProject; }
+    void SetPreviewControl(QWidget* AControl) override { fProject->SetPreviewControl(AControl); }
+    void SetColumnText(int AColumn, const QString& ATitle, const QString& AFieldName);
+    void SetColumnVisible(int AColumn, bool AVisible);
+    void SetGroupEnabled(int AGroup, const QString& ACondition, bool AEnabled);
+
+protected:
+    void CreateGroupBand(TReportGroup* AGroup) override;
+    void Execute(TReportDestination ADestination) override;
+    virtual void AfterExecute() {}
+    virtual void BeforeFilterDescription() {}
+    virtual void AfterFilterDescription() {}
+    virtual void InitExecute() {}
+    virtual void SetupExecute() = 0;
+
+private:
+    TfrxProject* fProject;
+};
+
+// A page layout built in code: page header with the program's title and the
+// date, title and legend, one data band, footer with the company and "1 de N".
+class TfrxDataReport : public TfrxProject {
+    Q_OBJECT
+public:
+    explicit TfrxDataReport(QObject* AOwner = nullptr);
+    ReportBand* DataBand() const { return fDataBand; }
+    ReportPage* Page() const { return fPage; }
+    void SetTitle(const QString& ATitle);
+    void SetLegend(const QString& ALegend);
+    bool ShowStrips = false;
+
+protected:
+    void DoBeforePrint(ReportBand* ABand, int ARow) override;
+    ReportPage* fPage;
+    ReportBand* fDataBand;
+    ReportBand* fTitleBand;
+    MemoView* fTitleText;
+    MemoView* fLegendText;
+};
+
+// Prints a list of text lines in a fixed-pitch font.
+class TfrxStringListReport : public TfrxDataReport {
+    Q_OBJECT
+public:
+    explicit TfrxStringListReport(QObject* AOwner = nullptr);
+    QStringList Lines() const { return fLines; }
+    void SetLines(const QStringList& ALines);
+    static void PrintLines(const QStringList& ALines);
+
+private:
+    QStringList fLines;
+    MemoryDataSource fSource;
+};
+
+} // namespace lorvane::ui::reports

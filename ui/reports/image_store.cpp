@@ -1,0 +1,138 @@
+#include "ui/reports/image_store.h"
+
+#include "core/util/app_exec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace lorvane::ui::reports {
+
+QString TImageNameList::Items(qint64 AID)
+{
+    if (AID == -1)
+        return {};
+    if (AID == fCacheID)
+        return fCacheName;
+    for (const auto& [id, name] : fLines)
+        if (id == AID && !name.isEmpty()) {
+            fCacheID = AID;
+            fCacheName = name;
+            return name;
+        }
+    return {};
+}
+
+void TImageNameList::SetItems(qint64 AID, const QString& AName)
+{
+    if (AID == fCacheID) {
+        fCacheID = -1;
+        fCacheName.clear();
+    }
+    for (qsizetype i = 0; i < fLines.size(); ++i)
+        if (fLines[i].first == AID) {
+            if (AName.isEmpty())
+                fLines.removeAt(i);
+            else
+                fLines[i].second = AName;
+            return;
+        }
+    if (!AName.isEmpty())
+        fLines.append({AID, AName});
+}
+
+TImageContainer& TImageContainer::Instance()
+{
+    static TImageContainer store;
+    return store;
+}
+
+QString TImageContainer::ImagesDir() const
+{
+    return fImagesDir.isEmpty() ? core::TAppExec::RelativeDir(QStringLiteral("images")) : fImagesDir;
+}
+
+bool IsSafeImageName(const QString& AName)
+{
+    return !AName.trimmed().isEmpty() && !AName.contains(QLatin1Char('/')) && !AName.contains(QLatin1Char('\\'))
+        && !AName.contains(QStringLiteral("..")) && !AName.contains(QChar(0));
+}
+
+QString TImageContainer::Download(qint64 AID, const QString& AFileName)
+{
+    QString file = fDownloaded.Items(AID);
+    if (!file.isEmpty() && !QFile::exists(file)) {
+        fDownloaded.SetItems(AID, QString());
+        file.clear();
+    }
+    if (!file.isEmpty() || !fProvider)
+        return file;
+    const QString name = fProvider->GetImageName(AID).toLower();
+    if (name.isEmpty())
+        return {};
+    // The name comes from outside: it may only name a file inside the folder.
+    if (!IsSafeImageName(name))
+        return {};
+    QString target;
+    if (!AFileName.isEmpty()) {
+        const QFileInfo fi(AFileName);
+        const QString ext = QFileInfo(name).suffix();
+        target = fi.path() + QLatin1Char('/') + fi.completeBaseName() + (ext.isEmpty() ? QString() : QLatin1Char('.') + ext);
+        if (QFile::exists(target))
+            QFile::remove(target);
+    } else {
+        QDir().mkpath(ImagesDir());
+        target = QDir(ImagesDir()).filePath(QString::number(AID) + QLatin1Char('_') + name);
+    }
+    if (QFile::exists(target))
+        return target; // the folder works as a cache across runs
+    const QImage image = fProvider->LoadImage(AID);
+    if (image.isNull())
+        return {};
+    if (!image.save(target))
+        return {};
+    fDownloaded.SetItems(AID, target);
+    return target;
+}
+
+std::optional<TWICGraphic> TImageContainer::FindByID(qint64 AID)
+{
+    return LoadImageFile(Download(AID));
+}
+
+qint64 TImageContainer::Persist(const QImage& AGraphic)
+{
+    return fProvider ? fProvider->SaveImage(&AGraphic, -1) : -1;
+}
+
+void TImageContainer::Update(qint64 AID, const QImage& AGraphic)
+{
+    if (fProvider)
+        fProvider->SaveImage(&AGraphic, AID);
+}
+
+void TImageContainer::Remove(qint64 AID)
+{
+    if (fProvider)
+        fProvider->SaveImage(nullptr, AID);
+}
+
+std::optional<TWICGraphic> LoadImageFile(const QString& AFileName)
+{
+    if (AFileName.trimmed().isEmpty() || !QFileInfo(AFileName).isFile())
+        return std::nullopt;
+    static const QHash<QString, QByteArray> formats{
+        {QStringLiteral("BMP"), "bmp"}, {QStringLiteral("PNG"), "png"},   {QStringLiteral("JPG"), "jpeg"},
+        {QStringLiteral("GIF"), "gif"}, {QStringLiteral("TIFF"), "tiff"}, {QStringLiteral("WMP"), "wmp"}};
+    const QString ext = QFileInfo(AFileName).suffix().toUpper();
+    QImageReader reader(AFileName, formats.value(ext));
+    reader.setDecideFormatFromContent(!formats.contains(ext));
+    TWICGraphic g;
+    g.Image = reader.read();
+    if (g.Image.isNull())
+        return std::nullopt;
+    return g;
+}
+
+} // namespace lorvane::ui::reports

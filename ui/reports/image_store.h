@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/util/variant.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+namespace lorvane::ui::reports {
+
+// Keeps images for the host program: each is known by a 64-bit ID.
+class IImageProvider {
+public:
+    virtual ~IImageProvider() = default;
+    // The image, or a null image when there is none.
+    virtual QImage LoadImage(qint64 AID) = 0;
+    // The image's file name with its extension; empty when the ID has none.
+    virtual QString GetImageName(qint64 AID) = 0;
+    // Stores AGraphic under AID (-1: a new image) and returns its ID; a null
+    // graphic removes the image of AID.
+    virtual qint64 SaveImage(const QImage* AGraphic, qint64 AID) = 0;
+};
+
+// The map of downloaded files: "ID=file" lines, with the last pair found cached.
+class TImageNameList {
+public:
+    QString Items(qint64 AID);
+    void SetItems(qint64 AID, const QString& AName);
+    int Count() const { return int(fLines.size()); }
+
+private:
+    QList<std::pair<qint64, QString>> fLines;
+    qint64 fCacheID = -1;
+    QString fCacheName;
+};
+
+// A picture loaded by the store, with the gallery value it stands for.
+struct TWICGraphic {
+    QImage Image;
+    core::Variant Gallery = core::Variant::null();
+};
+
+// The process-wide image store: downloads images into the "images" folder on
+// first use and remembers which file holds which ID.
+class TImageContainer : public QObject {
+    Q_OBJECT
+public:
+    explicit TImageContainer(QObject* AOwner = nullptr) : QObject(AOwner) {}
+    static TImageContainer& Instance();
+
+    // The file holding the image; empty when there is none. Without
+    // AFileName the file goes to "<images folder>/<ID>_<name>".
+    QString Download(qint64 AID, const QString& AFileName = {});
+    // The image of an ID loaded from its file; nullopt without file or when it cannot be read.
+    std::optional<TWICGraphic> FindByID(qint64 AID);
+    qint64 Persist(const QImage& AGraphic);
+    void Update(qint64 AID, const QImage& AGraphic);
+    void Remove(qint64 AID);
+
+    void SetProvider(IImageProvider* AProvider) { fProvider = AProvider; }
+    IImageProvider* Provider() const { return fProvider; }
+    // The folder images are cached in; the program's "images" folder unless set.
+    QString ImagesDir() const;
+    void SetImagesDir(const QString& ADir) { fImagesDir = ADir; }
+    const QImage& EmptyGraphic() const { return fEmptyGraphic; }
+    const QImage& ErrorGraphic() const { return fErrorGraphic; }
+
+protected:
+    QImage fEmptyGraphic, fErrorGraphic;
+
+private:
+    TImageNameList fDownloaded;
+    IImageProvider* fProvider = nullptr;
+    QString fImagesDir;
+};
+
+// An image file as a picture, its format chosen by extension: BMP, PNG, JPG,
+// GIF, TIFF, WMP; an empty or other extension lets the content decide.
+// nullopt for a blank name, a missing file or one that cannot be read.
+std::optional<TWICGraphic> LoadImageFile(const QString& AFileName);
+
+// Whether a provider's image name is a plain file name (no folders, no "..").
+bool IsSafeImageName(const QString& AName);
+
+} // namespace lorvane::ui::reports

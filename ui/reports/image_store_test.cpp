@@ -1,0 +1,222 @@
+#include "ui/reports/image_store.h"
+#include "ui/reports/image_view.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace lorvane::ui::reports;
+
+namespace {
+
+class FakeProvider : public IImageProvider {
+public:
+    QImage LoadImage(qint64 AID) override
+    {
+        ++loads;
+        if (!names.contains(AID))
+            return {};
+        QImage img(8, 6, QImage::Format_RGB32);
+        img.fill(QColor(20, 120, 200));
+        return img;
+    }
+    QString GetImageName(qint64 AID) override { return names.value(AID); }
+    qint64 SaveImage(const QImage* AGraphic, qint64 AID) override
+    {
+        saved.append({AGraphic != nullptr, AID});
+        return AID == -1 ? 99 : AID;
+    }
+    QHash<qint64, QString> names;
+    int loads = 0;
+    QList<std::pair<bool, qint64>> saved;
+};
+
+struct Store {
+    QTemporaryDir dir;
+    FakeProvider provider;
+    TImageContainer store;
+    Store()
+    {
+        store.SetImagesDir(dir.filePath(QStringLiteral("images")));
+        store.SetProvider(&provider);
+    }
+};
+
+} // namespace
+
+TEST(ImageStore, DownloadsOnceAndServesTheCachedFileAfterwards)
+{
+    Store s;
+    s.provider.names[7] = QStringLiteral("Foto.PNG");
+    const QString file = s.store.Download(7);
+    EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("7_foto.png"));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(s.provider.loads, 1);
+    EXPECT_EQ(s.store.Download(7), file);
+    EXPECT_EQ(s.provider.loads, 1); // remembered: the provider is not asked again
+
+    // A second store (a later run) finds the file in the folder.
+    TImageContainer later;
+    later.SetImagesDir(s.store.ImagesDir());
+    later.SetProvider(&s.provider);
+    EXPECT_EQ(later.Download(7), file);
+    EXPECT_EQ(s.provider.loads, 1);
+}
+
+TEST(ImageStore, ADeletedFileIsFetchedAgain)
+{
+    Store s;
+    s.provider.names[3] = QStringLiteral("a.png");
+    const QString file = s.store.Download(3);
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_EQ(s.store.Download(3), file);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(s.provider.loads, 2);
+}
+
+TEST(ImageStore, NamesFromTheProviderStayInsideTheFolder)
+{
+    Store s;
+    const char* bad[] = {"../evil.png", "sub/x.png", "sub\\x.png", "..", "/etc/x.png", " "};
+    qint64 id = 100;
+    for (const char* name : bad) {
+        s.provider.names[id] = QLatin1String(name);
+        EXPECT_TRUE(s.store.Download(id).isEmpty()) << name;
+        ++id;
+    }
+    EXPECT_EQ(s.provider.loads, 0);
+    EXPECT_FALSE(QFile::exists(s.dir.filePath(QStringLiteral("evil.png"))));
+    EXPECT_FALSE(QFile::exists(s.dir.filePath(QStringLiteral("images/../evil.png"))));
+}
+
+TEST(ImageStore, ATargetFileTakesTheProvidersExtension)
+{
+    Store s;
+    s.provider.names[5] = QStringLiteral("FOTO.JPG");
+    const QString target = s.dir.filePath(QStringLiteral("saida"));
+    QFile old(target + QStringLiteral(".jpg"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    const QString file = s.store.Download(5, target);
+    EXPECT_EQ(file, target + QStringLiteral(".jpg"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("\xFF\xD8")); // a JPEG, replacing the old file
+}
+
+TEST(ImageStore, WithoutProviderNothingIsFoundAndSavesDoNothing)
+{
+    TImageContainer store;
+    EXPECT_FALSE(store.FindByID(1).has_value());
+    EXPECT_EQ(store.Persist(QImage(1, 1, QImage::Format_RGB32)), -1);
+    Store s;
+    EXPECT_EQ(s.store.Persist(QImage(1, 1, QImage::Format_RGB32)), 99);
+    s.store.Remove(4);
+    ASSERT_EQ(s.provider.saved.size(), 2);
+    EXPECT_EQ(s.provider.saved[1], std::make_pair(false, qint64(4)));
+}
+
+TEST(ImageStore, LoaderReadsEachFormatAndRefusesDamagedFiles)
+{
+    QTemporaryDir dir;
+    QImage img(4, 3, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(dir.filePath(QStringLiteral("a.png")), "PNG"));
+    ASSERT_TRUE(img.save(dir.filePath(QStringLiteral("a.jpg")), "JPEG"));
+    ASSERT_TRUE(img.save(dir.filePath(QStringLiteral("a.bmp")), "BMP"));
+    ASSERT_TRUE(img.save(dir.filePath(QStringLiteral("noext")), "PNG"));
+    // The smallest GIF: a 1x1 picture (header, screen, palette, image, end).
+    const QByteArray gif = QByteArray::fromHex(
+        "47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b");
+    QFile g(dir.filePath(QStringLiteral("a.gif")));
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(gif);
+    g.close();
+    QFile bad(dir.filePath(QStringLiteral("bad.png")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("\x89PNG\r\n\x1a\n this is no picture");
+    bad.close();
+
+    struct Case {
+        const char* file;
+        QSize size; // empty: nothing loads
+    };
+    const Case cases[] = {
+        {"a.png", {4, 3}}, {"a.jpg", {4, 3}}, {"a.bmp", {4, 3}}, {"a.gif", {1, 1}},
+        {"noext", {4, 3}}, {"bad.png", {}},   {"missing.png", {}}, {"", {}},
+    };
+    for (const Case& c : cases) {
+        const auto g2 = LoadImageFile(*c.file ? dir.filePath(QLatin1String(c.file)) : QString());
+        if (c.size.isEmpty()) {
+            EXPECT_FALSE(g2.has_value()) << c.file;
+        } else {
+            ASSERT_TRUE(g2.has_value()) << c.file;
+            EXPECT_EQ(g2->Image.size(), c.size) << c.file;
+            EXPECT_TRUE(g2->Gallery.isNull());
+        }
+    }
+}
+
+TEST(ImageNameList, CachesTheLastPairAndForgetsRemovedOnes)
+{
+    TImageNameList l;
+    l.SetItems(1, QStringLiteral("a"));
+    l.SetItems(2, QStringLiteral("b"));
+    EXPECT_EQ(l.Items(2), QStringLiteral("b"));
+    l.SetItems(2, QString());
+    EXPECT_EQ(l.Items(2), QString());
+    EXPECT_EQ(l.Items(-1), QString());
+    EXPECT_EQ(l.Count(), 1);
+}
+
+namespace {
+class Gallery : public TThumbGallery {
+public:
+    explicit Gallery(int n) : fN(n) {}
+    int ThumbCount() const override { return fN; }
+    TThumb Thumbs(int i) const override { return {lorvane::core::Variant(QStringLiteral("no_image")), QStringLiteral("Foto %1").arg(i + 1)}; }
+
+private:
+    int fN;
+};
+} // namespace
+
+TEST(ImageView, PagesThroughAGallery)
+{
+    Gallery twenty(20);
+    TfmImageView v(&twenty);
+    v.SetGridLayout(gl4x4);
+    EXPECT_TRUE(v.HasNextPage());
+    EXPECT_FALSE(v.HasPriorPage());
+    EXPECT_FALSE(v.btNavPrior()->isVisibleTo(&v));
+    EXPECT_TRUE(v.btNavNext()->isVisibleTo(&v));
+    v.NextPage();
+    EXPECT_EQ(v.FirstThumb(), 16);
+    EXPECT_TRUE(v.HasPriorPage());
+    EXPECT_FALSE(v.HasNextPage());
+    EXPECT_TRUE(v.btNavPrior()->isVisibleTo(&v));
+    EXPECT_FALSE(v.btNavNext()->isVisibleTo(&v));
+    v.PriorPage();
+    EXPECT_EQ(v.FirstThumb(), 0);
+
+    Gallery many(50);
+    many.SetThumbIndex(37);
+    TfmImageView w(&many);
+    w.SetGridLayout(gl4x4);
+    EXPECT_EQ(w.FirstThumb(), 32);
+
+    Gallery one(1);
+    TfmImageView single(&one);
+    single.SetGridLayout(gl4x4);
+    EXPECT_EQ(single.GridLayout(), gl1x1);
+    EXPECT_FALSE(single.HasNextPage());
+    EXPECT_FALSE(single.btNavNext()->isVisibleTo(&single));
+
+    many.SetThumbIndex(500);
+    EXPECT_EQ(many.ThumbIndex(), -1);
+}

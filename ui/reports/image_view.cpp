@@ -1,0 +1,217 @@
+#include "ui/reports/image_view.h"
+
+#include "ui/reports/image_store.h"
+
+#include <QActionGroup>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace lorvane::ui::reports {
+
+void TThumbGallery::SetThumbIndex(int AIndex)
+{
+    if (AIndex == fThumbIndex)
+        return;
+    fThumbIndex = AIndex < 0 || AIndex >= ThumbCount() ? -1 : AIndex;
+    ThumbIndexChanged();
+}
+
+int GridDimension(TGridLayout ALayout)
+{
+    static const int dims[] = {1, 2, 4, 8, 10};
+    return dims[std::clamp(int(ALayout), 0, 4)];
+}
+
+TfmImageView::TfmImageView(const QImage& AGraphic, QWidget* AOwner) : QDialog(AOwner), fGraphic(AGraphic)
+{
+    init();
+    fMenu->menuAction()->setVisible(false);
+    fMenu->setEnabled(false);
+    refresh();
+}
+
+TfmImageView::TfmImageView(TThumbGallery* AGallery, QWidget* AOwner) : QDialog(AOwner), fGallery(AGallery)
+{
+    init();
+    for (int i = 0; i < fGallery->ThumbCount(); ++i)
+        fThumbs.append(QString());
+    SetGridLayout(HasThumbs() ? gl4x4 : gl1x1);
+}
+
+void TfmImageView::init()
+{
+    setWindowTitle(QStringLiteral("Visualizador de Imagens"));
+    resize(622, 518);
+    setFont(QFont(QStringLiteral("Verdana")));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QMenuBar(this);
+    fMenu = bar->addMenu(QStringLiteral("Exibir"));
+    auto* group = new QActionGroup(this);
+    const char* captions[] = {"1x1", "2x2", "4x4", "8x8", "10x10"};
+    for (int i = 0; i < 5; ++i) {
+        QAction* a = fMenu->addAction(QLatin1String(captions[i]));
+        a->setCheckable(true);
+        a->setData(i);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] { SetGridLayout(TGridLayout(i)); });
+    }
+    layout->setMenuBar(bar);
+    fGrid = new QTableWidget(this);
+    fGrid->horizontalHeader()->hide();
+    fGrid->verticalHeader()->hide();
+    fGrid->setShowGrid(false);
+    fGrid->setFrameShape(QFrame::NoFrame);
+    fGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(fGrid, 1);
+    auto* nav = new QWidget(this);
+    nav->setFixedHeight(23);
+    fPrior = new QToolButton(nav);
+    fPrior->setText(QStringLiteral("<< Anterior"));
+    fPrior->setFixedSize(60, 22);
+    fNext = new QToolButton(nav);
+    fNext->setText(QStringLiteral("Próxima >>"));
+    fNext->setFixedSize(60, 22);
+    layout->addWidget(nav);
+    connect(fPrior, &QToolButton::clicked, this, &TfmImageView::PriorPage);
+    connect(fNext, &QToolButton::clicked, this, &TfmImageView::NextPage);
+    connect(fGrid, &QTableWidget::cellClicked, this, [this](int row, int col) {
+        if (HasThumbs())
+            fGallery->SetThumbIndex(col + fFirstThumb + row * fGrid->columnCount());
+    });
+    connect(fGrid, &QTableWidget::cellDoubleClicked, this, [this] { accept(); });
+}
+
+bool TfmImageView::HasThumbs() const
+{
+    return fGallery && fGallery->ThumbCount() > 1;
+}
+
+bool TfmImageView::HasPriorPage() const
+{
+    return HasThumbs() && fFirstThumb > 0;
+}
+
+bool TfmImageView::HasNextPage() const
+{
+    return HasThumbs() && fFirstThumb + perPage() < fGallery->ThumbCount();
+}
+
+void TfmImageView::SetGridLayout(TGridLayout ALayout)
+{
+    fGridLayout = HasThumbs() ? ALayout : gl1x1;
+    for (QAction* a : fMenu->actions())
+        a->setChecked(a->data().toInt() == int(fGridLayout));
+    if (fGallery) {
+        const int idx = std::max(fGallery->ThumbIndex(), 0);
+        fFirstThumb = perPage() * (idx / perPage());
+    }
+    const int d = GridDimension(fGridLayout);
+    fGrid->setRowCount(d);
+    fGrid->setColumnCount(d);
+    refresh();
+}
+
+void TfmImageView::NextPage()
+{
+    if (!HasNextPage())
+        return;
+    fFirstThumb += perPage();
+    refresh();
+}
+
+void TfmImageView::PriorPage()
+{
+    if (!HasPriorPage())
+        return;
+    fFirstThumb = std::max(0, fFirstThumb - perPage());
+    refresh();
+}
+
+void TfmImageView::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_PageDown)
+        NextPage();
+    else if (e->key() == Qt::Key_PageUp)
+        PriorPage();
+    else
+        QDialog::keyPressEvent(e);
+}
+
+void TfmImageView::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    layoutCells();
+}
+
+void TfmImageView::layoutCells()
+{
+    const int d = GridDimension(fGridLayout);
+    for (int i = 0; i < d; ++i) {
+        fGrid->setColumnWidth(i, fGrid->viewport()->width() / d);
+        fGrid->setRowHeight(i, fGrid->viewport()->height() / d);
+    }
+    // The two buttons meet in the middle of the window.
+    fPrior->move(width() / 2 - fPrior->width(), 0);
+    fNext->move(width() / 2, 0);
+}
+
+void TfmImageView::updateButtons()
+{
+    fPrior->setVisible(HasPriorPage());
+    fNext->setVisible(HasNextPage());
+}
+
+QImage TfmImageView::thumbImage(int index)
+{
+    const TThumb t = fGallery->Thumbs(index);
+    const QString id = t.ID.isEmptyOrNull() ? QString() : t.ID.toString();
+    if (id.isEmpty() || id == u"no_image")
+        return TImageContainer::Instance().EmptyGraphic();
+    QString& file = fThumbs[index];
+    if (file.isEmpty() || file == u"no_image")
+        file = TImageContainer::Instance().Download(t.ID.toInt64());
+    if (file.isEmpty())
+        return TImageContainer::Instance().EmptyGraphic();
+    const auto g = LoadImageFile(file);
+    return g ? g->Image : TImageContainer::Instance().ErrorGraphic();
+}
+
+void TfmImageView::refresh()
+{
+    updateButtons();
+    const int d = GridDimension(fGridLayout);
+    for (int r = 0; r < d; ++r)
+        for (int c = 0; c < d; ++c) {
+            const int index = c + fFirstThumb + r * d;
+            QImage img;
+            QString title;
+            if (!fGallery) {
+                img = fGraphic;
+            } else if (index < fGallery->ThumbCount()) {
+                img = thumbImage(index);
+                title = fGallery->Thumbs(index).Title;
+            }
+            auto* label = new QLabel;
+            label->setAlignment(Qt::AlignCenter);
+            label->setWordWrap(true);
+            label->setToolTip(title);
+            if (!img.isNull())
+                label->setPixmap(QPixmap::fromImage(img.scaled(std::max(16, 600 / d), std::max(16, 460 / d),
+                                                               Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            else
+                label->setText(title);
+            fGrid->setCellWidget(r, c, label);
+        }
+    layoutCells();
+}
+
+} // namespace lorvane::ui::reports
