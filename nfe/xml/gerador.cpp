@@ -108,9 +108,11 @@ bool TGerador::ListaDeEntradas::Contem(const QString& text, const QString& list)
             start = end + 1;
         }
     }
-    // "|" + entry inside "|" + text: at its start, or after a "|" in it.
+    // "|" + entry inside "|" + text: at its start, or after a "|" in it
+    // (only a text holding a "|" needs the search).
+    const bool temBarra = text.contains(u'|');
     for (const QString& entrada : entradas) {
-        if (text.startsWith(QStringView(entrada).mid(1)) || text.contains(entrada))
+        if (text.startsWith(QStringView(entrada).mid(1)) || (temBarra && text.contains(entrada)))
             return true;
     }
     return false;
