@@ -246,33 +246,12 @@ QString RoundDecimal(const DecimalText& d, int decimals, QChar separator)
 
 bool ExactDecimalOf(const core::Variant& value, DecimalText& out)
 {
-    switch (value.kind()) {
-    case core::Variant::Kind::Empty:
-        out = ParseFixedDecimal(QStringLiteral("0"));
-        return true;
-    case core::Variant::Kind::Null:
-    case core::Variant::Kind::Array:
-    case core::Variant::Kind::Bytes:
+    DecimalDigits digits;
+    if (!ExactDecimalDigitsOf(value, digits))
         return false;
-    case core::Variant::Kind::Currency:
-        out = ParseFixedDecimal(value.toCurrency().toString(core::Currency::Decimals));
-        return true;
-    case core::Variant::Kind::Int32:
-    case core::Variant::Kind::Int64:
-        out = ParseFixedDecimal(QString::number(value.toInt64()));
-        return true;
-    default:
-        break;
-    }
-    double number = 0;
-    try {
-        number = value.toDouble();
-    } catch (const core::Exception&) {
-        return false;
-    }
-    if (!std::isfinite(number))
-        return false;
-    out = ParseFixedDecimal(shortestFixed(number));
+    out.negative = digits.negative;
+    out.whole = QString::fromLatin1(digits.text, digits.wholeSize);
+    out.fraction = QString::fromLatin1(digits.text + digits.wholeSize, digits.fractionSize);
     return true;
 }
 
