@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace lorvane::nfe {
@@ -61,6 +63,26 @@ QString replaceFirst(const QString& text, const QString& what, const QString& wi
 
 QString upper(const QString& s) { return s.toUpper(); }
 
+// core::Trim without a new text when there is nothing to trim.
+QString trimmed(const QString& s)
+{
+    if (s.isEmpty() || (s.front().unicode() > 0x20 && s.back().unicode() > 0x20))
+        return s;
+    return core::Trim(s);
+}
+
+// Printable ASCII only: the text filter's accent folding and Windows-1252
+// round trip leave such a text as it is, and it holds no line break.
+bool isPrintableAscii(const QString& s)
+{
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7E)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -70,31 +92,67 @@ void TGeradorOpcoes::Assign(const TGeradorOpcoes& source)
     *this = source;
 }
 
+bool TGerador::ListaDeEntradas::Contem(const QString& text, const QString& list)
+{
+    if (!lida || texto != list) {
+        texto = list;
+        lida = true;
+        entradas.clear();
+        qsizetype start = list.startsWith(u'|') ? 1 : 0;
+        while (true) {
+            const qsizetype end = list.indexOf(u'|', start);
+            if (end < 0)
+                break; // an entry after the last "|" does not count
+            if (end > start)
+                entradas.append(u'|' + list.mid(start, end - start));
+            start = end + 1;
+        }
+    }
+    // "|" + entry inside "|" + text: at its start, or after a "|" in it
+    // (only a text holding a "|" needs the search).
+    const bool temBarra = text.contains(u'|');
+    for (const QString& entrada : entradas) {
+        if (text.startsWith(QStringView(entrada).mid(1)) || (temBarra && text.contains(entrada)))
+            return true;
+    }
+    return false;
+}
+
 TGerador::TGerador() = default;
 TGerador::~TGerador() = default;
 
-void TGerador::writeLine(const QString& text)
+void TGerador::beginLine()
 {
     if (fOpcoes.IdentarXML()) {
         const int blanks = fOpcoes.TamanhoIdentacao() * fOpcoes.NivelIdentacao;
         if (blanks > 0)
-            fArquivoFormatoXML += QString(blanks, QLatin1Char(' '));
-        fArquivoFormatoXML += text;
-        fArquivoFormatoXML += kCRLF;
-    } else {
-        fArquivoFormatoXML += text;
+            fArquivoFormatoXML.append(QString(blanks, QLatin1Char(' ')));
     }
+}
+
+void TGerador::endLine()
+{
+    if (fOpcoes.IdentarXML())
+        fArquivoFormatoXML += kCRLF;
+}
+
+void TGerador::writeLine(const QString& text)
+{
+    beginLine();
+    fArquivoFormatoXML += text;
+    endLine();
 }
 
 void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
 {
     const bool closing = TAG.startsWith(u'/');
-    const QString text = closing ? u'/' + fPrefixo + TAG.mid(1) : fPrefixo + TAG;
+    const QString text = fPrefixo.isEmpty() ? TAG : closing ? u'/' + fPrefixo + TAG.mid(1) : fPrefixo + TAG;
 
     gtNivel(ID);
 
     // The first attribute of the group feeds its TXT record.
-    if (text.contains(QLatin1String("=\"")) || text.contains(QLatin1String("= \""))) {
+    if (!fLayoutArquivoTXT.IsEmpty() &&
+        (text.contains(QLatin1String("=\"")) || text.contains(QLatin1String("= \"")))) {
         const qsizetype blank = text.indexOf(u' ');
         const qsizetype nameStart = blank + 1;
         const qsizetype equals = text.indexOf(u'=', nameStart);
@@ -105,24 +163,39 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
         gtCampo(name, value);
     }
 
-    if (!StartsWithListItem(text, IgnorarTagNivel)) {
-        if (!closing)
-            fTagNivel += u'<' + text + u'>';
+    if (!fIgnorarNivel.Contem(text, IgnorarTagNivel)) {
+        if (!closing) {
+            fTagNivel += u'<';
+            fTagNivel += text;
+            fTagNivel += u'>';
+        }
         if (text.startsWith(QLatin1String("/det"))) {
             const qsizetype at = fTagNivel.indexOf(QLatin1String("<det"));
             if (at >= 0)
                 fTagNivel.truncate(at);
         } else {
-            fTagNivel = replaceFirst(fTagNivel, u'<' + text.mid(1) + u'>', QString(), Qt::CaseSensitive);
+            // The first "<" + text without its first character + ">" leaves
+            // the path: for a closing group, its opening tag.
+            fProbe.resize(0);
+            fProbe += u'<';
+            fProbe += QStringView(text).mid(1);
+            fProbe += u'>';
+            const qsizetype at = fTagNivel.indexOf(fProbe);
+            if (at >= 0)
+                fTagNivel.remove(at, fProbe.size());
         }
     }
 
     if (Identar && closing)
         --fOpcoes.NivelIdentacao;
-    if (StartsWithListItem(text, IgnorarTagIdentacao))
+    if (fIgnorarIdentacao.Contem(text, IgnorarTagIdentacao))
         --fOpcoes.NivelIdentacao;
 
-    writeLine(u'<' + text + u'>');
+    beginLine();
+    fArquivoFormatoXML += u'<';
+    fArquivoFormatoXML += text;
+    fArquivoFormatoXML += u'>';
+    endLine();
 
     if (Identar && !closing)
         ++fOpcoes.NivelIdentacao;
@@ -135,9 +208,9 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
     if (ocorrencias < 0)
         return;
 
-    const QString id = core::Trim(ID);
-    const QString tag = fPrefixo + core::Trim(TAG);
-    QString atributo = core::Trim(Atributo);
+    const QString id = trimmed(ID);
+    const QString tag = fPrefixo.isEmpty() ? trimmed(TAG) : fPrefixo + trimmed(TAG);
+    QString atributo = trimmed(Atributo);
     int minLen = min;
     int maxLen = max;
 
@@ -167,7 +240,15 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
         break;
     case tcInt: {
         int32_t n = 0;
-        v = core::TryReadDecimalInteger(ValueAsText(valor), n) ? QString::number(n) : QStringLiteral("0");
+        bool read = false;
+        if (valor.kind() == Variant::Kind::Int32 || valor.kind() == Variant::Kind::Int64) {
+            const int64_t whole = valor.toInt64();
+            read = whole >= INT32_MIN && whole <= INT32_MAX;
+            n = read ? int32_t(whole) : 0;
+        } else {
+            read = core::TryReadDecimalInteger(ValueAsText(valor), n);
+        }
+        v = read ? QString::number(n) : QStringLiteral("0");
         empty = v == QLatin1String("0") && ocorrencias == 0;
         if (v.size() < minLen)
             v = v.rightJustified(minLen, QLatin1Char('0'));
@@ -175,7 +256,14 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
     }
     case tcInt64: {
         int64_t n = 0;
-        v = core::TryReadDecimalInteger(ValueAsText(valor), n) ? QString::number(n) : QStringLiteral("0");
+        bool read = false;
+        if (valor.kind() == Variant::Kind::Int32 || valor.kind() == Variant::Kind::Int64) {
+            n = valor.toInt64();
+            read = true;
+        } else {
+            read = core::TryReadDecimalInteger(ValueAsText(valor), n);
+        }
+        v = read ? QString::number(n) : QStringLiteral("0");
         empty = v == QLatin1String("0") && ocorrencias == 0;
         if (v.size() < minLen)
             v = v.rightJustified(minLen, QLatin1Char('0'));
@@ -232,26 +320,33 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
             ++minLen;
             ++maxLen;
         }
-        DecimalText number;
-        bool isNumber = ExactDecimalOf(valor, number);
+        // Formatted from exact decimal digits with integer steps only.
+        DecimalDigits number;
+        const bool isNumber = ExactDecimalDigitsOf(valor, number);
+        v.reserve(24);
         if (isNumber) {
-            v = RoundDecimal(number, decimals, sep);
+            AppendRoundedDecimal(number, decimals, sep, v);
         } else {
             v = QStringLiteral("0.00");
-            number = ParseFixedDecimal(QStringLiteral("0"));
+            number.negative = false;
+            number.text[0] = '0';
+            number.wholeSize = 1;
+            number.fractionSize = 0;
         }
         empty = number.isZero() && ocorrencias == 0;
         // Decimals beyond the kind's own cannot come out of the formatting
         // above; the check stays for a separator the text does not hold.
         const qsizetype sepAt = v.indexOf(sep) + 1; // 1-based, 0 when absent
         int32_t extra = 0;
-        if (!core::TryReadDecimalInteger(v.mid(sepAt + decimals, 10), extra))
+        if (!core::TryReadDecimalInteger(QStringView(v).mid(std::min<qsizetype>(sepAt + decimals, v.size())).left(10), extra))
             extra = 0;
         if (extra > 0)
             wAlerta(id, tag, Descricao, QStringLiteral("Numero máximo de casas decimais permitidas ") +
                                             QString::number(decimals));
-        if (suppress && number.isWhole())
-            v = RoundDecimal(number, 0, sep);
+        if (suppress && number.isWhole()) {
+            v.resize(0);
+            AppendRoundedDecimal(number, 0, sep, v);
+        }
         if (v.size() < minLen)
             v = v.rightJustified(minLen, QLatin1Char('0'));
         break;
@@ -285,21 +380,95 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
 
     gtCampo(tag, empty ? QString() : v);
 
-    if (!atributo.isEmpty())
-        atributo.prepend(u' ');
-
     if (ocorrencias == 1 && empty) {
-        if (fOpcoes.TagVaziaNoFormatoResumido())
-            writeLine(u'<' + tag + atributo + QStringLiteral("/>"));
-        else
-            writeLine(u'<' + tag + atributo + QStringLiteral("></") + tag + u'>');
+        beginLine();
+        fArquivoFormatoXML += u'<';
+        fArquivoFormatoXML += tag;
+        if (!atributo.isEmpty()) {
+            fArquivoFormatoXML += u' ';
+            fArquivoFormatoXML += atributo;
+        }
+        if (fOpcoes.TagVaziaNoFormatoResumido()) {
+            fArquivoFormatoXML += QLatin1String("/>");
+        } else {
+            fArquivoFormatoXML += QLatin1String("></");
+            fArquivoFormatoXML += tag;
+            fArquivoFormatoXML += u'>';
+        }
+        endLine();
     } else if (ocorrencias == 1 || !empty) {
-        const QString content = ParseTextoXML
-                                    ? FilterXmlText(fOpcoes.RetirarEspacos(), v, fOpcoes.RetirarAcentos(), true,
-                                                    fOpcoes.QuebraLinha())
-                                    : EscapeXmlContent(v);
-        writeLine(u'<' + tag + atributo + u'>' + content + QStringLiteral("</") + tag + u'>');
+        beginLine();
+        fArquivoFormatoXML += u'<';
+        fArquivoFormatoXML += tag;
+        if (!atributo.isEmpty()) {
+            fArquivoFormatoXML += u' ';
+            fArquivoFormatoXML += atributo;
+        }
+        fArquivoFormatoXML += u'>';
+        if (ParseTextoXML)
+            appendFiltered(v);
+        else
+            appendEscaped(v);
+        fArquivoFormatoXML += QLatin1String("</");
+        fArquivoFormatoXML += tag;
+        fArquivoFormatoXML += u'>';
+        endLine();
     }
+}
+
+void TGerador::appendFiltered(const QString& v)
+{
+    if (!isPrintableAscii(v)) {
+        fArquivoFormatoXML += FilterXmlText(fOpcoes.RetirarEspacos(), v, fOpcoes.RetirarAcentos(), true,
+                                            fOpcoes.QuebraLinha());
+        return;
+    }
+    // Printable ASCII: the filter comes down to the five entities, doubled
+    // blanks collapsed (when asked) and the outer blanks trimmed.
+    qsizetype begin = 0;
+    qsizetype end = v.size();
+    while (begin < end && v[begin] == u' ')
+        ++begin;
+    while (end > begin && v[end - 1] == u' ')
+        --end;
+    const bool collapse = fOpcoes.RetirarEspacos();
+    const char16_t* p = reinterpret_cast<const char16_t*>(v.constData());
+    qsizetype run = begin; // start of the stretch not yet appended
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t u = p[i];
+        const char* entity = nullptr;
+        switch (u) {
+        case u'&': entity = "&amp;"; break;
+        case u'<': entity = "&lt;"; break;
+        case u'>': entity = "&gt;"; break;
+        case u'"': entity = "&quot;"; break;
+        case u'\'': entity = "&#39;"; break;
+        case u' ':
+            if (collapse && p[i - 1] == u' ') {
+                fArquivoFormatoXML.append(QStringView(p + run, i - run));
+                run = i + 1;
+            }
+            continue;
+        default:
+            continue;
+        }
+        fArquivoFormatoXML.append(QStringView(p + run, i - run));
+        fArquivoFormatoXML.append(QLatin1String(entity));
+        run = i + 1;
+    }
+    fArquivoFormatoXML.append(QStringView(p + run, end - run));
+}
+
+void TGerador::appendEscaped(const QString& v)
+{
+    for (const QChar c : v) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7E || u == u'&' || u == u'<' || u == u'>') {
+            fArquivoFormatoXML += EscapeXmlContent(v);
+            return;
+        }
+    }
+    fArquivoFormatoXML += v;
 }
 
 void TGerador::wCampoCNPJCPF(const QString& ID1, const QString& ID2, const QString& CNPJCPF, bool obrigatorio,
@@ -357,7 +526,7 @@ void TGerador::wCampoCPF(const QString& ID, const QString& CPF, int cPais, bool 
 
 void TGerador::wAlerta(const QString& ID, const QString& TAG, const QString& Descricao, const QString& Alerta)
 {
-    if (core::Trim(Alerta).isEmpty())
+    if (Alerta.isEmpty() || core::Trim(Alerta).isEmpty())
         return;
     QString line = fOpcoes.FormatoAlerta();
     line.replace(QLatin1String("%TAGNIVEL%"), fTagNivel);

@@ -27,6 +27,7 @@
 #include "nfe/xml/xml_escape.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -85,7 +86,14 @@ public:
 
     // The XML built so far; a user clears it before a new document.
     const QString& ArquivoFormatoXML() const { return fArquivoFormatoXML; }
-    void SetArquivoFormatoXML(const QString& value) { fArquivoFormatoXML = value; }
+    // Clearing keeps the text's memory for the next document.
+    void SetArquivoFormatoXML(const QString& value)
+    {
+        if (value.isEmpty() && fArquivoFormatoXML.capacity() > 0)
+            fArquivoFormatoXML.resize(0);
+        else
+            fArquivoFormatoXML = value;
+    }
     const QString& ArquivoFormatoTXT() const { return fArquivoFormatoTXT; }
     void SetArquivoFormatoTXT(const QString& value) { fArquivoFormatoTXT = value; }
     // The TXT layout, one record template per line; empty: no TXT is built.
@@ -141,7 +149,23 @@ public:
     void gtAjustarRegistros(const QString& ID);
 
 private:
+    // A "|entry|entry|" list read into its entries once, again only when
+    // its text changes.
+    struct ListaDeEntradas {
+        QString texto;
+        QStringList entradas; // each with its leading "|"
+        bool lida = false;
+        bool Contem(const QString& text, const QString& list);
+    };
+
     void writeLine(const QString& text);
+    // The indentation before and the line break after one line of XML.
+    void beginLine();
+    void endLine();
+    // The field text through the XML text filter, appended to the XML.
+    void appendFiltered(const QString& v);
+    // The field text escaped as element content, appended to the XML.
+    void appendEscaped(const QString& v);
 
     QString fArquivoFormatoXML;
     QString fArquivoFormatoTXT;
@@ -151,6 +175,9 @@ private:
     TGeradorOpcoes fOpcoes;
     QString fPrefixo;
     QString fTagNivel;
+    QString fProbe; // scratch text for the group path, reused
+    ListaDeEntradas fIgnorarNivel;
+    ListaDeEntradas fIgnorarIdentacao;
 };
 
 } // namespace lorvane::nfe

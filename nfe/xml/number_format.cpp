@@ -3,7 +3,9 @@
 #include "core/util/currency.h"
 #include "core/util/exception.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 
 namespace lorvane::nfe {
@@ -20,7 +22,152 @@ QString shortestFixed(double value)
     return QString::fromLatin1(buffer, res.ptr - buffer);
 }
 
+// Fixed-notation ASCII text ("-12.50", "3", "") split into the buffer.
+void splitFixed(const char* begin, const char* end, DecimalDigits& d)
+{
+    d.negative = false;
+    if (begin < end && *begin == '-') {
+        d.negative = true;
+        ++begin;
+    }
+    const char* dot = std::find(begin, end, '.');
+    const char* fraction = dot == end ? end : dot + 1;
+    const int fractionSize = int(end - fraction);
+    int wholeSize = int(dot - begin);
+    // An empty integer part reads as "0"; both parts are bounded by the buffer.
+    if (wholeSize == 0) {
+        d.text[0] = '0';
+        wholeSize = 1;
+    } else {
+        std::memmove(d.text, begin, size_t(wholeSize));
+    }
+    std::memmove(d.text + wholeSize, fraction, size_t(fractionSize));
+    d.wholeSize = wholeSize;
+    d.fractionSize = fractionSize;
+}
+
+// The digits of an integer magnitude, most significant first; returns the count.
+int unsignedDigits(unsigned __int128 value, char* out)
+{
+    char reversed[48];
+    int n = 0;
+    do {
+        reversed[n++] = char('0' + int(value % 10));
+        value /= 10;
+    } while (value != 0);
+    for (int i = 0; i < n; ++i)
+        out[i] = reversed[n - 1 - i];
+    return n;
+}
+
+bool allZeros(const char* p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (p[i] != '0')
+            return false;
+    return true;
+}
+
 } // namespace
+
+bool DecimalDigits::isZero() const
+{
+    return allZeros(text, wholeSize) && isWhole();
+}
+
+bool DecimalDigits::isWhole() const
+{
+    return allZeros(text + wholeSize, fractionSize);
+}
+
+bool ExactDecimalDigitsOf(const core::Variant& value, DecimalDigits& out)
+{
+    switch (value.kind()) {
+    case core::Variant::Kind::Empty:
+        out.negative = false;
+        out.text[0] = '0';
+        out.wholeSize = 1;
+        out.fractionSize = 0;
+        return true;
+    case core::Variant::Kind::Null:
+    case core::Variant::Kind::Array:
+    case core::Variant::Kind::Bytes:
+        return false;
+    case core::Variant::Kind::Currency: {
+        // Four fixed decimals, as the currency writes itself.
+        const int64_t raw = value.toCurrency().raw();
+        out.negative = raw < 0;
+        const unsigned __int128 magnitude = raw < 0 ? -(__int128)raw : (__int128)raw;
+        const auto scale = unsigned(core::Currency::Scale);
+        out.wholeSize = unsignedDigits(magnitude / scale, out.text);
+        unsigned fraction = unsigned(magnitude % scale);
+        for (int i = core::Currency::Decimals - 1; i >= 0; --i) {
+            out.text[out.wholeSize + i] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        out.fractionSize = core::Currency::Decimals;
+        return true;
+    }
+    case core::Variant::Kind::Int32:
+    case core::Variant::Kind::Int64: {
+        const int64_t n = value.toInt64();
+        out.negative = n < 0;
+        out.wholeSize = unsignedDigits(n < 0 ? -(__int128)n : (__int128)n, out.text);
+        out.fractionSize = 0;
+        return true;
+    }
+    default:
+        break;
+    }
+    double number = 0;
+    try {
+        number = value.toDouble();
+    } catch (const core::Exception&) {
+        return false;
+    }
+    if (!std::isfinite(number))
+        return false;
+    char buffer[1200];
+    const auto res = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
+    if (res.ec != std::errc()) {
+        splitFixed(buffer, buffer, out);
+        return true;
+    }
+    splitFixed(buffer, res.ptr, out);
+    return true;
+}
+
+void AppendRoundedDecimal(const DecimalDigits& d, int decimals, QChar separator, QString& out)
+{
+    if (decimals < 0)
+        decimals = 0;
+    // One spare place in front for a carry out of the leading digit.
+    char digits[sizeof d.text + 64];
+    int size = 1;
+    digits[0] = '0';
+    std::memcpy(digits + size, d.text, size_t(d.wholeSize));
+    size += d.wholeSize;
+    const char* fraction = d.text + d.wholeSize;
+    for (int i = 0; i < decimals; ++i)
+        digits[size++] = i < d.fractionSize ? fraction[i] : '0';
+    if (d.fractionSize > decimals && fraction[decimals] >= '5') {
+        int i = size - 1;
+        while (digits[i] == '9')
+            digits[i--] = '0';
+        ++digits[i];
+    }
+    const int wholeEnd = size - decimals;
+    int lead = 0;
+    while (lead < wholeEnd - 1 && digits[lead] == '0')
+        ++lead;
+    if (d.negative && !allZeros(digits, size))
+        out.append(u'-');
+    out.append(QLatin1String(digits + lead, wholeEnd - lead));
+    if (decimals > 0) {
+        out.append(separator);
+        out.append(QLatin1String(digits + wholeEnd, decimals));
+    }
+}
 
 int DecimalPlacesOf(TnfeTipoCampo kind)
 {
@@ -99,33 +246,12 @@ QString RoundDecimal(const DecimalText& d, int decimals, QChar separator)
 
 bool ExactDecimalOf(const core::Variant& value, DecimalText& out)
 {
-    switch (value.kind()) {
-    case core::Variant::Kind::Empty:
-        out = ParseFixedDecimal(QStringLiteral("0"));
-        return true;
-    case core::Variant::Kind::Null:
-    case core::Variant::Kind::Array:
-    case core::Variant::Kind::Bytes:
+    DecimalDigits digits;
+    if (!ExactDecimalDigitsOf(value, digits))
         return false;
-    case core::Variant::Kind::Currency:
-        out = ParseFixedDecimal(value.toCurrency().toString(core::Currency::Decimals));
-        return true;
-    case core::Variant::Kind::Int32:
-    case core::Variant::Kind::Int64:
-        out = ParseFixedDecimal(QString::number(value.toInt64()));
-        return true;
-    default:
-        break;
-    }
-    double number = 0;
-    try {
-        number = value.toDouble();
-    } catch (const core::Exception&) {
-        return false;
-    }
-    if (!std::isfinite(number))
-        return false;
-    out = ParseFixedDecimal(shortestFixed(number));
+    out.negative = digits.negative;
+    out.whole = QString::fromLatin1(digits.text, digits.wholeSize);
+    out.fraction = QString::fromLatin1(digits.text + digits.wholeSize, digits.fractionSize);
     return true;
 }
 

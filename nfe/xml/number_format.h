@@ -31,6 +31,24 @@ private:
     }
 };
 
+// The same exact decimal text held in a fixed buffer of ASCII digits, so the
+// writer formats a field without building texts along the way.
+struct DecimalDigits {
+    bool negative = false;
+    // whole digits at text[0, wholeSize), fraction digits after them
+    char text[1200];
+    int wholeSize = 0;
+    int fractionSize = 0;
+
+    bool isZero() const;
+    bool isWhole() const;
+};
+
+// As ExactDecimalOf, into the buffer.
+bool ExactDecimalDigitsOf(const core::Variant& value, DecimalDigits& out);
+// As RoundDecimal, appended to out.
+void AppendRoundedDecimal(const DecimalDigits& d, int decimals, QChar separator, QString& out);
+
 // The decimal places of a decimal field kind (tcDe2 to tcDe10); -1 for the
 // other kinds.
 int DecimalPlacesOf(TnfeTipoCampo kind);
