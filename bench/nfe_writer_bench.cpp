@@ -116,13 +116,7 @@ void writeDocument(benchmark::State& state, const char* family, double versao, T
     }
     saveForSchemaCheck(writer, family, items, versao);
 
-    for (auto _ : state) {
-        const bool clean = writer.GerarXml();
-        benchmark::DoNotOptimize(clean);
-        benchmark::DoNotOptimize(writer.Gerador().ArquivoFormatoXML().size());
-    }
-    state.SetItemsProcessed(state.iterations() * items);
-    state.SetComplexityN(items);
+    timeWriting(state, writer, items, [&] { return writer.Gerador().ArquivoFormatoXML().size(); });
     state.counters["xml_KiB"] = double(writer.Gerador().ArquivoFormatoXML().size() * 2) / 1024.0;
     state.counters["peak_rss_MiB"] = double(peakRssKiB()) / 1024.0;
 }
