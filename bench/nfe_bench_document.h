@@ -8,6 +8,7 @@
 #include "core/util/currency.h"
 #include "core/util/date_time.h"
 #include "nfe/model/nfe_document.h"
+#include "nfe/xml/test_nfe_parties.h"
 
 #include <QString>
 
@@ -28,60 +29,13 @@ inline int64_t percentOf(int64_t cents, int64_t hundredthsOfPercent)
     return cents * hundredthsOfPercent / 10000;
 }
 
+// The tests' issuer and recipient, sold on credit under the given regime.
 inline void fillHeader(TNFe& nfe, double versao, TnfeCRT crt)
 {
-    nfe.infNFe.Versao = versao;
-    TIde& ide = nfe.Ide;
-    ide.cUF = 35;
-    ide.cNF = 12345678;
-    ide.natOp = QStringLiteral("VENDA DE MERCADORIA");
-    ide.indPag = ipPrazo;
-    ide.modelo = 55;
-    ide.serie = 1;
-    ide.nNF = 4711;
-    ide.dEmi = core::EncodeDateTime(2023, 6, 15, 10, 20, 30);
-    ide.tpNF = tnSaida;
-    ide.idDest = doInterna;
-    ide.cMunFG = 3550308;
-    ide.tpImp = tiRetrato;
-    ide.tpEmis = teNormal;
-    ide.tpAmb = taProducao;
-    ide.finNFe = fnNormal;
-    ide.indFinal = cfNao;
-    ide.indPres = pcPresencial;
-    ide.procEmi = peAplicativoContribuinte;
-    ide.verProc = QStringLiteral("Lorvane 1.0");
-
-    TEmit& emit = nfe.Emit;
-    emit.CNPJCPF = QStringLiteral("12345678000195");
-    emit.xNome = QStringLiteral("EMITENTE DE TESTE LTDA");
-    emit.EnderEmit.xLgr = QStringLiteral("AVENIDA PAULISTA");
-    emit.EnderEmit.nro = QStringLiteral("1000");
-    emit.EnderEmit.xBairro = QStringLiteral("BELA VISTA");
-    emit.EnderEmit.cMun = 3550308;
-    emit.EnderEmit.xMun = QStringLiteral("SAO PAULO");
-    emit.EnderEmit.UF = QStringLiteral("SP");
-    emit.EnderEmit.CEP = 1310100;
-    emit.EnderEmit.cPais = 1058;
-    emit.EnderEmit.xPais = QStringLiteral("BRASIL");
-    emit.IE = QStringLiteral("111222333444");
-    emit.CRT = crt;
-
-    TDest& dest = nfe.Dest;
-    dest.CNPJCPF = QStringLiteral("11222333000181");
-    dest.xNome = QStringLiteral("DESTINATARIO DE TESTE SA");
-    dest.EnderDest.xLgr = QStringLiteral("RUA AUGUSTA");
-    dest.EnderDest.nro = QStringLiteral("200");
-    dest.EnderDest.xBairro = QStringLiteral("CONSOLACAO");
-    dest.EnderDest.cMun = 3550308;
-    dest.EnderDest.xMun = QStringLiteral("SAO PAULO");
-    dest.EnderDest.UF = QStringLiteral("SP");
-    dest.EnderDest.CEP = 1305000;
-    dest.EnderDest.cPais = 1058;
-    dest.EnderDest.xPais = QStringLiteral("BRASIL");
-    dest.indIEDest = inContribuinte;
-    dest.IE = QStringLiteral("110042490114");
-
+    nfe_fixture::FillParties(nfe, versao);
+    nfe.Ide.indPag = ipPrazo;
+    nfe.Ide.nNF = 4711;
+    nfe.Emit.CRT = crt;
     nfe.Transp.modFrete = mfContaEmitente;
 }
 

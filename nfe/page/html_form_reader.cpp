@@ -34,7 +34,6 @@ qsizetype find(QStringView text, QStringView pattern, qsizetype from = 0)
     return text.indexOf(pattern, from);
 }
 
-bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
 // Where the field labelled by key starts and where its value ends, within text.
 struct FieldSpan {
@@ -667,9 +666,9 @@ TDateTime THTMLFormReader::AsDate(const QString& text)
     // date and time shown are what counts.
     const QString t = core::TrimRight(text);
     const qsizetype n = t.size();
-    if (n >= 7 && (t[n - 6] == QLatin1Char('-') || t[n - 6] == QLatin1Char('+')) && isDigit(t[n - 5])
-        && isDigit(t[n - 4]) && t[n - 3] == QLatin1Char(':') && isDigit(t[n - 2]) && isDigit(t[n - 1])
-        && isDigit(t[n - 7])) {
+    if (n >= 7 && (t[n - 6] == QLatin1Char('-') || t[n - 6] == QLatin1Char('+')) && core::IsAsciiDigit(t[n - 5])
+        && core::IsAsciiDigit(t[n - 4]) && t[n - 3] == QLatin1Char(':') && core::IsAsciiDigit(t[n - 2]) && core::IsAsciiDigit(t[n - 1])
+        && core::IsAsciiDigit(t[n - 7])) {
         const QStringView shown = QStringView(t).left(n - 6);
         if (shown.contains(portalSettings().timeSeparator) && core::TryStrToDateTime(shown, v, portalSettings()))
             return v;

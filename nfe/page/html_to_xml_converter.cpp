@@ -45,7 +45,6 @@ QStringList upperList(std::initializer_list<const char*> labels)
 // One list per place of use, built once.
 #define L(...) ([]() -> const QStringList& { static const QStringList list = upperList(__VA_ARGS__); return list; }())
 
-bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
 // The value of a tag's attribute, quoted either way or not at all; empty when
 // the tag has none. Names are compared without regard to case.
@@ -116,7 +115,7 @@ void SplitAddress(const QString& text, Address& address)
         QStringView word = QStringView(text).mid(at + 2);
         if (const qsizetype blank = word.indexOf(QLatin1Char(' ')); blank >= 0)
             word = word.left(blank);
-        if (std::any_of(word.begin(), word.end(), isDigit))
+        if (std::any_of(word.begin(), word.end(), core::IsAsciiDigit))
             split = at;
     }
     if (split < 0)
@@ -142,7 +141,7 @@ void SetMunicipality(const QString& shown, Address& address)
     const QString text = core::Trim(shown);
     const QString code = text.left(7);
     address.cMun = THTMLFormReader::AsInteger(code);
-    if (code.size() < 7 || !std::all_of(code.begin(), code.end(), isDigit))
+    if (code.size() < 7 || !std::all_of(code.begin(), code.end(), core::IsAsciiDigit))
         return;
     qsizetype at = 7;
     while (at < text.size() && (text[at] == QLatin1Char(' ') || text[at] == QLatin1Char('-')))
@@ -992,7 +991,7 @@ void THTMLToXMLConverter::ReadTransport()
     const QString head = FieldSep() + QStringLiteral("VOLUME ");
     std::vector<qsizetype> starts;
     for (qsizetype at = page.indexOf(head, volumes.from); at >= 0 && at < volumes.to; at = page.indexOf(head, at + 1))
-        if (at + head.size() < page.size() && isDigit(page[at + head.size()]))
+        if (at + head.size() < page.size() && core::IsAsciiDigit(page[at + head.size()]))
             starts.push_back(at + head.size());
     if (starts.empty())
         starts.push_back(volumes.from);
