@@ -7,6 +7,9 @@
 #include "core/util/date_time.h"
 
 #include <QProcess>
+#include <QThread>
+
+#include <cstdio>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -19,20 +22,46 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
+enum class Where { Embedded, Server };
+
 // One demo database for the tests that leave it as they found it (or only
 // add rows no other test reads); tests that need a pristine file make one.
-class FirebirdDemo : public ::testing::Test {
+// The suite runs twice: on an embedded file, and on a Firebird server on
+// 127.0.0.1 shared by its connections as several users share one.
+class FirebirdDemo : public ::testing::TestWithParam<Where> {
 protected:
-    static void SetUpTestSuite() { sDb = new TempFirebirdDatabase(); }
     static void TearDownTestSuite()
     {
         delete sDb;
         sDb = nullptr;
+        delete sServerDb;
+        sServerDb = nullptr;
+        delete sServer;
+        sServer = nullptr;
     }
     void SetUp() override
     {
-        db = std::make_unique<TFirebirdConnector>(sDb->Path());
+        if (GetParam() == Where::Embedded) {
+            if (!sDb)
+                sDb = new TempFirebirdDatabase();
+        } else if (!sServer) {
+            sServer = new TestFirebirdServer;
+            if (!sServer->Start())
+                sServerError = sServer->Error();
+            else
+                sServerDb = new TempFirebirdDatabase(sServer->DataFolder());
+        }
+        if (GetParam() == Where::Server && !sServerDb)
+            GTEST_FAIL() << "The Firebird server could not be started: " << sServerError.toStdString();
+        db = connect();
         db->Open();
+    }
+    std::unique_ptr<TFirebirdConnector> connect() const
+    {
+        if (GetParam() == Where::Embedded)
+            return std::make_unique<TFirebirdConnector>(sDb->Path());
+        return std::make_unique<TFirebirdConnector>(sServer->Remote(sServerDb->Path()), S("SYSDBA"),
+                                                    QString::fromLatin1(TestFirebirdServer::Password));
     }
 
     // Every column of the first row of a query, converted as the connector
@@ -49,9 +78,15 @@ protected:
     }
 
     static TempFirebirdDatabase* sDb;
+    static TestFirebirdServer* sServer;
+    static TempFirebirdDatabase* sServerDb;
+    static QString sServerError;
     std::unique_ptr<TFirebirdConnector> db;
 };
 TempFirebirdDatabase* FirebirdDemo::sDb = nullptr;
+TestFirebirdServer* FirebirdDemo::sServer = nullptr;
+TempFirebirdDatabase* FirebirdDemo::sServerDb = nullptr;
+QString FirebirdDemo::sServerError;
 
 } // namespace
 
@@ -91,7 +126,7 @@ TEST(FirebirdText, CreateTableStatementAndNames)
     EXPECT_NO_THROW(TFirebirdConnector::CreateTableSQL(S("COPIA"), {{S("A B"), ftBoolean, 0}}));
 }
 
-TEST_F(FirebirdDemo, ValuesComeBackAsTheirKinds)
+TEST_P(FirebirdDemo, ValuesComeBackAsTheirKinds)
 {
     // Apostrophe and accents, null e-mail, CHAR trimmed, NUMERIC, TIMESTAMP,
     // memo text.
@@ -133,7 +168,7 @@ TEST_F(FirebirdDemo, ValuesComeBackAsTheirKinds)
     EXPECT_TRUE(db->SelectValue(S("SELECT CLI_ID FROM CLIENTS WHERE CLI_ID = -1")).isNull());
 }
 
-TEST_F(FirebirdDemo, BinaryBlobsAreBytesAndTextBlobsText)
+TEST_P(FirebirdDemo, BinaryBlobsAreBytesAndTextBlobsText)
 {
     db->ExecSQL(S("RECREATE TABLE BLOBS (ID INTEGER NOT NULL PRIMARY KEY, B BLOB SUB_TYPE BINARY, M DMN_MEMO)"));
     const QByteArray bytes("\x00\x01\xff\xc3\xa9", 5);
@@ -153,7 +188,7 @@ TEST_F(FirebirdDemo, BinaryBlobsAreBytesAndTextBlobsText)
     EXPECT_THROW(w->SetParam(3, ftInteger, 1), TDAOError);
 }
 
-TEST_F(FirebirdDemo, EditWriteReopen)
+TEST_P(FirebirdDemo, EditWriteReopen)
 {
     const QString name = S("Padaria D'Ávila & Filhos — São Paulo");
     auto w = db->CreateWriter();
@@ -164,7 +199,7 @@ TEST_F(FirebirdDemo, EditWriteReopen)
     EXPECT_EQ(w->Execute(), 1);
     w.reset();
     db->Close();
-    db = std::make_unique<TFirebirdConnector>(sDb->Path());
+    db = connect();
     const QList<Variant> r = row(S("SELECT CLI_NAME, CLI_BALANCE FROM CLIENTS WHERE CLI_ID = 3"));
     EXPECT_EQ(r[0].toString(), name);
     EXPECT_EQ(r[1].toCurrency(), Currency::fromDouble(99.99));
@@ -172,9 +207,10 @@ TEST_F(FirebirdDemo, EditWriteReopen)
                       S("Padaria D'Ávila Ltda."));
 }
 
-TEST_F(FirebirdDemo, NestedTransactionsCommitOnlyAtTheOutermostLevel)
+TEST_P(FirebirdDemo, NestedTransactionsCommitOnlyAtTheOutermostLevel)
 {
-    TFirebirdConnector other(sDb->Path());
+    auto otherDb = connect();
+    TFirebirdConnector& other = *otherDb;
     auto countOther = [&] { return other.SelectValue(S("SELECT COUNT(*) FROM ORDERS WHERE ORD_ID >= 100")).toInt(); };
 
     db->StartTransaction();
@@ -218,7 +254,7 @@ TEST_F(FirebirdDemo, NestedTransactionsCommitOnlyAtTheOutermostLevel)
     EXPECT_EQ(countOther(), 0);
 }
 
-TEST_F(FirebirdDemo, GeneratorsStepAndRefuseBadNames)
+TEST_P(FirebirdDemo, GeneratorsStepAndRefuseBadNames)
 {
     const int64_t first = db->GeneratorValue(S("GEN_CLIENTS"), 1, ssInteger);
     EXPECT_GE(first, 6);
@@ -236,7 +272,7 @@ TEST_F(FirebirdDemo, GeneratorsStepAndRefuseBadNames)
     EXPECT_EQ(db->GeneratorValue(S("GEN_BIG"), 1, ssInteger), 32769);
 }
 
-TEST_F(FirebirdDemo, LoadInfoThenPermissionsDecide)
+TEST_P(FirebirdDemo, LoadInfoThenPermissionsDecide)
 {
     auto connector = std::shared_ptr<TFirebirdConnector>(db.release());
     TestUserContainer container;
@@ -251,7 +287,7 @@ TEST_F(FirebirdDemo, LoadInfoThenPermissionsDecide)
     EXPECT_EQ(info->Generator(), S("GEN_CLIENTS"));
     EXPECT_TRUE(info->HasFlag(S("SimpleList")));
     EXPECT_EQ(info->Keys().Text().trimmed(), S("ORD=ORD_CLIENT"));
-    EXPECT_EQ(info->DefaultSQL(), S("SELECT * FROM CLIENTS"));
+    EXPECT_EQ(info->DefaultSQL().trimmed(), S("SELECT * FROM CLIENTS"));
     ASSERT_EQ(info->FieldCount(), 8);
     EXPECT_EQ(info->Fields(0)->FieldName, S("CLI_ID"));
     EXPECT_TRUE(info->Fields(0)->ReadOnly);
@@ -263,7 +299,7 @@ TEST_F(FirebirdDemo, LoadInfoThenPermissionsDecide)
     EXPECT_EQ(info->Fields(6)->DispLabel, S("Observações"));
     EXPECT_FALSE(info->Actions().IsSetted());
     EXPECT_EQ(connector->LoadInfo(S("NOPE")), nullptr);
-    EXPECT_EQ(connector->LoadInfo(S("ORDIT"))->DefaultSQL(), S("SELECT * FROM ORDER_ITEMS ORDER BY ITEM_ID"));
+    EXPECT_EQ(connector->LoadInfo(S("ORDIT"))->DefaultSQL().trimmed(), S("SELECT * FROM ORDER_ITEMS ORDER BY ITEM_ID"));
 
     // The user's permission line decides, once logged in.
     TestUserContainer::StoredUser u;
@@ -291,10 +327,10 @@ TEST_F(FirebirdDemo, LoadInfoThenPermissionsDecide)
     SetDAOContainer(nullptr);
 }
 
-TEST_F(FirebirdDemo, SysVarsRoundTrip)
+TEST_P(FirebirdDemo, SysVarsRoundTrip)
 {
     auto connector = std::shared_ptr<TFirebirdConnector>(db.release());
-    TDAOContainer container;
+    TestUserContainer container;
     container.SetConnector(connector);
     EXPECT_EQ(container.GetSysVars(S("EMPRESA")), S("Lorvane Demonstração"));
     EXPECT_EQ(container.GetSysVars(S("NAO_EXISTE")), QString());
@@ -306,7 +342,7 @@ TEST_F(FirebirdDemo, SysVarsRoundTrip)
     EXPECT_EQ(connector->SelectValue(S("SELECT COUNT(*) FROM SYS_VARS WHERE VAR_NAME = 'TESTE'")).toInt(), 1);
 }
 
-TEST_F(FirebirdDemo, CreateTableTwiceAndWithBadNames)
+TEST_P(FirebirdDemo, CreateTableTwiceAndWithBadNames)
 {
     const QList<TColumnDef> cols{{S("NOME"), ftString, 10}, {S("SEM_TAM"), ftString, 0}, {S("OBS"), ftMemo, 0}};
     db->CreateTable(S("Copia_Teste"), cols, true);
@@ -330,7 +366,7 @@ TEST_F(FirebirdDemo, CreateTableTwiceAndWithBadNames)
     db->ExecSQL(S("DROP TABLE COPIA_TESTE"));
 }
 
-TEST_F(FirebirdDemo, GeneratedStatementsPrepareOnFirebird)
+TEST_P(FirebirdDemo, GeneratedStatementsPrepareOnFirebird)
 {
     // The conditions the filter and the SQL builder produce (their own tests
     // pin the texts), now given to the database's parser.
@@ -371,7 +407,7 @@ TEST_F(FirebirdDemo, GeneratedStatementsPrepareOnFirebird)
     built([](TSQL& s) { s.AddWhereParams(S("ID;NOME")); });
     built([](TSQL& s) { s.SetFirst(10); });
     built([](TSQL& s) {
-        s.AddWhereParam(S("NOME"), S("NOME"), S("'; DROP TABLE CLIENTES; --||ana"), false, false);
+        s.AddWhereParam(S("NOME"), S("NOME"), S("'; DROP TABLE CLIENTES; --||ana"), true);
     });
     for (const QString& sql : statements) {
         QSqlQuery q(db->Database());
@@ -380,9 +416,10 @@ TEST_F(FirebirdDemo, GeneratedStatementsPrepareOnFirebird)
     db->ExecSQL(S("DROP TABLE CLIENTES"));
 }
 
-TEST_F(FirebirdDemo, SecondWriterOfARowMeetsAConflictInPortuguese)
+TEST_P(FirebirdDemo, SecondWriterOfARowMeetsAConflictInPortuguese)
 {
-    TFirebirdConnector other(sDb->Path());
+    auto otherDb = connect();
+    TFirebirdConnector& other = *otherDb;
     // The first user starts working on the row...
     db->StartTransaction();
     EXPECT_EQ(db->SelectValue(S("SELECT CLI_EMAIL FROM CLIENTS WHERE CLI_ID = 5")).toString(),
@@ -400,4 +437,52 @@ TEST_F(FirebirdDemo, SecondWriterOfARowMeetsAConflictInPortuguese)
     EXPECT_EQ(db->SelectValue(S("SELECT CLI_EMAIL FROM CLIENTS WHERE CLI_ID = 5")).toString(),
               S("segundo@example.com"));
     other.ExecSQLParams(S("UPDATE CLIENTS SET CLI_EMAIL = :P1 WHERE CLI_ID = 5"), S("maria.ines@example.com"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Firebird, FirebirdDemo, ::testing::Values(Where::Embedded, Where::Server),
+                         [](const ::testing::TestParamInfo<Where>& info) {
+                             return info.param == Where::Embedded ? std::string("Embedded") : std::string("Server");
+                         });
+
+// The child half of the crash test: holds a transaction that rewrote every
+// client and deleted every order item, then waits to be killed.
+TEST(FirebirdCrashChild, HoldsAnOpenTransaction)
+{
+    const QString path = qEnvironmentVariable("LORVANE_FB_CRASH_DB");
+    if (path.isEmpty())
+        GTEST_SKIP() << "runs only as the child process of FirebirdCrash";
+    PrepareEmbeddedFirebird();
+    TFirebirdConnector db(path);
+    db.StartTransaction();
+    db.ExecSQL(S("UPDATE CLIENTS SET CLI_NAME = 'APAGADO', CLI_NOTES = NULL"));
+    db.ExecSQL(S("DELETE FROM ORDER_ITEMS"));
+    db.ExecSQL(S("INSERT INTO ORDERS (ORD_ID, ORD_CLIENT, ORD_DATE) VALUES (900, 1, '01.01.2025')"));
+    std::printf("READY\n");
+    std::fflush(stdout);
+    QThread::sleep(120);
+}
+
+TEST(FirebirdCrash, KilledWriterLeavesTheOldRows)
+{
+    TempFirebirdDatabase fresh;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(S("LORVANE_FB_CRASH_DB"), fresh.Path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {S("--gtest_filter=FirebirdCrashChild.*")});
+    QByteArray out;
+    while (!out.contains("READY") && child.waitForReadyRead(30000))
+        out += child.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("READY")) << out.toStdString() << child.readAllStandardError().toStdString();
+    child.kill(); // SIGKILL: no rollback, no detach
+    ASSERT_TRUE(child.waitForFinished(10000));
+
+    TFirebirdConnector db(fresh.Path());
+    EXPECT_EQ(db.SelectValue(S("SELECT COUNT(*) FROM CLIENTS WHERE CLI_NAME = 'APAGADO'")).toInt(), 0);
+    EXPECT_EQ(db.SelectValue(S("SELECT CLI_NAME FROM CLIENTS WHERE CLI_ID = 2")).toString(),
+              S("José da Conceição Araújo"));
+    EXPECT_EQ(db.SelectValue(S("SELECT COUNT(*) FROM ORDER_ITEMS")).toInt(), 4);
+    EXPECT_EQ(db.SelectValue(S("SELECT COUNT(*) FROM ORDERS")).toInt(), 3);
+    // And the file takes new work.
+    EXPECT_EQ(db.ExecSQL(S("UPDATE CLIENTS SET CLI_STATE = 'SP' WHERE CLI_ID = 2")).toInt(), 1);
 }
