@@ -3,6 +3,7 @@
 #include "core/data/firebird_connection.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QHostAddress>
 #include <QProcess>
@@ -51,12 +52,28 @@ public:
     {
         PrepareEmbeddedFirebird();
         fPath = QDir(AFolder.isEmpty() ? fDir.path() : AFolder).filePath(QStringLiteral("lorvane.fdb"));
-        // Building from the scripts takes seconds: it is done once per test
-        // program and copied (a closed database file is just a file).
-        static QTemporaryDir templateDir;
+        // Building from the scripts takes seconds: it is done once for each
+        // version of the scripts and copied (a closed database file is just a
+        // file); CTest runs every test in a process of its own.
         static const QString templatePath = [] {
-            const QString path = templateDir.filePath(QStringLiteral("template.fdb"));
-            CreateDatabaseFromScripts(path, {DbScript("schema.sql"), DbScript("demo.sql")});
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            for (const char* name : {"schema.sql", "demo.sql"}) {
+                QFile f(DbScript(name));
+                if (f.open(QIODevice::ReadOnly))
+                    hash.addData(f.readAll());
+            }
+            const QString path = QDir::temp().filePath(QStringLiteral("lorvane-fb-template-%1-%2.fdb")
+                                                           .arg(getuid())
+                                                           .arg(QString::fromLatin1(hash.result().toHex().left(16))));
+            if (!QFile::exists(path)) {
+                // Built under a name of its own and renamed, so a process
+                // running beside never copies a half-made file.
+                const QString part = path + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+                QFile::remove(part);
+                CreateDatabaseFromScripts(part, {DbScript("schema.sql"), DbScript("demo.sql")});
+                if (!QFile::rename(part, path))
+                    QFile::remove(part);
+            }
             return path;
         }();
         if (!QFile::copy(templatePath, fPath))
