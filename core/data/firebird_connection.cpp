@@ -22,6 +22,47 @@ namespace lorvane::core {
 // ---------------------------------------------------------------------------
 // Statement text helpers
 
+namespace {
+
+// The index just past the quoted text (quotes doubled inside stay inside)
+// that starts at AIndex.
+qsizetype quotedEnd(const QString& AText, qsizetype AIndex)
+{
+    const QChar quote = AText.at(AIndex);
+    qsizetype i = AIndex + 1;
+    while (i < AText.size()) {
+        if (AText.at(i) == quote) {
+            if (i + 1 < AText.size() && AText.at(i + 1) == quote) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return i;
+}
+
+// The index just past a comment ("--" to the line's end, or "/* */")
+// starting at AIndex; AIndex itself when none starts there.
+qsizetype commentEnd(const QString& AText, qsizetype AIndex)
+{
+    const qsizetype n = AText.size();
+    if (AIndex + 1 >= n)
+        return AIndex;
+    if (AText.at(AIndex) == u'-' && AText.at(AIndex + 1) == u'-') {
+        const qsizetype end = AText.indexOf(u'\n', AIndex);
+        return end < 0 ? n : end;
+    }
+    if (AText.at(AIndex) == u'/' && AText.at(AIndex + 1) == u'*') {
+        const qsizetype end = AText.indexOf(QLatin1String("*/"), AIndex + 2);
+        return end < 0 ? n : end + 2;
+    }
+    return AIndex;
+}
+
+} // namespace
+
 QStringList SQLParamNames(const QString& ASQL)
 {
     QStringList names;
@@ -30,25 +71,9 @@ QStringList SQLParamNames(const QString& ASQL)
     while (i < n) {
         const QChar c = ASQL.at(i);
         if (c == u'\'' || c == u'"') {
-            // Doubled quotes inside stay inside.
-            ++i;
-            while (i < n) {
-                if (ASQL.at(i) == c) {
-                    if (i + 1 < n && ASQL.at(i + 1) == c) {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-            ++i;
-        } else if (c == u'-' && i + 1 < n && ASQL.at(i + 1) == u'-') {
-            while (i < n && ASQL.at(i) != u'\n')
-                ++i;
-        } else if (c == u'/' && i + 1 < n && ASQL.at(i + 1) == u'*') {
-            const qsizetype end = ASQL.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
+            i = quotedEnd(ASQL, i);
+        } else if (const qsizetype end = commentEnd(ASQL, i); end != i) {
+            i = end;
         } else if (c == u':' && i + 1 < n && (ASQL.at(i + 1).isLetter() || ASQL.at(i + 1) == u'_')) {
             qsizetype j = i + 1;
             while (j < n && (ASQL.at(j).isLetterOrNumber() || ASQL.at(j) == u'_' || ASQL.at(j) == u'$'))
@@ -101,26 +126,12 @@ QStringList SplitSQLScript(const QString& AScript)
     while (i < n) {
         const QChar c = AScript.at(i);
         if (c == u'\'' || c == u'"') {
-            const qsizetype start = i++;
-            while (i < n) {
-                if (AScript.at(i) == c) {
-                    if (i + 1 < n && AScript.at(i + 1) == c) {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-            ++i;
+            const qsizetype start = i;
+            i = quotedEnd(AScript, i);
             current += AScript.mid(start, i - start);
             hasCode = true;
-        } else if (c == u'-' && i + 1 < n && AScript.at(i + 1) == u'-') {
-            while (i < n && AScript.at(i) != u'\n')
-                ++i;
-        } else if (c == u'/' && i + 1 < n && AScript.at(i + 1) == u'*') {
-            const qsizetype end = AScript.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
+        } else if (const qsizetype end = commentEnd(AScript, i); end != i) {
+            i = end;
             current += u' ';
         } else if (c == u';') {
             flush();
