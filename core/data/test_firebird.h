@@ -171,7 +171,9 @@ public:
         if (fProcess.state() == QProcess::NotRunning)
             return;
         ::kill(pid_t(fProcess.processId()), SIGTERM);
-        if (!fProcess.waitForFinished(10000)) {
+        // A server still holding a dead attachment can ignore the request to
+        // stop; its files are throw-away test data.
+        if (!fProcess.waitForFinished(3000)) {
             ::kill(pid_t(fProcess.processId()), SIGKILL);
             fProcess.waitForFinished(5000);
         }
