@@ -14,6 +14,8 @@ PACKAGES=(
   firebird3.0-server-core firebird3.0-utils firebird-dev
   # SMTP, compression, XML schema validation
   libcurl4-openssl-dev zlib1g-dev libxml2-dev libxml2-utils
+  # password hashing of the data layer's users
+  libssl-dev
   # test servers and certificates
   python3 python3-aiosmtpd openssl
   # fonts and icons for what the user sees, locales for regional-settings tests

@@ -36,6 +36,8 @@ VarType FieldTypeVarType(TFieldType type)
     case ftVarBytes:
     case ftBlob:
     case ftGraphic: return varBytes;
+    case ftDataSet:
+    case ftReference: return varVariant;
     }
     return varVariant;
 }
@@ -70,10 +72,10 @@ QString FieldTypeName(TFieldType type)
         "Unknown", "String", "Smallint", "Integer", "Word", "Boolean", "Float", "Currency", "BCD", "Date",
         "Time", "DateTime", "Bytes", "VarBytes", "AutoInc", "Blob", "Memo", "Graphic", "FixedChar", "WideString",
         "Largeint", "TimeStamp", "FMTBcd", "FixedWideChar", "WideMemo", "Shortint", "Byte", "Extended", "LongWord",
-        "Single",
+        "Single", "DataSet", "Reference",
     };
-    static_assert(sizeof(names) / sizeof(names[0]) == ftSingle + 1);
-    return type <= ftSingle ? QString::fromLatin1(names[type]) : QStringLiteral("Unknown");
+    static_assert(sizeof(names) / sizeof(names[0]) == ftReference + 1);
+    return type <= ftReference ? QString::fromLatin1(names[type]) : QStringLiteral("Unknown");
 }
 
 } // namespace lorvane::core

@@ -40,6 +40,10 @@ enum TFieldType : uint8_t {
     ftExtended,
     ftLongWord,
     ftSingle,
+    // Nested rows of a master row, and a reference to one row of another
+    // dataset: their values live outside the record's Variants.
+    ftDataSet,
+    ftReference,
 };
 
 // The Variant type a field of the kind holds: texts and memos varString,
