@@ -7,6 +7,7 @@
 // Counters: rows/s.
 #include "core/data/dao.h"
 #include "core/data/dao_test_support.h"
+#include "core/data/field_factory.h"
 #include "core/data/test_dao_connector.h"
 
 #include <benchmark/benchmark.h>
@@ -25,6 +26,7 @@ struct Fixture {
 
     Fixture()
     {
+        InstallDefaultFieldClasses();
         SetAllowWithoutLogin(true);
         container.SetConnector(connector);
         auto info = std::make_unique<TDAOInfo>(QStringLiteral("PRD"));

@@ -1108,9 +1108,7 @@ QString TDAO::GetSQLCommand()
 
 QString TDAO::GetDisplayText()
 {
-    if (fInfo && !fInfo->DispFields().isEmpty())
-        return GetTxt(fInfo->DispFields());
-    return fKeyField ? fKeyField->DisplayText() : QString();
+    return fInfo ? GetTxt(fInfo->DispFields()) : QString();
 }
 
 QString TDAO::FormatText(const QString& S)
@@ -1190,11 +1188,6 @@ TDAOParam* TDAO::AddParam(const QString& AName, const Variant& AValue, TFieldTyp
 {
     if (!fParams)
         fParams = std::make_unique<TDAOParams>();
-    if (TDAOParam* p = fParams->FindByName(AName)) {
-        p->SetDataType(ADataType);
-        p->SetValue(AValue);
-        return p;
-    }
     return fParams->Add(std::make_unique<TDAOParam>(this, AName, AValue, ADataType));
 }
 
@@ -1207,22 +1200,12 @@ void TDAO::AssignParams(TDAO* ASource)
 {
     if (!ASource || ASource == this)
         return;
-    if (ASource->fParams) {
-        if (!fParams)
-            fParams = std::make_unique<TDAOParams>();
-        for (int i = 0; i < ASource->fParams->Count(); ++i) {
-            TDAOParam* src = ASource->fParams->Items(i);
-            TDAOParam* dst = fParams->FindByName(src->Name());
-            if (!dst)
-                dst = fParams->Add(std::make_unique<TDAOParam>(this, src->Name(), Variant::null(), src->DataType()));
-            src->AssignTo(*dst);
-        }
-    }
-    if (ASource->Prepared() && Prepared())
+    if (ASource->Prepared())
         for (int i = 0; i < ASource->DS_GetParamCount(); ++i)
             if (Param* p = ASource->DS_GetParam(QString::number(i)))
-                if (Param* mine = DS_GetParam(p->Name()))
-                    mine->SetValue(p->Value());
+                SetParam(p->Name(), p->Value(), p->DataType());
+    if (fParams && ASource->fParams)
+        fParams->Assign(ASource->fParams.get());
 }
 
 void TDAO::DisableParams()
@@ -1234,9 +1217,7 @@ void TDAO::DisableParams()
 void TDAO::EnableParams(bool AReconnect)
 {
     fParamsDisabled = false;
-    const bool changed = fParamsChanges > 0;
-    fParamsChanges = 0;
-    if ((AReconnect || changed) && Active())
+    if (fParamsChanges > 0 && (AReconnect || Active()))
         Reconnect(true);
 }
 
@@ -1246,7 +1227,7 @@ void TDAO::ParamChanged(TDAOParam* AParam)
         ++fParamsChanges;
         return;
     }
-    if (Active() && (!AParam || AParam->AutoRefresh() || true))
+    if (Active() || (AParam && AParam->AutoRefresh()))
         Reconnect(true);
 }
 

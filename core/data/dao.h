@@ -286,15 +286,15 @@ public:
     TDAOParam* FindParam(const QString& AName) const;
     void AssignParams(TDAO* ASource);
     void DisableParams();
-    // Parameters count changes again; AReconnect (or changes made while
-    // disabled) reopens an active DAO once.
+    // Parameters act again; changes counted while disabled reopen the DAO
+    // once when it is active or AReconnect asks.
     void EnableParams(bool AReconnect = false);
     bool ParamsDisabled() const { return fParamsDisabled; }
     void ParamChanged(TDAOParam* AParam) override;
     Param* GetParams(const QString& ANameOrIndex);
     virtual void SetParam(const QString& AParamName, const Variant& AValue, TFieldType ADataType);
     bool ChangeParams(const QString& AParams, const Variant& AValues);
-    void RefreshParam(const QString& AParamName, const Variant& AValue, bool AForceActive = false);
+    void RefreshParam(const QString& AParamName, const Variant& AValue, bool AForceActive = true);
     virtual void SetDefaultValues();
     void SetDefaultValues(const TIterateFunc& AItFunc);
     void GetFieldList(TFieldListType AType, StringList& AFields) override;

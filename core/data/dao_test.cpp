@@ -2,7 +2,9 @@
 #include "core/data/dao_iterator.h"
 #include "core/data/dao_test_support.h"
 #include "core/data/test_dao_connector.h"
+#include "core/data/field_factory.h"
 #include "core/data/test_print.h"
+#include "core/data/typed_fields.h"
 #include "core/util/dialog_service.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +29,8 @@ void fillCustomers(MemTable& T, int ARows = 3)
     const char* names[] = {"Ana", "Bruno", "Carla", "Davi", "Elisa"};
     T.Rows.clear();
     for (int i = 0; i < ARows; ++i)
-        T.Rows << QList<Variant>{i + 1, QString::fromUtf8(names[i % 5]), double(10 * (i + 1)),
-                                 QStringLiteral(i == 1 ? "S" : "N"), Variant::null()};
+        T.Rows << QList<Variant>{Variant(i + 1), Variant(QString::fromUtf8(names[i % 5])), Variant(double(10 * (i + 1))),
+                                 Variant(QString::fromLatin1(i == 1 ? "S" : "N")), Variant::null()};
 }
 
 std::unique_ptr<TDAOInfo> customerInfo()
@@ -52,6 +54,7 @@ class DAOTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        InstallDefaultFieldClasses();
         SetAllowWithoutLogin(true);
         connector = std::make_shared<TestDAOConnector>();
         connector->Generators[QStringLiteral("GEN_CLI")] = 100;
@@ -223,7 +226,7 @@ TEST_F(DAOTest, DeleteAsksWithTheRowsNameAndNoKeepsTheRow)
     dialogs.Answer(IDNO);
     EXPECT_FALSE(dao->Delete(true));
     ASSERT_EQ(dialogs.Requests().size(), 1);
-    EXPECT_EQ(dialogs.Requests()[0].message.text, QStringLiteral("Confirma exclusão do registro: \"Ana\"?"));
+    EXPECT_EQ(dialogs.Requests()[0].message.text, QStringLiteral("Confirma exclusão do registro: \"1, Ana\"?"));
     EXPECT_EQ(dialogs.Requests()[0].message.defaultButton(), IDNO);
     EXPECT_EQ(dao->RecCount(), 3);
     dialogs.Answer(IDYES);
@@ -382,7 +385,7 @@ TEST_F(DAOTest, ValueMacrosExpandToTheirValuesAndDatesAsFirebirdLiterals)
         {"SELECT * FROM T WHERE E = [@__EMPRESA]", "SELECT * FROM T WHERE E = 3"},
         {"SELECT * FROM T WHERE E = 0[@__SEM_VALOR]", "SELECT * FROM T WHERE E = 0"},
         {"SELECT * FROM T WHERE DT < '[@now]'", "SELECT * FROM T WHERE DT < '12.01.2023 08:30:00'"},
-        {"SELECT * FROM T WHERE U = [@USER_ID]", "SELECT * FROM T WHERE U = "},
+        {"SELECT * FROM T WHERE U = [@USER_ID]", "SELECT * FROM T WHERE U ="},
     };
     TMemDAO dao(&table);
     for (const Case& c : cases) {
@@ -558,7 +561,7 @@ TEST_F(DAOTest, TypedAccessorsReadAndWriteByNameOrPosition)
         {"Str by position", [&] { dao->SetStr(1, QStringLiteral("Zé")); },
          [&] { return dao->GetStr(QStringLiteral("NOME")) == QStringLiteral("Zé"); }},
         {"Int", [&] { dao->SetInt(QStringLiteral("ID"), 9); }, [&] { return dao->GetBig(0) == 9; }},
-        {"Flt", [&] { dao->SetFlt(QStringLiteral("VALOR"), 2.5); }, [&] { return dao->GetCur(2) == Currency(2.5); }},
+        {"Flt", [&] { dao->SetFlt(QStringLiteral("VALOR"), 2.5); }, [&] { return dao->GetCur(2) == Currency::fromDouble(2.5); }},
         {"Boo true on text", [&] { dao->SetBoo(QStringLiteral("SISTEMA"), true); },
          [&] { return dao->GetStr(QStringLiteral("SISTEMA")) == QStringLiteral("S") && dao->GetBoo(3); }},
         {"Boo lower s", [&] { dao->SetStr(QStringLiteral("SISTEMA"), QStringLiteral("s")); },

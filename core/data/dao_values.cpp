@@ -501,18 +501,17 @@ void TDAO::SetRecs(int ACount, const QString& AFields, const Variant& AValues)
         const bool wasEditing = IsEditing();
         if (!wasEditing)
             DS_Append();
+        // Detail rows belong to a stored master row: they are appended once
+        // the master row is posted.
+        QList<std::pair<TClonableDetail*, Variant>> details;
         if (row.kind() == Variant::Kind::Array) {
             for (int i = 0; i < fields.size() && i < row.arrayLength(); ++i) {
                 Field* f = fields[i];
                 if (f->DataType() == ftDataSet) {
                     for (const auto& d : fClonableDetails)
-                        if (d->Detail && d->DetailName.compare(f->FieldName(), Qt::CaseInsensitive) == 0) {
-                            const Variant e = row.at(i);
-                            if (e.isEmptyOrNull())
-                                continue;
-                            const int n = e.kind() == Variant::Kind::Array ? int(e.arrayLength()) : 1;
-                            d->Detail->SetRecs(n, d->DtlFields, e);
-                        }
+                        if (d->Detail && d->DetailName.compare(f->FieldName(), Qt::CaseInsensitive) == 0
+                            && !row.at(i).isEmptyOrNull())
+                            details << std::make_pair(d.get(), row.at(i));
                     continue;
                 }
                 f->SetAsVariant(row.at(i));
@@ -520,6 +519,10 @@ void TDAO::SetRecs(int ACount, const QString& AFields, const Variant& AValues)
         } else if (!fields.isEmpty())
             fields[0]->SetAsVariant(row);
         Post();
+        for (const auto& [d, e] : details) {
+            const int n = e.kind() == Variant::Kind::Array ? int(e.arrayLength()) : 1;
+            d->Detail->SetRecs(n, d->DtlFields, e);
+        }
         if (wasEditing)
             DS_Edit();
     }
@@ -533,7 +536,7 @@ void TDAO::DuplicateRecord()
     // The detail rows are the nested rows of the current master row; the new
     // master row must exist (in insert state) before they can be appended.
     DS_Append();
-    SetRecs(1, fields, count == 1 ? values.at(0) : values);
+    SetRecs(1, fields, values);
 }
 
 // -- Scanning and iterating ------------------------------------------------------------
