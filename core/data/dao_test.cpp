@@ -487,9 +487,10 @@ TEST_F(DAOTest, ChangeParamsCountsOnlyRealChangesAndEqualValuesDoNotReopen)
                  EVariantBadIndexError);
 
     const int opens = dao->OpenCount;
-    dao->RefreshParam(QStringLiteral("ID"), 1);
+    ASSERT_TRUE(dao->Active());
+    dao->RefreshParam(QStringLiteral("ID"), 3);
     EXPECT_EQ(dao->OpenCount, opens + 1);
-    dao->RefreshParam(QStringLiteral("ID"), 1);
+    dao->RefreshParam(QStringLiteral("ID"), 3);
     EXPECT_EQ(dao->OpenCount, opens + 1) << "equal value: no reopen";
 }
 
@@ -615,8 +616,9 @@ TEST_F(DAOTest, SetFieldValuesSpreadsArraysAndHonoursOptions)
         auto dao = openCustomers();
         dao->DS_Edit();
         dao->SetFieldValues(QString::fromLatin1(c.fields), c.values, c.options);
-        EXPECT_EQ(dao->GetList(QStringLiteral("NOME;SISTEMA;VALOR"), QStringLiteral("|"), QStringLiteral("\n"), nullptr)
-                      .section(QLatin1Char('\n'), 0, 0),
+        // Read in place: a scan would post the pending edit.
+        EXPECT_EQ(dao->GetStr(QStringLiteral("NOME")) + QLatin1Char('|') + dao->GetStr(QStringLiteral("SISTEMA"))
+                      + QLatin1Char('|') + dao->GetStr(QStringLiteral("VALOR")),
                   QString::fromUtf8(c.expected));
         dao->DS_Cancel();
     }
@@ -632,8 +634,11 @@ TEST_F(DAOTest, AppendRecordTakesOneRowOrAnArrayOfRowsAndListsSortUnique)
     EXPECT_EQ(dao->GetList(QStringLiteral("NOME;VALOR"), QStringLiteral(","), true),
               QStringLiteral("Ana|1,Ana|10,Bruno|20,Carla|30,Zoe|2"));
     EXPECT_EQ(dao->GetInt(QStringLiteral("ID")), 103);
-    const Variant key = TMemDAO(&table).CloneFields(dao.get(), QStringLiteral("NOME"));
-    EXPECT_EQ(key.toString(), QStringLiteral("Zoe"));
+    TMemDAO copy(&table);
+    copy.LoadInfo(QStringLiteral("CLI"));
+    copy.OpenEmpty(true);
+    EXPECT_EQ(copy.CloneFields(dao.get(), QStringLiteral("NOME;VALOR")).at(0).toString(), QStringLiteral("Zoe"));
+    EXPECT_EQ(copy.GetFlt(QStringLiteral("VALOR")), 2.0);
 }
 
 // -- Iterators --------------------------------------------------------------------------------
