@@ -197,11 +197,12 @@ void DataSet::SetActive(bool AValue)
         fCurrent = -1;
         fCurrentId = 0;
         fBof = fEof = true;
+        DataEvent(deUpdateState);
+        // Links hear the dataset close before its fields go.
         if (fDefaultFields) {
             DestroyFields();
             fDefaultFields = false;
         }
-        DataEvent(deUpdateState);
         DoAfterClose();
     }
 }
@@ -463,10 +464,14 @@ void DataSet::FieldDataChanged(Field* AField)
             for (int i = 0; i < fCalcCount; ++i)
                 fEditBuffer[fStoredCount + i] = calc[i];
         }
-        DataEvent(deFieldChange, reinterpret_cast<intptr_t>(AField));
-        if (AField->OnChange)
-            AField->OnChange(AField);
     }
+    if (fState == dsCalcFields || fState == dsInternalCalc || fState == dsFilter)
+        return;
+    // Values supplied from elsewhere (virtual fields) change in browse state
+    // too: controls repaint them all the same.
+    DataEvent(deFieldChange, reinterpret_cast<intptr_t>(AField));
+    if (AField->OnChange)
+        AField->OnChange(AField);
 }
 
 TDataSetState DataSet::SetTempState(TDataSetState AState)
@@ -625,19 +630,24 @@ int DataSet::RecNo() const
     return fCurrent >= 0 ? fCurrent + 1 : -1;
 }
 
+void DataSet::MoveTo(int APos)
+{
+    DoBeforeScroll();
+    const int old = fCurrent;
+    SetCurrent(APos);
+    fBof = fEof = false;
+    ReadCurrent();
+    DataEvent(deDataSetScroll, fCurrent - old);
+    DoAfterScroll();
+}
+
 void DataSet::SetRecNo(int AValue)
 {
     CheckBrowseMode();
     SyncPos();
     if (AValue < 1 || AValue > InternalRecordCount() || AValue == fCurrent + 1)
         return;
-    DoBeforeScroll();
-    const int old = fCurrent;
-    SetCurrent(AValue - 1);
-    fBof = fEof = false;
-    ReadCurrent();
-    DataEvent(deDataSetScroll, fCurrent - old);
-    DoAfterScroll();
+    MoveTo(AValue - 1);
 }
 
 void DataSet::First()
@@ -791,6 +801,7 @@ void DataSet::NewRecordCommon(bool AAppend)
     fModified = false;
     fBof = fEof = false;
     DataEvent(deUpdateState);
+    DataEvent(deDataSetChange);
     DoAfterInsert();
     DoAfterScroll();
 }
@@ -906,10 +917,7 @@ void DataSet::Delete()
     fModified = false;
     const int count = InternalRecordCount();
     SetCurrent(std::min(fCurrent, count - 1));
-    fBof = false;
-    fEof = count == 0 || fCurrent == count - 1 ? count == 0 : false;
-    if (count == 0)
-        fBof = true;
+    fBof = fEof = count == 0;
     ReadCurrent();
     DataEvent(deUpdateState);
     DataEvent(deDataSetChange);
@@ -932,22 +940,24 @@ void DataSet::CheckBrowseMode()
     }
 }
 
-void DataSet::AppendRecord(const QList<Variant>& AValues)
+void DataSet::AddRecord(const QList<Variant>& AValues, bool AAppend)
 {
-    Append();
+    NewRecordCommon(AAppend);
+    // Empty leaves a field at its default.
     for (int i = 0; i < AValues.size() && i < fFields.Count(); ++i)
         if (!AValues[i].isEmpty())
             fFields[i]->SetAsVariant(AValues[i]);
     Post();
 }
 
+void DataSet::AppendRecord(const QList<Variant>& AValues)
+{
+    AddRecord(AValues, true);
+}
+
 void DataSet::InsertRecord(const QList<Variant>& AValues)
 {
-    Insert();
-    for (int i = 0; i < AValues.size() && i < fFields.Count(); ++i)
-        if (!AValues[i].isEmpty())
-            fFields[i]->SetAsVariant(AValues[i]);
-    Post();
+    AddRecord(AValues, false);
 }
 
 void DataSet::UpdateRecord()
@@ -993,13 +1003,7 @@ void DataSet::GotoBookmark(const TBookmark& ABookmark)
     const int pos = ABookmark.isEmpty() ? -1 : InternalPosOfRowId(decodeRowId(ABookmark));
     if (pos < 0)
         throw EDatabaseError(QStringLiteral("Record not found"));
-    DoBeforeScroll();
-    const int old = fCurrent;
-    SetCurrent(pos);
-    fBof = fEof = false;
-    ReadCurrent();
-    DataEvent(deDataSetScroll, fCurrent - old);
-    DoAfterScroll();
+    MoveTo(pos);
 }
 
 int DataSet::CompareBookmarks(const TBookmark& A, const TBookmark& B) const
@@ -1057,13 +1061,7 @@ bool DataSet::Locate(const QString& AKeyFields, const Variant& AKeyValues, TLoca
     const int pos = FindRecord(GetFieldList(AKeyFields), AKeyValues, AOptions);
     if (pos < 0)
         return false;
-    DoBeforeScroll();
-    const int old = fCurrent;
-    SetCurrent(pos);
-    fBof = fEof = false;
-    ReadCurrent();
-    DataEvent(deDataSetScroll, fCurrent - old);
-    DoAfterScroll();
+    MoveTo(pos);
     return true;
 }
 

@@ -333,6 +333,9 @@ private:
     void SyncPos() const;
     const Variant* CalcValuesForState() const;
     void NewRecordCommon(bool AAppend);
+    void AddRecord(const QList<Variant>& AValues, bool AAppend);
+    // Moves to a position with the scroll events.
+    void MoveTo(int APos);
     Variant* WritableBuffer(const Field* AField);
     void CalculateFields(const Variant* AStored, QList<Variant>& ACalc);
     void ReadCurrent();

@@ -3,7 +3,10 @@
 #include "core/data/record_store.h"
 #include "core/data/typed_fields.h"
 
+#include <QCollator>
+
 #include <algorithm>
+#include <numeric>
 
 namespace lorvane::core {
 
@@ -219,6 +222,16 @@ static bool parseIndex(const MemDataSet* ds, const QString& fields, const QStrin
     return !keys.isEmpty();
 }
 
+// Texts sort as people read them (accents beside their letters), in the
+// user's language; under the C locale, in Brazilian Portuguese.
+static QLocale collationLocale()
+{
+    const QLocale system = QLocale::system();
+    if (system.language() == QLocale::C)
+        return QLocale(QLocale::Portuguese, QLocale::Brazil);
+    return system;
+}
+
 void MemDataSet::SortView(std::vector<StoredRecord*>& AView) const
 {
     QList<SortKey> keys;
@@ -231,14 +244,50 @@ void MemDataSet::SortView(std::vector<StoredRecord*>& AView) const
     }
     if (keys.isEmpty())
         return;
-    std::stable_sort(AView.begin(), AView.end(), [&keys](const StoredRecord* a, const StoredRecord* b) {
-        for (const SortKey& k : keys) {
-            int c = compareValues(a->values[k.column], b->values[k.column], k.caseInsensitive);
+    const size_t n = AView.size();
+    // Collation keys of the text columns, computed once per record: sorting
+    // then compares bytes.
+    std::vector<std::vector<QCollatorSortKey>> textKeys(size_t(keys.size()));
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        const int col = keys[k].column;
+        const TFieldType type = GetFieldDefs()[col].DataType();
+        if (FieldTypeVarType(type) != varString)
+            continue;
+        QCollator collator(collationLocale());
+        collator.setCaseSensitivity(keys[k].caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        collator.setNumericMode(false);
+        auto& column = textKeys[size_t(k)];
+        column.reserve(n);
+        for (StoredRecord* r : AView) {
+            const Variant& v = r->values[col];
+            column.push_back(collator.sortKey(v.isString() ? v.toString() : QString()));
+        }
+    }
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            const SortKey& key = keys[k];
+            const Variant& va = AView[a]->values[key.column];
+            const Variant& vb = AView[b]->values[key.column];
+            int c;
+            const bool an = va.isEmptyOrNull(), bn = vb.isEmptyOrNull();
+            if (an || bn)
+                c = an == bn ? 0 : (an ? -1 : 1);
+            else if (!textKeys[size_t(k)].empty())
+                c = textKeys[size_t(k)][a].compare(textKeys[size_t(k)][b]);
+            else
+                c = compareValues(va, vb, key.caseInsensitive);
             if (c != 0)
-                return k.descending ? c > 0 : c < 0;
+                return key.descending ? c > 0 : c < 0;
         }
         return false;
     });
+    std::vector<StoredRecord*> sorted;
+    sorted.reserve(n);
+    for (size_t i : order)
+        sorted.push_back(AView[i]);
+    AView = std::move(sorted);
 }
 
 void MemDataSet::RebuildView() const

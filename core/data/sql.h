@@ -76,11 +76,13 @@ public:
 
     // Conditions. Inside BeginUpdate/EndUpdate the conditions are collected
     // and added once, as "(" collected ")" with AND, when the bracket closes.
+    // AWhere is SQL of identifiers and literals the caller built, never text
+    // a user typed.
     void AddWhere(const QString& AWhere, TSQLUnionToken UT = utAnd);
     // "%s" in S takes the arguments in order; "%%" is a percent sign.
     void AddWhereFmt(const QString& S, const QStringList& AArgs, TSQLUnionToken UT = utAnd);
     void AddFmt(const QString& S, const QStringList& AArgs);
-    // Conditions joined by "&" (AND) and "|" (OR).
+    // Conditions joined by "&" (AND) and "|" (OR); framework text only.
     void AddWheres(const QString& AStr);
     // Each item formatted into AWhere, joined with OR, added in parentheses.
     void AddWhereArray(const QString& AWhere, const QStringList& AStrs);
@@ -114,7 +116,8 @@ public:
     void RemoveWhereField(const QString& AFieldName);
     void RemoveWhereParam(const QString& AParam);
 
-    // Other clauses.
+    // Other clauses: each takes identifiers (fields, tables, joins written by
+    // the framework), never user text.
     void AddSelectField(const QString& ASelectField, const QString& AGroupField = QString());
     void AddGroupByField(const QString& AGroupField);
     void AddSortByField(const QString& ASortField);
