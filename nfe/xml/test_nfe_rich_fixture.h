@@ -821,17 +821,5 @@ inline void signAndAuthorize(TNFe& nfe, const QString& key)
     proc.SetxMotivo(u"Autorizado o uso da NF-e"_s);
 }
 
-// A test whose documents are written with the UTC offset of -03:00 for
-// every state, whatever the machine's zone.
-class FixedTimeZoneTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetSharedTimeZoneConf();
-        SharedTimeZoneConf().SetModoDeteccao(TTimeZoneModoDeteccao::tzManual);
-        SharedTimeZoneConf().SetTimeZoneStr(u"-03:00"_s);
-    }
-    void TearDown() override { ResetSharedTimeZoneConf(); }
-};
 
 } // namespace lorvane::nfe::nfe_fixture
