@@ -24,6 +24,8 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 enum class Where { Embedded, Server };
 
+void PrintTo(Where w, std::ostream* os) { *os << (w == Where::Embedded ? "Embedded" : "Server"); }
+
 // One demo database for the tests that leave it as they found it (or only
 // add rows no other test reads); tests that need a pristine file make one.
 // The suite runs twice: on an embedded file, and on a Firebird server on

@@ -233,6 +233,8 @@ struct Profile {
     bool homologacao = false;
 };
 
+void PrintTo(const Profile& p, std::ostream* os) { *os << p.name; }
+
 void fillProd(TProd& p, int n, const QString& cProd, const QString& xProd, const char* valor)
 {
     p.nItem = n;
