@@ -158,8 +158,8 @@ void BuildFieldList(DataSet* ADataSet, StringList& AList, const QString& AFields
     if (!ADataSet)
         return;
     QList<Field*> candidates;
-    const QString spec = AFields.trimmed();
-    if (!spec.isEmpty() && spec != QLatin1String("*")) {
+    const QString wanted = AFields.trimmed();
+    if (!wanted.isEmpty() && wanted != QLatin1String("*")) {
         for (const QString& part : AFields.split(QLatin1Char(';'))) {
             const QString name = part.trimmed();
             if (name.isEmpty())

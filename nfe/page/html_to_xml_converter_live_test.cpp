@@ -38,6 +38,7 @@ using namespace Qt::StringLiterals;
 using converter_fields::Agree;
 using converter_fields::Kind;
 using core::Currency;
+using nfe_fixture::FillVehicle;
 using nfe_fixture::Money;
 
 QByteArray testData(const QString& relative)
@@ -398,31 +399,7 @@ void fillDocument(TNFe& nfe, const Profile& p)
         pr.vOutro = Money("3");
         pr.xPed = u"PED-1"_s;
         pr.nItemPed = u"1"_s;
-        TveicProd& v = pr.veicProd;
-        v.tpOP = toVendaConcessionaria;
-        v.chassi = u"9BWZZZ377VT004251"_s;
-        v.cCor = u"1"_s;
-        v.xCor = u"PRATA"_s;
-        v.pot = u"100"_s;
-        v.Cilin = u"160"_s;
-        v.pesoL = u"100"_s;
-        v.pesoB = u"110"_s;
-        v.nSerie = u"123456789"_s;
-        v.tpComb = u"02"_s;
-        v.nMotor = u"MOTOR123"_s;
-        v.CMT = u"150"_s;
-        v.dist = u"1300"_s;
-        v.anoMod = 2023;
-        v.anoFab = 2023;
-        v.tpPint = u"S"_s;
-        v.tpVeic = 4;
-        v.espVeic = 1;
-        v.VIN = u"N"_s;
-        v.condVeic = cvAcabado;
-        v.cMod = u"123456"_s;
-        v.cCorDENATRAN = u"02"_s;
-        v.lota = 2;
-        v.tpRest = 0;
+        FillVehicle(pr.veicProd);
         if (p.simples)
             fillCsosn(d.Imposto.ICMS, csosn101);
         else

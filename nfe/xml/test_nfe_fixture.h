@@ -45,6 +45,35 @@ protected:
     void TearDown() override { ResetSharedTimeZoneConf(); }
 };
 
+// A new car sold by a dealer, with every vehicle field the layouts require.
+inline void FillVehicle(TveicProd& v)
+{
+    v.tpOP = toVendaConcessionaria;
+    v.chassi = QStringLiteral("9BWZZZ377VT004251");
+    v.cCor = QStringLiteral("1");
+    v.xCor = QStringLiteral("PRATA");
+    v.pot = QStringLiteral("100");
+    v.Cilin = QStringLiteral("1600");
+    v.pesoL = QStringLiteral("1000");
+    v.pesoB = QStringLiteral("1100");
+    v.nSerie = QStringLiteral("123456789");
+    v.tpComb = QStringLiteral("02");
+    v.nMotor = QStringLiteral("MOTOR123");
+    v.CMT = QStringLiteral("1500");
+    v.dist = QStringLiteral("2500");
+    v.anoMod = 2023;
+    v.anoFab = 2023;
+    v.tpPint = QStringLiteral("S");
+    v.tpVeic = 6;
+    v.espVeic = 1;
+    v.VIN = QStringLiteral("N");
+    v.condVeic = cvAcabado;
+    v.cMod = QStringLiteral("123456");
+    v.cCorDENATRAN = QStringLiteral("02");
+    v.lota = 5;
+    v.tpRest = 0;
+}
+
 // The access key of FillMinimalNFe's document.
 inline const QString kExampleKey = QStringLiteral("35230612345678000195550010000001231123456788");
 
