@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/dao_info.h"
+#include "core/data/sql_connection.h"
 #include "core/data/sys_user.h"
 #include "core/util/date_time.h"
 #include "core/util/string_list.h"
@@ -18,15 +19,21 @@ namespace lorvane::core {
 // What the container asks of its database connector. The connector speaks
 // Firebird and binds every value as a parameter (":P1", ":P2", ... in order
 // of appearance; AParams is one value or an array of them).
-class IDAOConnector {
+class IDAOConnector : public ISQLConnection {
 public:
-    virtual ~IDAOConnector() = default;
+    // An entry of the audit log (SYS_LOG) for the row AKey of ATable, read
+    // back by the log viewer by table and key.
+    virtual void WriteAuditEntry(const QString& ATable, const Variant& AKey, const QString& AAction,
+                                 const QString& AParams) = 0;
+    // Framework text only: values go through ExecSQLParams.
+    virtual Variant ExecSQL(const QString& ASQL) { return ExecSQLParams(ASQL, Variant()); }
+    virtual Variant ExecSQLParams(const QString& ASQL, const Variant& AParams, int AReserved = 0) = 0;
     // A new metadata object for the table code (filled from its wire form),
     // or null when the database does not describe the table.
     virtual std::unique_ptr<TDAOInfo> LoadInfo(const QString& ATableCode) = 0;
     // The first column of the first row; Null for no row.
+    virtual Variant SelectValue(const QString& ASQL) { return SelectValueParams(ASQL, Variant()); }
     virtual Variant SelectValueParams(const QString& ASQL, const Variant& AParams) = 0;
-    virtual Variant ExecSQLParams(const QString& ASQL, const Variant& AParams, int AReserved = 0) = 0;
     // Steps the generator by AIncrement and answers its new value.
     virtual int64_t GeneratorValue(const QString& AGenerator, int AIncrement, TSequenceValueSize ASize) = 0;
 };

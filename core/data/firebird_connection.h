@@ -38,7 +38,7 @@ struct TColumnDef {
 // Transactions nest by depth: only the outermost Commit commits; a Rollback
 // at any depth rolls the whole transaction back (the outer Commit then has
 // nothing left to commit). Statements outside a transaction commit at once.
-class TFirebirdConnector : public IDAOConnector, public ISQLConnection {
+class TFirebirdConnector : public IDAOConnector {
 public:
     // Text sizes in bytes are this many times the size in characters.
     static constexpr int BytesPerChar = 4;
@@ -73,13 +73,13 @@ public:
     Variant ExecSQLParams(const QString& ASQL, const Variant& AParams, int AReserved = 0) override;
     int64_t GeneratorValue(const QString& AGenerator, int AIncrement, TSequenceValueSize ASize) override;
 
-    Variant SelectValue(const QString& ASQL) { return SelectValueParams(ASQL, Variant()); }
+    Variant SelectValue(const QString& ASQL) override { return SelectValueParams(ASQL, Variant()); }
     // The number of rows the statement changed.
-    Variant ExecSQL(const QString& ASQL) { return ExecSQLParams(ASQL, Variant()); }
+    Variant ExecSQL(const QString& ASQL) override { return ExecSQLParams(ASQL, Variant()); }
     // An entry of the audit log (SYS_LOG) for the row AKey of ATable, made by
     // the logged-in user of the process-wide container (when there is one).
     void WriteAuditEntry(const QString& ATable, const Variant& AKey, const QString& AAction,
-                         const QString& AParams);
+                         const QString& AParams) override;
 
     // Whether a table of that name exists (names compared in upper case).
     bool TableExists(const QString& ATableName);

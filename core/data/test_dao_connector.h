@@ -30,6 +30,43 @@ public:
     std::map<QString, int64_t> Generators;
     QList<Call> Calls;
     int LoadInfoCalls = 0;
+    struct AuditEntry {
+        QString table;
+        Variant key;
+        QString action;
+        QString params;
+    };
+    QList<AuditEntry> AuditEntries;
+    // Transaction brackets as they were called, e.g. "S", "C", "R".
+    QString Transactions;
+    int TransactionDepth = 0;
+
+    std::unique_ptr<ISQLWriter> CreateWriter() override
+    {
+        throw TDAOError(QStringLiteral("The in-memory connector has no statement writer"));
+    }
+    void StartTransaction() override
+    {
+        Transactions += QLatin1Char('S');
+        ++TransactionDepth;
+    }
+    void Commit() override
+    {
+        Transactions += QLatin1Char('C');
+        if (TransactionDepth > 0)
+            --TransactionDepth;
+    }
+    void Rollback() override
+    {
+        Transactions += QLatin1Char('R');
+        TransactionDepth = 0;
+    }
+
+    void WriteAuditEntry(const QString& ATable, const Variant& AKey, const QString& AAction,
+                         const QString& AParams) override
+    {
+        AuditEntries << AuditEntry{ATable, AKey, AAction, AParams};
+    }
 
     std::unique_ptr<TDAOInfo> LoadInfo(const QString& ATableCode) override
     {
