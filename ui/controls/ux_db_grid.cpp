@@ -115,28 +115,47 @@ public:
     }
 
 protected:
+    // Title cells are fixed cells: a flat face, a line at the right and at
+    // the bottom, the caption in the column's title alignment and, on a
+    // sorted column, its arrow at the right.
     void paintSection(QPainter* APainter, const QRect& ARect, int ALogical) const override
     {
-        APainter->save();
-        QHeaderView::paintSection(APainter, ARect, ALogical);
-        APainter->restore();
         TUxDBGridColumn* column = fGrid->Columns(ALogical);
-        if (!column)
-            return;
-        const QString sortField = column->SortField();
-        if (sortField.isEmpty())
-            return;
-        for (const QString& entry : fGrid->SortedColList()) {
-            QString name, value;
-            core::SplitAt(entry, name, value, QLatin1Char('='));
-            if (name.compare(sortField, Qt::CaseInsensitive) != 0)
-                continue;
-            const QPixmap& arrow = value == QLatin1String("D") ? fDown : fUp;
-            if (!arrow.isNull())
-                APainter->drawPixmap(ARect.right() - 5 - arrow.width(),
-                                     ARect.top() + (ARect.height() - arrow.height()) / 2, arrow);
-            break;
+        APainter->save();
+        APainter->fillRect(ARect, palette().color(QPalette::Button));
+        APainter->setPen(palette().color(QPalette::Mid));
+        APainter->drawLine(ARect.topRight(), ARect.bottomRight());
+        APainter->drawLine(ARect.bottomLeft(), ARect.bottomRight());
+        const QPixmap* arrow = nullptr;
+        if (column) {
+            const QString sortField = column->SortField();
+            for (const QString& entry : fGrid->SortedColList()) {
+                QString name, value;
+                core::SplitAt(entry, name, value, QLatin1Char('='));
+                if (!sortField.isEmpty() && name.compare(sortField, Qt::CaseInsensitive) == 0) {
+                    arrow = value == QLatin1String("D") ? &fDown : &fUp;
+                    break;
+                }
+            }
         }
+        QRect text = ARect.adjusted(4, 0, -4, 0);
+        if (arrow && !arrow->isNull()) {
+            APainter->drawPixmap(ARect.right() - 5 - arrow->width(),
+                                 ARect.top() + (ARect.height() - arrow->height()) / 2, *arrow);
+            text.setRight(ARect.right() - 9 - arrow->width());
+        }
+        if (fGrid->fClickInfo.HitCol == ALogical && fGrid->fClickInfo.OverHitCol)
+            text.translate(1, 1);
+        const QString caption = model() ? model()->headerData(ALogical, Qt::Horizontal).toString() : QString();
+        const TAlignment align = column ? column->TitleAlignment() : taLeftJustify;
+        const Qt::Alignment h = align == taRightJustify ? Qt::AlignRight
+                                : align == taCenter     ? Qt::AlignHCenter
+                                                        : Qt::AlignLeft;
+        APainter->setPen(palette().color(QPalette::ButtonText));
+        APainter->setFont(font());
+        APainter->drawText(text, int(h | Qt::AlignVCenter),
+                           APainter->fontMetrics().elidedText(caption, Qt::ElideRight, text.width()));
+        APainter->restore();
     }
 
     void mousePressEvent(QMouseEvent* AEvent) override

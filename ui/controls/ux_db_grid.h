@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/dao.h"
 #include "core/data/data_set.h"
 #include "ui/controls/dataset_table_model.h"
 #include "ui/controls/ux_edit_mask.h"
@@ -18,11 +19,6 @@
 
 class QListView;
 class QToolButton;
-
-namespace lorvane::core {
-class TDAO;
-class StringList;
-} // namespace lorvane::core
 
 namespace lorvane::ui {
 
