@@ -1439,14 +1439,13 @@ void TUxDBGrid::refreshRowData()
         if (!active || first < 0)
             continue;
         const int n = (last < 0 ? fModel->rowCount() - 1 : last) - first + 1;
-        DataSet* ds = GetDataSet();
-        const core::TBookmark keep = ds->GetBookmark();
         try {
             for (int i = 0; i < n; ++i) {
                 const int row = first + i;
                 const int pos = fModel->RecordPosOfRow(row);
                 if (pos < 0)
                     continue;
+                fDrawingRow = row;
                 if (c->DataKind() == dkThumb && fShowThumbs) {
                     while (c->fRowThumbs.size() < row)
                         c->fRowThumbs << QString();
@@ -1466,10 +1465,10 @@ void TUxDBGrid::refreshRowData()
                 }
             }
         } catch (...) {
-            if (!keep.isEmpty() && ds->BookmarkValid(keep))
-                ds->GotoBookmark(keep);
+            fDrawingRow = -1;
             throw;
         }
+        fDrawingRow = -1;
     }
 }
 
@@ -1560,10 +1559,10 @@ bool TUxDBGrid::edit(const QModelIndex& AIndex, EditTrigger ATrigger, QEvent* AE
     if (!allowed)
         return false;
     TUxDBGridColumn* column = Columns(AIndex.column());
-    if (column && isBlobField(column->Field()) && ATrigger != QAbstractItemView::AllEditTriggers) {
-        // A blob opens the memo editor, never an in-place text.
+    // Typing never overwrites a blob's text in one line; its editor only
+    // offers the button to the memo editor.
+    if (column && isBlobField(column->Field()) && ATrigger == QAbstractItemView::AnyKeyPressed)
         return false;
-    }
     return QTableView::edit(AIndex, ATrigger, AEvent);
 }
 
@@ -1864,7 +1863,7 @@ TUxDBGridInplaceEdit::TUxDBGridInplaceEdit(TUxDBGrid* AGrid, TUxDBGridColumn* AC
     fEditStyle = style.Style;
     fUseLookupList = style.UseLookupList;
     if (AColumn) {
-        setReadOnly(AColumn->ReadOnly());
+        setReadOnly(AColumn->ReadOnly() || isBlobField(AColumn->Field()));
         setAlignment(AColumn->Alignment() == taRightJustify ? Qt::AlignRight
                      : AColumn->Alignment() == taCenter     ? Qt::AlignHCenter
                                                             : Qt::AlignLeft);

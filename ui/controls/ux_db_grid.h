@@ -403,8 +403,9 @@ public:
     bool IsCheckCell(int ACol, int ARow) const;
     // True while a suggestion is being accepted.
     bool Suggesting() const { return fSuggesting; }
-    // The row being painted (-1 outside painting): IsChecked and the drawing
-    // events read their values from it.
+    // The row being painted or prepared (-1 otherwise): IsChecked, the
+    // drawing events and the thumbnail and control handlers read their
+    // values from it (Model()->ValueAt) instead of moving the cursor.
     int DrawingRow() const { return fDrawingRow; }
 
 Q_SIGNALS:
