@@ -332,6 +332,19 @@ void TUxDBGridColumn::SetVisible(bool AValue)
     const int i = Index();
     if (i >= 0)
         fGrid->setColumnHidden(i, !AValue);
+    fGrid->ColumnsChanged();
+}
+
+void TUxDBGridColumn::SetReadOnly(bool AValue)
+{
+    fReadOnly = AValue;
+    fGrid->ColumnsChanged();
+}
+
+void TUxDBGridColumn::SetTabStop(bool AValue)
+{
+    fTabStop = AValue;
+    fGrid->ColumnsChanged();
 }
 
 void TUxDBGridColumn::SetColor(const QColor& AValue)
@@ -1694,6 +1707,35 @@ void TUxDBGrid::keyboardSearch(const QString&)
     // Type-ahead searches the dataset (SearchField), not the shown texts.
 }
 
+QModelIndex TUxDBGrid::moveCursor(CursorAction ACursorAction, Qt::KeyboardModifiers AModifiers)
+{
+    const QModelIndex current = currentIndex();
+    if ((ACursorAction != MoveNext && ACursorAction != MovePrevious) || !current.isValid())
+        return QTableView::moveCursor(ACursorAction, AModifiers);
+    QList<int> stops;
+    for (int c = 0; c < fColumns.size(); ++c)
+        if (fColumns[c]->EffectiveTabStop() && !isColumnHidden(c))
+            stops << c;
+    if (stops.isEmpty())
+        return QTableView::moveCursor(ACursorAction, AModifiers);
+    int row = current.row();
+    int col = current.column();
+    if (ACursorAction == MoveNext) {
+        for (int c : std::as_const(stops))
+            if (c > col)
+                return fModel->index(row, c);
+        if (row + 1 < fModel->rowCount())
+            return fModel->index(row + 1, stops.first());
+    } else {
+        for (int i = int(stops.size()) - 1; i >= 0; --i)
+            if (stops[i] < col)
+                return fModel->index(row, stops[i]);
+        if (row > 0)
+            return fModel->index(row - 1, stops.last());
+    }
+    return current;
+}
+
 void TUxDBGrid::keyPressEvent(QKeyEvent* AEvent)
 {
     const int key = AEvent->key();
@@ -1968,6 +2010,7 @@ void TUxDBGridInplaceEdit::DropDown()
                 fLookupList->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
                 fLookupList->setAttribute(Qt::WA_ShowWithoutActivating);
                 fLookupList->setFocusPolicy(Qt::NoFocus);
+                fLookupList->setFrameShape(QFrame::Box); // a floating list needs its own edge
                 fLookupList->setEditTriggers(QAbstractItemView::NoEditTriggers);
                 fLookupList->viewport()->installEventFilter(this);
                 fLookupModel = new DataSetTableModel(nullptr);
@@ -2000,6 +2043,7 @@ void TUxDBGridInplaceEdit::DropDown()
                 fPickList->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
                 fPickList->setAttribute(Qt::WA_ShowWithoutActivating);
                 fPickList->setFocusPolicy(Qt::NoFocus);
+                fPickList->setFrameShape(QFrame::Box);
                 fPickList->viewport()->installEventFilter(this);
             }
             fPickList->clear();

@@ -109,7 +109,7 @@ public:
     int Width() const { return fWidth; }
     void SetWidth(int AValue);
     bool ReadOnly() const { return fReadOnly; }
-    void SetReadOnly(bool AValue) { fReadOnly = AValue; }
+    void SetReadOnly(bool AValue);
     bool Visible() const { return fVisible; }
     void SetVisible(bool AValue);
     QColor Color() const { return fColor; }
@@ -158,7 +158,7 @@ public:
     QString SortField() const;
     void SetSortField(const QString& AValue) { fSortField = AValue; }
     bool TabStop() const { return fTabStop; }
-    void SetTabStop(bool AValue) { fTabStop = AValue; }
+    void SetTabStop(bool AValue);
     int Tag() const { return fTag; }
     void SetTag(int AValue) { fTag = AValue; }
 
@@ -424,6 +424,8 @@ protected:
     void closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint AHint) override;
     void paintEvent(QPaintEvent* AEvent) override;
     void keyboardSearch(const QString& ASearch) override;
+    // Tab and Shift+Tab skip the columns that are no tab stops.
+    QModelIndex moveCursor(CursorAction ACursorAction, Qt::KeyboardModifiers AModifiers) override;
     // The lookup DAO of an alias text, through the process-wide container;
     // null without one.
     virtual core::TDAO* CreateLookupFromAlias(const QString& AAlias);

@@ -607,6 +607,8 @@ TEST_F(DBGridLookupTest, TypingAnAccentedLetterStartsTheSuggestionsAndEnterAccep
     EXPECT_EQ(editor->text(), QStringLiteral("maç"));
     ASSERT_TRUE(editor->ListVisible()) << "\"ç\" is a printable character";
     EXPECT_EQ(editor->ListItems(), (QStringList{QStringLiteral("Maçã fuji"), QStringLiteral("Maçã gala")}));
+    EXPECT_GE(editor->List()->width(), editor->width());
+    lorvane::ui::testing::SaveScreenshot(editor->List(), QStringLiteral("db_grid_suggestions"));
     QTest::keyClick(editor, Qt::Key_Down);
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_FALSE(editor->ListVisible());
@@ -682,6 +684,25 @@ TEST_F(DBGridTest, MemoEditorWritesBackOnlyOnOkWhenEditable)
 }
 
 // -- Columns and layout -----------------------------------------------------------
+
+TEST_F(DBGridTest, TabSkipsColumnsThatAreNoTabStops)
+{
+    grid->FindColumn(QStringLiteral("PRECO"))->SetReadOnly(true);
+    grid->FindColumn(QStringLiteral("ATIVO"))->SetTabStop(false);
+    ds.FieldByName(QStringLiteral("SITUACAO"))->SetReadOnly(true);
+    grid->SetOptions(grid->Options() | dgTabs);
+    grid->SetDataSource(&source); // column attributes are read again
+    selectCell(0, "NOME");
+    QStringList visited;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(grid.get(), Qt::Key_Tab);
+        visited << QStringLiteral("%1:%2").arg(grid->currentIndex().row()).arg(grid->SelectedFieldName());
+    }
+    EXPECT_EQ(visited, (QStringList{QStringLiteral("0:OBS"), QStringLiteral("1:ID"), QStringLiteral("1:NOME")}));
+    QTest::keyClick(grid.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid->SelectedFieldName(), QStringLiteral("ID"));
+    EXPECT_EQ(ds.RecNo(), 2) << "the cursor follows the row";
+}
 
 TEST_F(DBGridTest, CreateColsGivesNumbersAndDatesAFixedWidth)
 {
@@ -797,6 +818,17 @@ TEST_F(DBGridTest, StripedSortedGridWithACheckColumn)
     };
     EXPECT_GT(darkPixels(1), 0);
     EXPECT_EQ(darkPixels(3), 0);
+
+    // The current row of a focused row-select grid in the highlight.
+    grid->SetOptions(grid->Options() | dgRowSelect);
+    QApplication::setActiveWindow(grid.get());
+    grid->setFocus();
+    ds.SetRecNo(2);
+    QApplication::processEvents();
+    const QImage focused = lorvane::ui::testing::SaveScreenshot(grid.get(), QStringLiteral("db_grid_current_row"));
+    const QRect r = grid->visualRect(grid->model()->index(1, 2));
+    const QPoint p = grid->viewport()->mapTo(grid.get(), QPoint(r.left() + 2, r.top() + 2));
+    EXPECT_EQ(focused.pixelColor(p), grid->SelFocusColor());
 }
 
 // A grid over a large dataset reads only the rows it shows.
