@@ -492,10 +492,8 @@ bool TUxDBGridColumn::CloneLookupFields()
         if (left.isEmpty())
             continue;
         any = true;
-        if (target->State() != core::dsEdit && target->State() != core::dsInsert) {
-            if (DataSource* src = fGrid->GetDataSource())
-                src->Edit();
-        }
+        if (!fGrid->EnterEdit())
+            return any;
         core::Field* dest = target->FieldByName(left);
         core::Field* from = source->FieldByName(right.isEmpty() ? left : right);
         dest->SetAsVariant(from->AsVariant());
@@ -1140,6 +1138,17 @@ void TUxDBGrid::SwitchChecked(TUxDBGridColumn* AColumn)
     guarded([&] { SetChecked(AColumn, !IsChecked(AColumn)); });
 }
 
+bool TUxDBGrid::EnterEdit()
+{
+    DataSource* src = GetDataSource();
+    DataSet* ds = GetDataSet();
+    if (!src || !ds || !fModel->LinkActive())
+        return false;
+    if (ds->State() != core::dsEdit && ds->State() != core::dsInsert)
+        src->Edit();
+    return ds->State() == core::dsEdit || ds->State() == core::dsInsert;
+}
+
 void TUxDBGrid::AcceptLookupItem(TUxDBGridColumn* Column, const QString& Item)
 {
     if (fOnAcceptLookupItem) {
@@ -1148,12 +1157,7 @@ void TUxDBGrid::AcceptLookupItem(TUxDBGridColumn* Column, const QString& Item)
     }
     if (Column->CloneLookupFields())
         return;
-    DataSource* src = GetDataSource();
-    DataSet* ds = GetDataSet();
-    if (!src || !ds)
-        return;
-    src->Edit();
-    if (ds->State() == core::dsEdit || ds->State() == core::dsInsert)
+    if (EnterEdit())
         if (Field* f = Column->Field())
             f->SetText(Item);
 }
@@ -1173,12 +1177,7 @@ void TUxDBGrid::AcceptPickItem(TUxDBGridColumn* Column, const QString& Item)
         fOnAcceptPickItem(this, Column->Field(), Item, handled);
     if (handled)
         return;
-    DataSource* src = GetDataSource();
-    DataSet* ds = GetDataSet();
-    if (!src || !ds)
-        return;
-    src->Edit();
-    if (ds->State() == core::dsEdit || ds->State() == core::dsInsert)
+    if (EnterEdit())
         if (Field* f = Column->Field())
             f->SetText(Item);
 }
@@ -1600,12 +1599,8 @@ void TUxDBGrid::ShowPopupEditor(TUxDBGridColumn* AColumn, int X, int Y)
         Y = corner.y();
     bool canEdit = false;
     guarded([&] {
-        DataSource* src = GetDataSource();
-        DataSet* ds = GetDataSet();
-        if (src && ds && !fReadOnly && !AColumn->ReadOnly() && CanEditShowForMemo()) {
-            src->Edit();
-            canEdit = ds->State() == core::dsEdit || ds->State() == core::dsInsert;
-        }
+        if (!fReadOnly && !AColumn->ReadOnly() && CanEditShowForMemo())
+            canEdit = EnterEdit();
         TfmMemoEditor::Popup(AColumn->Field(), X, Y, canEdit);
     });
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);

@@ -643,19 +643,22 @@ TEST_F(DBGridTest, MemoEditorWritesBackOnlyOnOkWhenEditable)
     selectCell(1, "OBS");
     bool readOnly = false;
     bool buttonsShown = false;
+    QString shown;
+    QString typed = QStringLiteral("Conferir validade");
     dialogs.OnRequest = [&](const DialogRequest& ARequest) {
         ASSERT_EQ(ARequest.kind, DialogRequest::Kind::Modal);
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* form = qobject_cast<TfmMemoEditor*>(w)) {
                 EXPECT_EQ(form->windowTitle(), QStringLiteral("OBS"));
-                EXPECT_EQ(form->mmEditor->Text(), QStringLiteral("Linha 1\nLinha 2"));
+                shown = form->mmEditor->Text();
                 readOnly = form->mmEditor->isReadOnly();
                 buttonsShown = !form->pnBottom->isHidden();
-                form->mmEditor->SetText(QStringLiteral("Conferir validade"));
+                form->mmEditor->SetText(typed);
             }
     };
     dialogs.Answer(mrCancel);
     grid->ShowPopupEditor(obs);
+    EXPECT_EQ(shown, QStringLiteral("Linha 1\nLinha 2"));
     EXPECT_FALSE(readOnly);
     EXPECT_TRUE(buttonsShown);
     ds.CheckBrowseMode();
@@ -668,16 +671,10 @@ TEST_F(DBGridTest, MemoEditorWritesBackOnlyOnOkWhenEditable)
 
     // A read-only dataset shows the text without the buttons and keeps it.
     ds.SetReadOnly(true);
-    dialogs.OnRequest = [&](const DialogRequest&) {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* form = qobject_cast<TfmMemoEditor*>(w)) {
-                readOnly = form->mmEditor->isReadOnly();
-                buttonsShown = !form->pnBottom->isHidden();
-                form->mmEditor->SetText(QStringLiteral("outra"));
-            }
-    };
+    typed = QStringLiteral("outra");
     dialogs.Answer(mrOk);
     grid->ShowPopupEditor(obs);
+    EXPECT_EQ(shown, QStringLiteral("Conferir validade"));
     EXPECT_TRUE(readOnly);
     EXPECT_FALSE(buttonsShown);
     EXPECT_EQ(ds.FieldByName(QStringLiteral("OBS"))->AsString(), QStringLiteral("Conferir validade"));
