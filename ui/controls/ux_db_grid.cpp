@@ -563,6 +563,9 @@ TUxDBGrid::TUxDBGrid(QWidget* AOwner)
         followDataSetRow(fModel->CurrentRow());
     });
     connect(fModel, &DataSetTableModel::activeChanged, this, [this](bool) { ColumnsChanged(); });
+    // Raising from here would unwind through the dataset's Post: errors of
+    // the text's conversion go up to the caller of Post.
+    connect(fModel, &DataSetTableModel::updateDataRequested, this, [this] { UpdateData(); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int ALogical, int, int ANew) {
         if (TUxDBGridColumn* c = Columns(ALogical))
             c->fWidth = ANew;
@@ -1584,6 +1587,26 @@ void TUxDBGrid::closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint
         if (editor->ListVisible())
             editor->CloseUp(false);
     QTableView::closeEditor(AEditor, AHint);
+    // Esc drops the typed text; a record that nothing changed yet leaves
+    // edit state with it (a new empty row goes away).
+    DataSet* ds = GetDataSet();
+    if (AHint == QAbstractItemDelegate::RevertModelCache && ds && fModel->LinkActive() && !ds->Modified()
+        && (ds->State() == core::dsEdit || ds->State() == core::dsInsert))
+        guarded([ds] { ds->Cancel(); });
+}
+
+void TUxDBGrid::UpdateData()
+{
+    // The dataset asks for pending texts before it posts.
+    auto* editor = fEditor.data();
+    if (!editor || fSuggesting || !editor->isModified() || !editor->Column())
+        return;
+    if (indexWidget(currentIndex()) != editor)
+        return;
+    if (Field* f = editor->Column()->Field()) {
+        f->SetText(editor->text());
+        editor->setModified(false);
+    }
 }
 
 void TUxDBGrid::ShowPopupEditor(TUxDBGridColumn* AColumn, int X, int Y)
@@ -1930,6 +1953,14 @@ TUxDBGridInplaceEdit::TUxDBGridInplaceEdit(TUxDBGrid* AGrid, TUxDBGridColumn* AC
         setTextMargins(0, 0, 18, 0);
     }
     connect(this, &QLineEdit::textEdited, this, [this](const QString& AText) {
+        // The first change of the text puts the record in edit state, so the
+        // form sees it being edited and a Post from anywhere takes the text.
+        bool editing = false;
+        guarded([&] { editing = fGrid->EnterEdit(); });
+        if (!editing) {
+            refreshFromField();
+            return;
+        }
         const TEditCharCase charCase = fGrid->EditCharCase();
         if (charCase == ecNormal)
             return;

@@ -401,6 +401,9 @@ public:
     QColor StripeColor(const QColor& ABase) const;
     // Whether a cell is a check cell (see the check-box rule).
     bool IsCheckCell(int ACol, int ARow) const;
+    // Writes the open editor's typed text into its field (the dataset asks
+    // before it posts); nothing while a suggestion is being accepted.
+    void UpdateData();
     // Asks the data source to put the dataset in edit state (it may refuse:
     // AutoEdit off, a read-only dataset); answers whether it is editing.
     bool EnterEdit();

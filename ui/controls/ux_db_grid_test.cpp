@@ -394,6 +394,38 @@ TEST_F(DBGridTest, TypingInACellEditsTheRecord)
     EXPECT_EQ(ds.RecNo(), 5);
     ds.CheckBrowseMode();
     EXPECT_EQ(ds.FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("BANANA NANICA"));
+
+    // Typing puts the record in edit state at once; a Post from elsewhere
+    // (a form's save button) takes the text still in the editor.
+    selectCell(1, "NOME");
+    QTest::keyClick(grid.get(), Qt::Key_F2);
+    ASSERT_TRUE(editorOpen());
+    editor = grid->InplaceEditor();
+    editor->selectAll();
+    EXPECT_EQ(ds.State(), dsBrowse);
+    QTest::keyClicks(editor, "feijao");
+    EXPECT_EQ(ds.State(), dsEdit);
+    ds.Post();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("FEIJAO"));
+
+    // Esc leaves an untouched record as it was.
+    selectCell(2, "NOME");
+    QTest::keyClick(grid.get(), Qt::Key_F2);
+    editor = grid->InplaceEditor();
+    QTest::keyClicks(editor, "x");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(ds.State(), dsBrowse);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Açúcar cristal 2 kg"));
+
+    // Without AutoEdit the text cannot change.
+    source.SetAutoEdit(false);
+    selectCell(3, "NOME");
+    QTest::keyClick(grid.get(), Qt::Key_F2);
+    editor = grid->InplaceEditor();
+    QTest::keyClicks(editor, "zz");
+    EXPECT_EQ(editor->text(), QStringLiteral("Abacate kg"));
+    EXPECT_EQ(ds.State(), dsBrowse);
 }
 
 // -- Permission to edit -------------------------------------------------------
