@@ -652,6 +652,43 @@ TEST_F(DBGridLookupTest, TypingAnAccentedLetterStartsTheSuggestionsAndEnterAccep
     EXPECT_EQ(items.FieldByName(QStringLiteral("PRODUTO_NOME"))->AsString(), QStringLiteral("Maçã gala"));
 }
 
+TEST_F(DBGridLookupTest, PickListLookupDropsTheDAOsRowsAndEnterTakesTheChosenOne)
+{
+    column->SetLookupFieldBindings({QStringLiteral("PRODUTO_ID=ID"), QStringLiteral("PRODUTO_NOME=NOME")});
+    column->SetLookupWidth(260);
+    int prepared = 0;
+    grid->SetOnPrepareLookup([&](QObject*, TUxDBGridColumn*, TDAO*) { ++prepared; });
+    grid->setCurrentIndex(grid->model()->index(0, column->Index()));
+    QTest::keyClick(grid.get(), Qt::Key_F2);
+    ASSERT_TRUE(editorOpen());
+    TUxDBGridInplaceEdit* editor = grid->InplaceEditor();
+    EXPECT_EQ(editor->EditStyle(), esPickList);
+    QTest::keyClick(editor, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(editor->ListVisible());
+    EXPECT_EQ(prepared, 1);
+    EXPECT_TRUE(column->LookupDAO()->Active()) << "dropping down opens the DAO";
+    EXPECT_EQ(editor->ListItems().size(), 4);
+    EXPECT_GE(editor->List()->width(), 260);
+    EXPECT_TRUE(products.Statements.last().contains(QStringLiteral("ORDER BY NOME")))
+        << "sorted by the shown field: " << qPrintable(products.Statements.last());
+
+    // Esc closes it and nothing changes.
+    QTest::keyClick(editor, Qt::Key_Down);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(editor->ListVisible());
+    EXPECT_EQ(items.FieldByName(QStringLiteral("PRODUTO_ID"))->AsInteger(), 4);
+
+    QTest::keyClick(editor, Qt::Key_F4);
+    ASSERT_TRUE(editor->ListVisible());
+    editor->SetListCurrentRow(0);
+    QTest::keyClick(editor, Qt::Key_Down);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(editor->ListVisible());
+    EXPECT_EQ(items.FieldByName(QStringLiteral("PRODUTO_ID"))->AsInteger(), 2);
+    EXPECT_EQ(items.FieldByName(QStringLiteral("PRODUTO_NOME"))->AsString(), QStringLiteral("Maçã fuji"));
+    EXPECT_EQ(editor->text(), QStringLiteral("Maçã fuji"));
+}
+
 TEST_F(DBGridLookupTest, LookupColumnFromTheContainersMetadata)
 {
     grid->ClearColumns();
