@@ -1,4 +1,5 @@
 #include "ui/mail/email_service.h"
+#include "ui/mail/test_smtp_server.h"
 
 #include "core/util/dialog_service.h"
 #include "core/util/exception.h"
@@ -22,28 +23,13 @@
 
 using namespace lorvane;
 using namespace lorvane::ui;
+using lorvane::ui::testing::Run;
+using lorvane::ui::testing::SmtpServer;
 
 namespace {
 
 const QString kNotAuthenticated = QStringLiteral(
     "Conexão com o servidor SMTP não autenticada. Verifique as configurações da conta de email.");
-
-QString Python()
-{
-    // The Debian interpreter carries python3-aiosmtpd; another one first on
-    // the path may not.
-    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                            : QStringLiteral("python3");
-}
-
-bool Run(const QString& AProgram, const QStringList& AArgs, const QString& ADir)
-{
-    QProcess p;
-    p.setWorkingDirectory(ADir);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(AProgram, AArgs);
-    return p.waitForFinished(30000) && p.exitCode() == 0;
-}
 
 // Throw-away certificates: a test CA, a server certificate it signed for
 // 127.0.0.1, one it signed for another name, and a self-signed one no client
@@ -103,54 +89,6 @@ struct Certificates {
                                       QStringLiteral("subjectAltName=IP:127.0.0.1")},
                     d);
     }
-};
-
-// The local SMTP server (testdata/smtp_server.py) with its session log.
-class SmtpServer {
-public:
-    explicit SmtpServer(const QString& AMode, const QString& ACert = {}, const QString& AKey = {})
-    {
-        fLog = fDir.filePath(QStringLiteral("session.log"));
-        QStringList args{QStringLiteral(LORVANE_SOURCE_DIR "/ui/mail/testdata/smtp_server.py"), fLog, AMode};
-        if (!ACert.isEmpty())
-            args << ACert << AKey;
-        fProcess.setProcessChannelMode(QProcess::SeparateChannels);
-        fProcess.start(Python(), args);
-        if (fProcess.waitForStarted(10000)) {
-            while (!fProcess.canReadLine() && fProcess.waitForReadyRead(15000)) {
-            }
-            port = fProcess.readLine().trimmed().toInt();
-        }
-    }
-    ~SmtpServer()
-    {
-        if (fProcess.processId() > 0)
-            ::kill(pid_t(fProcess.processId()), SIGTERM);
-        if (!fProcess.waitForFinished(5000))
-            fProcess.kill();
-        fProcess.waitForFinished(2000);
-    }
-
-    int port = 0;
-
-    QList<QJsonObject> Events(const QString& AKind = {}) const
-    {
-        QList<QJsonObject> result;
-        QFile f(fLog);
-        if (!f.open(QIODevice::ReadOnly))
-            return result;
-        for (const QByteArray& line : f.readAll().split('\n')) {
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
-            if (!o.isEmpty() && (AKind.isEmpty() || o.value(QStringLiteral("ev")).toString() == AKind))
-                result << o;
-        }
-        return result;
-    }
-
-private:
-    QTemporaryDir fDir;
-    QString fLog;
-    QProcess fProcess;
 };
 
 std::unique_ptr<TEMailService> ServiceFor(const SmtpServer& AServer)
