@@ -137,6 +137,15 @@ protected:
 };
 Certificates* EMailService::certs = nullptr;
 
+QList<TProgressDialog*> OpenProgressDialogs()
+{
+    QList<TProgressDialog*> result;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TProgressDialog*>(w))
+            result << d;
+    return result;
+}
+
 } // namespace
 
 TEST_F(EMailService, MessageWithoutBodyLinesIsRefusedWithoutConnecting)
@@ -337,9 +346,12 @@ TEST_F(EMailService, ProgressAddsUpToTheMessageSizeAndFinishesOnFailureToo)
     ASSERT_GT(server.port, 0);
     auto service = ServiceFor(server);
     QList<std::pair<TEMailEvent, qint64>> events;
+    int popUps = 0;
     service->OnEMailEvent = [&](QObject* ASender, TEMailEvent AEvent, qint64 AArg) {
         EXPECT_EQ(ASender, service.get());
         events.append({AEvent, AArg});
+        // With a handler the service shows no pop-up of its own.
+        popUps += int(OpenProgressDialogs().size());
     };
     auto mail = SimpleMail();
     mail->SetBodyStr(QString(300000, QLatin1Char('a')) + QStringLiteral("\r\nfim"));
@@ -358,6 +370,8 @@ TEST_F(EMailService, ProgressAddsUpToTheMessageSizeAndFinishesOnFailureToo)
     EXPECT_EQ(events.first().second, mail->Data().size());
     EXPECT_EQ(server.Events(QStringLiteral("data")).last().value(QStringLiteral("size")).toInteger(),
               events.first().second);
+
+    EXPECT_EQ(popUps, 0);
 
     events.clear();
     mail->SetRecipientsText(QStringLiteral("reject@example.com"));
@@ -421,15 +435,6 @@ public:
     int position = -1;
     int maximum = -1;
 };
-
-QList<TProgressDialog*> OpenProgressDialogs()
-{
-    QList<TProgressDialog*> result;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<TProgressDialog*>(w))
-            result << d;
-    return result;
-}
 
 } // namespace
 
