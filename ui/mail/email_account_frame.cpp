@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QToolButton>
 
 namespace lorvane::ui {
@@ -18,54 +17,51 @@ namespace {
 constexpr int kItemHeight = 36;
 constexpr int kEditRightMargin = 22;
 
-// An entry as two lines: the user name in bold, the address below it, both
-// beside the entry's image.
-class AccountItemDelegate : public QStyledItemDelegate {
+// An entry as two lines: the user name in bold, the address below it, in
+// the room the list box leaves beside the entry's image.
+class AccountItemDelegate : public TKyListBoxDelegate {
 public:
     explicit AccountItemDelegate(TEmailAccountListBox* AListBox)
-        : QStyledItemDelegate(AListBox)
+        : TKyListBoxDelegate(AListBox)
         , fListBox(AListBox)
     {
     }
 
     void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
     {
+        // The list box's own drawing gives background, image and focus; its
+        // one-line text is drawn invisible and replaced by the two lines.
+        QStyleOptionViewItem base(AOption);
+        base.palette.setColor(QPalette::Text, Qt::transparent);
+        base.palette.setColor(QPalette::HighlightedText, Qt::transparent);
+        TKyListBoxDelegate::paint(APainter, base, AIndex);
+
         const QRect r = AOption.rect;
+        const TDrawImageList* images = fListBox->Images();
+        const int textLeft = images ? r.left() + images->Width() + 5 : r.left() + 2;
+        const int width = r.right() - textLeft;
+        const TEMailAccount* account = fListBox->Account(AIndex.row());
+        const QString user = account ? account->UserName : QString();
+        const QString address = account ? account->Address : AIndex.data().toString();
         const bool selected = AOption.state.testFlag(QStyle::State_Selected);
-        const QPalette& pal = AOption.palette;
         APainter->save();
-        APainter->fillRect(r, selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
-        int textLeft = r.left() + 2;
-        if (TDrawImageList* images = fListBox->Images()) {
-            const int image = fListBox->ItemImage(AIndex.row());
-            if (image >= 0)
-                images->Draw(APainter, r.left() + 2, r.top() + (r.height() - images->Height()) / 2, image);
-            textLeft = r.left() + images->Width() + 5;
-        }
-        APainter->setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
-        QString user;
-        QString address = AIndex.data().toString();
-        if (const TEMailAccount* account = fListBox->Account(AIndex.row())) {
-            user = account->UserName;
-            address = account->Address;
-        }
+        APainter->setPen(AOption.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         QFont bold = AOption.font;
         bold.setBold(true);
-        const int width = r.right() - textLeft;
+        const QFontMetrics boldMetrics(bold);
         APainter->setFont(bold);
-        const int lineHeight = QFontMetrics(bold).height();
-        APainter->drawText(QRect(textLeft, r.top() + 3, width, lineHeight), Qt::AlignLeft | Qt::TextSingleLine,
-                           QFontMetrics(bold).elidedText(user, Qt::ElideRight, width));
+        APainter->drawText(QRect(textLeft, r.top() + 3, width, boldMetrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
+                           boldMetrics.elidedText(user, Qt::ElideRight, width));
+        const QFontMetrics metrics(AOption.font);
         APainter->setFont(AOption.font);
-        const QFontMetrics fm(AOption.font);
-        APainter->drawText(QRect(textLeft, r.top() + 18, width, fm.height()), Qt::AlignLeft | Qt::TextSingleLine,
-                           fm.elidedText(address, Qt::ElideRight, width));
+        APainter->drawText(QRect(textLeft, r.top() + 18, width, metrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
+                           metrics.elidedText(address, Qt::ElideRight, width));
         APainter->restore();
     }
 
     QSize sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
     {
-        return QSize(QStyledItemDelegate::sizeHint(AOption, AIndex).width(), kItemHeight);
+        return QSize(TKyListBoxDelegate::sizeHint(AOption, AIndex).width(), kItemHeight);
     }
 
 private:

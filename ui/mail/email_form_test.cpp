@@ -181,6 +181,7 @@ TEST_F(EMailFormTest, ChoosingCompletesTheLastPartAndCloses)
         ASSERT_EQ(f.Listed().size(), 3);
         QTest::keyClick(f.field->edEmail, Qt::Key_Down);
         EXPECT_EQ(f.field->EmailListBox()->currentRow(), 1);
+        uitest::SaveScreenshot(&f.form, QStringLiteral("email_recipients_list"));
         QTest::keyClick(f.field->edEmail, Qt::Key_Return);
         EXPECT_EQ(f.field->Email(), QStringLiteral("x@y.com,bia@example.org,"));
         EXPECT_FALSE(f.field->Expanded());
