@@ -526,16 +526,17 @@ namespace {
 // A report of a title and a few lines, built in code.
 class LinesReport : public reports::TfrxCustomReport {
 public:
-    LinesReport()
+    explicit LinesReport(const QString& AFirstLine = QStringLiteral("Vendas de março"))
     {
         using namespace reports;
         ReportPage* page = Project()->CreateDefaultPage();
         auto* band = new ReportBand(BandType::ReportTitle, page);
         band->Height = 60;
-        const char* texts[] = {"Vendas de março", "Loja Centro: R$ 1.234,56", "Loja Sul: R$ 789,00"};
+        const QString texts[] = {AFirstLine, QStringLiteral("Loja Centro: R$ 1.234,56"),
+                                 QStringLiteral("Loja Sul: R$ 789,00")};
         for (int i = 0; i < 3; ++i) {
             auto* m = new MemoView(band);
-            m->Text = QString::fromUtf8(texts[i]);
+            m->Text = texts[i];
             m->Top = i * 18;
             m->Width = 400;
             m->Height = 16;
@@ -581,4 +582,24 @@ TEST_F(EMailFormTest, AReportSentByEMailArrivesAsTextAndLeavesNoTemporaryFile)
     EXPECT_LT(text.indexOf(QStringLiteral("Loja Centro")), text.indexOf(QStringLiteral("Loja Sul")));
     EXPECT_EQ(server.Events(QStringLiteral("rcpt")).value(0).value(QStringLiteral("to")).toString(),
               QStringLiteral("ana@example.com"));
+
+    // A report that cannot be laid out: its error is shown, the form opens
+    // with no text, and nothing is left behind either.
+    dialogs.ClearRequests();
+    whileOpen = {QStringLiteral("<not opened>")};
+    QString body = QStringLiteral("<not opened>");
+    dialogs.OnEMailForm = [&](TfmEMail* AForm) {
+        whileOpen = FilesIn(temp);
+        body = AForm->mmBody->toPlainText();
+        EXPECT_EQ(AForm->edSubject->text(), QStringLiteral("Falha"));
+        AForm->btDiscard->click();
+    };
+    LinesReport broken(QStringLiteral("[FuncaoQueNaoExiste(1)]"));
+    broken.SendToMail(QStringLiteral("Falha"), QStringLiteral("ana@example.com"));
+    EXPECT_EQ(body, QString());
+    EXPECT_EQ(whileOpen, QStringList());
+    EXPECT_EQ(FilesIn(temp), QStringList());
+    ASSERT_EQ(dialogs.Requests().size(), 2);
+    EXPECT_EQ(dialogs.Requests()[0].kind, core::DialogRequest::Kind::MessageBox);
+    EXPECT_EQ(server.Events(QStringLiteral("data")).size(), 1);
 }
