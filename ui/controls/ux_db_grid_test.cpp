@@ -824,6 +824,39 @@ TEST_F(DBGridTest, SelectedFieldNameAndThumbRows)
     EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), single);
 }
 
+// The host panel hears of horizontal scrolls and column changes.
+TEST_F(DBGridTest, HostPanelIsToldOfScrollsAndColumnChanges)
+{
+    struct Panel : TUxDBGridAbsPanel {
+        int positioned = 0, designScrolled = 0, rebuilt = 0;
+        void PositionControls() override { ++positioned; }
+        void DesignScrolled() override { ++designScrolled; }
+        void RebuildBands() override { ++rebuilt; }
+    };
+    Panel panel;
+    panel.resize(300, 200);
+    TUxDBGrid* g = grid.release();
+    panel.SetGrid(g, true);
+    EXPECT_EQ(g->parentWidget(), &panel);
+    EXPECT_EQ(g->Panel(), &panel);
+    g->resize(300, 200);
+    panel.show();
+    QApplication::processEvents();
+    const int rebuiltBefore = panel.rebuilt;
+    g->FindColumn(QStringLiteral("NOME"))->SetWidth(260);
+    EXPECT_GT(panel.rebuilt, rebuiltBefore);
+    g->horizontalScrollBar()->setValue(g->horizontalScrollBar()->maximum());
+    EXPECT_GE(panel.positioned, 1);
+    EXPECT_EQ(panel.designScrolled, 0) << "there is no design time here";
+
+    // A new grid replaces the owned one, which goes with it.
+    QPointer<TUxDBGrid> old = g;
+    auto* other = new TUxDBGrid;
+    panel.SetGrid(other, true);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(other->Panel(), &panel);
+}
+
 // -- Painting -------------------------------------------------------------------
 
 TEST_F(DBGridTest, StripedSortedGridWithACheckColumn)
