@@ -95,9 +95,10 @@ bool DataSetTableModel::Editing() const
     return fLink->Active() && fLink->Editing();
 }
 
-void DataSetTableModel::SetColumns(const QStringList& AFieldNames)
+void DataSetTableModel::SetColumns(const QStringList& AFieldNames, bool AEmptyMeansAll)
 {
     fFieldNames = AFieldNames;
+    fAllFields = AEmptyMeansAll;
     fTitles.clear();
     fullReset();
 }
@@ -147,7 +148,7 @@ void DataSetTableModel::rebuildColumns()
 {
     fFields.clear();
     DataSet* ds = GetDataSet();
-    if (fFieldNames.isEmpty()) {
+    if (fFieldNames.isEmpty() && fAllFields) {
         fColumnNames.clear();
         if (ds)
             for (Field* f : ds->Fields())

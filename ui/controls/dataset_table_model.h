@@ -41,8 +41,9 @@ public:
     bool Editing() const;
 
     // ---- columns ----
-    // The fields shown, by name; an empty list shows every visible field.
-    void SetColumns(const QStringList& AFieldNames);
+    // The fields shown, by name; an empty list shows every visible field
+    // unless AEmptyMeansAll is false (then it shows no column at all).
+    void SetColumns(const QStringList& AFieldNames, bool AEmptyMeansAll = true);
     QStringList ColumnFieldNames() const;
     // A title of the column's own; empty returns to the field's display label.
     void SetColumnTitle(int ACol, const QString& ATitle);
@@ -107,6 +108,7 @@ private:
 
     std::unique_ptr<Link> fLink;
     QStringList fFieldNames;     // as given (empty: all visible fields)
+    bool fAllFields = true;      // an empty list shows every visible field
     QStringList fColumnNames;    // resolved column list
     QStringList fTitles;         // own titles, "" for the field's label
     QList<QPointer<core::Field>> fFields;

@@ -562,7 +562,10 @@ TUxDBGrid::TUxDBGrid(QWidget* AOwner)
         applyLayout();
         followDataSetRow(fModel->CurrentRow());
     });
-    connect(fModel, &DataSetTableModel::activeChanged, this, [this](bool) { ColumnsChanged(); });
+    connect(fModel, &DataSetTableModel::activeChanged, this, [this](bool) {
+        ensureDefaultColumns();
+        ColumnsChanged();
+    });
     // Raising from here would unwind through the dataset's Post: errors of
     // the text's conversion go up to the caller of Post.
     connect(fModel, &DataSetTableModel::updateDataRequested, this, [this] { UpdateData(); });
@@ -593,6 +596,7 @@ DataSource* TUxDBGrid::GetDataSource() const
 void TUxDBGrid::SetDataSource(DataSource* ASource)
 {
     fModel->SetDataSource(ASource);
+    ensureDefaultColumns();
     ColumnsChanged();
 }
 
@@ -633,23 +637,43 @@ void TUxDBGrid::syncColumnsToModel()
     QStringList names;
     for (TUxDBGridColumn* c : std::as_const(fColumns))
         names << c->FieldName();
-    // Without columns the model would show every field; a grid shows only
-    // the columns it has.
-    if (names.isEmpty())
-        names << QString();
-    if (names == fModel->ColumnFieldNames() && !fColumns.isEmpty()) {
-        for (int i = 0; i < fColumns.size(); ++i)
-            fModel->SetColumnTitle(i, fColumns[i]->Title());
-        return;
+    if (names != fModel->ColumnFieldNames() || names.isEmpty()) {
+        // A grid shows exactly its columns: none means none.
+        fModel->SetColumns(names, false);
+        applyLayout();
     }
-    fModel->SetColumns(fColumns.isEmpty() ? QStringList{QStringLiteral("\x01")} : names);
     for (int i = 0; i < fColumns.size(); ++i)
         fModel->SetColumnTitle(i, fColumns[i]->Title());
-    applyLayout();
+}
+
+// Until a program adds columns of its own, the grid shows one column per
+// visible field of whatever dataset it is given.
+void TUxDBGrid::ensureDefaultColumns()
+{
+    if (!fDefaultColumns)
+        return;
+    DataSet* ds = GetDataSet();
+    qDeleteAll(fColumns);
+    fColumns.clear();
+    if (ds && fModel->LinkActive())
+        for (Field* f : ds->Fields())
+            if (f->Visible()) {
+                auto* column = new TUxDBGridColumn(this);
+                column->fFieldName = f->FieldName();
+                column->fTitleAlignment = uiAlignment(f->Alignment());
+                column->updateSrchField();
+                fColumns << column;
+            }
+    syncColumnsToModel();
 }
 
 TUxDBGridColumn* TUxDBGrid::AddColumn(const QString& AFieldName)
 {
+    if (fDefaultColumns) {
+        fDefaultColumns = false;
+        qDeleteAll(fColumns);
+        fColumns.clear();
+    }
     auto* column = new TUxDBGridColumn(this);
     column->fFieldName = AFieldName;
     column->updateSrchField();
@@ -726,6 +750,7 @@ TUxDBGridColumn* TUxDBGrid::AddLookupColumn(const QString& AFieldName, const QSt
 
 void TUxDBGrid::ClearColumns()
 {
+    fDefaultColumns = false;
     qDeleteAll(fColumns);
     fColumns.clear();
     syncColumnsToModel();
@@ -743,6 +768,7 @@ void TUxDBGrid::CreateCols(DataSet* ADataSet, const QString& AFieldNames)
         return;
     core::StringList list;
     core::BuildFieldList(ADataSet, list, AFieldNames);
+    fDefaultColumns = false;
     setUpdatesEnabled(false);
     qDeleteAll(fColumns);
     fColumns.clear();

@@ -267,7 +267,11 @@ public:
                                      int AWidth);
     void InitColumn(TUxDBGridColumn* AColumn, const QString& ATitle, int AWidth, bool AReadOnly);
     void InitColumn(const QString& AFieldName, const QString& ATitle, int AWidth, bool AReadOnly);
+    // Removes every column; the grid then shows none (default columns, one
+    // per visible field, exist only until the first column is added).
     void ClearColumns();
+    // Whether the columns are the default ones made from the fields.
+    bool DefaultColumns() const { return fDefaultColumns; }
     void CreateCols(core::TDAO* ADAO, const QString& AFieldNames);
     void CreateCols(core::DataSet* ADataSet, const QString& AFieldNames);
     void AdjustColumns();
@@ -443,6 +447,7 @@ protected:
 
 private:
     void syncColumnsToModel();
+    void ensureDefaultColumns();
     void applyLayout();
     void followDataSetRow(int ARow);
     void typeAhead(QChar AChar);
@@ -460,6 +465,7 @@ private:
     class TUxDBGridDelegate* fDelegate;
     class TUxDBGridTitle* fTitle;
     QList<TUxDBGridColumn*> fColumns;
+    bool fDefaultColumns = true; // no column added yet: one per visible field
     QPointer<core::TDAO> fDAO;
     QPointer<TUxDBGridInplaceEdit> fEditor;
     TUxDBGridAbsPanel* fPanel = nullptr;

@@ -770,6 +770,25 @@ TEST_F(DBGridTest, TabSkipsColumnsThatAreNoTabStops)
     EXPECT_EQ(ds.RecNo(), 2) << "the cursor follows the row";
 }
 
+TEST_F(DBGridTest, WithoutColumnsOfItsOwnTheGridShowsEveryVisibleField)
+{
+    ds.FieldByName(QStringLiteral("OBS"))->SetVisible(false);
+    TUxDBGrid plain;
+    plain.SetDataSource(&source);
+    EXPECT_TRUE(plain.DefaultColumns());
+    QStringList shown;
+    for (int i = 0; i < plain.ColumnCount(); ++i)
+        shown << plain.Columns(i)->FieldName();
+    EXPECT_EQ(shown, (QStringList{"ID", "NOME", "PRECO", "ATIVO", "SITUACAO", "DESCRICAO"}));
+    EXPECT_EQ(plain.model()->columnCount(), 6);
+    plain.AddColumn(QStringLiteral("NOME"));
+    EXPECT_FALSE(plain.DefaultColumns());
+    EXPECT_EQ(plain.ColumnCount(), 1);
+    plain.ClearColumns();
+    EXPECT_EQ(plain.model()->columnCount(), 0);
+    plain.SetDataSource(nullptr);
+}
+
 TEST_F(DBGridTest, CreateColsGivesNumbersAndDatesAFixedWidth)
 {
     struct Case {
