@@ -1,4 +1,4 @@
-// A data grid over 100,000 records: time to the first painted frame, time to
+// A data grid over 1,000 and 100,000 records: time to the first painted frame, time to
 // scroll to the last record, and the memory the grid itself adds.
 #include "core/data/field_factory.h"
 #include "core/data/mem_data_set.h"
@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -40,7 +41,8 @@ double residentKiB()
 
 MemDataSet& customers(int ARows)
 {
-    static MemDataSet* ds = nullptr;
+    static QHash<int, MemDataSet*> sets;
+    MemDataSet*& ds = sets[ARows];
     if (!ds) {
         FormatSettings::setCurrent(FormatSettings::brazilian());
         InstallDefaultFieldClasses();
@@ -69,6 +71,14 @@ void BM_DBGridOpenAndScrollToEnd(benchmark::State& state)
     source.SetDataSet(&ds);
     double firstPaintMs = 0, scrollMs = 0, closeMs = 0, rssDelta = -1, coldPaintMs = -1;
     qint64 reads = 0;
+    // Qt's own first-widget costs (style, fonts) are paid by an empty grid
+    // first, so the figures below are the data grid's.
+    {
+        TUxDBGrid warm;
+        warm.resize(800, 600);
+        warm.show();
+        warm.grab();
+    }
     double rewindMs = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -113,4 +123,4 @@ void BM_DBGridOpenAndScrollToEnd(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_DBGridOpenAndScrollToEnd)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_DBGridOpenAndScrollToEnd)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
