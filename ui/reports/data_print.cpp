@@ -41,7 +41,10 @@ void TReportColumn::SetGrouped(bool AValue)
 
 TReportGrid::TReportGrid(QWidget* AOwner) : TObjectGrid(AOwner)
 {
-    setFont(QFont(QStringLiteral("Verdana"), 8));
+    // Its own font, not the bold caption font of the box it sits in.
+    QFont f(QStringLiteral("Verdana"), 8);
+    f.setBold(false);
+    setFont(f);
     SetMoveObjects(true);
     SetCreateObjects(false);
 }
@@ -244,7 +247,8 @@ void TfmDataPrint::buildControls()
     bold.setPixelSize(9);
     bold.setBold(true);
     fBody->setFont(bold);
-    const QFont normal(QStringLiteral("Verdana"), 8);
+    QFont normal(QStringLiteral("Verdana"), 8);
+    normal.setBold(false);
     auto* titleLabel = new QLabel(QStringLiteral("Título do Relatório"), fBody);
     titleLabel->setFont(normal);
     titleLabel->setGeometry(16, 18, 348, 16);

@@ -274,6 +274,10 @@ TEST_F(ImageViewTest, LayoutAndWindowStateAreKeptPerUser)
     std::unique_ptr<TfmImageView> single(lorvane::ui::TBaseForm::Create<TfmImageView>(red));
     EXPECT_EQ(single->GridLayout(), gl1x1);
     EXPECT_FALSE(single->miExibir()->isEnabled());
+    single->show();
+    const QImage shot = lorvane::ui::testing::SaveScreenshot(single.get(), QStringLiteral("image_view_single"));
+    // The picture fills the middle of the window.
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(Qt::red));
     folder.WriteIni(QStringLiteral("[maria]\r\nIMAGE_VIEWER.layout=77\r\n"));
     std::unique_ptr<TfmImageView> odd(lorvane::ui::TBaseForm::Create<TfmImageView>(&hundred));
     EXPECT_EQ(odd->GridLayout(), gl1x1);

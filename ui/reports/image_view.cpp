@@ -90,6 +90,9 @@ void TfmImageView::init()
     fGrid = new QTableWidget(this);
     fGrid->horizontalHeader()->hide();
     fGrid->verticalHeader()->hide();
+    // Every cell takes an equal share of the grid, whatever its size.
+    fGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    fGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     fGrid->setShowGrid(false);
     fGrid->setFrameShape(QFrame::NoFrame);
     fGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -100,10 +103,10 @@ void TfmImageView::init()
     nav->setFixedHeight(23);
     fPrior = new QToolButton(nav);
     fPrior->setText(QStringLiteral("<< Anterior"));
-    fPrior->setFixedSize(60, 22);
+    fPrior->setFixedSize(std::max(60, fPrior->sizeHint().width()), 22);
     fNext = new QToolButton(nav);
     fNext->setText(QStringLiteral("Próxima >>"));
-    fNext->setFixedSize(60, 22);
+    fNext->setFixedSize(std::max(60, fNext->sizeHint().width()), 22);
     layout->addWidget(nav);
     connect(fPrior, &QToolButton::clicked, this, &TfmImageView::PriorPage);
     connect(fNext, &QToolButton::clicked, this, &TfmImageView::NextPage);
@@ -138,10 +141,23 @@ void TfmImageView::SetGridLayout(TGridLayout ALayout)
         const int idx = std::max(fGallery->ThumbIndex(), 0);
         fFirstThumb = perPage() * (idx / perPage());
     }
+    clearCells();
     const int d = GridDimension(fGridLayout);
     fGrid->setRowCount(d);
     fGrid->setColumnCount(d);
     refresh();
+}
+
+void TfmImageView::clearCells()
+{
+    // Hidden at once: the view deletes them later, and until then they
+    // would still show over the new cells.
+    for (int r = 0; r < fGrid->rowCount(); ++r)
+        for (int c = 0; c < fGrid->columnCount(); ++c)
+            if (QWidget* w = fGrid->cellWidget(r, c)) {
+                w->hide();
+                fGrid->removeCellWidget(r, c);
+            }
 }
 
 void TfmImageView::NextPage()
@@ -178,11 +194,6 @@ void TfmImageView::resizeEvent(QResizeEvent* e)
 
 void TfmImageView::layoutCells()
 {
-    const int d = GridDimension(fGridLayout);
-    for (int i = 0; i < d; ++i) {
-        fGrid->setColumnWidth(i, fGrid->viewport()->width() / d);
-        fGrid->setRowHeight(i, fGrid->viewport()->height() / d);
-    }
     // The two buttons meet in the middle of the window.
     fPrior->move(width() / 2 - fPrior->width(), 0);
     fNext->move(width() / 2, 0);
@@ -212,6 +223,7 @@ QImage TfmImageView::thumbImage(int index)
 void TfmImageView::refresh()
 {
     updateButtons();
+    clearCells();
     const int d = GridDimension(fGridLayout);
     for (int r = 0; r < d; ++r)
         for (int c = 0; c < d; ++c) {

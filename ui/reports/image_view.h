@@ -70,6 +70,7 @@ private:
     void updateButtons();
     void layoutCells();
     void refresh();
+    void clearCells();
     QImage thumbImage(int index);
 
     QImage fGraphic;
