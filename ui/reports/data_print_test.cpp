@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPdfDocument>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -294,6 +295,7 @@ TEST_F(DataPrintTest, TheReportShowsColumnsInGridOrderWithGroupsAndTotals)
     std::sort(table.Rows.begin(), table.Rows.end(), [](const auto& a, const auto& b) {
         return std::pair(a[1].toString(), a[2].toString()) < std::pair(b[1].toString(), b[2].toString());
     });
+    container->User()->SetName(QStringLiteral("JOANA"));
     auto form = makeForm();
     form->edTitle()->setText(QStringLiteral("Produtos por categoria"));
     column(form.get(), QStringLiteral("CATEGORIA"))->SetActive(false);
@@ -313,6 +315,7 @@ TEST_F(DataPrintTest, TheReportShowsColumnsInGridOrderWithGroupsAndTotals)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("Produtos por categoria")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Emitido por JOANA em"))) << "the logged-in user";
     const int header = text.indexOf(QStringLiteral("Valor"));
     ASSERT_GE(header, 0);
     EXPECT_LT(header, text.indexOf(QStringLiteral("Nome"), header)) << text.toStdString();
@@ -324,6 +327,15 @@ TEST_F(DataPrintTest, TheReportShowsColumnsInGridOrderWithGroupsAndTotals)
     EXPECT_GT(text.indexOf(QStringLiteral("55,00"), tintas), tintas);
     EXPECT_GT(text.indexOf(QStringLiteral("105,00")), text.indexOf(QStringLiteral("55,00")));
     EXPECT_LT(text.indexOf(QStringLiteral("Serrote")), tintas);
+
+    // The page as its reader sees it.
+    const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+    ASSERT_TRUE(builder->SaveAs(pdf));
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+    EXPECT_EQ(doc.pageCount(), 1);
+    EXPECT_TRUE(doc.getAllText(0).text().contains(QStringLiteral("1 de 1")));
+    doc.render(0, QSize(1240, 1754)).save(ui::testing::TestOutputDir() + QStringLiteral("/data_print_report.png"));
 }
 
 TEST_F(DataPrintTest, PrintingRowsOpensTheAssistantAndPrintingARecordNothing)

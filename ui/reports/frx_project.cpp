@@ -212,6 +212,14 @@ void TfrxProject::SetVariables(const QString& AName, const Variant& AValue)
     fPrepared = false;
 }
 
+QString TfrxProject::UserName() const
+{
+    if (!fUserName.isEmpty())
+        return fUserName;
+    core::TDAOContainer* container = core::DAOContainer();
+    return container && container->User() ? container->User()->Name() : QString();
+}
+
 bool TfrxProject::DoUserFunction(const QString& AName, const QList<Variant>& AArgs, Variant& AResult)
 {
     const auto num = [&](int i) { return core::VarToFloatDef(AArgs.value(i), 0); };
@@ -283,7 +291,7 @@ bool TfrxProject::PrepareReport()
     engine.setValueHook([this](const QString& name, Variant& value) {
         if (name != u"UserName")
             return false;
-        value = Variant(fUserName);
+        value = Variant(UserName());
         return true;
     });
     engine.setBeforePrint([this](ReportBand* b, int row) { DoBeforePrint(b, row); });

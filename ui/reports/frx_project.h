@@ -63,8 +63,10 @@ public:
     core::Variant GetVariables(const QString& AName) override;
     void SetVariables(const QString& AName, const core::Variant& AValue) override;
 
-    // The name "UserName" serves in report texts.
+    // The name "UserName" serves in report texts: the name set here, else
+    // the logged-in user's of the data-access container.
     void SetUserName(const QString& AName) { fUserName = AName; }
+    QString UserName() const;
     QString LogoImageLink;
 
     // Lays the report out; an error goes to the error box and leaves it unprepared.
