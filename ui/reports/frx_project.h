@@ -142,6 +142,7 @@ public:
     void SetColumnText(int AColumn, const QString& ATitle, const QString& AFieldName);
     void SetColumnVisible(int AColumn, bool AVisible);
     void SetGroupEnabled(int AGroup, const QString& ACondition, bool AEnabled);
+    void SendToMail(const QString& ASubject, const QString& AAddresses); // defined with the e-mail form
 
 protected:
     void CreateGroupBand(TReportGroup* AGroup) override;
