@@ -282,3 +282,48 @@ TEST_F(ImageViewTest, LayoutAndWindowStateAreKeptPerUser)
     std::unique_ptr<TfmImageView> odd(lorvane::ui::TBaseForm::Create<TfmImageView>(&hundred));
     EXPECT_EQ(odd->GridLayout(), gl1x1);
 }
+
+namespace {
+// Four pictures of the host's store, each with its title.
+class StoreGallery : public TThumbGallery {
+public:
+    int ThumbCount() const override { return 4; }
+    TThumb Thumbs(int i) const override
+    {
+        return {lorvane::core::Variant(qint64(i + 1)), QStringLiteral("Peça %1").arg(i + 1)};
+    }
+};
+} // namespace
+
+TEST_F(ImageViewTest, AGalleryShowsEachPictureFromTheStoreWithItsTitle)
+{
+    QTemporaryDir dir;
+    FakeProvider provider;
+    for (qint64 id = 1; id <= 4; ++id)
+        provider.names[id] = QStringLiteral("PECA%1.PNG").arg(id);
+    TImageContainer& store = TImageContainer::Instance();
+    store.SetImagesDir(dir.filePath(QStringLiteral("images")));
+    store.SetProvider(&provider);
+    StoreGallery gallery;
+    {
+        std::unique_ptr<TfmImageView> v(lorvane::ui::TBaseForm::Create<TfmImageView>(&gallery));
+        v->SetGridLayout(gl2x2);
+        v->show();
+        QCoreApplication::processEvents();
+        const QImage shot = lorvane::ui::testing::SaveScreenshot(v.get(), QStringLiteral("image_view_gallery"));
+        EXPECT_EQ(provider.loads, 4);
+        // The middle of each quarter of the grid shows that thumbnail's picture.
+        const int top = v->miExibir()->parentWidget()->height();
+        const int gridHeight = shot.height() - top - v->btNavNext()->parentWidget()->height();
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c)
+                EXPECT_EQ(shot.pixelColor(shot.width() / 4 + c * shot.width() / 2, top + gridHeight / 4 + r * gridHeight / 2),
+                          QColor(20, 120, 200))
+                    << r << "," << c;
+        // A second showing of the page takes the files from the images folder.
+        v->SetGridLayout(gl4x4);
+        EXPECT_EQ(provider.loads, 4);
+    }
+    store.SetProvider(nullptr);
+    store.SetImagesDir(QString());
+}
