@@ -587,6 +587,11 @@ void TfrxCustomReport::Execute(TReportDestination ADestination)
         ~After() { r->AfterExecute(); }
     } after{this};
     Reset();
+    // Each run prints the rows its own filters and parameters select: the
+    // DAOs are read again and the pages laid out again.
+    for (const QString& alias : fProject->DAOAliases())
+        fProject->FindDAO(alias)->Close();
+    fProject->Unprepare();
     InitExecute();
     SetupExecute();
     BeforeFilterDescription();

@@ -7,6 +7,9 @@
 
 #include "core/data/sql.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace lorvane;
@@ -334,4 +337,56 @@ TEST_F(ReportDAOTest, ADataSetSourceDescribesItsFields)
     DataSetReportSource nothing(static_cast<core::DataSet*>(nullptr));
     EXPECT_EQ(nothing.fieldCount(), 0);
     EXPECT_EQ(nothing.recordCount(), 0);
+}
+
+namespace {
+// A report of one category's products, the category a parameter of its DAO.
+class CategoryReport : public TfrxCustomReport {
+public:
+    explicit CategoryReport(core::TDAO* ADAO)
+    {
+        ReportPage* page = Project()->CreateDefaultPage();
+        ReportBand* data = page->addBand(BandType::MasterData, 5, QStringLiteral("MasterData1"));
+        data->DataSetName = QStringLiteral("dsPrd");
+        auto* m = new MemoView(data);
+        m->Text = QStringLiteral("<[dsPrd.\"NOME\"]>");
+        m->Width = 100;
+        m->Height = 4;
+        Project()->InitReportDAO(QStringLiteral("dsPrd"), ADAO);
+    }
+    QString Category;
+    int Runs = 0;
+
+protected:
+    void SetupExecute() override
+    {
+        SetDAOParam(Project()->FindDAO(QStringLiteral("dsPrd")), QStringLiteral("CATEGORIA"), Variant(Category),
+                    QStringLiteral("Categoria: ") + Category);
+    }
+    void AfterExecute() override { ++Runs; }
+};
+} // namespace
+
+TEST_F(ReportDAOTest, EachRunOfAReportPrintsTheRowsItsParametersSelectNow)
+{
+    auto dao = openProducts(QStringLiteral("SELECT * FROM PRODUTOS WHERE CATEGORIA = :CATEGORIA"));
+    CategoryReport r(dao.get());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("r.txt"));
+    const auto printed = [&] {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(f.readAll());
+    };
+    r.Category = QStringLiteral("Tintas");
+    ASSERT_TRUE(r.SaveAs(file));
+    EXPECT_TRUE(printed().contains(QStringLiteral("<Verniz>")));
+    EXPECT_FALSE(printed().contains(QStringLiteral("<Martelo>")));
+    r.Category = QStringLiteral("Ferragens");
+    ASSERT_TRUE(r.SaveAs(file));
+    EXPECT_TRUE(printed().contains(QStringLiteral("<Martelo>")));
+    EXPECT_FALSE(printed().contains(QStringLiteral("<Verniz>")));
+    EXPECT_EQ(r.Runs, 2);
+    // The description of a run does not pile up over runs.
+    EXPECT_EQ(r.FilterDescription(), QStringList{QStringLiteral("Categoria: Ferragens")});
 }
