@@ -54,7 +54,10 @@ const TypeRow* typeRow(TFieldType AType)
 
 TUxDBGridFilterEdit::TUxDBGridFilterEdit(QWidget* AOwner) : TUxCustomEdit(AOwner)
 {
+    // No raised frame, only the thin flat line that tells one column's edit
+    // from the next.
     setFrame(false);
+    setStyleSheet(QStringLiteral("border: 1px solid palette(mid);"));
     setFocusPolicy(Qt::ClickFocus);
 }
 
