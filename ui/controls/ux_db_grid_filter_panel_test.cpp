@@ -3,6 +3,7 @@
 #include "core/data/field_factory.h"
 #include "core/data/mem_data_set.h"
 #include "core/data/typed_fields.h"
+#include "core/util/exception_hook.h"
 #include "ui/controls/ux_edit_test_env_test.h"
 
 #include <QCheckBox>
@@ -238,6 +239,24 @@ TEST_F(FilterPanelTest, SortFieldOrHandlerNamesTheCondition)
     };
     panel->RebuildFilter();
     EXPECT_EQ(panel->Filter(), QStringLiteral("UPPER(USUARIO) STARTING WITH 'ANA'"));
+}
+
+TEST_F(FilterPanelTest, AFilterThatCannotBeBuiltKeepsTheFocusInItsEditAndIsReported)
+{
+    QStringList reported;
+    const ExceptionHook previous =
+        SetExceptionHook([&](const std::exception& AError) { reported << QString::fromUtf8(AError.what()); });
+    panel->OnGetColumnCondition = [](QObject*, TUxDBGridColumn*, const QString&, QString&) {
+        throw Exception(QStringLiteral("Valor de filtro inválido"));
+    };
+    filterBy(1, QStringLiteral("ab"));
+    SetExceptionHook(previous);
+    EXPECT_EQ(reported, QStringList{QString::fromUtf8("Valor de filtro inválido")});
+    EXPECT_TRUE(uxtest::waitUntil([&] { return edit(1)->hasFocus(); }));
+    EXPECT_EQ(panel->Filter(), QString());
+    EXPECT_TRUE(filters.isEmpty());
+    EXPECT_EQ(editChanges, 0);
+    EXPECT_TRUE(edit(1)->isModified()) << "leaving again tries again";
 }
 
 TEST_F(FilterPanelTest, HeaderCheckBoxMarksEveryRowAndLeavesTheListAtItsEnd)
