@@ -67,13 +67,16 @@ void BM_DBGridOpenAndScrollToEnd(benchmark::State& state)
     MemDataSet& ds = customers(int(state.range(0)));
     DataSource source;
     source.SetDataSet(&ds);
-    double firstPaintMs = 0, scrollMs = 0, rssDelta = 0;
+    double firstPaintMs = 0, scrollMs = 0, closeMs = 0, rssDelta = -1, coldPaintMs = -1;
     qint64 reads = 0;
+    double rewindMs = 0;
     for (auto _ : state) {
-        ds.First();
-        const double before = residentKiB();
         QElapsedTimer timer;
         timer.start();
+        ds.First();
+        rewindMs = double(timer.nsecsElapsed()) / 1e6;
+        const double before = residentKiB();
+        timer.restart();
         {
             TUxDBGrid grid;
             grid.resize(800, 600);
@@ -84,17 +87,26 @@ void BM_DBGridOpenAndScrollToEnd(benchmark::State& state)
             grid.show();
             grid.grab();
             firstPaintMs = double(timer.nsecsElapsed()) / 1e6;
-            rssDelta = residentKiB() - before;
+            // The first grid shows what it costs; later ones reuse freed memory.
+            if (rssDelta < 0) {
+                rssDelta = residentKiB() - before;
+                coldPaintMs = firstPaintMs;
+            }
             timer.restart();
             ds.Last();
             grid.grab();
             scrollMs = double(timer.nsecsElapsed()) / 1e6;
             reads = grid.Model()->CellReads();
+            timer.restart();
             grid.SetDataSource(nullptr);
         }
+        closeMs = double(timer.nsecsElapsed()) / 1e6;
     }
     state.counters["first_paint_ms"] = firstPaintMs;
     state.counters["scroll_to_end_ms"] = scrollMs;
+    state.counters["first_paint_cold_ms"] = coldPaintMs;
+    state.counters["close_ms"] = closeMs;
+    state.counters["dataset_first_ms"] = rewindMs;
     state.counters["rss_delta_KiB"] = rssDelta;
     state.counters["cells_read"] = double(reads);
 }

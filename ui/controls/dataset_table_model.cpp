@@ -413,6 +413,8 @@ QVariant DataSetTableModel::headerData(int ASection, Qt::Orientation AOrientatio
         }
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     }
+    if (AOrientation == Qt::Vertical)
+        return {}; // the indicator column shows no record numbers
     return QAbstractTableModel::headerData(ASection, AOrientation, ARole);
 }
 

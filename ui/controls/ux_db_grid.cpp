@@ -115,28 +115,47 @@ public:
     }
 
 protected:
+    // Title cells are fixed cells: a flat face, a line at the right and at
+    // the bottom, the caption in the column's title alignment and, on a
+    // sorted column, its arrow at the right.
     void paintSection(QPainter* APainter, const QRect& ARect, int ALogical) const override
     {
-        APainter->save();
-        QHeaderView::paintSection(APainter, ARect, ALogical);
-        APainter->restore();
         TUxDBGridColumn* column = fGrid->Columns(ALogical);
-        if (!column)
-            return;
-        const QString sortField = column->SortField();
-        if (sortField.isEmpty())
-            return;
-        for (const QString& entry : fGrid->SortedColList()) {
-            QString name, value;
-            core::SplitAt(entry, name, value, QLatin1Char('='));
-            if (name.compare(sortField, Qt::CaseInsensitive) != 0)
-                continue;
-            const QPixmap& arrow = value == QLatin1String("D") ? fDown : fUp;
-            if (!arrow.isNull())
-                APainter->drawPixmap(ARect.right() - 5 - arrow.width(),
-                                     ARect.top() + (ARect.height() - arrow.height()) / 2, arrow);
-            break;
+        APainter->save();
+        APainter->fillRect(ARect, palette().color(QPalette::Button));
+        APainter->setPen(palette().color(QPalette::Mid));
+        APainter->drawLine(ARect.topRight(), ARect.bottomRight());
+        APainter->drawLine(ARect.bottomLeft(), ARect.bottomRight());
+        const QPixmap* arrow = nullptr;
+        if (column) {
+            const QString sortField = column->SortField();
+            for (const QString& entry : fGrid->SortedColList()) {
+                QString name, value;
+                core::SplitAt(entry, name, value, QLatin1Char('='));
+                if (!sortField.isEmpty() && name.compare(sortField, Qt::CaseInsensitive) == 0) {
+                    arrow = value == QLatin1String("D") ? &fDown : &fUp;
+                    break;
+                }
+            }
         }
+        QRect text = ARect.adjusted(4, 0, -4, 0);
+        if (arrow && !arrow->isNull()) {
+            APainter->drawPixmap(ARect.right() - 5 - arrow->width(),
+                                 ARect.top() + (ARect.height() - arrow->height()) / 2, *arrow);
+            text.setRight(ARect.right() - 9 - arrow->width());
+        }
+        if (fGrid->fClickInfo.HitCol == ALogical && fGrid->fClickInfo.OverHitCol)
+            text.translate(1, 1);
+        const QString caption = model() ? model()->headerData(ALogical, Qt::Horizontal).toString() : QString();
+        const TAlignment align = column ? column->TitleAlignment() : taLeftJustify;
+        const Qt::Alignment h = align == taRightJustify ? Qt::AlignRight
+                                : align == taCenter     ? Qt::AlignHCenter
+                                                        : Qt::AlignLeft;
+        APainter->setPen(palette().color(QPalette::ButtonText));
+        APainter->setFont(font());
+        APainter->drawText(text, int(h | Qt::AlignVCenter),
+                           APainter->fontMetrics().elidedText(caption, Qt::ElideRight, text.width()));
+        APainter->restore();
     }
 
     void mousePressEvent(QMouseEvent* AEvent) override
@@ -313,6 +332,19 @@ void TUxDBGridColumn::SetVisible(bool AValue)
     const int i = Index();
     if (i >= 0)
         fGrid->setColumnHidden(i, !AValue);
+    fGrid->ColumnsChanged();
+}
+
+void TUxDBGridColumn::SetReadOnly(bool AValue)
+{
+    fReadOnly = AValue;
+    fGrid->ColumnsChanged();
+}
+
+void TUxDBGridColumn::SetTabStop(bool AValue)
+{
+    fTabStop = AValue;
+    fGrid->ColumnsChanged();
 }
 
 void TUxDBGridColumn::SetColor(const QColor& AValue)
@@ -1420,14 +1452,13 @@ void TUxDBGrid::refreshRowData()
         if (!active || first < 0)
             continue;
         const int n = (last < 0 ? fModel->rowCount() - 1 : last) - first + 1;
-        DataSet* ds = GetDataSet();
-        const core::TBookmark keep = ds->GetBookmark();
         try {
             for (int i = 0; i < n; ++i) {
                 const int row = first + i;
                 const int pos = fModel->RecordPosOfRow(row);
                 if (pos < 0)
                     continue;
+                fDrawingRow = row;
                 if (c->DataKind() == dkThumb && fShowThumbs) {
                     while (c->fRowThumbs.size() < row)
                         c->fRowThumbs << QString();
@@ -1447,10 +1478,10 @@ void TUxDBGrid::refreshRowData()
                 }
             }
         } catch (...) {
-            if (!keep.isEmpty() && ds->BookmarkValid(keep))
-                ds->GotoBookmark(keep);
+            fDrawingRow = -1;
             throw;
         }
+        fDrawingRow = -1;
     }
 }
 
@@ -1541,10 +1572,10 @@ bool TUxDBGrid::edit(const QModelIndex& AIndex, EditTrigger ATrigger, QEvent* AE
     if (!allowed)
         return false;
     TUxDBGridColumn* column = Columns(AIndex.column());
-    if (column && isBlobField(column->Field()) && ATrigger != QAbstractItemView::AllEditTriggers) {
-        // A blob opens the memo editor, never an in-place text.
+    // Typing never overwrites a blob's text in one line; its editor only
+    // offers the button to the memo editor.
+    if (column && isBlobField(column->Field()) && ATrigger == QAbstractItemView::AnyKeyPressed)
         return false;
-    }
     return QTableView::edit(AIndex, ATrigger, AEvent);
 }
 
@@ -1674,6 +1705,35 @@ void TUxDBGrid::SetFocus(const QString& ASelectedField)
 void TUxDBGrid::keyboardSearch(const QString&)
 {
     // Type-ahead searches the dataset (SearchField), not the shown texts.
+}
+
+QModelIndex TUxDBGrid::moveCursor(CursorAction ACursorAction, Qt::KeyboardModifiers AModifiers)
+{
+    const QModelIndex current = currentIndex();
+    if ((ACursorAction != MoveNext && ACursorAction != MovePrevious) || !current.isValid())
+        return QTableView::moveCursor(ACursorAction, AModifiers);
+    QList<int> stops;
+    for (int c = 0; c < fColumns.size(); ++c)
+        if (fColumns[c]->EffectiveTabStop() && !isColumnHidden(c))
+            stops << c;
+    if (stops.isEmpty())
+        return QTableView::moveCursor(ACursorAction, AModifiers);
+    int row = current.row();
+    int col = current.column();
+    if (ACursorAction == MoveNext) {
+        for (int c : std::as_const(stops))
+            if (c > col)
+                return fModel->index(row, c);
+        if (row + 1 < fModel->rowCount())
+            return fModel->index(row + 1, stops.first());
+    } else {
+        for (int i = int(stops.size()) - 1; i >= 0; --i)
+            if (stops[i] < col)
+                return fModel->index(row, stops[i]);
+        if (row > 0)
+            return fModel->index(row - 1, stops.last());
+    }
+    return current;
 }
 
 void TUxDBGrid::keyPressEvent(QKeyEvent* AEvent)
@@ -1845,7 +1905,7 @@ TUxDBGridInplaceEdit::TUxDBGridInplaceEdit(TUxDBGrid* AGrid, TUxDBGridColumn* AC
     fEditStyle = style.Style;
     fUseLookupList = style.UseLookupList;
     if (AColumn) {
-        setReadOnly(AColumn->ReadOnly());
+        setReadOnly(AColumn->ReadOnly() || isBlobField(AColumn->Field()));
         setAlignment(AColumn->Alignment() == taRightJustify ? Qt::AlignRight
                      : AColumn->Alignment() == taCenter     ? Qt::AlignHCenter
                                                             : Qt::AlignLeft);
@@ -1950,6 +2010,7 @@ void TUxDBGridInplaceEdit::DropDown()
                 fLookupList->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
                 fLookupList->setAttribute(Qt::WA_ShowWithoutActivating);
                 fLookupList->setFocusPolicy(Qt::NoFocus);
+                fLookupList->setFrameShape(QFrame::Box); // a floating list needs its own edge
                 fLookupList->setEditTriggers(QAbstractItemView::NoEditTriggers);
                 fLookupList->viewport()->installEventFilter(this);
                 fLookupModel = new DataSetTableModel(nullptr);
@@ -1982,6 +2043,7 @@ void TUxDBGridInplaceEdit::DropDown()
                 fPickList->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
                 fPickList->setAttribute(Qt::WA_ShowWithoutActivating);
                 fPickList->setFocusPolicy(Qt::NoFocus);
+                fPickList->setFrameShape(QFrame::Box);
                 fPickList->viewport()->installEventFilter(this);
             }
             fPickList->clear();

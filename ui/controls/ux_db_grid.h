@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/dao.h"
 #include "core/data/data_set.h"
 #include "ui/controls/dataset_table_model.h"
 #include "ui/controls/ux_edit_mask.h"
@@ -18,11 +19,6 @@
 
 class QListView;
 class QToolButton;
-
-namespace lorvane::core {
-class TDAO;
-class StringList;
-} // namespace lorvane::core
 
 namespace lorvane::ui {
 
@@ -113,7 +109,7 @@ public:
     int Width() const { return fWidth; }
     void SetWidth(int AValue);
     bool ReadOnly() const { return fReadOnly; }
-    void SetReadOnly(bool AValue) { fReadOnly = AValue; }
+    void SetReadOnly(bool AValue);
     bool Visible() const { return fVisible; }
     void SetVisible(bool AValue);
     QColor Color() const { return fColor; }
@@ -162,7 +158,7 @@ public:
     QString SortField() const;
     void SetSortField(const QString& AValue) { fSortField = AValue; }
     bool TabStop() const { return fTabStop; }
-    void SetTabStop(bool AValue) { fTabStop = AValue; }
+    void SetTabStop(bool AValue);
     int Tag() const { return fTag; }
     void SetTag(int AValue) { fTag = AValue; }
 
@@ -407,8 +403,9 @@ public:
     bool IsCheckCell(int ACol, int ARow) const;
     // True while a suggestion is being accepted.
     bool Suggesting() const { return fSuggesting; }
-    // The row being painted (-1 outside painting): IsChecked and the drawing
-    // events read their values from it.
+    // The row being painted or prepared (-1 otherwise): IsChecked, the
+    // drawing events and the thumbnail and control handlers read their
+    // values from it (Model()->ValueAt) instead of moving the cursor.
     int DrawingRow() const { return fDrawingRow; }
 
 Q_SIGNALS:
@@ -427,6 +424,8 @@ protected:
     void closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint AHint) override;
     void paintEvent(QPaintEvent* AEvent) override;
     void keyboardSearch(const QString& ASearch) override;
+    // Tab and Shift+Tab skip the columns that are no tab stops.
+    QModelIndex moveCursor(CursorAction ACursorAction, Qt::KeyboardModifiers AModifiers) override;
     // The lookup DAO of an alias text, through the process-wide container;
     // null without one.
     virtual core::TDAO* CreateLookupFromAlias(const QString& AAlias);
