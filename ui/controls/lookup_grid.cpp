@@ -49,39 +49,26 @@ void TLookupGrid::searchKey(const QString& AText, bool ABackspace)
 
 void TLookupGrid::HandleKey(QKeyEvent* AEvent)
 {
-    DataSet* ds = GetDataSet();
-    if (ds && !ds->Active())
-        ds = nullptr;
-    switch (AEvent->key()) {
-    case Qt::Key_Up:
-        if (ds)
-            ds->Prior();
-        return;
-    case Qt::Key_Down:
-        if (ds)
-            ds->Next();
-        return;
-    case Qt::Key_PageUp:
-        if (ds)
-            ds->MoveBy(-pageRows());
-        return;
-    case Qt::Key_PageDown:
-        if (ds)
-            ds->MoveBy(pageRows());
-        return;
-    case Qt::Key_Home:
-        if (ds)
-            ds->First();
-        return;
-    case Qt::Key_End:
-        if (ds)
-            ds->Last();
-        return;
-    case Qt::Key_Backspace:
+    // Moving keys move the list's cursor; the grid's current row follows it.
+    using Move = void (*)(DataSet*, int APage);
+    static const std::pair<int, Move> moves[] = {
+        {Qt::Key_Up, [](DataSet* D, int) { D->Prior(); }},
+        {Qt::Key_Down, [](DataSet* D, int) { D->Next(); }},
+        {Qt::Key_PageUp, [](DataSet* D, int APage) { D->MoveBy(-APage); }},
+        {Qt::Key_PageDown, [](DataSet* D, int APage) { D->MoveBy(APage); }},
+        {Qt::Key_Home, [](DataSet* D, int) { D->First(); }},
+        {Qt::Key_End, [](DataSet* D, int) { D->Last(); }},
+    };
+    for (const auto& [key, move] : moves)
+        if (AEvent->key() == key) {
+            DataSet* ds = GetDataSet();
+            if (ds && ds->Active())
+                move(ds, pageRows());
+            return;
+        }
+    if (AEvent->key() == Qt::Key_Backspace) {
         searchKey(QString(), true);
         return;
-    default:
-        break;
     }
     const QString text = AEvent->text();
     if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() <= 255)
