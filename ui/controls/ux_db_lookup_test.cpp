@@ -365,6 +365,14 @@ TEST_F(LookupComboTest, OpenListScreenshot)
 {
     bindToStates(QStringLiteral("NOME;UF"));
     combo->SetKeyValue(33);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    combo->setFocus();
+    ASSERT_TRUE(lorvane::ui::testing::WaitFor([&] { return combo->hasFocus(); }));
+    // Closed and focused, the text shows selected.
+    const QImage focused = lorvane::ui::testing::SaveScreenshot(&form, QStringLiteral("lookup_combo_focused"));
+    EXPECT_EQ(focused.pixelColor(combo->geometry().topLeft() + QPoint(combo->width() - combo->ButtonWidth() - 8, combo->height() / 2)),
+              combo->palette().color(QPalette::Highlight));
     combo->DropDown();
     TLookupGrid* grid = combo->LookupGrid();
     ASSERT_TRUE(lorvane::ui::testing::WaitFor([&] { return grid->isVisible(); }));
