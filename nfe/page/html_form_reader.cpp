@@ -7,6 +7,8 @@
 #include "core/util/text.h"
 
 #include <QDir>
+#include <QStringMatcher>
+#include <QVarLengthArray>
 #include <QFile>
 #include <QIODevice>
 #include <QTextStream>
@@ -335,6 +337,66 @@ char32_t namedEntity(QStringView name)
     return at->code;
 }
 
+// Walks text, giving plain(piece) for text that stays as it stands and
+// one(code) for each character reference (named, decimal or hexadecimal),
+// a non-breaking space given as a blank. An unknown name or an unfinished
+// reference stays as it stands.
+template <class Plain, class One>
+void decodeEntitiesInto(QStringView text, Plain&& plain, One&& one)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // Plain text up to the next reference goes over in one piece.
+        const qsizetype amp = text.indexOf(QLatin1Char('&'), i);
+        if (amp < 0) {
+            plain(text.mid(i));
+            break;
+        }
+        if (amp > i)
+            plain(text.mid(i, amp - i));
+        i = amp;
+        // The longest name of the table has 8 letters; a numeric reference
+        // holds at most 8 digits before its ";".
+        const qsizetype semi = text.mid(i + 1, 12).indexOf(QLatin1Char(';'));
+        char32_t code = 0;
+        if (semi > 0) {
+            const QStringView body = text.mid(i + 1, semi);
+            if (body.startsWith(QLatin1Char('#'))) {
+                const bool hex = body.size() > 1 && (body[1] == QLatin1Char('x') || body[1] == QLatin1Char('X'));
+                const QStringView digits = body.mid(hex ? 2 : 1);
+                bool ok = false;
+                const uint v = digits.isEmpty() ? 0 : digits.toUInt(&ok, hex ? 16 : 10);
+                if (ok && v > 0 && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF) && digits[0] != QLatin1Char('+')
+                    && digits[0] != QLatin1Char('-'))
+                    code = char32_t(v);
+            } else {
+                code = namedEntity(body);
+            }
+        }
+        if (code == 0) {
+            plain(text.mid(i, 1));
+            ++i;
+            continue;
+        }
+        one(code == 0xA0 ? char32_t(' ') : code);
+        i += semi + 2;
+    }
+}
+
+// A few letters grow when upper-cased whole ("ß" gives "SS"); letter by
+// letter keeps both texts aligned, position for position.
+QString upperCased(const QString& flat)
+{
+    QString upper = flat.toUpper();
+    if (upper.size() != flat.size()) {
+        upper = flat;
+        for (QChar& c : upper)
+            c = c.toUpper();
+    }
+    return upper;
+}
+
 } // namespace
 
 THTMLFormReader::THTMLFormReader()
@@ -365,16 +427,310 @@ void THTMLFormReader::SetFieldSep(const QString& value)
 void THTMLFormReader::SetHTML(const QString& value)
 {
     fHTMLDef = value;
-    fFlat = Flatten(value);
-    fHTML = fFlat.toUpper();
-    // A few letters grow when upper-cased ("ß" gives "SS"); letter by letter
-    // keeps both texts aligned, position for position.
-    if (fHTML.size() != fFlat.size()) {
-        fHTML = fFlat;
-        for (QChar& c : fHTML)
-            c = c.toUpper();
+    if (CanFlattenInOnePass()) {
+        FlattenInOnePass(value, fFlat, &fHTML);
+    } else {
+        fFlat = FlattenInSteps(value);
+        fHTML = upperCased(fFlat);
     }
     SetGroup(fHTML);
+}
+
+QString THTMLFormReader::Flatten(const QString& text) const
+{
+    if (!CanFlattenInOnePass())
+        return FlattenInSteps(text);
+    QString flat;
+    FlattenInOnePass(text, flat, nullptr);
+    return flat;
+}
+
+bool THTMLFormReader::CanFlattenInOnePass() const
+{
+    // With no blank in the separator, the blanks the clean-up drops or keeps
+    // are never part of a separator, so they can be held back until the next
+    // character shows what becomes of them.
+    return !fClearDoubleLineBreak && !fFieldSep1.isEmpty() && !fFieldSep1.contains(QLatin1Char(' '))
+        && !fLineBreak.contains(QLatin1Char(' '));
+}
+
+// Every replacement over the whole text, in the order they were added; each
+// one is found as QString::replace finds it, but the result is built in one
+// sweep however many times the text holds it.
+QString THTMLFormReader::ApplyReplacements(const QString& text) const
+{
+    QString s = text;
+    for (const auto& r : fReplacements) {
+        if (r->fOldStr.isEmpty())
+            continue;
+        const QStringMatcher matcher(r->fOldStr, Qt::CaseInsensitive);
+        qsizetype at = matcher.indexIn(QStringView(s), 0);
+        if (at < 0)
+            continue;
+        const QStringView src(s);
+        const qsizetype len = r->fOldStr.size();
+        QString out;
+        out.reserve(src.size() + (r->fNewStr.size() > len ? src.size() / 8 : 0));
+        qsizetype from = 0;
+        do {
+            out += src.mid(from, at - from);
+            out += r->fNewStr;
+            from = at + len;
+            at = matcher.indexIn(src, from);
+        } while (at >= 0);
+        out += src.mid(from);
+        s = std::move(out);
+    }
+    return s;
+}
+
+// The rules after the tags, as one stream: the line break becomes a
+// separator; blanks before a separator go, and so do those after it unless
+// the last of them ends the text; runs of blanks become one. Each rule that
+// matches a text (line break, separator) holds the characters that may still
+// begin a match until the next one decides, and tries again from the second
+// of them when a match fails, as a search from left to right would. The
+// upper-cased text is written beside the flattened one.
+class THTMLFormReader::Flattener {
+public:
+    Flattener(QStringView sep, QStringView lineBreak, bool upper, qsizetype expected)
+        : fSep(sep), fBreak(lineBreak), fUpper(upper)
+    {
+        fSep0 = sep.front().unicode();
+        fBreak0 = lineBreak.isEmpty() ? -1 : int(lineBreak.front().unicode());
+        grow(std::max<qsizetype>(expected, 64));
+    }
+
+    // Text that reaches the output: the common characters go straight on.
+    void Text(QStringView text)
+    {
+        for (const QChar qc : text) {
+            const char16_t c = qc.unicode();
+            if (fIdle && c != u' ' && c != fSep0 && int(c) != fBreak0) {
+                if (fBlank) {
+                    put(u' ');
+                    fBlank = false;
+                }
+                fAfterSep = false;
+                fSkipped = false;
+                put(c);
+            } else {
+                lineBreakRule(c);
+            }
+        }
+    }
+
+    void Char(char32_t code)
+    {
+        if (code > 0xFFFF) {
+            lineBreakRule(QChar::highSurrogate(code));
+            lineBreakRule(QChar::lowSurrogate(code));
+        } else {
+            lineBreakRule(char16_t(code));
+        }
+    }
+
+    void Finish(QString& flat, QString* upper)
+    {
+        while (!fBreakHeld.isEmpty()) {
+            const QVarLengthArray<char16_t, 8> held = fBreakHeld;
+            fBreakHeld.clear();
+            separatorRule(held[0]);
+            for (qsizetype i = 1; i < held.size(); ++i)
+                lineBreakRule(held[i]);
+        }
+        while (!fSepHeld.isEmpty()) {
+            const QVarLengthArray<char16_t, 8> held = fSepHeld;
+            fSepHeld.clear();
+            blankRule(held[0]);
+            for (qsizetype i = 1; i < held.size(); ++i)
+                separatorRule(held[i]);
+        }
+        // Blanks at the end: one stays, after a separator as elsewhere.
+        if (fBlank || (fAfterSep && fSkipped))
+            put(u' ');
+        fFlat.resize(fSize);
+        flat = std::move(fFlat);
+        if (upper) {
+            fUpperText.resize(fSize);
+            // Only a letter outside the basic plane has no upper case of its
+            // own character by character; such a text is upper-cased whole.
+            *upper = fSurrogates ? upperCased(flat) : std::move(fUpperText);
+        }
+    }
+
+private:
+    void lineBreakRule(char16_t c)
+    {
+        if (fBreak.isEmpty()) {
+            separatorRule(c);
+            return;
+        }
+        if (c == fBreak[fBreakHeld.size()].unicode()) {
+            fBreakHeld.append(c);
+            if (fBreakHeld.size() == fBreak.size()) {
+                fBreakHeld.clear();
+                for (const QChar s : fSep)
+                    separatorRule(s.unicode());
+            }
+            updateIdle();
+            return;
+        }
+        if (fBreakHeld.isEmpty()) {
+            separatorRule(c);
+            return;
+        }
+        QVarLengthArray<char16_t, 8> held = fBreakHeld;
+        held.append(c);
+        fBreakHeld.clear();
+        updateIdle();
+        separatorRule(held[0]);
+        for (qsizetype i = 1; i < held.size(); ++i)
+            lineBreakRule(held[i]);
+    }
+
+    void separatorRule(char16_t c)
+    {
+        if (c == fSep[fSepHeld.size()].unicode()) {
+            fSepHeld.append(c);
+            if (fSepHeld.size() == fSep.size()) {
+                fSepHeld.clear();
+                // The blanks before it go, and those after it will.
+                fBlank = false;
+                for (const QChar s : fSep)
+                    put(s.unicode());
+                fAfterSep = true;
+                fSkipped = false;
+            }
+            updateIdle();
+            return;
+        }
+        if (fSepHeld.isEmpty()) {
+            blankRule(c);
+            return;
+        }
+        QVarLengthArray<char16_t, 8> held = fSepHeld;
+        held.append(c);
+        fSepHeld.clear();
+        updateIdle();
+        blankRule(held[0]);
+        for (qsizetype i = 1; i < held.size(); ++i)
+            separatorRule(held[i]);
+    }
+
+    void blankRule(char16_t c)
+    {
+        if (c == u' ') {
+            if (fAfterSep)
+                fSkipped = true;
+            else
+                fBlank = true;
+            return;
+        }
+        if (fBlank) {
+            put(u' ');
+            fBlank = false;
+        }
+        fAfterSep = false;
+        fSkipped = false;
+        put(c);
+    }
+
+    void updateIdle() { fIdle = fBreakHeld.isEmpty() && fSepHeld.isEmpty(); }
+
+    void put(char16_t c)
+    {
+        if (fSize == fCapacity)
+            grow(fCapacity * 2);
+        fFlatData[fSize] = c;
+        if (fUpper) {
+            char16_t u = c;
+            if (c < 0x80) {
+                if (c >= u'a' && c <= u'z')
+                    u = char16_t(c - 32);
+            } else if (QChar::isSurrogate(c)) {
+                fSurrogates = true;
+            } else {
+                u = QChar::toUpper(c);
+            }
+            fUpperData[fSize] = u;
+        }
+        ++fSize;
+    }
+
+    void grow(qsizetype capacity)
+    {
+        fCapacity = capacity;
+        fFlat.resize(capacity);
+        fFlatData = reinterpret_cast<char16_t*>(fFlat.data());
+        if (fUpper) {
+            fUpperText.resize(capacity);
+            fUpperData = reinterpret_cast<char16_t*>(fUpperText.data());
+        }
+    }
+
+    QStringView fSep;
+    QStringView fBreak;
+    bool fUpper;
+    char16_t fSep0 = 0;
+    int fBreak0 = -1;
+    QVarLengthArray<char16_t, 8> fBreakHeld;
+    QVarLengthArray<char16_t, 8> fSepHeld;
+    bool fIdle = true;
+    // A blank waits for the character after it; after a separator blanks
+    // are skipped, but one that ends the text stays.
+    bool fBlank = false;
+    bool fAfterSep = false;
+    bool fSkipped = false;
+    bool fSurrogates = false;
+    QString fFlat;
+    QString fUpperText;
+    char16_t* fFlatData = nullptr;
+    char16_t* fUpperData = nullptr;
+    qsizetype fSize = 0;
+    qsizetype fCapacity = 0;
+};
+
+void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QString* upper) const
+{
+    const QString replaced = ApplyReplacements(text);
+    const QStringView src(replaced);
+    Flattener out(fFieldSep1, fLineBreak, upper != nullptr, src.size() / 2 + 16);
+    auto textOut = [this, &out](QStringView piece) {
+        if (fDecodeEntities && piece.contains(QLatin1Char('&')))
+            decodeEntitiesInto(
+                piece, [&out](QStringView plain) { out.Text(plain); }, [&out](char32_t code) { out.Char(code); });
+        else
+            out.Text(piece);
+    };
+    // Tags, taken left to right as FlattenInSteps takes them; a tag's text
+    // is handed over without decoding, a tag reused the same buffer.
+    QString tag;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype lt = src.indexOf(QLatin1Char('<'), pos);
+        if (lt < 0)
+            break;
+        const qsizetype gt = src.indexOf(QLatin1Char('>'), lt);
+        if (gt < 0)
+            break;
+        textOut(src.mid(pos, lt - pos));
+        qsizetype b = lt + 1;
+        qsizetype e = gt;
+        while (b < e && src[b].unicode() <= 0x20)
+            ++b;
+        while (e > b && src[e - 1].unicode() <= 0x20)
+            --e;
+        tag.resize(e - b);
+        std::copy(src.begin() + b, src.begin() + e, tag.data());
+        out.Text(TagToText(tag));
+        pos = gt + 1;
+    }
+    const qsizetype open = src.indexOf(QLatin1Char('<'), pos);
+    textOut(src.mid(pos, open < 0 ? src.size() - pos : open - pos));
+    if (open >= 0)
+        out.Text(src.mid(open));
+    out.Finish(flat, upper);
 }
 
 void THTMLFormReader::LoadFrom(const QString& AFileName)
@@ -413,7 +769,7 @@ void THTMLFormReader::appendText(QString& out, QStringView text) const
         out += text;
 }
 
-QString THTMLFormReader::Flatten(const QString& text) const
+QString THTMLFormReader::FlattenInSteps(const QString& text) const
 {
     QString s = text;
     for (const auto& r : fReplacements)
@@ -680,49 +1036,16 @@ QString THTMLFormReader::DecodeEntities(QStringView text)
 {
     QString out;
     out.reserve(text.size());
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        // Plain text up to the next reference goes over in one piece.
-        const qsizetype amp = text.indexOf(QLatin1Char('&'), i);
-        if (amp < 0) {
-            out += text.mid(i);
-            break;
-        }
-        out += text.mid(i, amp - i);
-        i = amp;
-        const QChar c = text[i];
-        // The longest name of the table has 8 letters; a numeric reference
-        // holds at most 8 digits before its ";".
-        const qsizetype semi = text.mid(i + 1, 12).indexOf(QLatin1Char(';'));
-        char32_t code = 0;
-        if (semi > 0) {
-            const QStringView body = text.mid(i + 1, semi);
-            if (body.startsWith(QLatin1Char('#'))) {
-                const bool hex = body.size() > 1 && (body[1] == QLatin1Char('x') || body[1] == QLatin1Char('X'));
-                const QStringView digits = body.mid(hex ? 2 : 1);
-                bool ok = false;
-                const uint v = digits.isEmpty() ? 0 : digits.toUInt(&ok, hex ? 16 : 10);
-                if (ok && v > 0 && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF) && digits[0] != QLatin1Char('+')
-                    && digits[0] != QLatin1Char('-'))
-                    code = char32_t(v);
+    decodeEntitiesInto(
+        text, [&out](QStringView plain) { out += plain; },
+        [&out](char32_t code) {
+            if (code > 0xFFFF) {
+                out += QChar(QChar::highSurrogate(code));
+                out += QChar(QChar::lowSurrogate(code));
             } else {
-                code = namedEntity(body);
+                out += QChar(char16_t(code));
             }
-        }
-        if (code == 0) {
-            out += c;
-            ++i;
-            continue;
-        }
-        if (code == 0xA0)
-            out += QLatin1Char(' ');
-        else if (code > 0xFFFF)
-            out += QString::fromUcs4(&code, 1);
-        else
-            out += QChar(char16_t(code));
-        i += semi + 2;
-    }
+        });
     return out;
 }
 

@@ -180,6 +180,132 @@ struct THTMLToXMLConverter::Span {
     bool Found() const { return from >= 0; }
 };
 
+// Every text that stands between two separators of the flattened page
+// (a label, a value, a title), with the places where it stands, so that
+// finding a label in a section is a look-up and a search over a few
+// places instead of a search through the section's text. Built in one sweep
+// over the page; a label holding a character of the separator cannot be
+// told apart from its neighbours this way and is searched in the text.
+class THTMLToXMLConverter::LabelIndex {
+public:
+    LabelIndex(QStringView page, QStringView sep) : fPage(page), fSep(sep)
+    {
+        // Every place the separator stands, overlapping ones too.
+        std::vector<qsizetype> seps;
+        const QChar first = sep.front();
+        for (qsizetype at = page.indexOf(first); at >= 0; at = page.indexOf(first, at + 1))
+            if (page.mid(at).startsWith(sep))
+                seps.push_back(at);
+        // The text after each separator runs to the first separator that
+        // starts at or after its end.
+        struct Entry {
+            quint32 hash;
+            qsizetype at;
+            qsizetype length;
+        };
+        std::vector<Entry> entries;
+        entries.reserve(seps.size());
+        size_t next = 0;
+        for (size_t i = 0; i < seps.size(); ++i) {
+            const qsizetype from = seps[i] + sep.size();
+            if (next <= i)
+                next = i + 1;
+            while (next < seps.size() && seps[next] < from)
+                ++next;
+            if (next == seps.size())
+                break;
+            const qsizetype length = seps[next] - from;
+            entries.push_back({hashOf(page.mid(from, length)), seps[i], length});
+        }
+        // One slot per distinct text; places grouped by text, each group in
+        // page order.
+        size_t slots = 16;
+        while (slots < entries.size() * 2)
+            slots *= 2;
+        fSlots.assign(slots, Slot{});
+        fMask = slots - 1;
+        std::vector<quint32> groupOf(entries.size());
+        std::vector<quint32> counts;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Entry& e = entries[i];
+            const QStringView text = page.mid(e.at + sep.size(), e.length);
+            size_t s = e.hash & fMask;
+            for (;;) {
+                Slot& slot = fSlots[s];
+                if (slot.count == 0) {
+                    slot.hash = e.hash;
+                    slot.at = e.at;
+                    slot.length = e.length;
+                    slot.count = 1;
+                    slot.group = quint32(counts.size());
+                    counts.push_back(0);
+                    break;
+                }
+                if (slot.hash == e.hash && slot.length == e.length
+                    && page.mid(slot.at + sep.size(), slot.length) == text)
+                    break;
+                s = (s + 1) & fMask;
+            }
+            groupOf[i] = fSlots[s].group;
+            ++counts[fSlots[s].group];
+        }
+        fStart.resize(counts.size() + 1);
+        fStart[0] = 0;
+        for (size_t g = 0; g < counts.size(); ++g)
+            fStart[g + 1] = fStart[g] + counts[g];
+        fPlaces.resize(entries.size());
+        std::vector<quint32> fill(fStart.begin(), fStart.end() - 1);
+        for (size_t i = 0; i < entries.size(); ++i)
+            fPlaces[fill[groupOf[i]]++] = entries[i].at;
+    }
+
+    bool Indexable(QStringView label) const
+    {
+        for (const QChar c : label)
+            if (fSep.contains(c))
+                return false;
+        return !label.isEmpty();
+    }
+
+    // The places (ascending) where separator, label, separator stand.
+    std::pair<const qsizetype*, const qsizetype*> Places(QStringView label) const
+    {
+        const quint32 hash = hashOf(label);
+        for (size_t s = hash & fMask;; s = (s + 1) & fMask) {
+            const Slot& slot = fSlots[s];
+            if (slot.count == 0)
+                return {nullptr, nullptr};
+            if (slot.hash == hash && slot.length == label.size()
+                && fPage.mid(slot.at + fSep.size(), slot.length) == label)
+                return {fPlaces.data() + fStart[slot.group], fPlaces.data() + fStart[slot.group + 1]};
+        }
+    }
+
+private:
+    struct Slot {
+        quint32 hash = 0;
+        quint32 count = 0;
+        quint32 group = 0;
+        qsizetype at = 0;
+        qsizetype length = 0;
+    };
+
+    static quint32 hashOf(QStringView text)
+    {
+        quint32 h = 2166136261u;
+        for (const QChar c : text)
+            h = (h ^ c.unicode()) * 16777619u;
+        return h;
+    }
+
+    QStringView fPage;
+    QStringView fSep;
+    std::vector<Slot> fSlots;
+    size_t fMask = 0;
+    std::vector<quint32> fStart;
+    std::vector<qsizetype> fPlaces;
+};
+
 // Labelled values of one section. A label is matched whole (the separator
 // before and after it), in the first of its forms the section shows; each
 // occurrence is read once, so asking again gives the next one. Values come
@@ -187,14 +313,15 @@ struct THTMLToXMLConverter::Span {
 class THTMLToXMLConverter::Fields {
 public:
     Fields(const THTMLToXMLConverter& owner, const Span& span)
-        : fUpper(owner.FlatHTML()), fText(owner.FlatText()), fSep(owner.FieldSep()), fSpan(span)
+        : fUpper(owner.FlatHTML()), fText(owner.FlatText()), fSep(owner.FieldSep()), fSpan(span),
+          fIndex(owner.fIndex.get())
     {
     }
 
     bool Has(const QStringList& labels) const
     {
         for (const QString& label : labels)
-            if (locate(key(label)) >= 0)
+            if (locate(label) >= 0)
                 return true;
         return false;
     }
@@ -202,12 +329,11 @@ public:
     QString Text(const QStringList& labels, int maxLength = 0)
     {
         for (const QString& label : labels) {
-            const QString& k = key(label);
-            const qsizetype at = locate(k);
+            const qsizetype at = locate(label);
             if (at < 0)
                 continue;
             fUsed.push_back(at);
-            const qsizetype from = at + k.size();
+            const qsizetype from = at + label.size() + 2 * fSep.size();
             qsizetype end = fUpper.indexOf(fSep, from);
             if (end < 0 || end > fSpan.to)
                 end = fSpan.to;
@@ -264,19 +390,32 @@ private:
         return fKey;
     }
 
-    qsizetype locate(const QString& k) const
+    bool used(qsizetype at) const { return std::find(fUsed.begin(), fUsed.end(), at) != fUsed.end(); }
+
+    // Where the first occurrence of the label not yet read stands in the
+    // span, or -1.
+    qsizetype locate(const QString& label) const
     {
         if (!fSpan.Found())
             return -1;
+        if (fIndex && fIndex->Indexable(label)) {
+            const qsizetype length = label.size() + 2 * fSep.size();
+            auto [at, end] = fIndex->Places(label);
+            for (at = std::lower_bound(at, end, fSpan.from); at != end && *at + length <= fSpan.to; ++at)
+                if (!used(*at))
+                    return *at;
+            return -1;
+        }
         // Searched within the span only: a label a product lacks must not
         // cost a search through the rest of the page.
+        const QString& k = key(label);
         const QStringView area = fUpper.first(fSpan.to);
         qsizetype from = fSpan.from;
         for (;;) {
             const qsizetype at = area.indexOf(k, from);
             if (at < 0)
                 return -1;
-            if (std::find(fUsed.begin(), fUsed.end(), at) == fUsed.end())
+            if (!used(at))
                 return at;
             from = at + 1;
         }
@@ -286,6 +425,7 @@ private:
     QStringView fText;
     const QString& fSep;
     Span fSpan;
+    const LabelIndex* fIndex;
     std::vector<qsizetype> fUsed;
     mutable QString fKey;
 };
@@ -383,13 +523,26 @@ THTMLToXMLConverter::Span THTMLToXMLConverter::Section(const QStringList& titles
     const QStringView page = QStringView(FlatHTML()).first(within.to);
     const QString& sep = FieldSep();
     for (const QString& title : titles) {
-        const QString shown = sep + title + sep;
+        const qsizetype shownLength = title.size() + 2 * sep.size();
         for (const QString* mark : {&kTabTitle, &kBoxTitle}) {
-            const qsizetype at = page.indexOf(*mark + shown, within.from);
+            qsizetype at = -1;
+            if (fIndex && fIndex->Indexable(title)) {
+                // The title's places in the span, the first with the mark
+                // just before it.
+                auto [place, end] = fIndex->Places(title);
+                for (place = std::lower_bound(place, end, within.from + mark->size());
+                     place != end && *place + shownLength <= within.to; ++place)
+                    if (page.mid(*place - mark->size(), mark->size()) == *mark) {
+                        at = *place - mark->size();
+                        break;
+                    }
+            } else {
+                at = page.indexOf(*mark + sep + title + sep, within.from);
+            }
             if (at < 0)
                 continue;
             Span s;
-            s.from = at + mark->size() + shown.size() - sep.size();
+            s.from = at + mark->size() + shownLength - sep.size();
             s.to = within.to;
             const qsizetype nextTab = page.indexOf(kTabTitle, s.from);
             if (nextTab >= 0)
@@ -420,6 +573,9 @@ TDateTime THTMLToXMLConverter::PageDate(const QString& shown)
 
 void THTMLToXMLConverter::Convert()
 {
+    fIndex.reset();
+    if (fIndexLabels && !FieldSep().isEmpty())
+        fIndex = std::make_unique<LabelIndex>(FlatHTML(), FieldSep());
     fNFe = std::make_unique<TNFe>();
     fKey.clear();
     fLayoutShown.clear();
