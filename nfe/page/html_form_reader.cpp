@@ -13,7 +13,12 @@
 #include <QIODevice>
 #include <QTextStream>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
+#include <functional>
 
 namespace lorvane::nfe {
 
@@ -340,18 +345,23 @@ char32_t namedEntity(QStringView name)
 // Walks text, giving plain(piece) for text that stays as it stands and
 // one(code) for each character reference (named, decimal or hexadecimal),
 // a non-breaking space given as a blank. An unknown name or an unfinished
-// reference stays as it stands.
+// reference stays as it stands. Stops at the first place at or after
+// stopAt that is not inside a reference, and gives that place: a text
+// whose end is still to come is walked up to where a reference can no
+// longer reach beyond what is known.
 template <class Plain, class One>
-void decodeEntitiesInto(QStringView text, Plain&& plain, One&& one)
+qsizetype decodeEntitiesInto(QStringView text, Plain&& plain, One&& one, qsizetype stopAt = -1)
 {
     const qsizetype n = text.size();
+    if (stopAt < 0 || stopAt > n)
+        stopAt = n; // the whole text
     qsizetype i = 0;
-    while (i < n) {
+    while (i < stopAt) {
         // Plain text up to the next reference goes over in one piece.
-        const qsizetype amp = text.indexOf(QLatin1Char('&'), i);
+        const qsizetype amp = text.first(stopAt).indexOf(QLatin1Char('&'), i);
         if (amp < 0) {
-            plain(text.mid(i));
-            break;
+            plain(text.mid(i, stopAt - i));
+            return stopAt;
         }
         if (amp > i)
             plain(text.mid(i, amp - i));
@@ -382,6 +392,26 @@ void decodeEntitiesInto(QStringView text, Plain&& plain, One&& one)
         one(code == 0xA0 ? char32_t(' ') : code);
         i += semi + 2;
     }
+    return i;
+}
+
+// A page of several megabytes is written into fresh memory, and a first
+// touch of each 4 kB page costs more than the writing itself on some
+// systems: large pages cut those touches by hundreds.
+void adviseLargePages(void* data, qsizetype bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr quintptr kLarge = quintptr(2) << 20;
+    if (bytes < qsizetype(2 * kLarge))
+        return;
+    const quintptr begin = (quintptr(data) + kLarge - 1) & ~(kLarge - 1);
+    const quintptr end = (quintptr(data) + quintptr(bytes)) & ~(kLarge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
 }
 
 // A few letters grow when upper-cased whole ("ß" gives "SS"); letter by
@@ -454,36 +484,6 @@ bool THTMLFormReader::CanFlattenInOnePass() const
         && !fLineBreak.contains(QLatin1Char(' '));
 }
 
-// Every replacement over the whole text, in the order they were added; each
-// one is found as QString::replace finds it, but the result is built in one
-// sweep however many times the text holds it.
-QString THTMLFormReader::ApplyReplacements(const QString& text) const
-{
-    QString s = text;
-    for (const auto& r : fReplacements) {
-        if (r->fOldStr.isEmpty())
-            continue;
-        const QStringMatcher matcher(r->fOldStr, Qt::CaseInsensitive);
-        qsizetype at = matcher.indexIn(QStringView(s), 0);
-        if (at < 0)
-            continue;
-        const QStringView src(s);
-        const qsizetype len = r->fOldStr.size();
-        QString out;
-        out.reserve(src.size() + (r->fNewStr.size() > len ? src.size() / 8 : 0));
-        qsizetype from = 0;
-        do {
-            out += src.mid(from, at - from);
-            out += r->fNewStr;
-            from = at + len;
-            at = matcher.indexIn(src, from);
-        } while (at >= 0);
-        out += src.mid(from);
-        s = std::move(out);
-    }
-    return s;
-}
-
 // The rules after the tags, as one stream: the line break becomes a
 // separator; blanks before a separator go, and so do those after it unless
 // the last of them ends the text; runs of blanks become one. Each rule that
@@ -501,21 +501,37 @@ public:
         grow(std::max<qsizetype>(expected, 64));
     }
 
-    // Text that reaches the output: the common characters go straight on.
+    // Text that reaches the output: runs of common characters go straight
+    // on, and so does a blank when no match is under way.
     void Text(QStringView text)
     {
-        for (const QChar qc : text) {
-            const char16_t c = qc.unicode();
-            if (fIdle && c != u' ' && c != fSep0 && int(c) != fBreak0) {
+        const char16_t* p = text.utf16();
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        while (i < n) {
+            if (!fIdle) {
+                lineBreakRule(p[i++]);
+                continue;
+            }
+            qsizetype j = i;
+            while (j < n && p[j] != u' ' && p[j] != fSep0 && int(p[j]) != fBreak0)
+                ++j;
+            if (j > i) {
                 if (fBlank) {
                     put(u' ');
                     fBlank = false;
                 }
                 fAfterSep = false;
                 fSkipped = false;
-                put(c);
+                putRun(p + i, j - i);
+                i = j;
+                continue;
+            }
+            if (p[i] == u' ') {
+                blankRule(u' ');
+                ++i;
             } else {
-                lineBreakRule(c);
+                lineBreakRule(p[i++]);
             }
         }
     }
@@ -658,14 +674,36 @@ private:
         ++fSize;
     }
 
+    void putRun(const char16_t* p, qsizetype n)
+    {
+        if (fSize + n > fCapacity)
+            grow(std::max(fCapacity * 2, fSize + n));
+        std::copy(p, p + n, fFlatData + fSize);
+        if (fUpper) {
+            char16_t* u = fUpperData + fSize;
+            for (qsizetype i = 0; i < n; ++i) {
+                const char16_t c = p[i];
+                if (c < 0x80)
+                    u[i] = (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+                else if (QChar::isSurrogate(c))
+                    u[i] = c, fSurrogates = true;
+                else
+                    u[i] = QChar::toUpper(c);
+            }
+        }
+        fSize += n;
+    }
+
     void grow(qsizetype capacity)
     {
         fCapacity = capacity;
         fFlat.resize(capacity);
         fFlatData = reinterpret_cast<char16_t*>(fFlat.data());
+        adviseLargePages(fFlatData, capacity * 2);
         if (fUpper) {
             fUpperText.resize(capacity);
             fUpperData = reinterpret_cast<char16_t*>(fUpperText.data());
+            adviseLargePages(fUpperData, capacity * 2);
         }
     }
 
@@ -691,45 +729,251 @@ private:
     qsizetype fCapacity = 0;
 };
 
+namespace {
+
+// Finds a text without regard to case, as QStringMatcher does. A pattern
+// of ASCII characters with one that is not a letter is found by looking for
+// that character alone, at memory speed, and comparing the rest around it:
+// only ASCII letters, the long s and the Kelvin sign fold to an ASCII
+// character.
+class CaselessFinder {
+public:
+    explicit CaselessFinder(const QString& pattern) : fPattern(pattern), fMatcher(pattern, Qt::CaseInsensitive)
+    {
+        bool ascii = true;
+        for (const QChar c : pattern)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii)
+            for (qsizetype i = 0; i < pattern.size() && fAnchor < 0; ++i)
+                if (!isAsciiLetter(pattern[i].unicode()))
+                    fAnchor = i;
+    }
+
+    qsizetype indexIn(QStringView text, qsizetype from) const
+    {
+        if (fAnchor < 0)
+            return fMatcher.indexIn(text, from);
+        const QChar anchor = fPattern[fAnchor];
+        const qsizetype length = fPattern.size();
+        for (qsizetype at = text.indexOf(anchor, from + fAnchor); at >= 0; at = text.indexOf(anchor, at + 1)) {
+            const qsizetype start = at - fAnchor;
+            if (start + length > text.size())
+                return -1;
+            if (matchesAt(text, start))
+                return start;
+        }
+        return -1;
+    }
+
+private:
+    static bool isAsciiLetter(char16_t c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; }
+
+    bool matchesAt(QStringView text, qsizetype start) const
+    {
+        for (qsizetype k = 0; k < fPattern.size(); ++k) {
+            const char16_t p = fPattern[k].unicode();
+            const char16_t h = text[start + k].unicode();
+            if (h == p)
+                continue;
+            if (!isAsciiLetter(p))
+                return false;
+            const char16_t lower = p | 0x20;
+            if (h < 0x80 ? (h | 0x20) != lower || !isAsciiLetter(h)
+                         : !((h == 0x017F && lower == u's') || (h == 0x212A && lower == u'k')))
+                return false;
+        }
+        return true;
+    }
+
+    QString fPattern;
+    QStringMatcher fMatcher;
+    qsizetype fAnchor = -1;
+};
+
+// One replacement as a stage of the stream: the text is handed over in
+// pieces, and the few characters at the end of a piece that may begin an
+// occurrence completed by the next piece are held back. Every occurrence
+// found whole is the one a search through the whole text finds, as an
+// occurrence cannot start before the end of the previous one.
+class ReplaceStage {
+public:
+    explicit ReplaceStage(const TReplacement& r) : fMatcher(r.fOldStr), fNew(r.fNewStr), fLength(r.fOldStr.size()) {}
+
+    template <class Next>
+    void Push(QStringView piece, Next&& next)
+    {
+        QStringView text = piece;
+        if (!fHeld.isEmpty()) {
+            fBuffer.resize(0);
+            fBuffer += fHeld;
+            fBuffer += piece;
+            text = fBuffer;
+        }
+        const qsizetype safeEnd = std::max<qsizetype>(0, text.size() - fLength + 1);
+        qsizetype at = fMatcher.indexIn(text, 0);
+        if (at < 0) {
+            next(text.first(safeEnd));
+        } else {
+            fOut.resize(0);
+            qsizetype from = 0;
+            for (; at >= 0; at = fMatcher.indexIn(text, from)) {
+                fOut += text.mid(from, at - from);
+                fOut += fNew;
+                from = at + fLength;
+            }
+            const qsizetype safe = std::max(from, safeEnd);
+            fOut += text.mid(from, safe - from);
+            next(QStringView(fOut));
+            fHeld.resize(0);
+            fHeld += text.mid(safe);
+            return;
+        }
+        fHeld.resize(0);
+        fHeld += text.mid(safeEnd);
+    }
+
+    template <class Next>
+    void Finish(Next&& next)
+    {
+        if (!fHeld.isEmpty())
+            next(QStringView(fHeld));
+        fHeld.clear();
+    }
+
+private:
+    CaselessFinder fMatcher;
+    QString fNew;
+    qsizetype fLength;
+    QString fHeld;
+    QString fBuffer;
+    QString fOut;
+};
+
+} // namespace
+
 void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QString* upper) const
 {
-    const QString replaced = ApplyReplacements(text);
-    const QStringView src(replaced);
-    Flattener out(fFieldSep1, fLineBreak, upper != nullptr, src.size() / 2 + 16);
-    auto textOut = [this, &out](QStringView piece) {
-        if (fDecodeEntities && piece.contains(QLatin1Char('&')))
-            decodeEntitiesInto(
-                piece, [&out](QStringView plain) { out.Text(plain); }, [&out](char32_t code) { out.Char(code); });
-        else
+    Flattener out(fFieldSep1, fLineBreak, upper != nullptr, text.size() + 64);
+
+    // Text between tags: its references decoded when the reader asks;
+    // with more of the page to come, only as far as no reference can reach
+    // into what is not yet known.
+    auto textOut = [this, &out](QStringView piece, bool whole) -> qsizetype {
+        if (!fDecodeEntities) {
             out.Text(piece);
+            return piece.size();
+        }
+        return decodeEntitiesInto(
+            piece, [&out](QStringView plain) { out.Text(plain); }, [&out](char32_t code) { out.Char(code); },
+            whole ? piece.size() : std::max<qsizetype>(0, piece.size() - 13));
     };
+
     // Tags, taken left to right as FlattenInSteps takes them; a tag's text
-    // is handed over without decoding, a tag reused the same buffer.
+    // is handed over without decoding, in a buffer used again and again.
     QString tag;
-    qsizetype pos = 0;
-    for (;;) {
-        const qsizetype lt = src.indexOf(QLatin1Char('<'), pos);
-        if (lt < 0)
-            break;
-        const qsizetype gt = src.indexOf(QLatin1Char('>'), lt);
-        if (gt < 0)
-            break;
-        textOut(src.mid(pos, lt - pos));
-        qsizetype b = lt + 1;
-        qsizetype e = gt;
-        while (b < e && src[b].unicode() <= 0x20)
+    auto tagOut = [&](QStringView inner) {
+        qsizetype b = 0;
+        qsizetype e = inner.size();
+        while (b < e && inner[b].unicode() <= 0x20)
             ++b;
-        while (e > b && src[e - 1].unicode() <= 0x20)
+        while (e > b && inner[e - 1].unicode() <= 0x20)
             --e;
         tag.resize(e - b);
-        std::copy(src.begin() + b, src.begin() + e, tag.data());
+        std::copy(inner.begin() + b, inner.begin() + e, tag.data());
         out.Text(TagToText(tag));
-        pos = gt + 1;
+    };
+    // What is not decided at the end of a piece (a tag still open, the end
+    // of a text where a reference may begin) waits in held for the next
+    // piece, which completes it without being copied itself.
+    QString held;
+    auto tagsOut = [&](QStringView piece, bool last) {
+        QStringView src = piece;
+        if (!held.isEmpty() && !last) {
+            if (held.front() == QLatin1Char('<')) {
+                const qsizetype gt = piece.indexOf(QLatin1Char('>'));
+                if (gt < 0) {
+                    held += piece;
+                    return;
+                }
+                held += piece.first(gt);
+                tagOut(QStringView(held).mid(1));
+                held.resize(0);
+                src = piece.mid(gt + 1);
+            } else {
+                const qsizetype lt = piece.indexOf(QLatin1Char('<'));
+                if (lt < 0) {
+                    held += piece;
+                    src = held;
+                } else {
+                    held += piece.first(lt);
+                    textOut(held, true);
+                    held.resize(0);
+                    src = piece.mid(lt);
+                }
+            }
+        } else if (last) {
+            src = held;
+        }
+        qsizetype pos = 0;
+        qsizetype keepFrom = src.size();
+        for (;;) {
+            const qsizetype lt = src.indexOf(QLatin1Char('<'), pos);
+            if (lt < 0) {
+                if (last)
+                    textOut(src.mid(pos), true);
+                else
+                    keepFrom = pos + textOut(src.mid(pos), false);
+                break;
+            }
+            const qsizetype gt = src.indexOf(QLatin1Char('>'), lt);
+            textOut(src.mid(pos, lt - pos), true);
+            if (gt < 0) {
+                // An unfinished tag and what follows it stay as they stand.
+                if (last)
+                    out.Text(src.mid(lt));
+                else
+                    keepFrom = lt;
+                break;
+            }
+            tagOut(src.mid(lt + 1, gt - lt - 1));
+            pos = gt + 1;
+        }
+        if (keepFrom >= src.size())
+            held.resize(0);
+        else if (src.data() == held.constData())
+            held.remove(0, keepFrom);
+        else
+            held = src.mid(keepFrom).toString();
+    };
+
+    // The replacements, each a stage of the stream in the order they were
+    // added; the page goes through in pieces small enough to stay in cache.
+    std::vector<ReplaceStage> stages;
+    stages.reserve(fReplacements.size());
+    for (const auto& r : fReplacements)
+        if (!r->fOldStr.isEmpty())
+            stages.emplace_back(*r);
+    std::function<void(size_t, QStringView)> push = [&](size_t k, QStringView piece) {
+        if (piece.isEmpty())
+            return;
+        if (k == stages.size())
+            tagsOut(piece, false);
+        else
+            stages[k].Push(piece, [&push, k](QStringView p) { push(k + 1, p); });
+    };
+    constexpr qsizetype kPiece = 16 * 1024;
+    const QStringView src(text);
+    for (qsizetype at = 0; at < src.size();) {
+        qsizetype n = std::min(kPiece, src.size() - at);
+        // A character outside the basic plane stays whole.
+        if (at + n < src.size() && src[at + n - 1].isHighSurrogate())
+            ++n;
+        push(0, src.mid(at, n));
+        at += n;
     }
-    const qsizetype open = src.indexOf(QLatin1Char('<'), pos);
-    textOut(src.mid(pos, open < 0 ? src.size() - pos : open - pos));
-    if (open >= 0)
-        out.Text(src.mid(open));
+    for (size_t k = 0; k < stages.size(); ++k)
+        stages[k].Finish([&push, k](QStringView p) { push(k + 1, p); });
+    tagsOut(QStringView(), true);
     out.Finish(flat, upper);
 }
 

@@ -170,7 +170,6 @@ private:
     // Flattens text in one pass; with upper set, also gives the upper-cased
     // text, position for position.
     void FlattenInOnePass(const QString& text, QString& flat, QString* upper) const;
-    QString ApplyReplacements(const QString& text) const;
     void appendText(QString& out, QStringView text) const;
     void SetGroupText(QString text);
     void RemoveFromGroup(qsizetype from, qsizetype length);

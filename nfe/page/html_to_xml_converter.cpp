@@ -188,106 +188,104 @@ struct THTMLToXMLConverter::Span {
 // told apart from its neighbours this way and is searched in the text.
 class THTMLToXMLConverter::LabelIndex {
 public:
-    LabelIndex(QStringView page, QStringView sep) : fPage(page), fSep(sep)
+    // Places are kept in 32 bits: a page too long for them gets no index.
+    static bool Fits(QStringView page) { return page.size() < qsizetype(0x7FFFFFFF); }
+
+    LabelIndex(QStringView page, QStringView sep, std::initializer_list<QStringView> marks) : fPage(page), fSep(sep)
     {
+        for (const QStringView mark : marks) {
+            std::vector<quint32>& places = fMarks.emplace_back();
+            fMarkLength.push_back(mark.size());
+            for (qsizetype at = page.indexOf(mark); at >= 0; at = page.indexOf(mark, at + 1))
+                places.push_back(quint32(at));
+        }
         // Every place the separator stands, overlapping ones too.
-        std::vector<qsizetype> seps;
+        std::vector<quint32> seps;
+        seps.reserve(size_t(page.size() / 32));
         const QChar first = sep.front();
         for (qsizetype at = page.indexOf(first); at >= 0; at = page.indexOf(first, at + 1))
             if (page.mid(at).startsWith(sep))
-                seps.push_back(at);
+                seps.push_back(quint32(at));
         // The text after each separator runs to the first separator that
-        // starts at or after its end.
-        struct Entry {
-            quint32 hash;
-            qsizetype at;
-            qsizetype length;
-        };
-        std::vector<Entry> entries;
-        entries.reserve(seps.size());
+        // starts at or after its end; each such text gets its group (one
+        // per distinct text), and the groups their places in page order.
+        std::vector<quint32> groupOf;
+        groupOf.reserve(seps.size());
+        std::vector<quint32> counts;
+        rehash(1024);
         size_t next = 0;
         for (size_t i = 0; i < seps.size(); ++i) {
-            const qsizetype from = seps[i] + sep.size();
+            const qsizetype from = qsizetype(seps[i]) + sep.size();
             if (next <= i)
                 next = i + 1;
-            while (next < seps.size() && seps[next] < from)
+            while (next < seps.size() && qsizetype(seps[next]) < from)
                 ++next;
             if (next == seps.size())
                 break;
-            const qsizetype length = seps[next] - from;
-            entries.push_back({hashOf(page.mid(from, length)), seps[i], length});
-        }
-        // One slot per distinct text; places grouped by text, each group in
-        // page order.
-        size_t slots = 16;
-        while (slots < entries.size() * 2)
-            slots *= 2;
-        fSlots.assign(slots, Slot{});
-        fMask = slots - 1;
-        std::vector<quint32> groupOf(entries.size());
-        std::vector<quint32> counts;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const Entry& e = entries[i];
-            const QStringView text = page.mid(e.at + sep.size(), e.length);
-            size_t s = e.hash & fMask;
-            for (;;) {
-                Slot& slot = fSlots[s];
-                if (slot.count == 0) {
-                    slot.hash = e.hash;
-                    slot.at = e.at;
-                    slot.length = e.length;
-                    slot.count = 1;
-                    slot.group = quint32(counts.size());
-                    counts.push_back(0);
-                    break;
-                }
-                if (slot.hash == e.hash && slot.length == e.length
-                    && page.mid(slot.at + sep.size(), slot.length) == text)
-                    break;
-                s = (s + 1) & fMask;
+            const QStringView text = page.mid(from, qsizetype(seps[next]) - from);
+            const quint32 hash = hashOf(text);
+            quint32 group = find(hash, text);
+            if (group == kNone) {
+                group = quint32(fGroups.size());
+                fGroups.push_back({seps[i], quint32(text.size())});
+                counts.push_back(0);
+                insert(hash, group);
             }
-            groupOf[i] = fSlots[s].group;
-            ++counts[fSlots[s].group];
+            groupOf.push_back(group);
+            ++counts[group];
         }
         fStart.resize(counts.size() + 1);
         fStart[0] = 0;
         for (size_t g = 0; g < counts.size(); ++g)
             fStart[g + 1] = fStart[g] + counts[g];
-        fPlaces.resize(entries.size());
-        std::vector<quint32> fill(fStart.begin(), fStart.end() - 1);
-        for (size_t i = 0; i < entries.size(); ++i)
-            fPlaces[fill[groupOf[i]]++] = entries[i].at;
+        fPlaces.resize(groupOf.size());
+        for (size_t i = 0; i < groupOf.size(); ++i)
+            fPlaces[fStart[groupOf[i]]++] = seps[i];
+        // Each start moved to its group's end while filling; move it back.
+        for (size_t g = counts.size(); g > 0; --g)
+            fStart[g] = fStart[g - 1];
+        fStart[0] = 0;
     }
 
     bool Indexable(QStringView label) const
     {
         for (const QChar c : label)
-            if (fSep.contains(c))
-                return false;
+            for (const QChar d : fSep)
+                if (c == d)
+                    return false;
         return !label.isEmpty();
     }
 
-    // The places (ascending) where separator, label, separator stand.
-    std::pair<const qsizetype*, const qsizetype*> Places(QStringView label) const
+    // The first place at or after from where the mark (one of those given
+    // when built) stands whole before end, or -1.
+    qsizetype NextMark(int mark, qsizetype from, qsizetype end) const
     {
-        const quint32 hash = hashOf(label);
-        for (size_t s = hash & fMask;; s = (s + 1) & fMask) {
-            const Slot& slot = fSlots[s];
-            if (slot.count == 0)
-                return {nullptr, nullptr};
-            if (slot.hash == hash && slot.length == label.size()
-                && fPage.mid(slot.at + fSep.size(), slot.length) == label)
-                return {fPlaces.data() + fStart[slot.group], fPlaces.data() + fStart[slot.group + 1]};
-        }
+        const std::vector<quint32>& places = fMarks[size_t(mark)];
+        const auto at = std::lower_bound(places.begin(), places.end(), from);
+        if (at == places.end() || qsizetype(*at) + fMarkLength[size_t(mark)] > end)
+            return -1;
+        return qsizetype(*at);
+    }
+
+    // The places (ascending) where separator, label, separator stand.
+    std::pair<const quint32*, const quint32*> Places(QStringView label) const
+    {
+        const quint32 group = find(hashOf(label), label);
+        if (group == kNone)
+            return {nullptr, nullptr};
+        return {fPlaces.data() + fStart[group], fPlaces.data() + fStart[group + 1]};
     }
 
 private:
+    static constexpr quint32 kNone = 0xFFFFFFFF;
+
     struct Slot {
         quint32 hash = 0;
-        quint32 count = 0;
-        quint32 group = 0;
-        qsizetype at = 0;
-        qsizetype length = 0;
+        quint32 group = kNone;
+    };
+    struct Group {
+        quint32 at;
+        quint32 length;
     };
 
     static quint32 hashOf(QStringView text)
@@ -295,15 +293,56 @@ private:
         quint32 h = 2166136261u;
         for (const QChar c : text)
             h = (h ^ c.unicode()) * 16777619u;
-        return h;
+        return h ^ (h >> 15);
+    }
+
+    QStringView textOf(const Group& g) const { return fPage.mid(qsizetype(g.at) + fSep.size(), g.length); }
+
+    quint32 find(quint32 hash, QStringView text) const
+    {
+        for (size_t s = hash & fMask;; s = (s + 1) & fMask) {
+            const Slot& slot = fSlots[s];
+            if (slot.group == kNone)
+                return kNone;
+            if (slot.hash == hash && textOf(fGroups[slot.group]) == text)
+                return slot.group;
+        }
+    }
+
+    void insert(quint32 hash, quint32 group)
+    {
+        if ((fGroups.size() + 1) * 2 > fSlots.size())
+            rehash(fSlots.size() * 2);
+        size_t s = hash & fMask;
+        while (fSlots[s].group != kNone)
+            s = (s + 1) & fMask;
+        fSlots[s] = {hash, group};
+    }
+
+    void rehash(size_t size)
+    {
+        std::vector<Slot> old = std::move(fSlots);
+        fSlots.assign(size, Slot{});
+        fMask = size - 1;
+        for (const Slot& o : old) {
+            if (o.group == kNone)
+                continue;
+            size_t s = o.hash & fMask;
+            while (fSlots[s].group != kNone)
+                s = (s + 1) & fMask;
+            fSlots[s] = o;
+        }
     }
 
     QStringView fPage;
     QStringView fSep;
     std::vector<Slot> fSlots;
     size_t fMask = 0;
+    std::vector<Group> fGroups;
     std::vector<quint32> fStart;
-    std::vector<qsizetype> fPlaces;
+    std::vector<quint32> fPlaces;
+    std::vector<std::vector<quint32>> fMarks;
+    std::vector<qsizetype> fMarkLength;
 };
 
 // Labelled values of one section. A label is matched whole (the separator
@@ -334,7 +373,7 @@ public:
                 continue;
             fUsed.push_back(at);
             const qsizetype from = at + label.size() + 2 * fSep.size();
-            qsizetype end = fUpper.indexOf(fSep, from);
+            qsizetype end = nextSeparator(from);
             if (end < 0 || end > fSpan.to)
                 end = fSpan.to;
             // The separator ending the label is also the one before the
@@ -390,6 +429,19 @@ private:
         return fKey;
     }
 
+    // Values are short: a plain walk finds their end sooner than a search.
+    qsizetype nextSeparator(qsizetype from) const
+    {
+        if (fSep.isEmpty())
+            return from <= fUpper.size() ? from : -1;
+        const QChar first = fSep.front();
+        const qsizetype last = fUpper.size() - fSep.size();
+        for (qsizetype at = from; at <= last; ++at)
+            if (fUpper[at] == first && fUpper.mid(at, fSep.size()) == fSep)
+                return at;
+        return -1;
+    }
+
     bool used(qsizetype at) const { return std::find(fUsed.begin(), fUsed.end(), at) != fUsed.end(); }
 
     // Where the first occurrence of the label not yet read stands in the
@@ -401,7 +453,7 @@ private:
         if (fIndex && fIndex->Indexable(label)) {
             const qsizetype length = label.size() + 2 * fSep.size();
             auto [at, end] = fIndex->Places(label);
-            for (at = std::lower_bound(at, end, fSpan.from); at != end && *at + length <= fSpan.to; ++at)
+            for (at = std::lower_bound(at, end, fSpan.from); at != end && qsizetype(*at) + length <= fSpan.to; ++at)
                 if (!used(*at))
                     return *at;
             return -1;
@@ -531,9 +583,9 @@ THTMLToXMLConverter::Span THTMLToXMLConverter::Section(const QStringList& titles
                 // just before it.
                 auto [place, end] = fIndex->Places(title);
                 for (place = std::lower_bound(place, end, within.from + mark->size());
-                     place != end && *place + shownLength <= within.to; ++place)
-                    if (page.mid(*place - mark->size(), mark->size()) == *mark) {
-                        at = *place - mark->size();
+                     place != end && qsizetype(*place) + shownLength <= within.to; ++place)
+                    if (page.mid(qsizetype(*place) - mark->size(), mark->size()) == *mark) {
+                        at = qsizetype(*place) - mark->size();
                         break;
                     }
             } else {
@@ -544,11 +596,13 @@ THTMLToXMLConverter::Span THTMLToXMLConverter::Section(const QStringList& titles
             Span s;
             s.from = at + mark->size() + shownLength - sep.size();
             s.to = within.to;
-            const qsizetype nextTab = page.indexOf(kTabTitle, s.from);
+            const qsizetype nextTab =
+                fIndex ? fIndex->NextMark(0, s.from, page.size()) : page.indexOf(kTabTitle, s.from);
             if (nextTab >= 0)
                 s.to = nextTab;
             if (!wholeTab) {
-                const qsizetype nextBox = page.first(s.to).indexOf(kBoxTitle, s.from);
+                const qsizetype nextBox =
+                    fIndex ? fIndex->NextMark(1, s.from, s.to) : page.first(s.to).indexOf(kBoxTitle, s.from);
                 if (nextBox >= 0)
                     s.to = nextBox;
             }
@@ -574,8 +628,8 @@ TDateTime THTMLToXMLConverter::PageDate(const QString& shown)
 void THTMLToXMLConverter::Convert()
 {
     fIndex.reset();
-    if (fIndexLabels && !FieldSep().isEmpty())
-        fIndex = std::make_unique<LabelIndex>(FlatHTML(), FieldSep());
+    if (fIndexLabels && !FieldSep().isEmpty() && LabelIndex::Fits(FlatHTML()))
+        fIndex = std::make_unique<LabelIndex>(FlatHTML(), FieldSep(), std::initializer_list<QStringView>{kTabTitle, kBoxTitle});
     fNFe = std::make_unique<TNFe>();
     fKey.clear();
     fLayoutShown.clear();
