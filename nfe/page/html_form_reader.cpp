@@ -1,5 +1,7 @@
 #include "nfe/page/html_form_reader.h"
 
+#include "nfe/page/page_text.h"
+
 #include "core/util/exception.h"
 #include "core/util/format_settings.h"
 #include "core/util/number_text.h"
@@ -13,11 +15,8 @@
 #include <QIODevice>
 #include <QTextStream>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
+#include <array>
 #include <functional>
 
 namespace lorvane::nfe {
@@ -358,7 +357,7 @@ qsizetype decodeEntitiesInto(QStringView text, Plain&& plain, One&& one, qsizety
     qsizetype i = 0;
     while (i < stopAt) {
         // Plain text up to the next reference goes over in one piece.
-        const qsizetype amp = text.first(stopAt).indexOf(QLatin1Char('&'), i);
+        const qsizetype amp = page_text::IndexOfChar(text.first(stopAt), u'&', i);
         if (amp < 0) {
             plain(text.mid(i, stopAt - i));
             return stopAt;
@@ -368,7 +367,7 @@ qsizetype decodeEntitiesInto(QStringView text, Plain&& plain, One&& one, qsizety
         i = amp;
         // The longest name of the table has 8 letters; a numeric reference
         // holds at most 8 digits before its ";".
-        const qsizetype semi = text.mid(i + 1, 12).indexOf(QLatin1Char(';'));
+        const qsizetype semi = text.mid(i + 1, 12).indexOf(QChar(u';'));
         char32_t code = 0;
         if (semi > 0) {
             const QStringView body = text.mid(i + 1, semi);
@@ -393,25 +392,6 @@ qsizetype decodeEntitiesInto(QStringView text, Plain&& plain, One&& one, qsizety
         i += semi + 2;
     }
     return i;
-}
-
-// A page of several megabytes is written into fresh memory, and a first
-// touch of each 4 kB page costs more than the writing itself on some
-// systems: large pages cut those touches by hundreds.
-void adviseLargePages(void* data, qsizetype bytes)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr quintptr kLarge = quintptr(2) << 20;
-    if (bytes < qsizetype(2 * kLarge))
-        return;
-    const quintptr begin = (quintptr(data) + kLarge - 1) & ~(kLarge - 1);
-    const quintptr end = (quintptr(data) + quintptr(bytes)) & ~(kLarge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(bytes);
-#endif
 }
 
 // A few letters grow when upper-cased whole ("ß" gives "SS"); letter by
@@ -498,6 +478,7 @@ public:
     {
         fSep0 = sep.front().unicode();
         fBreak0 = lineBreak.isEmpty() ? -1 : int(lineBreak.front().unicode());
+        fSepHoldsBreak = fBreak0 >= 0 && sep.contains(QChar(char16_t(fBreak0)));
         grow(std::max<qsizetype>(expected, 64));
     }
 
@@ -513,23 +494,51 @@ public:
                 lineBreakRule(p[i++]);
                 continue;
             }
+            // A run of common characters, copied and upper-cased as it is
+            // found.
+            if (fSize + (n - i) > fCapacity)
+                grow(std::max(fCapacity * 2, fSize + (n - i)));
+            char16_t* f = fFlatData + fSize;
+            char16_t* u = fUpper ? fUpperData + fSize : nullptr;
             qsizetype j = i;
-            while (j < n && p[j] != u' ' && p[j] != fSep0 && int(p[j]) != fBreak0)
-                ++j;
-            if (j > i) {
-                if (fBlank) {
-                    put(u' ');
-                    fBlank = false;
+            if (fBlank && p[j] != u' ' && p[j] != fSep0 && int(p[j]) != fBreak0) {
+                // The blank held back goes before the run.
+                put(u' ');
+                fBlank = false;
+                f = fFlatData + fSize;
+                u = fUpper ? fUpperData + fSize : nullptr;
+            }
+            for (; j < n; ++j) {
+                const char16_t c = p[j];
+                if (c == u' ' || c == fSep0 || int(c) == fBreak0)
+                    break;
+                *f++ = c;
+                if (fUpper) {
+                    if (c < 0x80) {
+                        *u++ = (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+                    } else if (QChar::isSurrogate(c)) {
+                        *u++ = c;
+                        fSurrogates = true;
+                    } else {
+                        *u++ = QChar::toUpper(c);
+                    }
                 }
+            }
+            if (j > i) {
+                fSize += j - i;
                 fAfterSep = false;
                 fSkipped = false;
-                putRun(p + i, j - i);
                 i = j;
                 continue;
             }
             if (p[i] == u' ') {
                 blankRule(u' ');
                 ++i;
+            } else if (!fSepHoldsBreak && n - i >= fSep.size() && QStringView(p + i, fSep.size()) == fSep) {
+                // A whole separator with nothing held: no rule before the
+                // separator's own can take any of its characters.
+                separatorFound();
+                i += fSep.size();
             } else {
                 lineBreakRule(p[i++]);
             }
@@ -611,12 +620,7 @@ private:
             fSepHeld.append(c);
             if (fSepHeld.size() == fSep.size()) {
                 fSepHeld.clear();
-                // The blanks before it go, and those after it will.
-                fBlank = false;
-                for (const QChar s : fSep)
-                    put(s.unicode());
-                fAfterSep = true;
-                fSkipped = false;
+                separatorFound();
             }
             updateIdle();
             return;
@@ -632,6 +636,16 @@ private:
         blankRule(held[0]);
         for (qsizetype i = 1; i < held.size(); ++i)
             separatorRule(held[i]);
+    }
+
+    // The blanks before a separator go, and those after it will.
+    void separatorFound()
+    {
+        fBlank = false;
+        for (const QChar s : fSep)
+            put(s.unicode());
+        fAfterSep = true;
+        fSkipped = false;
     }
 
     void blankRule(char16_t c)
@@ -674,36 +688,16 @@ private:
         ++fSize;
     }
 
-    void putRun(const char16_t* p, qsizetype n)
-    {
-        if (fSize + n > fCapacity)
-            grow(std::max(fCapacity * 2, fSize + n));
-        std::copy(p, p + n, fFlatData + fSize);
-        if (fUpper) {
-            char16_t* u = fUpperData + fSize;
-            for (qsizetype i = 0; i < n; ++i) {
-                const char16_t c = p[i];
-                if (c < 0x80)
-                    u[i] = (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-                else if (QChar::isSurrogate(c))
-                    u[i] = c, fSurrogates = true;
-                else
-                    u[i] = QChar::toUpper(c);
-            }
-        }
-        fSize += n;
-    }
-
     void grow(qsizetype capacity)
     {
         fCapacity = capacity;
         fFlat.resize(capacity);
         fFlatData = reinterpret_cast<char16_t*>(fFlat.data());
-        adviseLargePages(fFlatData, capacity * 2);
+        page_text::AdviseLargePages(fFlatData, capacity * 2);
         if (fUpper) {
             fUpperText.resize(capacity);
             fUpperData = reinterpret_cast<char16_t*>(fUpperText.data());
-            adviseLargePages(fUpperData, capacity * 2);
+            page_text::AdviseLargePages(fUpperData, capacity * 2);
         }
     }
 
@@ -712,6 +706,7 @@ private:
     bool fUpper;
     char16_t fSep0 = 0;
     int fBreak0 = -1;
+    bool fSepHoldsBreak = false;
     QVarLengthArray<char16_t, 8> fBreakHeld;
     QVarLengthArray<char16_t, 8> fSepHeld;
     bool fIdle = true;
@@ -733,31 +728,48 @@ namespace {
 
 // Finds a text without regard to case, as QStringMatcher does. A pattern
 // of ASCII characters with one that is not a letter is found by looking for
-// that character alone, at memory speed, and comparing the rest around it:
-// only ASCII letters, the long s and the Kelvin sign fold to an ASCII
-// character.
+// that character alone, at memory speed, and comparing the rest around it.
 class CaselessFinder {
 public:
     explicit CaselessFinder(const QString& pattern) : fPattern(pattern), fMatcher(pattern, Qt::CaseInsensitive)
     {
-        bool ascii = true;
         for (const QChar c : pattern)
-            ascii = ascii && c.unicode() < 0x80;
-        if (ascii)
-            for (qsizetype i = 0; i < pattern.size() && fAnchor < 0; ++i)
-                if (!isAsciiLetter(pattern[i].unicode()))
-                    fAnchor = i;
+            fAscii = fAscii && c.unicode() < 0x80;
+        if (!fAscii)
+            return;
+        for (qsizetype i = 0; i < pattern.size() && fAnchor < 0; ++i)
+            if (!isAsciiLetter(pattern[i].unicode()))
+                fAnchor = i;
+        // A longer pattern is found by skipping along the text by the
+        // pattern's length, character cases folded.
+        const qsizetype m = pattern.size();
+        if (m >= 4) {
+            fSkip.fill(m);
+            for (qsizetype i = 0; i + 1 < m; ++i)
+                fSkip[fold(pattern[i].unicode())] = m - 1 - i;
+        }
     }
 
     qsizetype indexIn(QStringView text, qsizetype from) const
     {
+        const qsizetype m = fPattern.size();
+        if (fAscii && m >= 4) {
+            const char16_t* t = text.utf16();
+            const char16_t last = fold(fPattern[m - 1].unicode());
+            for (qsizetype i = std::max<qsizetype>(from, 0); i + m <= text.size();) {
+                const char16_t c = fold(t[i + m - 1]);
+                if (c == last && matchesAt(text, i))
+                    return i;
+                i += c < 0x80 ? fSkip[c] : m;
+            }
+            return -1;
+        }
         if (fAnchor < 0)
             return fMatcher.indexIn(text, from);
         const QChar anchor = fPattern[fAnchor];
-        const qsizetype length = fPattern.size();
         for (qsizetype at = text.indexOf(anchor, from + fAnchor); at >= 0; at = text.indexOf(anchor, at + 1)) {
             const qsizetype start = at - fAnchor;
-            if (start + length > text.size())
+            if (start + m > text.size())
                 return -1;
             if (matchesAt(text, start))
                 return start;
@@ -768,26 +780,32 @@ public:
 private:
     static bool isAsciiLetter(char16_t c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; }
 
+    // The character an ASCII pattern's character must fold to, or a value
+    // none of them has.
+    static char16_t fold(char16_t c)
+    {
+        if (c < 0x80)
+            return isAsciiLetter(c) ? char16_t(c | 0x20) : c;
+        if (c == 0x017F)
+            return u's';
+        if (c == 0x212A)
+            return u'k';
+        return 0xFFFF;
+    }
+
     bool matchesAt(QStringView text, qsizetype start) const
     {
-        for (qsizetype k = 0; k < fPattern.size(); ++k) {
-            const char16_t p = fPattern[k].unicode();
-            const char16_t h = text[start + k].unicode();
-            if (h == p)
-                continue;
-            if (!isAsciiLetter(p))
+        for (qsizetype k = 0; k < fPattern.size(); ++k)
+            if (!page_text::sameLetter(text[start + k].unicode(), char(fPattern[k].unicode())))
                 return false;
-            const char16_t lower = p | 0x20;
-            if (h < 0x80 ? (h | 0x20) != lower || !isAsciiLetter(h)
-                         : !((h == 0x017F && lower == u's') || (h == 0x212A && lower == u'k')))
-                return false;
-        }
         return true;
     }
 
     QString fPattern;
     QStringMatcher fMatcher;
+    bool fAscii = true;
     qsizetype fAnchor = -1;
+    std::array<qsizetype, 128> fSkip{};
 };
 
 // One replacement as a stage of the stream: the text is handed over in
@@ -797,7 +815,17 @@ private:
 // occurrence cannot start before the end of the previous one.
 class ReplaceStage {
 public:
-    explicit ReplaceStage(const TReplacement& r) : fMatcher(r.fOldStr), fNew(r.fNewStr), fLength(r.fOldStr.size()) {}
+    explicit ReplaceStage(const TReplacement& r) : fMatcher(r.fOldStr), fNew(r.fNewStr), fLength(r.fOldStr.size())
+    {
+        // A character that is no letter matches itself alone, whatever the
+        // case.
+        if (fLength == 1 && fNew.size() == 1) {
+            const char16_t c = r.fOldStr[0].unicode();
+            fSwapChar = c < 0x80 && !((c | 0x20) >= u'a' && (c | 0x20) <= u'z');
+            fSwapFrom = c;
+            fSwapTo = fNew[0].unicode();
+        }
+    }
 
     template <class Next>
     void Push(QStringView piece, Next&& next)
@@ -808,6 +836,20 @@ public:
             fBuffer += fHeld;
             fBuffer += piece;
             text = fBuffer;
+        }
+        // One character for another (line ends for blanks): the piece is
+        // copied once and its characters swapped in place.
+        if (fSwapChar) {
+            fOut.resize(text.size());
+            char16_t* o = reinterpret_cast<char16_t*>(fOut.data());
+            const char16_t* t = text.utf16();
+            const char16_t from = fSwapFrom;
+            const char16_t to = fSwapTo;
+            for (qsizetype i = 0; i < text.size(); ++i)
+                o[i] = t[i] == from ? to : t[i];
+            next(QStringView(fOut));
+            fHeld.resize(0);
+            return;
         }
         const qsizetype safeEnd = std::max<qsizetype>(0, text.size() - fLength + 1);
         qsizetype at = fMatcher.indexIn(text, 0);
@@ -847,6 +889,9 @@ private:
     QString fHeld;
     QString fBuffer;
     QString fOut;
+    bool fSwapChar = false;
+    char16_t fSwapFrom = 0;
+    char16_t fSwapTo = 0;
 };
 
 } // namespace
@@ -879,7 +924,9 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
         while (e > b && inner[e - 1].unicode() <= 0x20)
             --e;
         tag.resize(e - b);
-        std::copy(inner.begin() + b, inner.begin() + e, tag.data());
+        QChar* t = tag.data();
+        for (qsizetype i = b; i < e; ++i)
+            *t++ = inner[i];
         out.Text(TagToText(tag));
     };
     // What is not decided at the end of a piece (a tag still open, the end
@@ -890,7 +937,7 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
         QStringView src = piece;
         if (!held.isEmpty() && !last) {
             if (held.front() == QLatin1Char('<')) {
-                const qsizetype gt = piece.indexOf(QLatin1Char('>'));
+                const qsizetype gt = page_text::IndexOfChar(piece, u'>');
                 if (gt < 0) {
                     held += piece;
                     return;
@@ -900,7 +947,7 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
                 held.resize(0);
                 src = piece.mid(gt + 1);
             } else {
-                const qsizetype lt = piece.indexOf(QLatin1Char('<'));
+                const qsizetype lt = page_text::IndexOfChar(piece, u'<');
                 if (lt < 0) {
                     held += piece;
                     src = held;
@@ -917,7 +964,7 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
         qsizetype pos = 0;
         qsizetype keepFrom = src.size();
         for (;;) {
-            const qsizetype lt = src.indexOf(QLatin1Char('<'), pos);
+            const qsizetype lt = page_text::IndexOfChar(src, u'<', pos);
             if (lt < 0) {
                 if (last)
                     textOut(src.mid(pos), true);
@@ -925,7 +972,7 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
                     keepFrom = pos + textOut(src.mid(pos), false);
                 break;
             }
-            const qsizetype gt = src.indexOf(QLatin1Char('>'), lt);
+            const qsizetype gt = page_text::IndexOfChar(src, u'>', lt);
             textOut(src.mid(pos, lt - pos), true);
             if (gt < 0) {
                 // An unfinished tag and what follows it stay as they stand.
@@ -1298,13 +1345,13 @@ QString THTMLFormReader::TagToText(const QString& tagText) const
     if (!fKeepInputValues)
         return {};
     const QStringView tag(tagText);
-    if (tag.left(5).compare(QLatin1String("input"), Qt::CaseInsensitive) == 0) {
+    if (page_text::SameAscii(tag.left(5), QLatin1StringView("input"))) {
         const QString v = ReadAttribute(tagText, QStringLiteral("value"), 1);
         if (v.isEmpty())
             return QStringLiteral("ND");
         return fDecodeEntities ? DecodeEntities(v) : v;
     }
-    if (tag.left(2).compare(QLatin1String("br"), Qt::CaseInsensitive) == 0)
+    if (page_text::SameAscii(tag.left(2), QLatin1StringView("br")))
         return fFieldSep1;
     return {};
 }

@@ -1,5 +1,7 @@
 #include "nfe/page/html_to_xml_converter.h"
 
+#include "nfe/page/page_text.h"
+
 #include "core/util/currency.h"
 #include "core/util/date_time.h"
 #include "core/util/exception.h"
@@ -51,7 +53,7 @@ QStringList upperList(std::initializer_list<const char*> labels)
 QStringView attributeOf(QStringView tag, QLatin1StringView name)
 {
     qsizetype at = 0;
-    while ((at = tag.indexOf(name, at, Qt::CaseInsensitive)) >= 0) {
+    while ((at = page_text::IndexOfAscii(tag, name, at)) >= 0) {
         const qsizetype after = at + name.size();
         const bool startsWord = at > 0 && tag[at - 1].isSpace();
         qsizetype p = after;
@@ -82,7 +84,7 @@ QStringView attributeOf(QStringView tag, QLatin1StringView name)
 bool hasToken(QStringView list, QLatin1StringView token)
 {
     for (const QStringView t : list.tokenize(u' ', Qt::SkipEmptyParts))
-        if (t.compare(token, Qt::CaseInsensitive) == 0)
+        if (page_text::SameAscii(t, token))
             return true;
     return false;
 }
@@ -98,7 +100,7 @@ QStringView tagName(QStringView tag)
 
 bool isName(QStringView name, QLatin1StringView expected)
 {
-    return name.compare(expected, Qt::CaseInsensitive) == 0;
+    return page_text::SameAscii(name, expected);
 }
 
 // "RUA DAS FLORES, 120 FUNDOS": street, number up to the next blank,
@@ -201,7 +203,8 @@ public:
         }
         // Every place the separator stands, overlapping ones too.
         std::vector<quint32> seps;
-        seps.reserve(size_t(page.size() / 32));
+        seps.reserve(size_t(page.size() / 8 + 16));
+        page_text::AdviseLargePages(seps.data(), qsizetype(seps.capacity() * sizeof(quint32)));
         const QChar first = sep.front();
         for (qsizetype at = page.indexOf(first); at >= 0; at = page.indexOf(first, at + 1))
             if (page.mid(at).startsWith(sep))
@@ -211,6 +214,7 @@ public:
         // per distinct text), and the groups their places in page order.
         std::vector<quint32> groupOf;
         groupOf.reserve(seps.size());
+        page_text::AdviseLargePages(groupOf.data(), qsizetype(groupOf.capacity() * sizeof(quint32)));
         std::vector<quint32> counts;
         rehash(1024);
         size_t next = 0;
@@ -238,6 +242,8 @@ public:
         fStart[0] = 0;
         for (size_t g = 0; g < counts.size(); ++g)
             fStart[g + 1] = fStart[g] + counts[g];
+        fPlaces.reserve(groupOf.size());
+        page_text::AdviseLargePages(fPlaces.data(), qsizetype(fPlaces.capacity() * sizeof(quint32)));
         fPlaces.resize(groupOf.size());
         for (size_t i = 0; i < groupOf.size(); ++i)
             fPlaces[fStart[groupOf[i]]++] = seps[i];
@@ -511,7 +517,7 @@ QString THTMLToXMLConverter::TagToText(const QString& tagText) const
         // A plain cell, or a product's cell.
         if (isName(name, QLatin1StringView("td"))
             && (name.size() == tagText.size()
-                || QStringView(tagText).startsWith(QLatin1String("td class=\"fixo-prod-serv-"), Qt::CaseInsensitive)))
+                || page_text::StartsWithAscii(tagText, QLatin1StringView("td class=\"fixo-prod-serv-"))))
             return FieldSep();
         break;
     case 3:
@@ -534,7 +540,7 @@ QString THTMLToXMLConverter::TagToText(const QString& tagText) const
         if (isName(name, QLatin1StringView("input"))) {
             const QStringView type = attributeOf(tagText, QLatin1StringView("type"));
             for (const char* chrome : {"hidden", "button", "submit", "reset", "image"})
-                if (type.compare(QLatin1String(chrome), Qt::CaseInsensitive) == 0)
+                if (page_text::SameAscii(type, QLatin1StringView(chrome)))
                     return {};
         }
         break;
