@@ -137,6 +137,10 @@ TEST(FlattenInOnePass, EqualsTheRulesTakenOneByOneOnGeneratedPages)
         u"\r\n"_s, u"\r"_s, u"\n"_s, u"&#13;"_s, u"&#10;"_s, u"&#13;&#10;"_s, u" "_s, u"   "_s, u"&nbsp;"_s,
         u"&#160;"_s, u"|&|"_s, u"|&amp;|"_s, u"|"_s, u"&"_s, u"&amp;"_s, u"&lt;b&gt;"_s, u"a"_s, u"Valor"_s,
         u"\u00DF"_s, u"\u0149"_s, u"\U00010428"_s, u"\u00E7\u00E3o"_s, u"&#x1F600;"_s,
+        // Replacements are found without regard to case, and the long s
+        // and the Kelvin sign fold to ASCII letters.
+        u"\"TOGGLE Box\">"_s, u"<TR CLASS=\"COL-3\"><TD><SPAN>"_s, u"<tr cla\u017F\u017F=\"col-3\"><td><\u017Fpan>"_s,
+        u"&NBSP;"_s, u"&nb\u017Fp;"_s, u"&AmP;"_s, u"\u212A"_s, u"\u017F"_s,
     };
     std::mt19937 rng(20261217);
     std::uniform_int_distribution<int> count(0, 50);
