@@ -557,20 +557,8 @@ public:
 
     void Finish(QString& flat, QString* upper)
     {
-        while (!fBreakHeld.isEmpty()) {
-            const QVarLengthArray<char16_t, 8> held = fBreakHeld;
-            fBreakHeld.clear();
-            separatorRule(held[0]);
-            for (qsizetype i = 1; i < held.size(); ++i)
-                lineBreakRule(held[i]);
-        }
-        while (!fSepHeld.isEmpty()) {
-            const QVarLengthArray<char16_t, 8> held = fSepHeld;
-            fSepHeld.clear();
-            blankRule(held[0]);
-            for (qsizetype i = 1; i < held.size(); ++i)
-                separatorRule(held[i]);
-        }
+        flushRule(fBreakHeld, [this](char16_t x) { separatorRule(x); }, [this](char16_t x) { lineBreakRule(x); });
+        flushRule(fSepHeld, [this](char16_t x) { blankRule(x); }, [this](char16_t x) { separatorRule(x); });
         // Blanks at the end: one stays, after a separator as elsewhere.
         if (fBlank || (fAfterSep && fSkipped))
             put(u' ');
@@ -585,57 +573,68 @@ public:
     }
 
 private:
+    // One rule that matches a text: c extends the characters held, or
+    // completes the match (found), or fails it, and then the first held
+    // character goes on (pass) and the rest are tried again (again).
+    template <class Found, class Pass, class Again>
+    void matchRule(QVarLengthArray<char16_t, 8>& held, QStringView pattern, char16_t c, Found&& found, Pass&& pass,
+                   Again&& again)
+    {
+        if (c == pattern[held.size()].unicode()) {
+            held.append(c);
+            if (held.size() == pattern.size()) {
+                held.clear();
+                found();
+            }
+            updateIdle();
+            return;
+        }
+        if (held.isEmpty()) {
+            pass(c);
+            return;
+        }
+        QVarLengthArray<char16_t, 8> tried = held;
+        tried.append(c);
+        held.clear();
+        updateIdle();
+        pass(tried[0]);
+        for (qsizetype i = 1; i < tried.size(); ++i)
+            again(tried[i]);
+    }
+
+    // At the end, what a rule holds can no longer match.
+    template <class Pass, class Again>
+    void flushRule(QVarLengthArray<char16_t, 8>& held, Pass&& pass, Again&& again)
+    {
+        while (!held.isEmpty()) {
+            const QVarLengthArray<char16_t, 8> tried = held;
+            held.clear();
+            pass(tried[0]);
+            for (qsizetype i = 1; i < tried.size(); ++i)
+                again(tried[i]);
+        }
+    }
+
     void lineBreakRule(char16_t c)
     {
         if (fBreak.isEmpty()) {
             separatorRule(c);
             return;
         }
-        if (c == fBreak[fBreakHeld.size()].unicode()) {
-            fBreakHeld.append(c);
-            if (fBreakHeld.size() == fBreak.size()) {
-                fBreakHeld.clear();
+        matchRule(
+            fBreakHeld, fBreak, c,
+            [this] {
                 for (const QChar s : fSep)
                     separatorRule(s.unicode());
-            }
-            updateIdle();
-            return;
-        }
-        if (fBreakHeld.isEmpty()) {
-            separatorRule(c);
-            return;
-        }
-        QVarLengthArray<char16_t, 8> held = fBreakHeld;
-        held.append(c);
-        fBreakHeld.clear();
-        updateIdle();
-        separatorRule(held[0]);
-        for (qsizetype i = 1; i < held.size(); ++i)
-            lineBreakRule(held[i]);
+            },
+            [this](char16_t x) { separatorRule(x); }, [this](char16_t x) { lineBreakRule(x); });
     }
 
     void separatorRule(char16_t c)
     {
-        if (c == fSep[fSepHeld.size()].unicode()) {
-            fSepHeld.append(c);
-            if (fSepHeld.size() == fSep.size()) {
-                fSepHeld.clear();
-                separatorFound();
-            }
-            updateIdle();
-            return;
-        }
-        if (fSepHeld.isEmpty()) {
-            blankRule(c);
-            return;
-        }
-        QVarLengthArray<char16_t, 8> held = fSepHeld;
-        held.append(c);
-        fSepHeld.clear();
-        updateIdle();
-        blankRule(held[0]);
-        for (qsizetype i = 1; i < held.size(); ++i)
-            separatorRule(held[i]);
+        matchRule(
+            fSepHeld, fSep, c, [this] { separatorFound(); }, [this](char16_t x) { blankRule(x); },
+            [this](char16_t x) { separatorRule(x); });
     }
 
     // The blanks before a separator go, and those after it will.
