@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace lorvane::nfe {
@@ -273,6 +274,33 @@ public:
         return qsizetype(*at);
     }
 
+    // The places (ascending) where separator, label, separator stand, from
+    // the first at or after `from` on. The converter reads the page from its
+    // start to its end, asking for the same labels product after product:
+    // each label keeps where its last answer was, and goes on from there.
+    std::pair<const quint32*, const quint32*> PlacesFrom(const QString& label, qsizetype from) const
+    {
+        auto it = fAsked.find(label.constData());
+        if (it == fAsked.end() || it->second.label != label) {
+            const auto [b, e] = Places(label);
+            it = fAsked.insert_or_assign(label.constData(), Asked{label, b, e, b}).first;
+        }
+        Asked& a = it->second;
+        const quint32* at = a.cursor;
+        if (at == a.begin || (at != a.begin && qsizetype(at[-1]) >= from)) {
+            at = std::lower_bound(a.begin, a.end, from);
+        } else {
+            // Close ahead: a step or two; far ahead: a search.
+            for (int steps = 0; at != a.end && qsizetype(*at) < from; ++at)
+                if (++steps == 8) {
+                    at = std::lower_bound(at, a.end, from);
+                    break;
+                }
+        }
+        a.cursor = at;
+        return {at, a.end};
+    }
+
     // The places (ascending) where separator, label, separator stand.
     std::pair<const quint32*, const quint32*> Places(QStringView label) const
     {
@@ -340,8 +368,16 @@ private:
         }
     }
 
+    struct Asked {
+        QString label;
+        const quint32* begin;
+        const quint32* end;
+        const quint32* cursor;
+    };
+
     QStringView fPage;
     QStringView fSep;
+    mutable std::unordered_map<const QChar*, Asked> fAsked;
     std::vector<Slot> fSlots;
     size_t fMask = 0;
     std::vector<Group> fGroups;
@@ -458,8 +494,8 @@ private:
             return -1;
         if (fIndex && fIndex->Indexable(label)) {
             const qsizetype length = label.size() + 2 * fSep.size();
-            auto [at, end] = fIndex->Places(label);
-            for (at = std::lower_bound(at, end, fSpan.from); at != end && qsizetype(*at) + length <= fSpan.to; ++at)
+            auto [at, end] = fIndex->PlacesFrom(label, fSpan.from);
+            for (; at != end && qsizetype(*at) + length <= fSpan.to; ++at)
                 if (!used(*at))
                     return *at;
             return -1;
@@ -587,9 +623,8 @@ THTMLToXMLConverter::Span THTMLToXMLConverter::Section(const QStringList& titles
             if (fIndex && fIndex->Indexable(title)) {
                 // The title's places in the span, the first with the mark
                 // just before it.
-                auto [place, end] = fIndex->Places(title);
-                for (place = std::lower_bound(place, end, within.from + mark->size());
-                     place != end && qsizetype(*place) + shownLength <= within.to; ++place)
+                auto [place, end] = fIndex->PlacesFrom(title, within.from + mark->size());
+                for (; place != end && qsizetype(*place) + shownLength <= within.to; ++place)
                     if (page.mid(qsizetype(*place) - mark->size(), mark->size()) == *mark) {
                         at = qsizetype(*place) - mark->size();
                         break;
