@@ -4,7 +4,7 @@
 // the document grows; Google Benchmark fits the complexity over the sizes.
 //
 // Counters: items/s, the size of the XML written, the heap allocations per
-// document (a counting malloc below) and the process's peak resident
+// document (the counting malloc of bench_allocation_counter.h) and the process's peak resident
 // memory so far (getrusage). With LORVANE_BENCH_XML_DIR set, the
 // largest document of each family is saved there for a schema check, e.g.
 //     xmllint --noout --schema nfe_v4.00.xsd normal-4.00-990.xml

@@ -496,8 +496,9 @@ public:
             }
             // A run of common characters, copied and upper-cased as it is
             // found.
-            if (fSize + (n - i) > fCapacity)
-                grow(std::max(fCapacity * 2, fSize + (n - i)));
+            // Room for the run and a blank held back before it.
+            if (fSize + (n - i) + 1 > fCapacity)
+                grow(std::max(fCapacity * 2, fSize + (n - i) + 1));
             char16_t* f = fFlatData + fSize;
             char16_t* u = fUpper ? fUpperData + fSize : nullptr;
             qsizetype j = i;
