@@ -40,6 +40,7 @@ using core::Variant;
 namespace {
 
 constexpr int kGridLineWidth = 1;
+constexpr int kMinAdjustedWidth = 16;
 constexpr int kIndicatorWidth = 11;
 constexpr qint64 kSearchPause = 3000;
 const QColor kSortedColumnColor(0xF7, 0xF7, 0xF7);
@@ -834,13 +835,16 @@ void TUxDBGrid::AdjustColumns()
         else
             available -= c->Width();
     }
+    // A grid not laid out yet has no room to share: scaling then would squash
+    // the columns to nothing, and proportional shares never grow back from 0.
+    const bool share = resizableSum > 0 && available > int(fColumns.size()) * kMinAdjustedWidth;
     for (TUxDBGridColumn* c : std::as_const(fColumns)) {
         if (!c->Visible()) {
             c->fWidth = -1;
             continue;
         }
-        if (c->Resizable() && resizableSum > 0)
-            c->SetWidth(int(double(c->Width()) / resizableSum * available));
+        if (c->Resizable() && share)
+            c->SetWidth(std::max(kMinAdjustedWidth, int(double(c->Width()) / resizableSum * available)));
     }
     fAdjusting = false;
     if (fPanel)

@@ -826,6 +826,26 @@ TEST_F(DBGridTest, AdjustColumnsSharesTheWidthAmongResizableColumns)
     EXPECT_GT(grid->Columns(2)->Width(), int(300.0 / 400 * available)) << "follows the grid's width";
 }
 
+TEST_F(DBGridTest, ColumnsAddedOneByOneToAnAutoAdjustedGridKeepTheirShare)
+{
+    // A fresh grid has no width yet when its columns arrive one at a time;
+    // none may be squashed to nothing, and each gets its share once shown.
+    TUxDBGrid fresh;
+    fresh.resize(10, 200);
+    fresh.SetDataSource(&source);
+    fresh.SetAutoAdjustColumns(true);
+    for (const char* name : {"NOME", "DESCRICAO"}) {
+        fresh.AddColumn(QString::fromLatin1(name));
+        for (int i = 0; i < fresh.ColumnCount(); ++i)
+            EXPECT_GT(fresh.Columns(i)->Width(), 0) << name;
+    }
+    fresh.resize(500, 200);
+    fresh.show();
+    QApplication::processEvents();
+    EXPECT_GT(fresh.Columns(0)->Width(), 150);
+    EXPECT_NEAR(fresh.Columns(0)->Width(), fresh.Columns(1)->Width(), 2);
+}
+
 TEST_F(DBGridTest, SelectedFieldNameAndThumbRows)
 {
     grid->SetSelectedFieldName(QStringLiteral("PRECO"));
