@@ -786,6 +786,11 @@ bool TDAO::ShowSubClassForm(const QString& ATableCode)
     return result;
 }
 
+DataSet* TDAO::CreateClone(QObject*)
+{
+    throw TDAOError(QStringLiteral("%1 cannot clone its dataset").arg(QString::fromLatin1(metaObject()->className())));
+}
+
 bool TDAO::ShowEditForm()
 {
     if (!DAOFormHooks().ShowEditForm) {

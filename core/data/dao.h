@@ -178,7 +178,7 @@ public:
     TDAOFilter& Filter() { return *fFilter; }
     void SetFilter(const TFilter& AFilter) { fFilter->Assign(AFilter); }
     bool Filtered() const { return fFiltered; }
-    void SetFiltered(bool AValue);
+    virtual void SetFiltered(bool AValue);
     TSQL& SQL() { return *fSQL; }
     void SetSQL(const TSQL& ASQL) { fSQL->Assign(ASQL); }
     bool Prepared();
@@ -240,6 +240,10 @@ public:
     bool SetEditMode(bool AValue);
     virtual bool ConfirmDelete();
     bool ShowSubClassForm(const QString& ATableCode);
+
+    // A second dataset over this DAO's data with a cursor of its own, owned by
+    // AOwner; only a DAO whose dataset can share its data makes one.
+    virtual DataSet* CreateClone(QObject* AOwner);
 
     // -- Forms (through DAOFormHooks) ----------------------------------
     virtual bool ShowEditForm();
@@ -367,25 +371,26 @@ public:
     void EndFilter(const TBookmark& ABookmark);
 
     // -- Dataset wrappers -----------------------------------------------------
-    void DS_Append();
-    bool DS_BOF() const;
-    void DS_Cancel();
-    void DS_Delete();
-    void DS_DisableCtrls();
-    void DS_Edit();
-    void DS_Empty();
-    void DS_EnableCtrls();
-    bool DS_EOF() const;
-    void DS_First();
-    void DS_Insert();
-    void DS_Last();
-    bool DS_Locate(const QString& AFields, const Variant& AValues, TLocateOptions AOptions = 0);
-    void DS_MoveBy(int ADistance);
-    void DS_MoveTo(int ANewPos);
-    void DS_Next();
-    void DS_Post();
-    void DS_Prior();
-    void DS_Refresh();
+    // Overridable, so a concrete DAO can add its own step to each.
+    virtual void DS_Append();
+    virtual bool DS_BOF() const;
+    virtual void DS_Cancel();
+    virtual void DS_Delete();
+    virtual void DS_DisableCtrls();
+    virtual void DS_Edit();
+    virtual void DS_Empty();
+    virtual void DS_EnableCtrls();
+    virtual bool DS_EOF() const;
+    virtual void DS_First();
+    virtual void DS_Insert();
+    virtual void DS_Last();
+    virtual bool DS_Locate(const QString& AFields, const Variant& AValues, TLocateOptions AOptions = 0);
+    virtual void DS_MoveBy(int ADistance);
+    virtual void DS_MoveTo(int ANewPos);
+    virtual void DS_Next();
+    virtual void DS_Post();
+    virtual void DS_Prior();
+    virtual void DS_Refresh();
     virtual void DS_SetIndexFields(const QString&) {}
     TBookmark DS_GetBookmark() const;
     void DS_SetBookmark(TBookmark& ABookmark);
