@@ -22,7 +22,8 @@ class TDAO;
 // A DAO class held by reference, as the registry and the container's default
 // keep it: its meta-object (which decides class relations) and how to make
 // an instance for an owner. Two references are the same class when their
-// meta-objects are.
+// meta-objects are, so a DAO class that must be told apart from its base
+// declares Q_OBJECT.
 struct TDAOClass {
     const QMetaObject* Meta = nullptr;
     std::function<TDAO*(QObject* AOwner)> Create;
