@@ -338,6 +338,53 @@ TEST_F(DAOTest, EditsGoThroughTheResolverUntilItIsDestroyed)
     EXPECT_EQ(dao->GetDataSet()->State(), dsEdit);
 }
 
+// A DAO a master makes for itself: the customers' table again, as a detail
+// of a master customer (enough to follow keys and parameters).
+namespace {
+MemTable* gChildTable = nullptr;
+
+class ClientChild : public TMemDAO {
+public:
+    explicit ClientChild(QObject* AOwner) : TMemDAO(gChildTable, AOwner) { LoadInfo(QStringLiteral("CLI")); }
+};
+} // namespace
+
+TEST_F(DAOTest, ASynchronizedChildFollowsTheMastersKey)
+{
+    gChildTable = &table;
+    auto master = openCustomers();
+    master->DS_Locate(QStringLiteral("ID"), 2);
+    ClientChild* child = nullptr;
+    master->CreateSynchronizedChild(child, QStringLiteral("ID"), QStringLiteral("ID"));
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->parent(), master.get());
+    EXPECT_EQ(child->RecCount(), 1);
+    EXPECT_EQ(child->GetStr(QStringLiteral("NOME")), QStringLiteral("Bruno"));
+
+    ClientChild* const first = child;
+    master->DS_Locate(QStringLiteral("ID"), 3);
+    master->CreateSynchronizedChild(child, QStringLiteral("ID"), QStringLiteral("ID"));
+    EXPECT_EQ(child, first);
+    EXPECT_EQ(child->GetStr(QStringLiteral("NOME")), QStringLiteral("Carla"));
+    EXPECT_EQ(child->SQL().DefaultText().count(QStringLiteral(":ID")), 1) << "the condition is added once";
+
+    const int opens = child->OpenCount;
+    master->CreateSynchronizedChild(child, QStringLiteral("ID"), QStringLiteral("ID"));
+    EXPECT_EQ(child->OpenCount, opens) << "the same key reopens nothing";
+    child->SetClassState(dcsDataExpired, true);
+    master->CreateSynchronizedChild(child, QStringLiteral("ID"), QStringLiteral("ID"));
+    EXPECT_EQ(child->OpenCount, opens + 1) << "expired data is read again";
+    EXPECT_FALSE(child->GetClassState(dcsDataExpired));
+
+    ClientChild* byKey = nullptr;
+    master->CreateSynchronizedChild(byKey, Variant(1));
+    EXPECT_EQ(byKey->GetStr(QStringLiteral("NOME")), QStringLiteral("Ana"));
+    ClientChild* byField = nullptr;
+    master->CreateSynchronizedChild(byField, master->KeyField());
+    EXPECT_EQ(byField->CurrentKey().toInt(), 3);
+    gChildTable = nullptr;
+}
+
 TEST_F(DAOTest, SynchFieldsCopyOnChangeAndOnPost)
 {
     auto dao = openCustomers();
