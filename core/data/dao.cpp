@@ -1308,16 +1308,14 @@ void TDAO::SetParam(const QString& AParamName, const Variant& AValue)
     SetParam(AParamName, AValue, VarTypeToDataType(AValue.varType()));
 }
 
-void TDAO::SetParam(const QString& AParamName, const Field* AField)
+void TDAO::SetParam(const QString& AParamName, const Field& AField)
 {
-    if (AField)
-        SetParam(AParamName, AField->AsVariant(), AField->DataType());
+    SetParam(AParamName, AField.AsVariant(), AField.DataType());
 }
 
-void TDAO::SetParam(const Param* AParam)
+void TDAO::SetParam(const Param& AParam)
 {
-    if (AParam)
-        SetParam(AParam->Name(), AParam->Value(), AParam->DataType());
+    SetParam(AParam.Name(), AParam.Value(), AParam.DataType());
 }
 
 bool TDAO::setOneParam(const QString& AName, const Variant& AValue)
@@ -1363,9 +1361,9 @@ void TDAO::RefreshParam(const QString& AParamName, const Variant& AValue, bool A
         Reconnect(true);
 }
 
-void TDAO::RefreshParam(const QString& AParamName, TDAO* AValue, bool AForceActive)
+void TDAO::RefreshParam(const QString& AParamName, TDAO& AValue, bool AForceActive)
 {
-    RefreshParam(AParamName, AValue ? AValue->GetVal(AParamName) : Variant::null(), AForceActive);
+    RefreshParam(AParamName, AValue.GetVal(AParamName), AForceActive);
 }
 
 void TDAO::SetDefaultValues()

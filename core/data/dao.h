@@ -331,14 +331,15 @@ public:
     virtual void SetParam(const QString& AParamName, const Variant& AValue, TFieldType ADataType);
     // The data type follows the value's kind.
     void SetParam(const QString& AParamName, const Variant& AValue);
-    // The field's value and data type.
-    void SetParam(const QString& AParamName, const Field* AField);
-    // The parameter's name, value and data type; nothing for null.
-    void SetParam(const Param* AParam);
+    // The field's value and data type. (References, so a literal 0 given as
+    // a value can never turn into a missing field or DAO.)
+    void SetParam(const QString& AParamName, const Field& AField);
+    // The parameter's name, value and data type.
+    void SetParam(const Param& AParam);
     bool ChangeParams(const QString& AParams, const Variant& AValues);
     void RefreshParam(const QString& AParamName, const Variant& AValue, bool AForceActive = true);
     // The value is the other DAO's field named like the parameter.
-    void RefreshParam(const QString& AParamName, TDAO* AValue, bool AForceActive = true);
+    void RefreshParam(const QString& AParamName, TDAO& AValue, bool AForceActive = true);
     virtual void SetDefaultValues();
     void SetDefaultValues(const TIterateFunc& AItFunc);
     void GetFieldList(TFieldListType AType, StringList& AFields) override;

@@ -863,23 +863,25 @@ TEST_F(DAOTest, ParametersTakeValuesFromFieldsParamsAndOtherDAOs)
     dao->SQL().SetDefaultText(QStringLiteral("SELECT * FROM CLIENTES WHERE ID = :ID AND NOME = :NOME"));
     dao->SQL().Reset();
 
-    dao->SetParam(QStringLiteral("ID"), source->GetFields(QStringLiteral("ID")));
+    dao->SetParam(QStringLiteral("ID"), *source->GetFields(QStringLiteral("ID")));
     EXPECT_EQ(dao->GetParams(QStringLiteral("ID"))->Value().toInt(), 3);
     EXPECT_EQ(dao->GetParams(QStringLiteral("ID"))->DataType(), ftInteger);
     dao->SetParam(QStringLiteral("NOME"), Variant(QStringLiteral("Carla")));
     EXPECT_EQ(dao->GetParams(QStringLiteral("NOME"))->DataType(), ftWideString) << "a text value's type";
-    dao->SetParam(QStringLiteral("NOME"), static_cast<const Field*>(nullptr));
-    EXPECT_EQ(dao->GetParams(QStringLiteral("NOME"))->AsString(), QStringLiteral("Carla")) << "no field, no change";
+    dao->SetParam(QStringLiteral("NOME"), 0);
+    EXPECT_FALSE(dao->GetParams(QStringLiteral("NOME"))->IsNull()) << "a literal 0 is a value";
+    EXPECT_EQ(dao->GetParams(QStringLiteral("NOME"))->Value().toInt(), 0);
+    dao->SetParam(QStringLiteral("NOME"), Variant(QStringLiteral("Carla")));
 
     Param other(QStringLiteral("ID"), ftLargeint);
     other.SetValue(Variant(qint64(2)));
-    dao->SetParam(&other);
+    dao->SetParam(other);
     EXPECT_EQ(dao->GetParams(QStringLiteral("ID"))->DataType(), ftLargeint);
     EXPECT_EQ(dao->GetParams(QStringLiteral("ID"))->Value().toInt(), 2);
 
     // RefreshParam from another DAO reads its field of the parameter's name
     // and opens this DAO on it.
-    dao->RefreshParam(QStringLiteral("ID"), source.get());
+    dao->RefreshParam(QStringLiteral("ID"), *source);
     ASSERT_TRUE(dao->Active());
     EXPECT_EQ(dao->RecCount(), 1);
     EXPECT_EQ(dao->GetStr(QStringLiteral("NOME")), QStringLiteral("Carla"));
