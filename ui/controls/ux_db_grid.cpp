@@ -1230,28 +1230,14 @@ TDAO* TUxDBGrid::CreateLookup(TUxDBGridColumn* Column)
     return dao;
 }
 
-namespace {
-
-// Alias texts (a registered alias or a table code, with optional
-// conditions) are the container's to resolve; a container that cannot
-// create DAOs from them leaves the column without a lookup.
-template <class TContainer>
-TDAO* createDAOFromAlias(TContainer* AContainer, QObject* AOwner, const QString& AAlias)
-{
-    if constexpr (requires { AContainer->CreateDAO(AOwner, AAlias); })
-        return AContainer->CreateDAO(AOwner, AAlias);
-    else
-        return nullptr;
-}
-
-} // namespace
-
 TDAO* TUxDBGrid::CreateLookupFromAlias(const QString& AAlias)
 {
     core::TDAOContainer* container = core::DAOContainer();
     if (!container || AAlias.isEmpty())
         return nullptr;
-    return createDAOFromAlias(container, this, AAlias);
+    // Alias texts (a registered alias or a table code, with optional
+    // conditions) are the container's to resolve.
+    return container->CreateDAO(this, AAlias);
 }
 
 QImage TUxDBGrid::CreateThumb(TUxDBGridColumn* Column, const QString& Thumb)

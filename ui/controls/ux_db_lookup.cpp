@@ -45,16 +45,6 @@ bool matchesShortcut(const QKeyEvent* AEvent, const QKeySequence& AShortcut)
     return AShortcut[0] == QKeyCombination(mods, Qt::Key(AEvent->key()));
 }
 
-// The container's DAO for an alias (the table code here).
-template <class C>
-core::TDAO* createDAOFor(C* AContainer, QObject* AOwner, const QString& AAlias)
-{
-    if constexpr (requires { AContainer->CreateDAO(AOwner, AAlias); })
-        return AContainer->CreateDAO(AOwner, AAlias);
-    else
-        return nullptr;
-}
-
 } // namespace
 
 // Follows the list dataset: opening and closing re-read the list fields.
@@ -717,7 +707,7 @@ core::TDAO* TUxDBLookupCombo::DAO()
         OnCreateDAO(this, dao);
     if (!dao && !fTableCode.isEmpty()) {
         if (core::TDAOContainer* container = core::DAOContainer()) {
-            dao = createDAOFor(container, this, fTableCode);
+            dao = container->CreateDAO(this, fTableCode);
             fOwnsDAO = dao != nullptr;
             if (dao && !dao->HasInfo())
                 dao->LoadInfo(fTableCode);

@@ -113,9 +113,9 @@ TReportGroupGrid::TReportGroupGrid(QWidget* AOwner) : TReportGrid(AOwner)
 
 core::TDAO* CreateDAOReport(QObject* AOwner)
 {
-    if (!TReportProject::ReportDAOFactory)
+    core::TDAO* dao = TReportProject::NewReportDAO(AOwner);
+    if (!dao)
         return nullptr;
-    core::TDAO* dao = TReportProject::ReportDAOFactory(AOwner);
     dao->LoadInfo(kReportTable);
     return dao;
 }

@@ -371,14 +371,24 @@ core::TDAO* TReportProject::InitReportDAO(const QString& AAlias, const QString& 
 {
     core::TDAO* dao = FindDAO(AAlias);
     if (!dao) {
-        if (!ReportDAOFactory)
+        dao = NewReportDAO(this);
+        if (!dao)
             throw TReportError(QStringLiteral("No DAO class to read the data set %1.").arg(AAlias));
-        dao = ReportDAOFactory(this);
         InitReportDAO(AAlias, dao);
     }
     if (!ASQL.isEmpty())
         dao->SQL().SetDefaultText(ASQL);
     return dao;
+}
+
+core::TDAO* TReportProject::NewReportDAO(QObject* AOwner)
+{
+    if (ReportDAOFactory)
+        return ReportDAOFactory(AOwner);
+    core::TDAOContainer* container = core::DAOContainer();
+    if (!container || !container->DAOClass().IsAssigned())
+        return nullptr;
+    return container->CreateDefault(AOwner);
 }
 
 QStringList TReportProject::DAOAliases() const

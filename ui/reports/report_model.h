@@ -248,6 +248,9 @@ public:
     // class of DAO, with the logged-in user's rights. Without one, creating
     // a DAO raises TReportError.
     static std::function<core::TDAO*(QObject* AOwner)> ReportDAOFactory;
+    // ReportDAOFactory's DAO, else the container's default class's; null
+    // when there is neither.
+    static core::TDAO* NewReportDAO(QObject* AOwner);
 
     std::function<void()> OnLoadTemplate;
 
