@@ -169,6 +169,15 @@ StoredRecord* RecordStore::LastChanged() const
     return last;
 }
 
+void RecordStore::SetLogChanges(bool AValue)
+{
+    fLogChanges = AValue;
+    for (const auto& r : fRows)
+        for (const auto& n : r->nested)
+            if (n)
+                n->SetLogChanges(AValue);
+}
+
 std::shared_ptr<RecordStore> RecordStore::NestedStore(StoredRecord* ARecord, int AColumn, int AChildColumns)
 {
     if (ARecord->nested.size() <= AColumn)

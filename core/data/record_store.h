@@ -37,7 +37,8 @@ public:
     int Columns() const { return fColumns; }
     void SetColumns(int AColumns) { fColumns = AColumns; }
     bool LogChanges() const { return fLogChanges; }
-    void SetLogChanges(bool AValue) { fLogChanges = AValue; }
+    // Also for the nested rows: they log as their master rows do.
+    void SetLogChanges(bool AValue);
     // Grows with every change; cursors rebuild their views when it moved.
     quint64 Version() const { return fVersion; }
     void Touch() { ++fVersion; }
