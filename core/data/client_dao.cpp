@@ -294,7 +294,17 @@ int TClientDAO::GetRecCount() const
         return 0;
     const int fetched = ds->RecordCount();
     if (!ds->GetDataSetField() && !ds->Filtered() && ds->ChangeCount() == 0) {
-        const Variant total = ds->GetOptionalParam(QStringLiteral("VInt"));
+        Variant total = ds->GetOptionalParam(QStringLiteral("VInt"));
+        if (total.isEmptyOrNull()) {
+            // Rows still to come: the provider counts them once, on request.
+            IClientDAOConnector* connector = Connector();
+            DataProvider* provider = connector ? connector->FindProvider(ds->ProviderName()) : nullptr;
+            if (auto* source = dynamic_cast<IPacketSource*>(provider))
+                if (const int rows = source->TotalRows(); rows >= 0) {
+                    total = rows;
+                    ds->SetOptionalParam(QStringLiteral("VInt"), total);
+                }
+        }
         const int count = total.isEmptyOrNull() ? 0 : total.toInt();
         if (count >= fetched)
             return count;

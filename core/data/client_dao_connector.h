@@ -37,6 +37,9 @@ class IPacketSource {
 public:
     virtual ~IPacketSource() = default;
     virtual void RestartFetch() = 0;
+    // The number of rows the current read selects, counted on request
+    // (rows still to come included); -1 when no read is open.
+    virtual int TotalRows() = 0;
 };
 
 } // namespace lorvane::core

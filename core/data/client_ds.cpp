@@ -135,6 +135,8 @@ void TClientDS::InternalOpen()
         try {
             if (auto* source = dynamic_cast<IPacketSource*>(ResolveProvider()))
                 source->RestartFetch();
+            // The total belongs to one read.
+            SetOptionalParam(QStringLiteral("VInt"), Variant());
             ClientDataSet::InternalOpen();
         } catch (const Exception& e) {
             providerFailed(e);

@@ -236,23 +236,24 @@ DataPacket TFirebirdProvider::GetRecords(const QString& ACommandText, const Para
     AMoreRows = AMaxRows > 0 && read == AMaxRows;
     if (!AMoreRows)
         RestartFetch();
-    if (first) {
-        Variant total = read;
-        if (AMoreRows) {
-            // A derived table counts what the command selects, with the
-            // same parameters.
-            QSqlQuery count = fConnector.PrepareQuery(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(ACommandText),
-                                                      Variant());
-            for (const QString& name : SQLParamNames(ACommandText)) {
-                const Param* p = AParams.FindParam(name);
-                count.bindValue(QLatin1Char(':') + name, boundValue(p ? p->Value() : Variant::null()));
-            }
-            if (count.exec() && count.next())
-                total = int(count.value(0).toLongLong());
-        }
-        packet.optionalParams.insert(QStringLiteral("VInt"), total);
-    }
+    if (first && !AMoreRows)
+        packet.optionalParams.insert(QStringLiteral("VInt"), read);
     return packet;
+}
+
+int TFirebirdProvider::TotalRows()
+{
+    if (!fOpen)
+        return -1;
+    // A derived table counts what the command selects, with the same
+    // parameters.
+    QSqlQuery count = fConnector.PrepareQuery(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(fCommand), Variant());
+    for (const QString& name : SQLParamNames(fCommand)) {
+        const Param* p = fParams.FindParam(name);
+        count.bindValue(QLatin1Char(':') + name, boundValue(p ? p->Value() : Variant::null()));
+    }
+    fConnector.Exec(count, fCommand);
+    return count.next() ? int(count.value(0).toLongLong()) : -1;
 }
 
 void TFirebirdProvider::readRow(DataPacket& APacket)
@@ -286,7 +287,7 @@ void TFirebirdProvider::readRow(DataPacket& APacket)
             row.nested[n + int(d)] = nested;
         }
     }
-    APacket.rows << row;
+    APacket.rows.append(std::move(row));
 }
 
 // ---------------------------------------------------------------------------

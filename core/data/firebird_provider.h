@@ -18,9 +18,10 @@ struct TFirebirdColumn;
 // The data provider of one client DAO over a Firebird table or query.
 //
 // Reading: the command runs once with its parameters bound by name and its
-// cursor stays open between packets; the first packet of a read carries the
-// total row count in the optional value "VInt" (counted by the database only
-// when more rows remain). With metadata, each master row carries the rows of
+// cursor stays open between packets. When the first packet holds every row,
+// it carries their number in the optional value "VInt"; otherwise the total
+// is counted by the database only when asked (TotalRows), since counting
+// costs as much as reading. With metadata, each master row carries the rows of
 // the table's details (the KEYS of its metadata) in a nested column named
 // "dtl<master code>_<detail code>", unless the flags ask for no details.
 //
@@ -46,6 +47,7 @@ public:
     DataPacket GetRecords(const QString& ACommandText, const Params& AParams, int AMaxRows, bool& AMoreRows) override;
     int ApplyUpdates(const DataPacket& ADelta, int AMaxErrors, QList<EReconcileError>& AErrors) override;
     void RestartFetch() override;
+    int TotalRows() override;
 
     struct Table;
     struct Detail;
