@@ -308,10 +308,12 @@ Variant FirebirdValue(const TFirebirdColumn& AColumn, const QVariant& AValue)
             static const double powers[] = {1, 10, 100, 1000, 10000, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
                                             1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
             const double scale = AColumn.Scale < 19 ? powers[AColumn.Scale] : std::pow(10.0, AColumn.Scale);
-            const double v = std::round(AValue.toDouble() * scale) / scale;
+            const double scaled = std::round(AValue.toDouble() * scale);
+            // The stored integer, recovered exactly; a currency holds four
+            // decimals.
             if (AColumn.Scale <= 4)
-                return Variant(Currency::fromDouble(v));
-            return Variant(v);
+                return Variant(Currency::fromRaw(int64_t(scaled) * int64_t(powers[4 - AColumn.Scale])));
+            return Variant(scaled / scale);
         }
         if (AColumn.SqlType == kSqlInt64)
             return Variant(int64_t(AValue.toLongLong()));

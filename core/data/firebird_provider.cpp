@@ -228,6 +228,8 @@ DataPacket TFirebirdProvider::GetRecords(const QString& ACommandText, const Para
         fOpen = true;
     }
     DataPacket packet = definitions();
+    if (AMaxRows > 0)
+        packet.rows.reserve(AMaxRows);
     int read = 0;
     while ((AMaxRows < 0 || read < AMaxRows) && fQuery.next()) {
         readRow(packet);
