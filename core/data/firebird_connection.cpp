@@ -401,6 +401,9 @@ void TFirebirdConnector::Close()
     QSqlDatabase db = Database();
     if (!db.isOpen())
         return;
+    // Reads still open end with the connection; the next read starts anew.
+    for (auto& provider : fProviders)
+        provider.second->RestartFetch();
     if (fDepth > 0)
         db.rollback();
     fDepth = 0;
