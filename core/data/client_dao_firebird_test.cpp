@@ -265,6 +265,44 @@ TEST_P(ClientDAOFirebird, DetailRowsTravelNestedInTheMasterRows)
     EXPECT_EQ(orders->RecCount(), 3);
 }
 
+TEST_P(ClientDAOFirebird, ALinkedDetailFollowsItsMasterUnlessChangesArePending)
+{
+    auto orders = open("ORD");
+    TClientDAO items(container.get());
+    items.setParent(nullptr);
+    ASSERT_TRUE(items.LoadInfo(S("ORDIT")));
+    items.SetMasterLink(std::make_unique<TMasterLink>());
+    items.InitMasterLink(S("ORD_ID"), S("ITEM_ORDER"), orders.get(), true);
+    items.SetAutoCommitUpdates(false);
+    auto products = [&] {
+        QStringList out;
+        TBookmark bm = items.BeginScan(soFromFirst);
+        while (items.Scan())
+            out << items.GetStr(S("ITEM_PRODUCT"));
+        items.EndScan(bm);
+        return out;
+    };
+    ASSERT_TRUE(orders->DS_Locate(S("ORD_ID"), 1));
+    ASSERT_TRUE(items.Active());
+    EXPECT_EQ(products(), (QStringList{S("Pão francês (kg)"), S("Café 500 g")}));
+    ASSERT_TRUE(orders->DS_Locate(S("ORD_ID"), 3));
+    EXPECT_EQ(products(), QStringList{S("Farinha de trigo 25 kg")});
+
+    // Pending changes keep the rows they belong to.
+    items.Edit();
+    items.SetFlt(S("ITEM_QTY"), 5);
+    items.Post();
+    ASSERT_TRUE(orders->DS_Locate(S("ORD_ID"), 2));
+    EXPECT_EQ(products(), QStringList{S("Farinha de trigo 25 kg")});
+    EXPECT_EQ(items.DS_GetUpdateCount(), 1);
+    items.CancelUpdates();
+    ASSERT_TRUE(orders->DS_Locate(S("ORD_ID"), 1));
+    EXPECT_EQ(products(), (QStringList{S("Pão francês (kg)"), S("Café 500 g")}));
+
+    orders->Close();
+    EXPECT_FALSE(items.Active());
+}
+
 TEST_P(ClientDAOFirebird, TheSecondWriterOfARowIsToldAndKeepsItsChanges)
 {
     TestUserContainer otherContainer;
