@@ -295,6 +295,16 @@ Variant FirebirdValue(const TFirebirdColumn& AColumn, const QVariant& AValue)
         return Variant(std::move(s));
     }
     case kSqlVarying: return Variant(AValue.toString());
+    case SQL_TIMESTAMP: {
+        // Read once each: every part asked of a local date-time costs.
+        const QDateTime dt = AValue.toDateTime();
+        if (!dt.isValid())
+            break;
+        const QDate d = dt.date();
+        const QTime t = dt.time();
+        return Variant::fromDateTime(
+            EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()));
+    }
     case kSqlBlob:
         if (AColumn.Scale != 0)
             return Variant(QString::fromUtf8(AValue.toByteArray()));
