@@ -1,5 +1,6 @@
 #include "ui/forms/dao_table_fill.h"
 
+#include "core/data/dataset_routines.h"
 #include "core/data/field.h"
 
 #include <QSet>
@@ -9,6 +10,18 @@
 namespace lorvane::ui {
 
 using namespace lorvane::core;
+
+namespace {
+
+// A memo shows its text: a list of log entries or notes is read for it.
+QString cellText(const Field* AField)
+{
+    if (!AField)
+        return QString();
+    return IsMemoField(AField) ? AField->AsString() : AField->DisplayText();
+}
+
+} // namespace
 
 void FillTableFromDAO(QTableWidget* ATable, TDAO* ADAO, const QStringList& AFields)
 {
@@ -37,7 +50,7 @@ void FillTableFromDAO(QTableWidget* ATable, TDAO* ADAO, const QStringList& AFiel
         for (ADAO->DS_First(); !ADAO->DS_EOF(); ADAO->DS_Next(), ++row) {
             ATable->insertRow(row);
             for (int c = 0; c < fields.size(); ++c)
-                ATable->setItem(row, c, new QTableWidgetItem(fields[c] ? fields[c]->DisplayText() : QString()));
+                ATable->setItem(row, c, new QTableWidgetItem(cellText(fields[c])));
         }
         if (current > 0)
             ADAO->SetRecNo(current);

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -236,6 +237,9 @@ void TDataGridForm::fillGrid()
             }
         grdData->setColumnCount(fColumns.size());
         grdData->setHorizontalHeaderLabels(titles);
+        FillTableFromDAO(grdData, fDAO, fColumns);
+        grdData->resizeColumnsToContents();
+        return;
     }
     FillTableFromDAO(grdData, fDAO, fColumns);
 }
@@ -451,6 +455,10 @@ TfmDataGrid::TfmDataGrid(QWidget* AOwner)
     layout->addWidget(ToolBar1);
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    // A label, not a passing message: the count stays when a status tip
+    // comes and goes.
+    lbStatus = new QLabel(StatusBar);
+    StatusBar->addWidget(lbStatus, 1);
     layout->addWidget(StatusBar);
 }
 
@@ -479,8 +487,8 @@ void TfmDataGrid::DoAfterCreate()
 void TfmDataGrid::SetStatusText(const QString& AText)
 {
     TDataGridForm::SetStatusText(AText);
-    if (StatusBar)
-        StatusBar->showMessage(AText);
+    if (lbStatus)
+        lbStatus->setText(AText);
 }
 
 } // namespace lorvane::ui

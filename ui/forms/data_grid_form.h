@@ -116,6 +116,7 @@ public:
     explicit TfmDataGrid(QWidget* AOwner = nullptr);
 
     QStatusBar* StatusBar = nullptr;
+    QLabel* lbStatus = nullptr;
     QToolBar* ToolBar1 = nullptr;
 
 protected:

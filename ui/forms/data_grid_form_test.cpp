@@ -6,6 +6,7 @@
 #include "ui/controls/search_frame.h"
 #include "ui/forms/test_data_forms.h"
 
+#include <QLabel>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
@@ -190,6 +191,6 @@ TEST_F(DataGridFormTest, AListFormShowsTheDemoRows)
     f->resize(770, 490);
     f->show();
     EXPECT_EQ(Names().size(), 5);
-    EXPECT_EQ(f->StatusBar->currentMessage(), QStringLiteral("5 registro(s) encontrado(s)"));
+    EXPECT_EQ(f->lbStatus->text(), QStringLiteral("5 registro(s) encontrado(s)"));
     ui::testing::SaveScreenshot(f, QStringLiteral("data_grid_form"));
 }
