@@ -6,6 +6,7 @@
 #include "core/util/string_list.h"
 #include "ui/controls/input_dialogs.h"
 #include "ui/controls/mosaic.h"
+#include "ui/forms/data_form_layout.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -353,21 +354,12 @@ TfmDataFilter::TfmDataFilter(const TDAOFilter& AFilter, QWidget* AOwner)
     SetCaption(QStringLiteral("Assistente para Criação de Filtros"));
     setWindowFlag(Qt::Tool);
     setFixedSize(673, 427);
-    QFont verdana(QStringLiteral("Verdana"));
-    verdana.setPointSize(8);
-    setFont(verdana);
+    SetDataFormFont(this);
+    const QFont verdana = font();
     SetPosition(poOwnerFormCenter);
 
-    TopMosaic = new TUxHorzMosaic(this);
-    TopMosaic->SetBounds(0, 0, 673, 40);
-    TopMosaic->SetLeftSize(10);
-    TopMosaic->SetRightSize(10);
-    TopMosaic->SetTransparent(true);
-    BottomMosaic = new TUxHorzMosaic(this);
-    BottomMosaic->SetBounds(0, 427 - 46, 673, 46);
-    BottomMosaic->SetLeftSize(10);
-    BottomMosaic->SetRightSize(10);
-    BottomMosaic->SetTransparent(true);
+    TopMosaic = AddMosaicBand(this, 0, 40);
+    BottomMosaic = AddMosaicBand(this, 427 - 46, 46);
 
     Label1 = new QLabel(QStringLiteral("Filtros Predefinidos:"), this);
     Label1->move(8, 11);

@@ -8,6 +8,7 @@
 #include "ui/controls/popup_dialogs.h"
 #include "ui/controls/search_frame.h"
 #include "ui/forms/dao_table_fill.h"
+#include "ui/forms/data_form_layout.h"
 #include "ui/forms/form_helpers.h"
 
 #include <QCoreApplication>
@@ -428,9 +429,7 @@ TfmDataGrid::TfmDataGrid(QWidget* AOwner)
     setObjectName(QStringLiteral("fmDataGrid"));
     resize(770, 490);
     setMinimumSize(600, 397);
-    QFont verdana(QStringLiteral("Verdana"));
-    verdana.setPointSize(8);
-    setFont(verdana);
+    SetDataFormFont(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -6,6 +6,7 @@
 #include "ui/controls/drawers.h"
 #include "ui/controls/mosaic.h"
 #include "ui/forms/dao_table_fill.h"
+#include "ui/forms/data_form_layout.h"
 #include "ui/forms/form_helpers.h"
 
 #include <QCoreApplication>
@@ -496,18 +497,11 @@ void TfmListSelector::build()
     setObjectName(QStringLiteral("fmListSelector"));
     SetCaption(QStringLiteral("Lista de Registros"));
     setFixedSize(584, 448);
-    QFont verdana(QStringLiteral("Verdana"));
-    verdana.setPointSize(8);
-    setFont(verdana);
+    SetDataFormFont(this);
     SetPosition(poScreenCenter);
 
-    TopMosaic = new TUxHorzMosaic(this);
-    TopMosaic->SetBounds(0, 0, 584, 40);
-    TopMosaic->SetLeftSize(10);
-    TopMosaic->SetRightSize(10);
-    TopMosaic->SetTransparent(true);
-    BottomMosaic = new TUxHorzMosaic(this);
-    BottomMosaic->SetBounds(0, 448 - 46, 584, 46);
+    TopMosaic = AddMosaicBand(this, 0, 40);
+    BottomMosaic = AddMosaicBand(this, 448 - 46, 46);
     imgIcon = new QLabel(this);
     imgIcon->setGeometry(10, 3, 32, 32);
     lbCaption = new QLabel(this);

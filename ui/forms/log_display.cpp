@@ -6,6 +6,7 @@
 #include "ui/controls/speed_button_bar.h"
 #include "ui/forms/base_form_buttons.h"
 #include "ui/forms/dao_table_fill.h"
+#include "ui/forms/data_form_layout.h"
 #include "ui/forms/form_helpers.h"
 #include "ui/forms/form_registry.h"
 
@@ -66,9 +67,7 @@ TfmLogDisplay::TfmLogDisplay(QWidget* AOwner)
     SetShowTableTitle(false);
     SetCaption(QStringLiteral("Auditoria do Banco de Dados"));
     resize(832, 405);
-    QFont verdana(QStringLiteral("Verdana"));
-    verdana.setPointSize(8);
-    setFont(verdana);
+    SetDataFormFont(this);
     SetPosition(poScreenCenter);
 
     auto* layout = new QVBoxLayout(this);
