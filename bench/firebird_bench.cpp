@@ -1,7 +1,10 @@
 // Reading a 100,000-row table of an embedded Firebird database: a raw
-// forward-only QSqlQuery loop, and the same rows converted to our values
-// as the connector converts them.
+// forward-only QSqlQuery loop, the same rows converted to our values as the
+// connector converts them, and the rows opened and read through a client
+// DAO (provider packets, client dataset, fields).
 
+#include "core/data/client_dao.h"
+#include "core/data/field_factory.h"
 #include "core/data/firebird_connection.h"
 
 #include <QCoreApplication>
@@ -95,5 +98,42 @@ void BM_ConnectorValues(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_ConnectorValues)->Unit(benchmark::kMillisecond);
+
+// A container with nobody to log in: the DAO only reads.
+class BenchContainer : public TDAOContainer {
+public:
+    bool AuthenticateUser(TSysUser*, bool) override { return false; }
+    void LoadUserPermissions(TSysUser*) override {}
+};
+
+void BM_ClientDAOOpenAndIterate(benchmark::State& state)
+{
+    BenchDb& bench = benchDb();
+    InstallDefaultFieldClasses();
+    // The DAO shares the benchmark's connection.
+    std::shared_ptr<TFirebirdConnector> connector(bench.db.get(), [](TFirebirdConnector*) {});
+    BenchContainer container;
+    container.SetConnector(connector);
+    TClientDAO dao(&container);
+    dao.SQL().SetText(QStringLiteral("SELECT * FROM ROWS100K"));
+    for (auto _ : state) {
+        dao.Close();
+        dao.Open();
+        DataSet* ds = dao.GetDataSet();
+        QList<Field*> fields;
+        for (Field* f : ds->Fields())
+            fields << f;
+        int64_t n = 0;
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            for (Field* f : fields)
+                benchmark::DoNotOptimize(f->AsVariant());
+            ++n;
+        }
+        if (n != kRows || dao.RecCount() != kRows)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ClientDAOOpenAndIterate)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -922,8 +922,18 @@ Variant TDAO::CalcKeyFieldValue()
 {
     if (!fKeyField || !fInfo || !HasGenerator())
         return Variant::null();
-    if (fKeyField->IsNull())
-        fKeyField->SetAsLargeInt(GetNewID());
+    if (fKeyField->IsNull()) {
+        // A key the user may not type is still the DAO's to give.
+        const bool readOnly = fKeyField->ReadOnly();
+        fKeyField->SetReadOnly(false);
+        try {
+            fKeyField->SetAsLargeInt(GetNewID());
+        } catch (...) {
+            fKeyField->SetReadOnly(readOnly);
+            throw;
+        }
+        fKeyField->SetReadOnly(readOnly);
+    }
     return fKeyField->AsVariant();
 }
 

@@ -1,6 +1,7 @@
 #include "core/data/firebird_connection.h"
 
 #include "core/data/dao_field.h"
+#include "core/data/firebird_provider.h"
 #include "core/util/date_time.h"
 #include "core/util/var_routines.h"
 
@@ -237,13 +238,53 @@ void setForcedWrites(const QString& ADatabase, const QString& AUserName, const Q
 
 } // namespace
 
-Variant FirebirdFieldValue(const QSqlRecord& ARecord, int AIndex, const QVariant& AValue)
+TFirebirdColumn FirebirdColumn(const QSqlField& AField)
+{
+    TFirebirdColumn c;
+    c.Name = AField.name();
+    c.Table = AField.tableName();
+    c.SqlType = sqlType(AField);
+    c.Scale = AField.precision();
+    c.Required = AField.requiredStatus() == QSqlField::Required;
+    c.Size = int(AField.length());
+    switch (c.SqlType) {
+    case kSqlText:
+    case kSqlVarying:
+        c.Size /= TFirebirdConnector::BytesPerChar;
+        c.DataType = ftString;
+        break;
+    case kSqlBlob:
+        // A text BLOB carries its character set where other columns carry
+        // their scale; a binary BLOB has none.
+        c.DataType = c.Scale != 0 ? ftMemo : ftBlob;
+        c.Size = 0;
+        break;
+    case kSqlInt64:
+    case kSqlLong:
+    case kSqlShort:
+        if (c.Scale > 0)
+            c.DataType = c.Scale <= 4 ? ftCurrency : ftFloat;
+        else
+            c.DataType = c.SqlType == kSqlShort ? ftSmallint : c.SqlType == kSqlLong ? ftInteger : ftLargeint;
+        c.Size = 0;
+        break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: c.DataType = ftFloat; c.Size = 0; break;
+    case SQL_TIMESTAMP: c.DataType = ftDateTime; c.Size = 0; break;
+    case SQL_TYPE_DATE: c.DataType = ftDate; c.Size = 0; break;
+    case SQL_TYPE_TIME: c.DataType = ftTime; c.Size = 0; break;
+    case SQL_BOOLEAN: c.DataType = ftBoolean; c.Size = 0; break;
+    default: c.DataType = ftUnknown; break;
+    }
+    return c;
+}
+
+Variant FirebirdValue(const TFirebirdColumn& AColumn, const QVariant& AValue)
 {
     if (AValue.isNull())
         return Variant::null();
-    const QSqlField field = ARecord.field(AIndex);
-    const int type = sqlType(field);
-    switch (type) {
+    switch (AColumn.SqlType) {
     case kSqlText: {
         // CHAR columns arrive blank-padded to their byte length.
         QString s = AValue.toString();
@@ -253,37 +294,51 @@ Variant FirebirdFieldValue(const QSqlRecord& ARecord, int AIndex, const QVariant
         s.truncate(end);
         return Variant(std::move(s));
     }
+    case kSqlVarying: return Variant(AValue.toString());
     case kSqlBlob:
-        // A text BLOB carries its character set where other columns carry
-        // their scale; a binary BLOB has none.
-        if (field.precision() != 0)
+        if (AColumn.Scale != 0)
             return Variant(QString::fromUtf8(AValue.toByteArray()));
         return Variant(AValue.toByteArray());
     case kSqlInt64:
     case kSqlLong:
     case kSqlShort:
-        if (field.precision() > 0) {
+        if (AColumn.Scale > 0) {
             // A scaled NUMERIC/DECIMAL: the driver hands a double; round it
             // back to its own scale.
-            const double scale = std::pow(10.0, field.precision());
-            const double v = std::round(AValue.toDouble() * scale) / scale;
-            if (field.precision() <= 4)
-                return Variant(Currency::fromDouble(v));
-            return Variant(v);
+            static const double powers[] = {1, 10, 100, 1000, 10000, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
+                                            1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+            const double scale = AColumn.Scale < 19 ? powers[AColumn.Scale] : std::pow(10.0, AColumn.Scale);
+            const double scaled = std::round(AValue.toDouble() * scale);
+            // The stored integer, recovered exactly; a currency holds four
+            // decimals.
+            if (AColumn.Scale <= 4)
+                return Variant(Currency::fromRaw(int64_t(scaled) * int64_t(powers[4 - AColumn.Scale])));
+            return Variant(scaled / scale);
         }
-        break;
+        if (AColumn.SqlType == kSqlInt64)
+            return Variant(int64_t(AValue.toLongLong()));
+        return Variant(AValue.toInt());
     default: break;
     }
     return Variant::fromQVariant(AValue);
 }
 
+Variant FirebirdFieldValue(const QSqlRecord& ARecord, int AIndex, const QVariant& AValue)
+{
+    if (AValue.isNull())
+        return Variant::null();
+    return FirebirdValue(FirebirdColumn(ARecord.field(AIndex)), AValue);
+}
+
 int FirebirdFieldSize(const QSqlRecord& ARecord, int AIndex)
 {
-    const QSqlField field = ARecord.field(AIndex);
-    const int type = sqlType(field);
-    if (type == kSqlText || type == kSqlVarying)
-        return int(field.length()) / TFirebirdConnector::BytesPerChar;
-    return int(field.length());
+    return FirebirdColumn(ARecord.field(AIndex)).Size;
+}
+
+QString FirebirdConflictMessage()
+{
+    return QStringLiteral("Outro usuário alterou este registro ao mesmo tempo. As suas alterações não foram "
+                          "gravadas e continuam pendentes: atualize os dados e tente novamente.");
 }
 
 void RaiseFirebirdError(const QSqlError& AError, const QString& ASQL)
@@ -293,9 +348,7 @@ void RaiseFirebirdError(const QSqlError& AError, const QString& ASQL)
     if (lower.contains(QLatin1String("update conflicts with concurrent update"))
         || lower.contains(QLatin1String("lock conflict")) || lower.contains(QLatin1String("deadlock"))
         || AError.nativeErrorCode() == QLatin1String("-913")) {
-        throw EDBConflictError(QStringLiteral(
-            "Outro usuário alterou este registro ao mesmo tempo. As suas alterações não foram gravadas "
-            "e continuam pendentes: atualize os dados e tente novamente."));
+        throw EDBConflictError(FirebirdConflictMessage());
     }
     throw TDAOError(QStringLiteral("Database error: %1\n%2").arg(AError.text().trimmed(), ASQL));
 }
@@ -319,6 +372,8 @@ TFirebirdConnector::TFirebirdConnector(const QString& ADatabase, const QString& 
 
 TFirebirdConnector::~TFirebirdConnector()
 {
+    // Providers hold statements of this connection.
+    fProviders.clear();
     Close();
     QSqlDatabase::removeDatabase(fConnectionName);
 }
@@ -588,6 +643,63 @@ void TFirebirdConnector::CreateTable(const QString& ATableName, const QList<TCol
         ExecSQL(QStringLiteral("DROP TABLE ") + ATableName);
     }
     ExecSQL(create);
+}
+
+// ---------------------------------------------------------------------------
+// Providers
+
+QString TFirebirdConnector::GetProviderName(const QString& ATableCode, const QString& AProviderName, uint16_t AFlags)
+{
+    QString name = AProviderName;
+    if (!name.isEmpty()) {
+        auto it = fProviders.find(name);
+        if (it != fProviders.end()) {
+            if (it->second->TableCode().compare(ATableCode, Qt::CaseInsensitive) == 0)
+                return name;
+            name.clear();
+        }
+        // A withdrawn provider is published again under its old name, so a
+        // dataset holding pending changes keeps its provider name.
+    }
+    if (name.isEmpty())
+        name = QStringLiteral("dsp%1_%2").arg(ATableCode.toUpper()).arg(++fProviderSerial);
+    auto provider = std::make_unique<TFirebirdProvider>(*this, ATableCode.toUpper());
+    provider->SetFlags(AFlags);
+    fProviders[name] = std::move(provider);
+    return name;
+}
+
+void TFirebirdConnector::ReleaseProvider(const QString& AProviderName)
+{
+    fProviders.erase(AProviderName);
+}
+
+void TFirebirdConnector::OpenProvider(const QString& AProviderName, uint16_t AFlags)
+{
+    auto it = fProviders.find(AProviderName);
+    if (it == fProviders.end())
+        throw TDAOError(QStringLiteral("Provider not exported: %1").arg(AProviderName));
+    it->second->SetFlags(AFlags);
+}
+
+void TFirebirdConnector::SetDetailFilter(const QString& ADetailProviderName, const QString& AFilter)
+{
+    // "<provider>.dtl<master code>_<detail code>"
+    const qsizetype dot = ADetailProviderName.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return;
+    auto it = fProviders.find(ADetailProviderName.left(dot));
+    if (it == fProviders.end())
+        return;
+    const QString tail = ADetailProviderName.mid(dot + 1);
+    const qsizetype sep = tail.lastIndexOf(QLatin1Char('_'));
+    it->second->SetDetailFilter(sep < 0 ? tail : tail.mid(sep + 1), AFilter);
+}
+
+DataProvider* TFirebirdConnector::FindProvider(const QString& AProviderName)
+{
+    auto it = fProviders.find(AProviderName);
+    return it == fProviders.end() ? nullptr : it->second.get();
 }
 
 void TFirebirdConnector::ExecScript(const QString& AScript)

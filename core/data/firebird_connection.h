@@ -1,14 +1,16 @@
 #pragma once
 
-#include "core/data/dao_container.h"
+#include "core/data/client_dao_connector.h"
 #include "core/data/sql_connection.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 
+#include <map>
 #include <memory>
 
+class QSqlField;
 class QSqlQuery;
 class QSqlRecord;
 
@@ -38,7 +40,9 @@ struct TColumnDef {
 // Transactions nest by depth: only the outermost Commit commits; a Rollback
 // at any depth rolls the whole transaction back (the outer Commit then has
 // nothing left to commit). Statements outside a transaction commit at once.
-class TFirebirdConnector : public IDAOConnector {
+class TFirebirdProvider;
+
+class TFirebirdConnector : public IClientDAOConnector {
 public:
     // Text sizes in bytes are this many times the size in characters.
     static constexpr int BytesPerChar = 4;
@@ -92,6 +96,14 @@ public:
     // The column type for a data type ("" when the type has none).
     static QString ColumnType(TFieldType ADataType, int ASize);
 
+    // IClientDAOConnector: one provider per client DAO, named
+    // "dsp<table code>_<n>"; releasing one withdraws it at once.
+    QString GetProviderName(const QString& ATableCode, const QString& AProviderName, uint16_t AFlags) override;
+    void ReleaseProvider(const QString& AProviderName) override;
+    void OpenProvider(const QString& AProviderName, uint16_t AFlags) override;
+    void SetDetailFilter(const QString& ADetailProviderName, const QString& AFilter) override;
+    DataProvider* FindProvider(const QString& AProviderName) override;
+
     // Runs a script of statements separated by ";" (see SplitSQLScript) in
     // one transaction.
     void ExecScript(const QString& AScript);
@@ -107,7 +119,23 @@ private:
     QString fDatabaseName;
     int fDepth = 0;
     bool fRolledBack = false;
+    int fProviderSerial = 0;
+    std::map<QString, std::unique_ptr<TFirebirdProvider>> fProviders;
 };
+
+// How the driver describes a result column, read once per statement so that
+// converting its values costs no further lookups.
+struct TFirebirdColumn {
+    QString Name;
+    QString Table;   // the table the column comes from, when the driver says
+    int SqlType = 0; // Firebird's type code without the nullable bit
+    int Scale = 0;   // digits after the point (NUMERIC); the charset of text BLOBs
+    int Size = 0;    // characters for text, bytes for the rest
+    bool Required = false;
+    TFieldType DataType = ftUnknown;
+};
+TFirebirdColumn FirebirdColumn(const QSqlField& AField);
+Variant FirebirdValue(const TFirebirdColumn& AColumn, const QVariant& AValue);
 
 // A column value of a fetched row as our Variant kind (see the connector).
 Variant FirebirdFieldValue(const QSqlRecord& ARecord, int AIndex, const QVariant& AValue);
@@ -117,6 +145,8 @@ int FirebirdFieldSize(const QSqlRecord& ARecord, int AIndex);
 // The error of a failed statement as the exception to raise: a conflict with
 // another user's write becomes EDBConflictError with a Portuguese message;
 // anything else TDAOError with the driver's text and the statement.
+// What a user reads when another user changed the row they are saving.
+QString FirebirdConflictMessage();
 [[noreturn]] void RaiseFirebirdError(const QSqlError& AError, const QString& ASQL);
 
 // Statements of a script: split at ";" outside quotes and comments; empty

@@ -292,8 +292,26 @@ void MemDataSet::SortView(std::vector<StoredRecord*>& AView) const
 
 void MemDataSet::RebuildView() const
 {
+    const bool plain = fIndexFieldNames.isEmpty() && fIndexName.isEmpty() && !Filtered();
+    if (fStore && plain && fViewVersion != ~quint64(0) && fViewShape == fStore->ShapeVersion()
+        && fViewRows <= fStore->Rows().size()) {
+        // Only records appended at the end since: a store read in packets
+        // grows this way, and rebuilding the whole view per packet would
+        // make reading every row quadratic.
+        fViewVersion = fStore->Version();
+        const auto& rows = fStore->Rows();
+        for (size_t i = fViewRows; i < rows.size(); ++i)
+            if (RecordVisible(rows[i].get())) {
+                if (fPosValid)
+                    fPosById.insert(rows[i]->id, int(fView.size()));
+                fView.push_back(rows[i].get());
+            }
+        fViewRows = rows.size();
+        return;
+    }
     fView.clear();
     fPosValid = false;
+    fViewShape = ~quint64(0);
     if (!fStore) {
         fViewVersion = ~quint64(0);
         return;
@@ -306,11 +324,16 @@ void MemDataSet::RebuildView() const
         if (RecordVisible(r.get()))
             fView.push_back(r.get());
     SortView(fView);
+    if (plain) {
+        fViewShape = fStore->ShapeVersion();
+        fViewRows = fStore->Rows().size();
+    }
 }
 
 void MemDataSet::InternalRefreshView()
 {
-    fViewVersion = ~quint64(0);
+    // In store order the view is rebuilt from the changed part only (see
+    // RebuildView); with an index or a filter, in full.
     RebuildView();
 }
 
@@ -368,6 +391,10 @@ int MemDataSet::InternalPost(bool AInsert, int APos, const QList<Variant>& AValu
             else
                 fPosValid = false;
             fViewVersion = fStore->Version();
+            if (before)
+                fViewShape = ~quint64(0);
+            else
+                fViewRows = fStore->Rows().size();
             return int(at);
         }
     } else {
@@ -391,6 +418,7 @@ void MemDataSet::InternalDelete(int APos)
     fPosValid = false;
     fStore->Remove(rec);
     fViewVersion = fStore->Version();
+    fViewShape = ~quint64(0);
 }
 
 StoredRecord* MemDataSet::CurrentRecord() const

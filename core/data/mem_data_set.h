@@ -123,6 +123,9 @@ private:
     mutable QHash<quint64, int> fPosById;
     mutable bool fPosValid = false;
     mutable quint64 fViewVersion = ~quint64(0);
+    // The store's shape and row count the view was last built from in full.
+    mutable quint64 fViewShape = ~quint64(0);
+    mutable size_t fViewRows = 0;
     QString fIndexFieldNames;
     QString fIndexName;
     QList<IndexDef> fIndexDefs;

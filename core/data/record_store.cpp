@@ -9,7 +9,9 @@ StoredRecord* RecordStore::Add(const QList<Variant>& AValues, const StoredRecord
     auto rec = std::make_unique<StoredRecord>();
     rec->id = fNextId++;
     rec->values = AValues;
-    rec->values.resize(fColumns);
+    // Resizing a shared list copies it even when the size stays.
+    if (rec->values.size() != fColumns)
+        rec->values.resize(fColumns);
     if (fLogChanges) {
         rec->status = usInserted;
         rec->changeSeq = fNextSeq++;
@@ -23,6 +25,8 @@ StoredRecord* RecordStore::Add(const QList<Variant>& AValues, const StoredRecord
     }
     fById.insert(raw->id, raw);
     ++fVersion;
+    if (ABefore)
+        ++fShapeVersion;
     return raw;
 }
 
@@ -48,6 +52,7 @@ void RecordStore::Remove(StoredRecord* ARecord)
         ARecord->status = usDeleted;
         ARecord->changeSeq = fNextSeq++;
         ++fVersion;
+    ++fShapeVersion;
         return;
     }
     Erase(ARecord);
@@ -60,6 +65,7 @@ void RecordStore::Erase(StoredRecord* ARecord)
     if (it != fRows.end())
         fRows.erase(it);
     ++fVersion;
+    ++fShapeVersion;
 }
 
 void RecordStore::Clear()
@@ -67,6 +73,7 @@ void RecordStore::Clear()
     fRows.clear();
     fById.clear();
     ++fVersion;
+    ++fShapeVersion;
 }
 
 int RecordStore::ChangeCount() const
@@ -101,6 +108,7 @@ void RecordStore::MergeChangeLog()
     }
     fRows = std::move(kept);
     ++fVersion;
+    ++fShapeVersion;
 }
 
 void RecordStore::CancelUpdates()
@@ -124,6 +132,7 @@ void RecordStore::CancelUpdates()
     }
     fRows = std::move(kept);
     ++fVersion;
+    ++fShapeVersion;
 }
 
 void RecordStore::RevertRecord(StoredRecord* ARecord)
@@ -143,6 +152,7 @@ void RecordStore::RevertRecord(StoredRecord* ARecord)
         break;
     }
     ++fVersion;
+    ++fShapeVersion;
 }
 
 void RecordStore::MergeRecord(StoredRecord* ARecord)
@@ -158,6 +168,7 @@ void RecordStore::MergeRecord(StoredRecord* ARecord)
     ARecord->original.clear();
     ARecord->changeSeq = 0;
     ++fVersion;
+    ++fShapeVersion;
 }
 
 StoredRecord* RecordStore::LastChanged() const
@@ -169,12 +180,24 @@ StoredRecord* RecordStore::LastChanged() const
     return last;
 }
 
+void RecordStore::SetLogChanges(bool AValue)
+{
+    fLogChanges = AValue;
+    if (!fHasNested)
+        return;
+    for (const auto& r : fRows)
+        for (const auto& n : r->nested)
+            if (n)
+                n->SetLogChanges(AValue);
+}
+
 std::shared_ptr<RecordStore> RecordStore::NestedStore(StoredRecord* ARecord, int AColumn, int AChildColumns)
 {
     if (ARecord->nested.size() <= AColumn)
         ARecord->nested.resize(AColumn + 1);
     auto& store = ARecord->nested[AColumn];
     if (!store) {
+        fHasNested = true;
         store = std::make_shared<RecordStore>(AChildColumns);
         store->SetLogChanges(fLogChanges);
     }

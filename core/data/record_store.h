@@ -37,10 +37,19 @@ public:
     int Columns() const { return fColumns; }
     void SetColumns(int AColumns) { fColumns = AColumns; }
     bool LogChanges() const { return fLogChanges; }
-    void SetLogChanges(bool AValue) { fLogChanges = AValue; }
+    // Also for the nested rows: they log as their master rows do.
+    void SetLogChanges(bool AValue);
     // Grows with every change; cursors rebuild their views when it moved.
     quint64 Version() const { return fVersion; }
-    void Touch() { ++fVersion; }
+    // Grows with every change except records appended at the end and values
+    // replaced: a view in store order over a store whose shape did not
+    // change only needs the new tail.
+    quint64 ShapeVersion() const { return fShapeVersion; }
+    void Touch()
+    {
+        ++fVersion;
+        ++fShapeVersion;
+    }
 
     const std::vector<std::unique_ptr<StoredRecord>>& Rows() const { return fRows; }
     StoredRecord* Find(quint64 AId) const { return fById.value(AId, nullptr); }
@@ -72,6 +81,8 @@ private:
     int fColumns = 0;
     bool fLogChanges = false;
     quint64 fVersion = 0;
+    quint64 fShapeVersion = 0;
+    bool fHasNested = false;
     quint64 fNextId = 1;
     quint64 fNextSeq = 1;
     std::vector<std::unique_ptr<StoredRecord>> fRows;

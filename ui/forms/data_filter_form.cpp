@@ -481,6 +481,9 @@ void TfmDataFilter::DoSaveFilter()
         fFilters->DS_Edit();
     } else {
         fFilters->DS_Append();
+        // The table's key comes from its generator; a plain append does
+        // not ask for it.
+        fFilters->CalcKeyFieldValue();
     }
     fFilters->SetStr(QStringLiteral("FILTER_TABLE"), fTableCode);
     fFilters->SetStr(QStringLiteral("FILTER_NAME"), name);

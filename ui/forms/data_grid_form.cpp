@@ -1,5 +1,6 @@
 #include "ui/forms/data_grid_form.h"
 
+#include "core/data/client_dao.h"
 #include "core/data/dataset_routines.h"
 #include "core/data/field.h"
 #include "core/util/messages.h"
@@ -93,6 +94,8 @@ TDAO* TDataGridForm::SourceDAO() const
 
 TDAO* TDataGridForm::NewQueryDAO(TDAO* ASource)
 {
+    if (qobject_cast<TClientDAO*>(ASource))
+        return new TClientDAO(ASource);
     // A DAO class that can be made from its owner alone is copied by class.
     QObject* made = ASource->metaObject()->newInstance(Q_ARG(QObject*, ASource));
     return qobject_cast<TDAO*>(made);
