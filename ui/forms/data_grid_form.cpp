@@ -7,13 +7,17 @@
 #include "core/util/var_routines.h"
 #include "core/util/variant.h"
 #include "ui/controls/popup_dialogs.h"
+#include "ui/controls/mosaic.h"
 #include "ui/controls/search_frame.h"
+#include "ui/controls/status_bar.h"
 #include "ui/forms/dao_table_fill.h"
 #include "ui/forms/data_form_layout.h"
 #include "ui/forms/form_helpers.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -264,8 +268,12 @@ void TDataGridForm::DoActiveChanged()
 void TDataGridForm::DoDataChanged()
 {
     TDAOActionForm::DoDataChanged();
-    if (grdData && fDAO && fDAO->Active() && grdData->rowCount() != fDAO->RecCount())
+    if (!grdData || !fDAO || !fDAO->Active())
+        return;
+    if (grdData->rowCount() != fDAO->RecCount())
         fillGrid();
+    else if (fDAO->RecNo() > 0 && grdData->currentRow() != fDAO->RecNo() - 1)
+        grdData->selectRow(fDAO->RecNo() - 1);
 }
 
 void TDataGridForm::SetStatusText(const QString& AText)
@@ -491,6 +499,106 @@ void TfmDataGrid::SetStatusText(const QString& AText)
     TDataGridForm::SetStatusText(AText);
     if (lbStatus)
         lbStatus->setText(AText);
+}
+
+} // namespace lorvane::ui
+
+namespace lorvane::ui {
+
+// ---------------------------------------------------------------------------
+// TfmMDIData
+
+TfmMDIData::TfmMDIData(QWidget* AOwner)
+    : TDataGridForm(AOwner)
+{
+    setObjectName(QStringLiteral("fmMDIData"));
+    resize(825, 521);
+    setMinimumSize(535, 375);
+    SetDataFormFont(this);
+    SetActionTextLayout(tlSingleLine);
+    SetPosition(poDesigned);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar->setIconSize(QSize(24, 24));
+    layout->addWidget(ToolBar);
+    pnTop = new QWidget(this);
+    pnTop->setObjectName(QStringLiteral("pnTop"));
+    pnTop->setFixedHeight(60);
+    auto* background = new TUxHorzMosaic(pnTop);
+    background->SetBounds(0, 0, 825, 60);
+    auto* top = new QHBoxLayout(pnTop);
+    top->setContentsMargins(8, 6, 8, 6);
+    auto* quick = new QLabel(QString::fromUtf8("Pesquisa Rápida"), pnTop);
+    top->addWidget(quick);
+    auto* search = new TfrmSearch(pnTop);
+    search->setObjectName(QStringLiteral("frmSearch"));
+    top->addWidget(search, 1);
+    btSearch = new QPushButton(QStringLiteral("&Pesquisar"), pnTop);
+    btSearch->setObjectName(QStringLiteral("btSearch"));
+    top->addWidget(btSearch);
+    sbRefresh = new QToolButton(pnTop);
+    sbRefresh->setObjectName(QStringLiteral("sbRefresh"));
+    top->addWidget(sbRefresh);
+    layout->addWidget(pnTop);
+    auto* grid = new QTableWidget(this);
+    grid->setObjectName(QStringLiteral("grdData"));
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(grid, 1);
+    sbInfo = new TKyStatusBar(this);
+    sbInfo->setObjectName(QStringLiteral("sbInfo"));
+    sbInfo->SetDefPanelWidth(100);
+    layout->addWidget(sbInfo);
+}
+
+void TfmMDIData::DoAfterCreate()
+{
+    TDataGridForm::DoAfterCreate();
+    ToolBar->addAction(actInsert);
+    ToolBar->addAction(actEdit);
+    ToolBar->addAction(actDelete);
+    auto* print = new QToolButton(ToolBar);
+    print->setObjectName(QStringLiteral("tbPrint"));
+    print->setText(QString::fromUtf8("Impressão"));
+    print->setMenu(PrintMenu);
+    print->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(print, &QToolButton::clicked, this, [this] { actPrintRecord->Execute(); });
+    ToolBar->addWidget(print);
+    ToolBar->addSeparator();
+    ToolBar->addAction(actDuplicate);
+    ToolBar->addAction(actFilter);
+    ToolBar->addSeparator();
+    ToolBar->addAction(actClose);
+    connect(btSearch, &QPushButton::clicked, this, [this] { Search(); });
+    sbRefresh->setDefaultAction(actRefresh);
+    sbRefresh->setText(QStringLiteral("Atualizar"));
+}
+
+void TfmMDIData::SetStatusText(const QString& AText)
+{
+    TDataGridForm::SetStatusText(AText);
+    if (!sbInfo)
+        return;
+    if (!fTextPanel) {
+        fTextPanel = sbInfo->NewPanel();
+        fTextPanel->SetWidth(250);
+    }
+    fTextPanel->SetText(AText);
+}
+
+TStatusPanel* TfmMDIData::RowStatusPanel()
+{
+    if (!fDAO || !fDAO->Active() || fDAO->IsEmpty() || !sbInfo)
+        return nullptr;
+    const QString id = GetRowStatusID();
+    for (int i = 0; i < sbInfo->PanelCount(); ++i)
+        if (auto* panel = dynamic_cast<TKyStatusPanel*>(sbInfo->Panels(i)); panel && panel->StatusID() == id)
+            return panel;
+    return nullptr;
 }
 
 } // namespace lorvane::ui

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class QLabel;
+class QPushButton;
 class QMenu;
 class QStatusBar;
 class QTableWidget;
@@ -122,6 +123,38 @@ public:
 protected:
     void SetStatusText(const QString& AText) override;
     void DoAfterCreate() override;
+};
+
+class TKyStatusBar;
+class TStatusPanel;
+class TUxHorzMosaic;
+
+// The MDI child list that a table's data action opens: a larger tool bar,
+// a quick-search band and a status bar with a legend of row states.
+class TfmMDIData : public TDataGridForm {
+    Q_OBJECT
+public:
+    explicit TfmMDIData(QWidget* AOwner = nullptr);
+
+    QToolBar* ToolBar = nullptr;
+    QWidget* pnTop = nullptr;
+    QPushButton* btSearch = nullptr;
+    QToolButton* sbRefresh = nullptr;
+    TKyStatusBar* sbInfo = nullptr;
+
+    // The state of the current row, matched against the legend's panels
+    // (their status ids); empty here, a descendant knows its rows.
+    virtual QString GetRowStatusID() { return QString(); }
+    // The legend panel of the current row's state; null when none matches
+    // (the row is drawn without icon, in the list's own colour).
+    TStatusPanel* RowStatusPanel();
+
+protected:
+    void SetStatusText(const QString& AText) override;
+    void DoAfterCreate() override;
+
+private:
+    TStatusPanel* fTextPanel = nullptr;
 };
 
 } // namespace lorvane::ui

@@ -4,6 +4,7 @@
 #include "core/data/params.h"
 #include "core/util/exception.h"
 #include "ui/controls/search_frame.h"
+#include "ui/controls/status_bar.h"
 #include "ui/forms/test_data_forms.h"
 
 #include <QLabel>
@@ -193,4 +194,40 @@ TEST_F(DataGridFormTest, AListFormShowsTheDemoRows)
     EXPECT_EQ(Names().size(), 5);
     EXPECT_EQ(f->lbStatus->text(), QStringLiteral("5 registro(s) encontrado(s)"));
     ui::testing::SaveScreenshot(f, QStringLiteral("data_grid_form"));
+}
+
+namespace {
+
+// An MDI list whose rows carry a state: clients with a negative balance owe.
+class TClientMDI : public TfmMDIData {
+public:
+    explicit TClientMDI(QWidget* AOwner = nullptr) : TfmMDIData(AOwner) {}
+    MemTable* Table = nullptr;
+    QString GetRowStatusID() override
+    {
+        return DAO()->GetFlt(QStringLiteral("CLI_BALANCE")) > 300 ? QStringLiteral("V") : QStringLiteral("X");
+    }
+
+protected:
+    TDAO* NewQueryDAO(TDAO* ASource) override { return new TMemDAO(Table, ASource); }
+};
+
+} // namespace
+
+TEST_F(DataGridFormTest, TheMDIListFindsTheLegendOfTheCurrentRow)
+{
+    FillClients(table, 5);
+    source = Clients();
+    std::unique_ptr<TClientMDI> mdi(TBaseForm::Create<TClientMDI>());
+    mdi->Table = &table;
+    mdi->SetDAO(source.get());
+    auto* vip = mdi->sbInfo->AddPanel(QStringLiteral("V"), QStringLiteral("Saldo alto"));
+    mdi->DAO()->DS_First();
+    EXPECT_EQ(mdi->RowStatusPanel(), nullptr) << "a state no panel names";
+    mdi->DAO()->DS_Last();
+    EXPECT_EQ(mdi->RowStatusPanel(), vip);
+    EXPECT_EQ(mdi->Caption(), QStringLiteral("Clientes (Consulta)"));
+    mdi->resize(825, 521);
+    mdi->show();
+    ui::testing::SaveScreenshot(mdi.get(), QStringLiteral("mdi_data_form"));
 }
