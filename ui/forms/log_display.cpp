@@ -3,6 +3,7 @@
 #include "core/data/dao_container.h"
 #include "core/data/field.h"
 #include "core/util/messages.h"
+#include "ui/controls/drawers.h"
 #include "ui/controls/speed_button_bar.h"
 #include "ui/forms/base_form_buttons.h"
 #include "ui/forms/dao_table_fill.h"
@@ -97,6 +98,7 @@ TfmLogDisplay::TfmLogDisplay(QWidget* AOwner)
     bbBottom->setObjectName(QStringLiteral("bbBottom"));
     bbBottom->setFixedHeight(42);
     bbBottom->SetButtonSize(100);
+    bbBottom->SetImages(CreateDrawImageList(this, 24, {QStringLiteral("PLUS")}));
     layout->addWidget(bbBottom);
     actNew = AddShortCut(QStringLiteral("Novo"), QStringLiteral("Ctrl+N"), [this](QObject*) { AddLogEntry(); }, 0);
     bbBottom->AddAction(actNew);
