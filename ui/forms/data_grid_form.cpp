@@ -91,6 +91,26 @@ void TDataGridForm::DoAfterCreate()
     TDAOActionForm::DoAfterCreate();
 }
 
+QTableWidget* TDataGridForm::NewListGrid()
+{
+    auto* grid = new QTableWidget(this);
+    grid->setObjectName(QStringLiteral("grdData"));
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+QToolButton* TDataGridForm::NewPrintButton(QWidget* ABar, const QString& ACaption)
+{
+    auto* print = new QToolButton(ABar);
+    print->setObjectName(QStringLiteral("tbPrint"));
+    print->setText(ACaption);
+    print->setMenu(PrintMenu);
+    print->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(print, &QToolButton::clicked, this, [this] { actPrintRecord->Execute(); });
+    return print;
+}
+
 TDAO* TDataGridForm::SourceDAO() const
 {
     return fQuery && fQuery->Resolver() ? fQuery->Resolver() : fDAO.data();
@@ -453,11 +473,7 @@ TfmDataGrid::TfmDataGrid(QWidget* AOwner)
     search->setObjectName(QStringLiteral("frmSearch"));
     topLayout->addWidget(search);
     layout->addWidget(pnTop);
-    auto* grid = new QTableWidget(this);
-    grid->setObjectName(QStringLiteral("grdData"));
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(grid, 1);
+    layout->addWidget(NewListGrid(), 1);
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -479,13 +495,7 @@ void TfmDataGrid::DoAfterCreate()
     ToolBar1->addAction(actEdit);
     ToolBar1->addAction(actDelete);
     ToolBar1->addSeparator();
-    auto* print = new QToolButton(ToolBar1);
-    print->setObjectName(QStringLiteral("tbPrint"));
-    print->setText(QStringLiteral("Imprimir"));
-    print->setMenu(PrintMenu);
-    print->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(print, &QToolButton::clicked, this, [this] { actPrintRecord->Execute(); });
-    ToolBar1->addWidget(print);
+    ToolBar1->addWidget(NewPrintButton(ToolBar1, QStringLiteral("Imprimir")));
     ToolBar1->addAction(actFilter);
     ToolBar1->addSeparator();
     ToolBar1->addAction(actClose);
@@ -544,11 +554,7 @@ TfmMDIData::TfmMDIData(QWidget* AOwner)
     sbRefresh->setObjectName(QStringLiteral("sbRefresh"));
     top->addWidget(sbRefresh);
     layout->addWidget(pnTop);
-    auto* grid = new QTableWidget(this);
-    grid->setObjectName(QStringLiteral("grdData"));
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(grid, 1);
+    layout->addWidget(NewListGrid(), 1);
     sbInfo = new TKyStatusBar(this);
     sbInfo->setObjectName(QStringLiteral("sbInfo"));
     sbInfo->SetDefPanelWidth(100);
@@ -561,13 +567,7 @@ void TfmMDIData::DoAfterCreate()
     ToolBar->addAction(actInsert);
     ToolBar->addAction(actEdit);
     ToolBar->addAction(actDelete);
-    auto* print = new QToolButton(ToolBar);
-    print->setObjectName(QStringLiteral("tbPrint"));
-    print->setText(QString::fromUtf8("Impressão"));
-    print->setMenu(PrintMenu);
-    print->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(print, &QToolButton::clicked, this, [this] { actPrintRecord->Execute(); });
-    ToolBar->addWidget(print);
+    ToolBar->addWidget(NewPrintButton(ToolBar, QString::fromUtf8("Impressão")));
     ToolBar->addSeparator();
     ToolBar->addAction(actDuplicate);
     ToolBar->addAction(actFilter);

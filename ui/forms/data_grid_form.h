@@ -87,6 +87,10 @@ protected:
     void ConfigStorage() override;
     void DoAfterCreate() override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    // The designed forms' parts: the list "grdData" and the print button
+    // with its drop-down of the two print actions.
+    QTableWidget* NewListGrid();
+    QToolButton* NewPrintButton(QWidget* ABar, const QString& ACaption);
 
     QPointer<core::TDAO> fQuery;
     bool fEnableCacheQuery = true;
