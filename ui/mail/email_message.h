@@ -9,6 +9,8 @@
 
 namespace lorvane::ui {
 
+class TEMailAccount;
+
 // The body's format; a rich-text body is sent as plain text.
 enum TMimeType { mtPlain, mtHtml, mtRich };
 
@@ -72,6 +74,14 @@ public:
     const QByteArray& Data() const { return fData; }
     // The bare sender address the envelope uses.
     QString EnvelopeSender() const;
+
+    // Previews the message as a text report: sender, recipients, subject
+    // and the body's lines.
+    void Print();
+    // The recipients become the addresses of ARecipients; then the user
+    // completes the message in the e-mail form. True when it was sent.
+    bool SendTo(const QString& ARecipients);
+    bool SendTo(const TEMailAccount& ARecipient);
 
 private:
     core::StringList fAttachments;

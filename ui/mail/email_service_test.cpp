@@ -1,4 +1,5 @@
 #include "ui/mail/email_service.h"
+#include "ui/mail/test_smtp_server.h"
 
 #include "core/util/dialog_service.h"
 #include "core/util/exception.h"
@@ -22,28 +23,13 @@
 
 using namespace lorvane;
 using namespace lorvane::ui;
+using lorvane::ui::testing::Run;
+using lorvane::ui::testing::SmtpServer;
 
 namespace {
 
 const QString kNotAuthenticated = QStringLiteral(
     "Conexão com o servidor SMTP não autenticada. Verifique as configurações da conta de email.");
-
-QString Python()
-{
-    // The Debian interpreter carries python3-aiosmtpd; another one first on
-    // the path may not.
-    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                            : QStringLiteral("python3");
-}
-
-bool Run(const QString& AProgram, const QStringList& AArgs, const QString& ADir)
-{
-    QProcess p;
-    p.setWorkingDirectory(ADir);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(AProgram, AArgs);
-    return p.waitForFinished(30000) && p.exitCode() == 0;
-}
 
 // Throw-away certificates: a test CA, a server certificate it signed for
 // 127.0.0.1, one it signed for another name, and a self-signed one no client
@@ -105,54 +91,6 @@ struct Certificates {
     }
 };
 
-// The local SMTP server (testdata/smtp_server.py) with its session log.
-class SmtpServer {
-public:
-    explicit SmtpServer(const QString& AMode, const QString& ACert = {}, const QString& AKey = {})
-    {
-        fLog = fDir.filePath(QStringLiteral("session.log"));
-        QStringList args{QStringLiteral(LORVANE_SOURCE_DIR "/ui/mail/testdata/smtp_server.py"), fLog, AMode};
-        if (!ACert.isEmpty())
-            args << ACert << AKey;
-        fProcess.setProcessChannelMode(QProcess::SeparateChannels);
-        fProcess.start(Python(), args);
-        if (fProcess.waitForStarted(10000)) {
-            while (!fProcess.canReadLine() && fProcess.waitForReadyRead(15000)) {
-            }
-            port = fProcess.readLine().trimmed().toInt();
-        }
-    }
-    ~SmtpServer()
-    {
-        if (fProcess.processId() > 0)
-            ::kill(pid_t(fProcess.processId()), SIGTERM);
-        if (!fProcess.waitForFinished(5000))
-            fProcess.kill();
-        fProcess.waitForFinished(2000);
-    }
-
-    int port = 0;
-
-    QList<QJsonObject> Events(const QString& AKind = {}) const
-    {
-        QList<QJsonObject> result;
-        QFile f(fLog);
-        if (!f.open(QIODevice::ReadOnly))
-            return result;
-        for (const QByteArray& line : f.readAll().split('\n')) {
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
-            if (!o.isEmpty() && (AKind.isEmpty() || o.value(QStringLiteral("ev")).toString() == AKind))
-                result << o;
-        }
-        return result;
-    }
-
-private:
-    QTemporaryDir fDir;
-    QString fLog;
-    QProcess fProcess;
-};
-
 std::unique_ptr<TEMailService> ServiceFor(const SmtpServer& AServer)
 {
     auto s = std::make_unique<TEMailService>();
@@ -198,6 +136,15 @@ protected:
     core::ScopedDialogService scoped{&dialogs};
 };
 Certificates* EMailService::certs = nullptr;
+
+QList<TProgressDialog*> OpenProgressDialogs()
+{
+    QList<TProgressDialog*> result;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TProgressDialog*>(w))
+            result << d;
+    return result;
+}
 
 } // namespace
 
@@ -399,9 +346,12 @@ TEST_F(EMailService, ProgressAddsUpToTheMessageSizeAndFinishesOnFailureToo)
     ASSERT_GT(server.port, 0);
     auto service = ServiceFor(server);
     QList<std::pair<TEMailEvent, qint64>> events;
+    int popUps = 0;
     service->OnEMailEvent = [&](QObject* ASender, TEMailEvent AEvent, qint64 AArg) {
         EXPECT_EQ(ASender, service.get());
         events.append({AEvent, AArg});
+        // With a handler the service shows no pop-up of its own.
+        popUps += int(OpenProgressDialogs().size());
     };
     auto mail = SimpleMail();
     mail->SetBodyStr(QString(300000, QLatin1Char('a')) + QStringLiteral("\r\nfim"));
@@ -420,6 +370,8 @@ TEST_F(EMailService, ProgressAddsUpToTheMessageSizeAndFinishesOnFailureToo)
     EXPECT_EQ(events.first().second, mail->Data().size());
     EXPECT_EQ(server.Events(QStringLiteral("data")).last().value(QStringLiteral("size")).toInteger(),
               events.first().second);
+
+    EXPECT_EQ(popUps, 0);
 
     events.clear();
     mail->SetRecipientsText(QStringLiteral("reject@example.com"));
@@ -483,15 +435,6 @@ public:
     int position = -1;
     int maximum = -1;
 };
-
-QList<TProgressDialog*> OpenProgressDialogs()
-{
-    QList<TProgressDialog*> result;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<TProgressDialog*>(w))
-            result << d;
-    return result;
-}
 
 } // namespace
 
