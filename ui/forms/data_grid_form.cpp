@@ -1,0 +1,604 @@
+#include "ui/forms/data_grid_form.h"
+
+#include "core/data/client_dao.h"
+#include "core/data/dataset_routines.h"
+#include "core/data/field.h"
+#include "core/util/messages.h"
+#include "core/util/var_routines.h"
+#include "core/util/variant.h"
+#include "ui/controls/popup_dialogs.h"
+#include "ui/controls/mosaic.h"
+#include "ui/controls/search_frame.h"
+#include "ui/controls/status_bar.h"
+#include "ui/forms/dao_table_fill.h"
+#include "ui/forms/data_form_layout.h"
+#include "ui/forms/form_helpers.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace lorvane::ui {
+
+using namespace lorvane::core;
+
+namespace {
+
+// "NAME DESC" -> "NAME".
+QString sortColumnName(const QString& AColumn)
+{
+    QString name = AColumn.trimmed();
+    for (const char* suffix : {" DESC", " ASC"})
+        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            name.chop(int(qstrlen(suffix)));
+    return name.trimmed();
+}
+
+} // namespace
+
+TDataGridForm::TDataGridForm(QWidget* AOwner)
+    : TDAOActionForm(AOwner)
+{
+    SetActionTextLayout(tlHideShortCut);
+    actSearch = AddShortCut(QStringLiteral("Pesquisar"), QStringLiteral("F5"), [this](QObject*) { Search(); });
+    PrintMenu = new QMenu(this);
+    PrintMenu->addAction(actPrintRecord);
+    PrintMenu->addAction(actPrintRows);
+}
+
+TDataGridForm::~TDataGridForm()
+{
+    dropQueryCopy();
+}
+
+void TDataGridForm::DoAfterCreate()
+{
+    frmSearch = findChild<TfrmSearch*>(QStringLiteral("frmSearch"));
+    grdData = findChild<QTableWidget*>(QStringLiteral("grdData"));
+    sbClearQuery = findChild<QToolButton*>(QStringLiteral("sbClearQuery"));
+    if (frmSearch) {
+        frmSearch->edSearch->installEventFilter(this);
+        frmSearch->OnFieldChange = [this](QObject*) { SearchFieldChanged(); };
+        frmSearch->OnClear = [this](QObject*) { SearchCleared(); };
+        frmSearch->OnChange = [this](QObject*) { SearchChanged(); };
+        frmSearch->OnQuery = [this](QObject*) { Search(); };
+    }
+    if (grdData) {
+        grdData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grdData->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grdData->setSelectionMode(QAbstractItemView::SingleSelection);
+        grdData->installEventFilter(this);
+        connect(grdData, &QTableWidget::cellDoubleClicked, this, [this] { SelectRow(); });
+        connect(grdData->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                [this](int AColumn) { sortByColumn(AColumn); });
+        connect(grdData, &QTableWidget::currentCellChanged, this, [this](int ARow) {
+            if (fDAO && fDAO->Active() && ARow >= 0 && ARow + 1 != fDAO->RecNo())
+                fDAO->SetRecNo(ARow + 1);
+        });
+    }
+    SetUseFilterPanel(true, grdData);
+    fEnableCacheQuery = true;
+    AdjustToScreen(0.85, 0.85);
+    TDAOActionForm::DoAfterCreate();
+}
+
+QTableWidget* TDataGridForm::NewListGrid()
+{
+    auto* grid = new QTableWidget(this);
+    grid->setObjectName(QStringLiteral("grdData"));
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+QToolButton* TDataGridForm::NewPrintButton(QWidget* ABar, const QString& ACaption)
+{
+    auto* print = new QToolButton(ABar);
+    print->setObjectName(QStringLiteral("tbPrint"));
+    print->setText(ACaption);
+    print->setMenu(PrintMenu);
+    print->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(print, &QToolButton::clicked, this, [this] { actPrintRecord->Execute(); });
+    return print;
+}
+
+TDAO* TDataGridForm::SourceDAO() const
+{
+    return fQuery && fQuery->Resolver() ? fQuery->Resolver() : fDAO.data();
+}
+
+TDAO* TDataGridForm::NewQueryDAO(TDAO* ASource)
+{
+    if (qobject_cast<TClientDAO*>(ASource))
+        return new TClientDAO(ASource);
+    // A DAO class that can be made from its owner alone is copied by class.
+    QObject* made = ASource->metaObject()->newInstance(Q_ARG(QObject*, ASource));
+    return qobject_cast<TDAO*>(made);
+}
+
+void TDataGridForm::dropQueryCopy()
+{
+    if (!fQuery)
+        return;
+    if (TDAO* source = fQuery->Resolver())
+        source->SQL().RestoreText();
+    if (fDAO == fQuery)
+        TDAOActionForm::SetDAO(nullptr);
+    delete fQuery.data();
+}
+
+void TDataGridForm::SetDAO(TDAO* AValue)
+{
+    if (AValue && AValue == SourceDAO())
+        return;
+    if ((!AValue || AValue->HasInfo()) && fEnableCacheQuery) {
+        dropQueryCopy();
+        TDAO* copy = AValue ? NewQueryDAO(AValue) : nullptr;
+        if (copy) {
+            copy->SetInfo(AValue->Info());
+            copy->SetOptions(TDAOOptions(1u << doNoDetails));
+            copy->SetSQL(AValue->SQL());
+            copy->AssignParams(AValue);
+            copy->SetResolver(AValue);
+            AValue->SQL().StoreText();
+            if (AValue->Active())
+                copy->Open();
+            fQuery = copy;
+            TDAOActionForm::SetDAO(copy);
+            return;
+        }
+    }
+    TDAOActionForm::SetDAO(AValue);
+}
+
+void TDataGridForm::SetSortedCols(const QString& AValue)
+{
+    fSortedCols = AValue;
+}
+
+bool TDataGridForm::IsValidSortedCols(const QString& AValue) const
+{
+    DataSet* ds = fDAO ? fDAO->GetDataSet() : nullptr;
+    if (!ds)
+        return false;
+    const QStringList columns = AValue.split(u';', Qt::SkipEmptyParts);
+    if (columns.isEmpty())
+        return false;
+    for (const QString& column : columns) {
+        const QString name = sortColumnName(column);
+        const QString rest = column.trimmed().mid(name.size()).trimmed();
+        if (!ds->FindField(name) || !(rest.isEmpty() || rest.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ||
+                                      rest.compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0))
+            return false;
+    }
+    return true;
+}
+
+void TDataGridForm::ConfigStorage()
+{
+    TDAOActionForm::ConfigStorage();
+    if (!fDAO)
+        return;
+    DataSet* ds = fDAO->GetDataSet();
+    const QString nameField = fDAO->Info() ? fDAO->Info()->NameField() : QString();
+    if (fDAO->Info()) {
+        // A stored value is text anybody could have edited: it becomes part
+        // of the statement only when it names fields of the list.
+        const QString stored = GetFormParams(QStringLiteral("SortedCols"))->AsString();
+        if (IsValidSortedCols(stored))
+            fSortedCols = stored;
+        else
+            fSortedCols = ds && ds->FindField(nameField) ? nameField : QString();
+    }
+    LoadSearchFields();
+    if (frmSearch) {
+        const QString stored = GetFormParams(QStringLiteral("SearchField"))->AsString();
+        const bool known = !stored.isEmpty() && ds && ds->FindField(stored);
+        frmSearch->SetSelectedField(known ? stored : nameField);
+        if (frmSearch->SelectedItem() < 0 && frmSearch->FieldCount() > 0)
+            frmSearch->SetSelectedItem(0);
+        SearchFieldChanged();
+    }
+    if (fDAO->Info() && fDAO->Info()->HasFlag(QStringLiteral("AutoList")) && !fDAO->Active()) {
+        std::unique_ptr<TPopupDialog> wait(
+            TPopupDialog::Loading(QStringLiteral("Abrindo Tabela de ") + fDAO->Info()->TableLabel() +
+                                  QStringLiteral("...")));
+        Query(Variant::null());
+    }
+}
+
+void TDataGridForm::LoadSearchFields()
+{
+    if (!frmSearch)
+        return;
+    frmSearch->ClearItems();
+    if (!fDAO || !fDAO->GetDataSet())
+        return;
+    DataSet* ds = fDAO->GetDataSet();
+    QStringList names;
+    if (fDAO->Info())
+        names = fDAO->Info()->SrchFields().split(u';', Qt::SkipEmptyParts);
+    if (names.isEmpty())
+        for (Field* f : ds->Fields())
+            names << f->FieldName();
+    for (const QString& name : names)
+        if (Field* f = ds->FindField(name.trimmed()))
+            frmSearch->AddItem(f->DisplayLabel(), f->FieldName());
+}
+
+void TDataGridForm::SaveFormParams()
+{
+    TDAOActionForm::SaveFormParams();
+    if (!FormProps())
+        return;
+    if (frmSearch)
+        GetFormParams(QStringLiteral("SearchField"))->SetAsString(frmSearch->SelectedField());
+    GetFormParams(QStringLiteral("SortedCols"))->SetAsString(fSortedCols);
+}
+
+void TDataGridForm::fillGrid()
+{
+    if (!grdData)
+        return;
+    if (fColumns.isEmpty() && fDAO && fDAO->Active()) {
+        DataSet* ds = fDAO->GetDataSet();
+        const QString grid = fDAO->Info() ? fDAO->Info()->GridFields() : QStringLiteral("*");
+        QStringList titles;
+        for (const QString& name : grid.split(u';', Qt::SkipEmptyParts))
+            if (Field* f = ds->FindField(name.trimmed())) {
+                fColumns << f->FieldName();
+                titles << f->DisplayLabel();
+            }
+        if (fColumns.isEmpty())
+            for (Field* f : ds->Fields()) {
+                fColumns << f->FieldName();
+                titles << f->DisplayLabel();
+            }
+        grdData->setColumnCount(fColumns.size());
+        grdData->setHorizontalHeaderLabels(titles);
+        FillTableFromDAO(grdData, fDAO, fColumns);
+        grdData->resizeColumnsToContents();
+        return;
+    }
+    FillTableFromDAO(grdData, fDAO, fColumns);
+}
+
+void TDataGridForm::DoActiveChanged()
+{
+    if (fDAO && fDAO->Active()) {
+        fillGrid();
+        SetStatusText(QStringLiteral("%1 registro(s) encontrado(s)").arg(fDAO->RecCount()));
+    } else {
+        if (grdData)
+            grdData->setRowCount(0);
+        SetStatusText(QString());
+    }
+    TDAOActionForm::DoActiveChanged();
+}
+
+void TDataGridForm::DoDataChanged()
+{
+    TDAOActionForm::DoDataChanged();
+    if (!grdData || !fDAO || !fDAO->Active())
+        return;
+    if (grdData->rowCount() != fDAO->RecCount())
+        fillGrid();
+    else if (fDAO->RecNo() > 0 && grdData->currentRow() != fDAO->RecNo() - 1)
+        grdData->selectRow(fDAO->RecNo() - 1);
+}
+
+void TDataGridForm::SetStatusText(const QString& AText)
+{
+    fStatusText = AText;
+}
+
+void TDataGridForm::sortByColumn(int AColumn)
+{
+    if (!fDAO || AColumn < 0 || AColumn >= fColumns.size())
+        return;
+    const QString name = fColumns[AColumn];
+    SetSortedCols(fSortedCols == name ? name + QStringLiteral(" DESC") : name);
+    fDAO->SortBy(fSortedCols);
+    fillGrid();
+}
+
+bool TDataGridForm::ShowModal(bool AReturnSelected)
+{
+    fReturnSelected = AReturnSelected;
+    return Execute();
+}
+
+void TDataGridForm::Research()
+{
+    if (!fDAO || !fDAO->Active())
+        return;
+    if (fQuerying)
+        Search();
+    else
+        Query(Variant::null());
+}
+
+void TDataGridForm::SearchFieldChanged()
+{
+    if (!frmSearch || frmSearch->SelectedItem() < 0 || !fDAO || !fDAO->GetDataSet())
+        return;
+    SetSearchField(fDAO->GetDataSet()->FindField(frmSearch->SelectedField()));
+}
+
+void TDataGridForm::SetSearchField(Field* AField)
+{
+    fSearchField = AField;
+    if (!frmSearch)
+        return;
+    frmSearch->edSearch->clear();
+    frmSearch->edSearch->setInputMask(AField ? AField->EditMask() : QString());
+    const bool wide = AField && (AField->DataType() == ftWideString || AField->DataType() == ftString);
+    frmSearch->edSearch->setMaxLength(wide && AField->Size() > 0 ? AField->Size() : 32767);
+}
+
+void TDataGridForm::Search()
+{
+    const QString text = frmSearch ? frmSearch->Query() : QString();
+    if (text.isEmpty()) {
+        ShowInfo(QStringLiteral("Informe um texto para a consulta!"));
+        return;
+    }
+    if (!fSearchField) {
+        ShowInfo(QStringLiteral("Selecione um campo para pesquisar."));
+        return;
+    }
+    Variant value;
+    try {
+        value = VarAsFieldType(Variant(text), fSearchField->DataType());
+    } catch (const EVariantTypeCastError&) {
+        ShowErrorAndAbort(QString::fromUtf8("O texto informado na pesquisa não é compatível com o tipo do campo "
+                                             "selecionado."),
+                          frmSearch);
+    }
+    Query(value);
+    frmSearch->edSearch->setModified(false);
+}
+
+bool TDataGridForm::Query(const Variant& AValue)
+{
+    fQuerying = !AValue.isEmptyOrNull();
+    if (sbClearQuery)
+        sbClearQuery->setEnabled(fQuerying);
+    PrepareQuery(AValue);
+    // The order goes into the statement the execution opens: sorting an
+    // open DAO would read the rows once more.
+    if (!fSortedCols.isEmpty())
+        fDAO->SQL().SetOrderBy(fSortedCols);
+    return fDAO->Execute() > 0;
+}
+
+void TDataGridForm::PrepareQuery(const Variant& AValue)
+{
+    TSQL& sql = fDAO->SQL();
+    sql.Reset();
+    const QString editorFilter = fDAO->GetTargetSQLFilter(tkEditor);
+    if (!editorFilter.isEmpty())
+        sql.AddWhere(editorFilter, utAnd);
+    if (AValue.isEmptyOrNull() || !fSearchField)
+        return;
+    const bool memo = IsMemoField(fSearchField);
+    const bool partial = memo || (IsStringField(fSearchField) && fSearchField->Size() > 3);
+    // The condition always names the parameter: the typed value reaches the
+    // database as a bound value, never as text of the statement.
+    sql.AddWhereField(fSearchField, partial);
+    fDAO->SetParam(fSearchField->FieldName(), AValue, memo ? ftString : fSearchField->DataType());
+}
+
+void TDataGridForm::SearchCleared()
+{
+    if (fQuerying)
+        Query(Variant::null());
+}
+
+void TDataGridForm::SearchChanged()
+{
+    if (frmSearch)
+        frmSearch->ShowClearButton(fQuerying || !frmSearch->Query().isEmpty());
+}
+
+void TDataGridForm::SelectRow()
+{
+    if (fDAO && fDAO->Resolver())
+        fDAO->SynchResolver();
+    if (fReturnSelected)
+        done(mrOk);
+    else if (actEdit)
+        actEdit->Execute();
+}
+
+bool TDataGridForm::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AEvent->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(AEvent);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (frmSearch && AWatched == frmSearch->edSearch) {
+            if (enter) {
+                if (frmSearch->edSearch->isModified()) {
+                    Search();
+                    frmSearch->edSearch->selectAll();
+                    frmSearch->edSearch->setModified(false);
+                } else {
+                    SelectRow();
+                }
+                return true;
+            }
+            if (grdData && (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown ||
+                            key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+                QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers());
+                QCoreApplication::sendEvent(grdData, &copy);
+                return true;
+            }
+        }
+        if (AWatched == grdData && enter) {
+            SelectRow();
+            return true;
+        }
+    }
+    return TDAOActionForm::eventFilter(AWatched, AEvent);
+}
+
+// ---------------------------------------------------------------------------
+// TfmDataGrid
+
+TfmDataGrid::TfmDataGrid(QWidget* AOwner)
+    : TDataGridForm(AOwner)
+{
+    setObjectName(QStringLiteral("fmDataGrid"));
+    resize(770, 490);
+    setMinimumSize(600, 397);
+    SetDataFormFont(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* pnTop = new QWidget(this);
+    pnTop->setObjectName(QStringLiteral("pnTop"));
+    pnTop->setFixedHeight(29);
+    auto* topLayout = new QVBoxLayout(pnTop);
+    topLayout->setContentsMargins(3, 3, 3, 3);
+    auto* search = new TfrmSearch(pnTop);
+    search->setObjectName(QStringLiteral("frmSearch"));
+    topLayout->addWidget(search);
+    layout->addWidget(pnTop);
+    layout->addWidget(NewListGrid(), 1);
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolBar1->setIconSize(QSize(24, 24));
+    layout->addWidget(ToolBar1);
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    // A label, not a passing message: the count stays when a status tip
+    // comes and goes.
+    lbStatus = new QLabel(StatusBar);
+    StatusBar->addWidget(lbStatus, 1);
+    layout->addWidget(StatusBar);
+}
+
+void TfmDataGrid::DoAfterCreate()
+{
+    TDataGridForm::DoAfterCreate();
+    ToolBar1->addAction(actInsert);
+    ToolBar1->addAction(actEdit);
+    ToolBar1->addAction(actDelete);
+    ToolBar1->addSeparator();
+    ToolBar1->addWidget(NewPrintButton(ToolBar1, QStringLiteral("Imprimir")));
+    ToolBar1->addAction(actFilter);
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(actClose);
+    fReturnSelected = false;
+    if (frmSearch)
+        frmSearch->ShowBorder(false);
+}
+
+void TfmDataGrid::SetStatusText(const QString& AText)
+{
+    TDataGridForm::SetStatusText(AText);
+    if (lbStatus)
+        lbStatus->setText(AText);
+}
+
+} // namespace lorvane::ui
+
+namespace lorvane::ui {
+
+// ---------------------------------------------------------------------------
+// TfmMDIData
+
+TfmMDIData::TfmMDIData(QWidget* AOwner)
+    : TDataGridForm(AOwner)
+{
+    setObjectName(QStringLiteral("fmMDIData"));
+    resize(825, 521);
+    setMinimumSize(535, 375);
+    SetDataFormFont(this);
+    SetActionTextLayout(tlSingleLine);
+    SetPosition(poDesigned);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar->setIconSize(QSize(24, 24));
+    layout->addWidget(ToolBar);
+    pnTop = new QWidget(this);
+    pnTop->setObjectName(QStringLiteral("pnTop"));
+    pnTop->setFixedHeight(60);
+    auto* background = new TUxHorzMosaic(pnTop);
+    background->SetBounds(0, 0, 825, 60);
+    auto* top = new QHBoxLayout(pnTop);
+    top->setContentsMargins(8, 6, 8, 6);
+    auto* quick = new QLabel(QString::fromUtf8("Pesquisa Rápida"), pnTop);
+    top->addWidget(quick);
+    auto* search = new TfrmSearch(pnTop);
+    search->setObjectName(QStringLiteral("frmSearch"));
+    top->addWidget(search, 1);
+    btSearch = new QPushButton(QStringLiteral("&Pesquisar"), pnTop);
+    btSearch->setObjectName(QStringLiteral("btSearch"));
+    top->addWidget(btSearch);
+    sbRefresh = new QToolButton(pnTop);
+    sbRefresh->setObjectName(QStringLiteral("sbRefresh"));
+    top->addWidget(sbRefresh);
+    layout->addWidget(pnTop);
+    layout->addWidget(NewListGrid(), 1);
+    sbInfo = new TKyStatusBar(this);
+    sbInfo->setObjectName(QStringLiteral("sbInfo"));
+    sbInfo->SetDefPanelWidth(100);
+    layout->addWidget(sbInfo);
+}
+
+void TfmMDIData::DoAfterCreate()
+{
+    TDataGridForm::DoAfterCreate();
+    ToolBar->addAction(actInsert);
+    ToolBar->addAction(actEdit);
+    ToolBar->addAction(actDelete);
+    ToolBar->addWidget(NewPrintButton(ToolBar, QString::fromUtf8("Impressão")));
+    ToolBar->addSeparator();
+    ToolBar->addAction(actDuplicate);
+    ToolBar->addAction(actFilter);
+    ToolBar->addSeparator();
+    ToolBar->addAction(actClose);
+    connect(btSearch, &QPushButton::clicked, this, [this] { Search(); });
+    sbRefresh->setDefaultAction(actRefresh);
+    sbRefresh->setText(QStringLiteral("Atualizar"));
+}
+
+void TfmMDIData::SetStatusText(const QString& AText)
+{
+    TDataGridForm::SetStatusText(AText);
+    if (!sbInfo)
+        return;
+    if (!fTextPanel) {
+        fTextPanel = sbInfo->NewPanel();
+        fTextPanel->SetWidth(250);
+    }
+    fTextPanel->SetText(AText);
+}
+
+TStatusPanel* TfmMDIData::RowStatusPanel()
+{
+    if (!fDAO || !fDAO->Active() || fDAO->IsEmpty() || !sbInfo)
+        return nullptr;
+    const QString id = GetRowStatusID();
+    for (int i = 0; i < sbInfo->PanelCount(); ++i)
+        if (auto* panel = dynamic_cast<TKyStatusPanel*>(sbInfo->Panels(i)); panel && panel->StatusID() == id)
+            return panel;
+    return nullptr;
+}
+
+} // namespace lorvane::ui

@@ -1,0 +1,233 @@
+#include "ui/forms/data_grid_form.h"
+
+#include "core/data/field.h"
+#include "core/data/params.h"
+#include "core/util/exception.h"
+#include "ui/controls/search_frame.h"
+#include "ui/controls/status_bar.h"
+#include "ui/forms/test_data_forms.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace lorvane;
+using namespace lorvane::core;
+using namespace lorvane::core::testing;
+using namespace lorvane::ui;
+using namespace lorvane::ui::formtest;
+
+namespace {
+
+// The list form over the in-memory table: its query copy reads the same
+// table.
+class TClientGrid : public TfmDataGrid {
+public:
+    explicit TClientGrid(QWidget* AOwner = nullptr) : TfmDataGrid(AOwner) {}
+    MemTable* Table = nullptr;
+
+protected:
+    TDAO* NewQueryDAO(TDAO* ASource) override { return new TMemDAO(Table, ASource); }
+};
+
+class DataGridFormTest : public DataFormTest {
+protected:
+    void TearDown() override
+    {
+        form.reset();
+        source.reset();
+        DataFormTest::TearDown();
+    }
+    TClientGrid* Open(bool AOpen = true)
+    {
+        source = Clients(AOpen);
+        form.reset(TBaseForm::Create<TClientGrid>());
+        form->Table = &table;
+        form->SetDAO(source.get());
+        return form.get();
+    }
+    QStringList Names() const
+    {
+        QStringList out;
+        for (int r = 0; r < form->DataGrid()->rowCount(); ++r)
+            out << form->DataGrid()->item(r, 1)->text();
+        return out;
+    }
+
+    std::unique_ptr<TMemDAO> source;
+    std::unique_ptr<TClientGrid> form;
+};
+
+} // namespace
+
+TEST_F(DataGridFormTest, TheFormListsThroughACopyAndGivesTheSourceItsTextBack)
+{
+    TClientGrid* f = Open();
+    ASSERT_NE(f->DAO(), source.get());
+    EXPECT_EQ(f->DAO()->Resolver(), source.get());
+    EXPECT_EQ(f->DAO()->parent(), source.get());
+    EXPECT_EQ(f->SourceDAO(), source.get());
+    EXPECT_EQ(f->DataGrid()->rowCount(), 4);
+    EXPECT_EQ(f->StatusText(), QStringLiteral("4 registro(s) encontrado(s)"));
+    EXPECT_EQ(f->Caption(), QStringLiteral("Clientes (Consulta)"));
+
+    const QString sourceText = source->SQL().Text();
+    f->SearchFrame()->edSearch->setText(QStringLiteral("RJ"));
+    f->SetSearchField(f->DAO()->GetDataSet()->FindField(QStringLiteral("CLI_STATE")));
+    f->SearchFrame()->edSearch->setText(QStringLiteral("RJ"));
+    f->Search();
+    source->SQL().SetDefaultText(QStringLiteral("SELECT * FROM CLIENTS WHERE 1 = 0"));
+    f->SetDAO(nullptr);
+    EXPECT_EQ(source->SQL().Text(), sourceText) << "the source DAO's text is set back";
+}
+
+TEST_F(DataGridFormTest, SearchValuesAlwaysGoInAsParameters)
+{
+    struct Case {
+        const char* field;
+        Variant value;
+        const char* condition;
+        TFieldType type;
+    };
+    const Case cases[] = {
+        {"CLI_STATE", Variant(QStringLiteral("RJ")), "CLIENTS.CLI_STATE = :CLI_STATE", ftString},
+        {"CLI_NAME", Variant(QStringLiteral("PADARIA")), "UPPER(CLIENTS.CLI_NAME) CONTAINING UPPER(:CLI_NAME)", ftString},
+        {"CLI_NAME", Variant(QStringLiteral("A' OR 'x'='x && B || C")), "UPPER(CLIENTS.CLI_NAME) CONTAINING UPPER(:CLI_NAME)",
+         ftString},
+        {"CLI_ID", Variant(3), "CLIENTS.CLI_ID = :CLI_ID", ftInteger},
+    };
+    TClientGrid* f = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        Field* field = f->DAO()->GetDataSet()->FindField(QString::fromLatin1(c.field));
+        ASSERT_NE(field, nullptr);
+        f->SetSearchField(field);
+        f->Query(c.value);
+        const QString sql = table.Statements.last();
+        EXPECT_TRUE(sql.contains(QString::fromLatin1(c.condition))) << sql.toStdString();
+        EXPECT_FALSE(sql.contains(c.value.toString())) << "the value is not in the text: " << sql.toStdString();
+        Param* p = f->DAO()->DS_GetParam(QString::fromLatin1(c.field));
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->Value().equals(c.value));
+        EXPECT_EQ(p->DataType(), c.type);
+        EXPECT_TRUE(f->IsQuerying());
+    }
+    f->Query(Variant::null());
+    EXPECT_FALSE(table.Statements.last().contains(QStringLiteral(":CLI_"))) << "Null lists every row";
+    EXPECT_FALSE(f->IsQuerying());
+}
+
+TEST_F(DataGridFormTest, ADateSearchWithLettersLeavesTheListAsItWas)
+{
+    TClientGrid* f = Open();
+    f->SetSearchField(f->DAO()->GetDataSet()->FindField(QStringLiteral("CLI_CREATED")));
+    const int statements = table.Statements.size();
+    f->SearchFrame()->edSearch->setText(QStringLiteral("ontem"));
+    EXPECT_THROW(f->Search(), EAbort);
+    EXPECT_EQ(Boxes(), QStringList{QString::fromUtf8(
+                           "O texto informado na pesquisa não é compatível com o tipo do campo selecionado.")});
+    EXPECT_EQ(table.Statements.size(), statements);
+    EXPECT_EQ(f->DataGrid()->rowCount(), 4);
+
+    dialogs.ClearRequests();
+    f->SearchFrame()->edSearch->clear();
+    f->Search();
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Informe um texto para a consulta!")});
+}
+
+TEST_F(DataGridFormTest, StoredSortAndSearchFieldsAreTakenOnlyWhenTheyNameFields)
+{
+    struct Case {
+        const char* sorted;
+        const char* search;
+        const char* expectSorted;
+        const char* expectSearch;
+    };
+    const Case cases[] = {
+        {"CLI_BALANCE DESC;CLI_ID", "CLI_STATE", "CLI_BALANCE DESC;CLI_ID", "CLI_STATE"},
+        {"CLI_NAME; DROP TABLE CLIENTS", "CLI_STATE", "CLI_NAME", "CLI_STATE"},
+        {"(SELECT 1 FROM RDB$DATABASE)", "CLI_NAME) OR (1=1", "CLI_NAME", "CLI_NAME"},
+        {"CLI_ID DESC, CLI_NAME", "", "CLI_NAME", "CLI_NAME"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sorted);
+        folder.WriteIni(QStringLiteral("[ana]\nCLI_TFMDATAGRID.SortedCols=%1\nCLI_TFMDATAGRID.SearchField=%2\n")
+                            .arg(QString::fromLatin1(c.sorted), QString::fromLatin1(c.search)));
+        TClientGrid* f = Open();
+        EXPECT_EQ(f->SortedCols(), QString::fromLatin1(c.expectSorted));
+        ASSERT_NE(f->SearchField(), nullptr);
+        EXPECT_EQ(f->SearchField()->FieldName(), QString::fromLatin1(c.expectSearch));
+        form.reset();
+    }
+}
+
+TEST_F(DataGridFormTest, EnterSearchesANewTextAndOtherwiseEditsTheRow)
+{
+    TClientGrid* f = Open();
+    int edits = 0;
+    DAOFormHooks().ShowEditForm = [&](TDAO*) {
+        ++edits;
+        return true;
+    };
+    f->SetSearchField(f->DAO()->GetDataSet()->FindField(QStringLiteral("CLI_STATE")));
+    TSearchEdit* edit = f->SearchFrame()->edSearch;
+    edit->setText(QStringLiteral("RJ"));
+    edit->setModified(true);
+    const int statements = table.Statements.size();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(table.Statements.size(), statements + 1);
+    EXPECT_EQ(edits, 0);
+    // The same text again: the row is edited instead (the list is read again
+    // after the edit, not searched).
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(edits, 1);
+    EXPECT_TRUE(f->IsQuerying());
+}
+
+TEST_F(DataGridFormTest, AListFormShowsTheDemoRows)
+{
+    FillClients(table, 5);
+    TClientGrid* f = Open();
+    f->resize(770, 490);
+    f->show();
+    EXPECT_EQ(Names().size(), 5);
+    EXPECT_EQ(f->lbStatus->text(), QStringLiteral("5 registro(s) encontrado(s)"));
+    ui::testing::SaveScreenshot(f, QStringLiteral("data_grid_form"));
+}
+
+namespace {
+
+// An MDI list whose rows carry a state: clients with a negative balance owe.
+class TClientMDI : public TfmMDIData {
+public:
+    explicit TClientMDI(QWidget* AOwner = nullptr) : TfmMDIData(AOwner) {}
+    MemTable* Table = nullptr;
+    QString GetRowStatusID() override
+    {
+        return DAO()->GetFlt(QStringLiteral("CLI_BALANCE")) > 300 ? QStringLiteral("V") : QStringLiteral("X");
+    }
+
+protected:
+    TDAO* NewQueryDAO(TDAO* ASource) override { return new TMemDAO(Table, ASource); }
+};
+
+} // namespace
+
+TEST_F(DataGridFormTest, TheMDIListFindsTheLegendOfTheCurrentRow)
+{
+    FillClients(table, 5);
+    source = Clients();
+    std::unique_ptr<TClientMDI> mdi(TBaseForm::Create<TClientMDI>());
+    mdi->Table = &table;
+    mdi->SetDAO(source.get());
+    auto* vip = mdi->sbInfo->AddPanel(QStringLiteral("V"), QStringLiteral("Saldo alto"));
+    mdi->DAO()->DS_First();
+    EXPECT_EQ(mdi->RowStatusPanel(), nullptr) << "a state no panel names";
+    mdi->DAO()->DS_Last();
+    EXPECT_EQ(mdi->RowStatusPanel(), vip);
+    EXPECT_EQ(mdi->Caption(), QStringLiteral("Clientes (Consulta)"));
+    mdi->resize(825, 521);
+    mdi->show();
+    ui::testing::SaveScreenshot(mdi.get(), QStringLiteral("mdi_data_form"));
+}
