@@ -12,6 +12,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -63,17 +64,30 @@ QString replaceFirst(const QString& text, const QString& what, const QString& wi
 
 QString upper(const QString& s) { return s.toUpper(); }
 
-// core::Trim without a new text when there is nothing to trim.
-QString trimmed(const QString& s)
+// The text without the blanks and control characters at its ends, as
+// core::Trim cuts them, but without a copy.
+QStringView trimmedView(QStringView s)
 {
-    if (s.isEmpty() || (s.front().unicode() > 0x20 && s.back().unicode() > 0x20))
-        return s;
-    return core::Trim(s);
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && s[e - 1].unicode() <= 0x20)
+        --e;
+    return s.mid(b, e - b);
+}
+
+// The decimal digits of n appended, as QString::number writes them.
+template <typename Int>
+void appendInteger(Int n, QString& out)
+{
+    char buffer[24];
+    const auto res = std::to_chars(buffer, buffer + sizeof buffer, n);
+    out.append(QLatin1StringView(buffer, res.ptr - buffer));
 }
 
 // Printable ASCII only: the text filter's accent folding and Windows-1252
 // round trip leave such a text as it is, and it holds no line break.
-bool isPrintableAscii(const QString& s)
+bool isPrintableAscii(QStringView s)
 {
     for (const QChar c : s) {
         const char16_t u = c.unicode();
@@ -94,7 +108,11 @@ void TGeradorOpcoes::Assign(const TGeradorOpcoes& source)
 
 bool TGerador::ListaDeEntradas::Contem(const QString& text, const QString& list)
 {
-    if (!lida || texto != list) {
+    // The list is almost always the very text read last time (shared), so
+    // its data is compared before its characters.
+    const bool mesmaLista = lida && ((texto.constData() == list.constData() && texto.size() == list.size()) ||
+                                     texto == list);
+    if (!mesmaLista) {
         texto = list;
         lida = true;
         entradas.clear();
@@ -110,9 +128,14 @@ bool TGerador::ListaDeEntradas::Contem(const QString& text, const QString& list)
     }
     // "|" + entry inside "|" + text: at its start, or after a "|" in it
     // (only a text holding a "|" needs the search).
+    if (entradas.isEmpty() || text.isEmpty())
+        return false;
     const bool temBarra = text.contains(u'|');
+    const QChar first = text.front();
     for (const QString& entrada : entradas) {
-        if (text.startsWith(QStringView(entrada).mid(1)) || (temBarra && text.contains(entrada)))
+        // entrada[1] is the entry's first character; most entries differ there.
+        if ((entrada[1] == first && text.startsWith(QStringView(entrada).mid(1))) ||
+            (temBarra && text.contains(entrada)))
             return true;
     }
     return false;
@@ -208,35 +231,65 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
     if (ocorrencias < 0)
         return;
 
-    const QString id = trimmed(ID);
-    const QString tag = fPrefixo.isEmpty() ? trimmed(TAG) : fPrefixo + trimmed(TAG);
-    QString atributo = trimmed(Atributo);
+    // Identifier and tag stay views into the caller's texts; a text of
+    // their own is made only for an alert or a prefix.
+    const QStringView id = trimmedView(ID);
+    QStringView tag = trimmedView(TAG);
+    if (!fPrefixo.isEmpty()) {
+        fTagComPrefixo.resize(0);
+        fTagComPrefixo += fPrefixo;
+        fTagComPrefixo += tag;
+        tag = fTagComPrefixo;
+    }
+    const QStringView atributo = trimmedView(Atributo);
     int minLen = min;
     int maxLen = max;
 
-    QString v;
+    // The written text is a view: into the value's own text (kept alive by
+    // `held`) or into the reused scratch text for the formatted kinds.
+    QString held;
+    QStringView v;
     bool empty = false;
+    fValor.resize(0);
+
+    // Zeros in front up to the minimum length, in the scratch text.
+    auto padTo = [&](int length) {
+        if (v.size() >= length)
+            return;
+        const qsizetype zeros = length - v.size();
+        if (v.data() != fValor.constData()) {
+            fValor.resize(0);
+            fValor.append(v);
+        }
+        fValor.insert(0, QString(zeros, QLatin1Char('0')));
+        v = fValor;
+    };
 
     switch (Tipo) {
     case tcStr:
-        v = core::Trim(ValueAsText(valor));
+        held = ValueAsText(valor);
+        v = trimmedView(held);
         empty = v.isEmpty();
         break;
     case tcStrOrig:
-        v = ValueAsText(valor);
+        held = ValueAsText(valor);
+        v = held;
         empty = v.isEmpty();
         break;
     case tcNumStr:
-        v = core::Trim(ValueAsText(valor));
+        held = ValueAsText(valor);
+        v = trimmedView(held);
         empty = v.isEmpty();
-        if (v.size() < minLen)
-            v = v.rightJustified(minLen, QLatin1Char('0'));
+        padTo(minLen);
         break;
     case tcEsp:
-        v = valor.isNull() ? QString() : core::Trim(ValueAsText(valor));
+        if (!valor.isNull()) {
+            held = ValueAsText(valor);
+            v = trimmedView(held);
+        }
         empty = v.isEmpty();
-        if (!IsNumericText(v))
-            wAlerta(id, tag, Descricao, QStringLiteral("Conteúdo inválido"));
+        if (!IsNumericText(v.toString()))
+            wAlerta(id.toString(), tag.toString(), Descricao, QStringLiteral("Conteúdo inválido"));
         break;
     case tcInt: {
         int32_t n = 0;
@@ -248,10 +301,10 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
         } else {
             read = core::TryReadDecimalInteger(ValueAsText(valor), n);
         }
-        v = read ? QString::number(n) : QStringLiteral("0");
+        appendInteger(read ? n : 0, fValor);
+        v = fValor;
         empty = v == QLatin1String("0") && ocorrencias == 0;
-        if (v.size() < minLen)
-            v = v.rightJustified(minLen, QLatin1Char('0'));
+        padTo(minLen);
         break;
     }
     case tcInt64: {
@@ -263,10 +316,10 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
         } else {
             read = core::TryReadDecimalInteger(ValueAsText(valor), n);
         }
-        v = read ? QString::number(n) : QStringLiteral("0");
+        appendInteger(read ? n : 0, fValor);
+        v = fValor;
         empty = v == QLatin1String("0") && ocorrencias == 0;
-        if (v.size() < minLen)
-            v = v.rightJustified(minLen, QLatin1Char('0'));
+        padTo(minLen);
         break;
     }
     case tcDat:
@@ -275,11 +328,12 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
         int y, m, d;
         const QString iso = dateText(dateTimeOf(valor), y, m, d);
         if (Tipo == tcDat)
-            v = iso;
+            held = iso;
         else if (Tipo == tcDatCFe)
-            v = core::OnlyDigits(iso);
+            held = core::OnlyDigits(iso);
         else
-            v = pad2(d) + u'/' + pad2(m) + u'/' + pad4(y);
+            held = pad2(d) + u'/' + pad2(m) + u'/' + pad4(y);
+        v = held;
         empty = isZeroDate(y, m, d);
         break;
     }
@@ -287,23 +341,25 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
     case tcDatHorCFe: {
         const core::TDateTime when = dateTimeOf(valor);
         int y, m, d, h, n, s;
-        v = dateText(when, y, m, d) + u'T' + timeText(when, h, n, s);
+        held = dateText(when, y, m, d) + u'T' + timeText(when, h, n, s);
         if (Tipo == tcDatHorCFe)
-            v = core::OnlyDigits(v);
+            held = core::OnlyDigits(held);
+        v = held;
         empty = isZeroDate(y, m, d);
         break;
     }
     case tcHor:
     case tcHorCFe: {
         int h, n, s;
-        v = timeText(dateTimeOf(valor), h, n, s);
+        held = timeText(dateTimeOf(valor), h, n, s);
         if (Tipo == tcHorCFe)
-            v = core::OnlyDigits(v);
+            held = core::OnlyDigits(held);
+        v = held;
         empty = h == 0 && n == 0 && s == 0;
         break;
     }
     case tcBoolStr:
-        v = valor.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        v = valor.toBool() ? u"true" : u"false";
         empty = false;
         break;
     case tcDe2:
@@ -321,64 +377,66 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
             ++maxLen;
         }
         // Formatted from exact decimal digits with integer steps only.
-        DecimalDigits number;
+        DecimalDigits& number = fNumero;
         const bool isNumber = ExactDecimalDigitsOf(valor, number);
-        v.reserve(24);
         if (isNumber) {
-            AppendRoundedDecimal(number, decimals, sep, v);
+            AppendRoundedDecimal(number, decimals, sep, fValor);
         } else {
-            v = QStringLiteral("0.00");
+            fValor.append(QLatin1String("0.00"));
             number.negative = false;
             number.text[0] = '0';
             number.wholeSize = 1;
             number.fractionSize = 0;
         }
+        v = fValor;
         empty = number.isZero() && ocorrencias == 0;
         // Decimals beyond the kind's own cannot come out of the formatting
         // above; the check stays for a separator the text does not hold.
         const qsizetype sepAt = v.indexOf(sep) + 1; // 1-based, 0 when absent
         int32_t extra = 0;
-        if (!core::TryReadDecimalInteger(QStringView(v).mid(std::min<qsizetype>(sepAt + decimals, v.size())).left(10), extra))
+        if (!core::TryReadDecimalInteger(v.mid(std::min<qsizetype>(sepAt + decimals, v.size())).left(10), extra))
             extra = 0;
         if (extra > 0)
-            wAlerta(id, tag, Descricao, QStringLiteral("Numero máximo de casas decimais permitidas ") +
-                                            QString::number(decimals));
+            wAlerta(id.toString(), tag.toString(), Descricao,
+                    QStringLiteral("Numero máximo de casas decimais permitidas ") + QString::number(decimals));
         if (suppress && number.isWhole()) {
-            v.resize(0);
-            AppendRoundedDecimal(number, 0, sep, v);
+            fValor.resize(0);
+            AppendRoundedDecimal(number, 0, sep, fValor);
+            v = fValor;
         }
-        if (v.size() < minLen)
-            v = v.rightJustified(minLen, QLatin1Char('0'));
+        padTo(minLen);
         break;
     }
     default:
         // tcDe7 and unknown kinds carry no formatting rule.
-        v.clear();
         empty = false;
         break;
     }
 
-    QString message;
+    const char16_t* message = nullptr;
     bool missing = false;
     if (ocorrencias == 1 && empty && minLen > 0) {
-        message = QStringLiteral("Nenhum valor informado");
+        message = u"Nenhum valor informado";
         missing = true;
     } else if (!v.isEmpty() && v.size() < minLen) {
-        message = QStringLiteral("Tamanho menor que o mínimo permitido");
+        message = u"Tamanho menor que o mínimo permitido";
     }
     if (v.size() > maxLen) {
-        message = QStringLiteral("Tamanho maior que o máximo permitido");
+        message = u"Tamanho maior que o máximo permitido";
         missing = false;
     }
-    if (!message.isEmpty() && !missing && !empty)
-        message += QStringLiteral(" [") + ValueAsText(valor) + u']';
-
-    wAlerta(id, tag, Descricao, message);
+    if (message != nullptr) {
+        QString text = QString::fromUtf16(message);
+        if (!missing && !empty)
+            text += QStringLiteral(" [") + ValueAsText(valor) + u']';
+        wAlerta(id.toString(), tag.toString(), Descricao, text);
+    }
 
     if (fOpcoes.SomenteValidar())
         return;
 
-    gtCampo(tag, empty ? QString() : v);
+    if (!fLayoutArquivoTXT.IsEmpty())
+        gtCampo(tag.toString(), empty ? QString() : v.toString());
 
     if (ocorrencias == 1 && empty) {
         beginLine();
@@ -416,10 +474,10 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
     }
 }
 
-void TGerador::appendFiltered(const QString& v)
+void TGerador::appendFiltered(QStringView v)
 {
     if (!isPrintableAscii(v)) {
-        fArquivoFormatoXML += FilterXmlText(fOpcoes.RetirarEspacos(), v, fOpcoes.RetirarAcentos(), true,
+        fArquivoFormatoXML += FilterXmlText(fOpcoes.RetirarEspacos(), v.toString(), fOpcoes.RetirarAcentos(), true,
                                             fOpcoes.QuebraLinha());
         return;
     }
@@ -459,12 +517,12 @@ void TGerador::appendFiltered(const QString& v)
     fArquivoFormatoXML.append(QStringView(p + run, end - run));
 }
 
-void TGerador::appendEscaped(const QString& v)
+void TGerador::appendEscaped(QStringView v)
 {
     for (const QChar c : v) {
         const char16_t u = c.unicode();
         if (u < 0x20 || u > 0x7E || u == u'&' || u == u'<' || u == u'>') {
-            fArquivoFormatoXML += EscapeXmlContent(v);
+            fArquivoFormatoXML += EscapeXmlContent(v.toString());
             return;
         }
     }
