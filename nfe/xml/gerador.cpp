@@ -15,6 +15,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace lorvane::nfe {
 
@@ -85,6 +86,53 @@ void appendInteger(Int n, QString& out)
     out.append(QLatin1StringView(buffer, res.ptr - buffer));
 }
 
+// Writing straight into the text's memory: room for at most `most` more
+// characters is made at its end (growing it geometrically), the characters
+// are written through the returned pointer, and finishAppend cuts the text
+// back to what was written. Two calls per element instead of one per piece.
+char16_t* beginAppend(QString& text, qsizetype most)
+{
+    const qsizetype size = text.size();
+    if (text.capacity() < size + most)
+        text.reserve(std::max(text.capacity() * 2, size + most));
+    text.resize(size + most);
+    return reinterpret_cast<char16_t*>(text.data()) + size;
+}
+
+void finishAppend(QString& text, const char16_t* end)
+{
+    text.resize(end - reinterpret_cast<const char16_t*>(text.constData()));
+}
+
+char16_t* put(char16_t* p, QStringView v)
+{
+    std::memcpy(p, v.utf16(), size_t(v.size()) * sizeof(char16_t));
+    return p + v.size();
+}
+
+char16_t* putBlanks(char16_t* p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        *p++ = u' ';
+    return p;
+}
+
+// The first occurrence of needle (which begins with "<") in text, as
+// QString::indexOf finds it; the group path is short, so a plain scan from
+// one "<" to the next beats the general search.
+qsizetype indexOfTag(QStringView text, QStringView needle)
+{
+    const qsizetype n = needle.size();
+    const char16_t* t = text.utf16();
+    const char16_t* w = needle.utf16();
+    const qsizetype last = text.size() - n;
+    for (qsizetype i = 0; i <= last; ++i) {
+        if (t[i] == w[0] && std::memcmp(t + i, w, size_t(n) * sizeof(char16_t)) == 0)
+            return i;
+    }
+    return -1;
+}
+
 // Printable ASCII only: the text filter's accent folding and Windows-1252
 // round trip leave such a text as it is, and it holds no line break.
 bool isPrintableAscii(QStringView s)
@@ -95,6 +143,52 @@ bool isPrintableAscii(QStringView s)
             return false;
     }
     return true;
+}
+
+// Content escaping has nothing to do: printable ASCII without markup.
+bool needsContentEscape(QStringView s)
+{
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7E || u == u'&' || u == u'<' || u == u'>')
+            return true;
+    }
+    return false;
+}
+
+// The text filter on printable ASCII: the five entities, doubled blanks
+// collapsed (when asked) and the outer blanks trimmed. Writes at most six
+// characters per character read.
+char16_t* putFilteredAscii(char16_t* out, QStringView v, bool collapse)
+{
+    qsizetype begin = 0;
+    qsizetype end = v.size();
+    const char16_t* p = v.utf16();
+    while (begin < end && p[begin] == u' ')
+        ++begin;
+    while (end > begin && p[end - 1] == u' ')
+        --end;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t u = p[i];
+        const char* entity;
+        switch (u) {
+        case u'&': entity = "&amp;"; break;
+        case u'<': entity = "&lt;"; break;
+        case u'>': entity = "&gt;"; break;
+        case u'"': entity = "&quot;"; break;
+        case u'\'': entity = "&#39;"; break;
+        case u' ':
+            if (!(collapse && p[i - 1] == u' '))
+                *out++ = u;
+            continue;
+        default:
+            *out++ = u;
+            continue;
+        }
+        while (*entity != '\0')
+            *out++ = char16_t(*entity++);
+    }
+    return out;
 }
 
 } // namespace
@@ -193,7 +287,7 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
             fTagNivel += u'>';
         }
         if (text.startsWith(QLatin1String("/det"))) {
-            const qsizetype at = fTagNivel.indexOf(QLatin1String("<det"));
+            const qsizetype at = indexOfTag(fTagNivel, u"<det");
             if (at >= 0)
                 fTagNivel.truncate(at);
         } else {
@@ -203,7 +297,7 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
             fProbe += u'<';
             fProbe += QStringView(text).mid(1);
             fProbe += u'>';
-            const qsizetype at = fTagNivel.indexOf(fProbe);
+            const qsizetype at = indexOfTag(fTagNivel, fProbe);
             if (at >= 0)
                 fTagNivel.remove(at, fProbe.size());
         }
@@ -214,11 +308,18 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
     if (fIgnorarIdentacao.Contem(text, IgnorarTagIdentacao))
         --fOpcoes.NivelIdentacao;
 
-    beginLine();
-    fArquivoFormatoXML += u'<';
-    fArquivoFormatoXML += text;
-    fArquivoFormatoXML += u'>';
-    endLine();
+    const bool indent = fOpcoes.IdentarXML();
+    const qsizetype blanks = indent ? std::max(0, fOpcoes.TamanhoIdentacao() * fOpcoes.NivelIdentacao) : 0;
+    char16_t* p = beginAppend(fArquivoFormatoXML, blanks + text.size() + 4);
+    p = putBlanks(p, blanks);
+    *p++ = u'<';
+    p = put(p, text);
+    *p++ = u'>';
+    if (indent) {
+        *p++ = u'\r';
+        *p++ = u'\n';
+    }
+    finishAppend(fArquivoFormatoXML, p);
 
     if (Identar && !closing)
         ++fOpcoes.NivelIdentacao;
@@ -454,6 +555,33 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
             fArquivoFormatoXML += u'>';
         }
         endLine();
+    } else if ((ocorrencias == 1 || !empty) &&
+               (ParseTextoXML ? isPrintableAscii(v) : !needsContentEscape(v))) {
+        // The usual field: its text goes in as it stands (printable ASCII
+        // through the filter's entities), written in one step.
+        const bool indent = fOpcoes.IdentarXML();
+        const qsizetype blanks = indent ? std::max(0, fOpcoes.TamanhoIdentacao() * fOpcoes.NivelIdentacao) : 0;
+        const qsizetype most =
+            blanks + 2 * tag.size() + atributo.size() + (ParseTextoXML ? 6 : 1) * v.size() + 8;
+        char16_t* p = beginAppend(fArquivoFormatoXML, most);
+        p = putBlanks(p, blanks);
+        *p++ = u'<';
+        p = put(p, tag);
+        if (!atributo.isEmpty()) {
+            *p++ = u' ';
+            p = put(p, atributo);
+        }
+        *p++ = u'>';
+        p = ParseTextoXML ? putFilteredAscii(p, v, fOpcoes.RetirarEspacos()) : put(p, v);
+        *p++ = u'<';
+        *p++ = u'/';
+        p = put(p, tag);
+        *p++ = u'>';
+        if (indent) {
+            *p++ = u'\r';
+            *p++ = u'\n';
+        }
+        finishAppend(fArquivoFormatoXML, p);
     } else if (ocorrencias == 1 || !empty) {
         beginLine();
         fArquivoFormatoXML += u'<';

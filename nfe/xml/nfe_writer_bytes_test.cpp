@@ -150,8 +150,9 @@ TEST_F(NFeWriterBytes, DamagedDocumentKeepsItsAlertsAndFilteredTexts)
         const Written out = write(nfe, [&](TNFeW& w) { w.Gerador().Opcoes().SetIdentarXML(indent); });
         EXPECT_FALSE(out.clean);
         // Indentation changes the text, never the alerts.
-        if (!indent)
+        if (!indent) {
             EXPECT_EQ(sha256(out.xml), std::string(expectedXml));
+        }
         EXPECT_EQ(sha256(out.alerts), std::string(expectedAlerts)) << out.alerts.toStdString();
         EXPECT_TRUE(out.alerts.contains(u"TAG:<det nItem=\"1\"><prod> ID:I02/cProd"_s)) << out.alerts.toStdString();
     }
