@@ -67,8 +67,10 @@ QString upper(const QString& s) { return s.toUpper(); }
 
 // The text without the blanks and control characters at its ends, as
 // core::Trim cuts them, but without a copy.
-QStringView trimmedView(QStringView s)
+inline QStringView trimmedView(QStringView s)
 {
+    if (s.isEmpty() || (s.front().unicode() > 0x20 && s.back().unicode() > 0x20))
+        return s;
     qsizetype b = 0, e = s.size();
     while (b < e && s[b].unicode() <= 0x20)
         ++b;
