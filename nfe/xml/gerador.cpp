@@ -1,5 +1,6 @@
 #include "nfe/xml/gerador.h"
 
+#include "core/util/currency.h"
 #include "core/util/date_time.h"
 #include "core/util/exception.h"
 #include "core/util/integer_text.h"
@@ -97,7 +98,8 @@ char16_t* beginAppend(QString& text, qsizetype most)
     const qsizetype size = text.size();
     if (text.capacity() < size + most)
         text.reserve(std::max(text.capacity() * 2, size + most));
-    text.resize(size + most);
+    // Written into the reserved room past the end; finishAppend takes the
+    // written characters into the text's size.
     return reinterpret_cast<char16_t*>(text.data()) + size;
 }
 
@@ -117,6 +119,42 @@ char16_t* putBlanks(char16_t* p, qsizetype n)
     for (qsizetype i = 0; i < n; ++i)
         *p++ = u' ';
     return p;
+}
+
+// A money value (four exact decimals in raw) rounded half away from zero
+// to `decimals` places and appended as the decimal fields write it: no "-"
+// on a value that rounds to zero, at least one whole digit.
+void appendMoney(int64_t raw, int decimals, QChar separator, QString& out)
+{
+    static_assert(core::Currency::Decimals == 4);
+    static constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000};
+    const uint64_t magnitude = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+    const int kept = std::min(decimals, 4);
+    const uint64_t dropped = kPow10[4 - kept];
+    uint64_t q = magnitude / dropped;
+    // Only the first dropped digit decides, as in the digit-by-digit rounding.
+    if (dropped > 1 && magnitude % dropped >= dropped / 2)
+        ++q;
+    char buffer[48];
+    char* p = buffer;
+    if (raw < 0 && q != 0)
+        *p++ = '-';
+    p = std::to_chars(p, buffer + 24, q / kPow10[kept]).ptr;
+    if (decimals > 0) {
+        const QChar sep = separator;
+        out.append(QLatin1StringView(buffer, p - buffer));
+        out.append(sep);
+        p = buffer;
+        uint64_t fraction = q % kPow10[kept];
+        for (int i = kept - 1; i >= 0; --i) {
+            p[i] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        p += kept;
+        for (int i = kept; i < decimals; ++i)
+            *p++ = '0';
+    }
+    out.append(QLatin1StringView(buffer, p - buffer));
 }
 
 // The first occurrence of needle (which begins with "<") in text, as
@@ -481,18 +519,26 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
         }
         // Formatted from exact decimal digits with integer steps only.
         DecimalDigits& number = fNumero;
-        const bool isNumber = ExactDecimalDigitsOf(valor, number);
-        if (isNumber) {
-            AppendRoundedDecimal(number, decimals, sep, fValor);
+        if (valor.kind() == Variant::Kind::Currency && !suppress) {
+            // Money holds its exact decimals in one integer: rounded and
+            // written from it directly.
+            const int64_t raw = valor.toCurrency().raw();
+            appendMoney(raw, decimals, sep, fValor);
+            empty = raw == 0 && ocorrencias == 0;
         } else {
-            fValor.append(QLatin1String("0.00"));
-            number.negative = false;
-            number.text[0] = '0';
-            number.wholeSize = 1;
-            number.fractionSize = 0;
+            const bool isNumber = ExactDecimalDigitsOf(valor, number);
+            if (isNumber) {
+                AppendRoundedDecimal(number, decimals, sep, fValor);
+            } else {
+                fValor.append(QLatin1String("0.00"));
+                number.negative = false;
+                number.text[0] = '0';
+                number.wholeSize = 1;
+                number.fractionSize = 0;
+            }
+            empty = number.isZero() && ocorrencias == 0;
         }
         v = fValor;
-        empty = number.isZero() && ocorrencias == 0;
         // Decimals beyond the kind's own cannot come out of the formatting
         // above; the check stays for a separator the text does not hold.
         const qsizetype sepAt = v.indexOf(sep) + 1; // 1-based, 0 when absent
