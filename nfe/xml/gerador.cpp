@@ -167,7 +167,12 @@ qsizetype indexOfTag(QStringView text, QStringView needle)
     const char16_t* w = needle.utf16();
     const qsizetype last = text.size() - n;
     for (qsizetype i = 0; i <= last; ++i) {
-        if (t[i] == w[0] && std::memcmp(t + i, w, size_t(n) * sizeof(char16_t)) == 0)
+        if (t[i] != w[0])
+            continue;
+        qsizetype k = 1;
+        while (k < n && t[i + k] == w[k])
+            ++k;
+        if (k == n)
             return i;
     }
     return -1;
@@ -240,6 +245,22 @@ void TGeradorOpcoes::Assign(const TGeradorOpcoes& source)
     *this = source;
 }
 
+namespace {
+
+// text begins with the entry without its leading "|".
+bool startsWithEntry(QStringView text, QStringView entrada)
+{
+    const qsizetype n = entrada.size() - 1;
+    if (text.size() < n)
+        return false;
+    for (qsizetype i = 0; i < n; ++i)
+        if (text[i] != entrada[i + 1])
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool TGerador::ListaDeEntradas::Contem(const QString& text, const QString& list)
 {
     // The list is almost always the very text read last time (shared), so
@@ -268,7 +289,7 @@ bool TGerador::ListaDeEntradas::Contem(const QString& text, const QString& list)
     const QChar first = text.front();
     for (const QString& entrada : entradas) {
         // entrada[1] is the entry's first character; most entries differ there.
-        if ((entrada[1] == first && text.startsWith(QStringView(entrada).mid(1))) ||
+        if ((entrada[1] == first && startsWithEntry(text, entrada)) ||
             (temBarra && text.contains(entrada)))
             return true;
     }
