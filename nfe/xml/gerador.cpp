@@ -678,40 +678,8 @@ void TGerador::appendFiltered(QStringView v)
                                             fOpcoes.QuebraLinha());
         return;
     }
-    // Printable ASCII: the filter comes down to the five entities, doubled
-    // blanks collapsed (when asked) and the outer blanks trimmed.
-    qsizetype begin = 0;
-    qsizetype end = v.size();
-    while (begin < end && v[begin] == u' ')
-        ++begin;
-    while (end > begin && v[end - 1] == u' ')
-        --end;
-    const bool collapse = fOpcoes.RetirarEspacos();
-    const char16_t* p = reinterpret_cast<const char16_t*>(v.constData());
-    qsizetype run = begin; // start of the stretch not yet appended
-    for (qsizetype i = begin; i < end; ++i) {
-        const char16_t u = p[i];
-        const char* entity = nullptr;
-        switch (u) {
-        case u'&': entity = "&amp;"; break;
-        case u'<': entity = "&lt;"; break;
-        case u'>': entity = "&gt;"; break;
-        case u'"': entity = "&quot;"; break;
-        case u'\'': entity = "&#39;"; break;
-        case u' ':
-            if (collapse && p[i - 1] == u' ') {
-                fArquivoFormatoXML.append(QStringView(p + run, i - run));
-                run = i + 1;
-            }
-            continue;
-        default:
-            continue;
-        }
-        fArquivoFormatoXML.append(QStringView(p + run, i - run));
-        fArquivoFormatoXML.append(QLatin1String(entity));
-        run = i + 1;
-    }
-    fArquivoFormatoXML.append(QStringView(p + run, end - run));
+    char16_t* p = beginAppend(fArquivoFormatoXML, 6 * v.size());
+    finishAppend(fArquivoFormatoXML, putFilteredAscii(p, v, fOpcoes.RetirarEspacos()));
 }
 
 void TGerador::appendEscaped(QStringView v)
