@@ -96,8 +96,15 @@ void appendInteger(Int n, QString& out)
 char16_t* beginAppend(QString& text, qsizetype most)
 {
     const qsizetype size = text.size();
-    if (text.capacity() < size + most)
-        text.reserve(std::max(text.capacity() * 2, size + most));
+    // The room must lie after the end: a text shared with a caller, or one
+    // whose front was cut (its free space then lies before it), moves into
+    // a fresh block of its own first.
+    if (text.data_ptr().needsDetach() || text.data_ptr().freeSpaceAtEnd() < most) {
+        QString grown;
+        grown.reserve(std::max(text.capacity() * 2, size + most));
+        grown.append(text);
+        text.swap(grown);
+    }
     // Written into the reserved room past the end; finishAppend takes the
     // written characters into the text's size.
     return reinterpret_cast<char16_t*>(text.data()) + size;

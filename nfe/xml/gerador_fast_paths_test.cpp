@@ -1,3 +1,5 @@
+// The generator's fast paths against the general ones.
+//
 // Money values take a shortcut through the decimal fields (rounded from
 // their integer instead of from decimal digits); the shortcut must write
 // exactly what the general digit-by-digit path writes, for every decimal kind,
@@ -88,6 +90,31 @@ TEST(GeradorMoney, RoundingEdgesOfTwoDecimals)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.raw);
         EXPECT_EQ(field(tcDe2, 15, 1, Currency::fromRaw(c.raw), u'.').xml.toStdString(), c.xml);
+    }
+}
+
+// Elements are written straight into the text's spare room: a text handed
+// in by the caller (still shared with it, or with its front cut so that its
+// spare room lies before it) must come out whole, and the caller's copy
+// untouched.
+TEST(GeradorBuffer, TextsHandedInKeepTheirContentAndTheCallersCopy)
+{
+    for (const bool frontCut : {false, true}) {
+        SCOPED_TRACE(frontCut ? "front cut" : "shared");
+        QString start = QString(4000, u'x') + QStringLiteral("<a>");
+        if (frontCut)
+            start.remove(0, 3990); // the block keeps its room, now before the text
+        const QString callersCopy = start;
+        TGerador g;
+        g.SetArquivoFormatoXML(start);
+        for (int i = 0; i < 200; ++i) {
+            g.wGrupo(QStringLiteral("b"));
+            g.wCampo(tcStr, QStringLiteral("B02"), QStringLiteral("c"), 1, 60, 1, QStringLiteral("valor & mais"));
+            g.wGrupo(QStringLiteral("/b"));
+        }
+        const QString one = QStringLiteral("<b><c>valor &amp; mais</c></b>");
+        EXPECT_EQ(g.ArquivoFormatoXML(), callersCopy + one.repeated(200));
+        EXPECT_EQ(callersCopy, start);
     }
 }
 
