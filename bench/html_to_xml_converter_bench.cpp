@@ -1,7 +1,14 @@
 // The consultation page converter end to end on pages of growing size: the
 // portal's complete page with 10 to 990 products (the layout's maximum) is
 // flattened, read into a document, written as NF-e XML and saved. The time
-// per product must stay flat as the page grows.
+// per product must stay flat as the page grows, also on pages of 5 to 50 MB
+// (more products than a real invoice holds, which only makes the writer
+// raise alerts).
+//
+// Counters: bytes/s of the page's HTML (its UTF-8 size, as the browser hands
+// it over), the page's size and the heap allocations per page.
+#include "bench_allocation_counter.h"
+
 #include "nfe/model/nfe_document.h"
 #include "nfe/page/html_to_xml_converter.h"
 
@@ -66,27 +73,34 @@ QString buildPage(int n)
     return page;
 }
 
-void BM_Convert(benchmark::State& state)
+void setCounters(benchmark::State& state, const QString& page, long long allocations)
 {
-    const QString page = buildPage(int(state.range(0)));
+    const double bytes = double(page.toUtf8().size());
+    state.SetBytesProcessed(int64_t(double(state.iterations()) * bytes));
+    state.counters["page_MB"] = bytes / 1e6;
+    state.counters["allocs_per_page"] = state.iterations() > 0 ? double(allocations) / double(state.iterations()) : 0;
+}
+
+void convert(benchmark::State& state, const QString& page)
+{
+    const long long before = bench_allocations::Count();
     for (auto _ : state) {
         THTMLToXMLConverter c;
         c.SetHTML(page);
         c.Convert();
         benchmark::DoNotOptimize(c.NFe()->Det.Count());
     }
-    state.SetComplexityN(state.range(0));
-    state.counters["page_chars"] = double(page.size());
+    setCounters(state, page, bench_allocations::Count() - before);
 }
 
-void BM_ConvertWriteAndSave(benchmark::State& state)
+void convertWriteAndSave(benchmark::State& state, const QString& page)
 {
-    const QString page = buildPage(int(state.range(0)));
     QTemporaryDir dir;
     if (!dir.isValid()) {
         state.SkipWithError("no temporary folder");
         return;
     }
+    const long long before = bench_allocations::Count();
     for (auto _ : state) {
         THTMLToXMLConverter c;
         c.SetHTML(page);
@@ -96,12 +110,56 @@ void BM_ConvertWriteAndSave(benchmark::State& state)
         }
         benchmark::DoNotOptimize(c.NFe()->Det.Count());
     }
+    setCounters(state, page, bench_allocations::Count() - before);
+}
+
+// The sample page's products weigh about 5 kB each.
+int productsForMegabytes(int megabytes)
+{
+    static const double perProduct = double(buildPage(990).toUtf8().size()) / 990.0;
+    return int(megabytes * 1e6 / perProduct + 0.5);
+}
+
+void BM_Convert(benchmark::State& state)
+{
+    convert(state, buildPage(int(state.range(0))));
     state.SetComplexityN(state.range(0));
-    state.counters["page_chars"] = double(page.size());
+}
+
+void BM_ConvertWriteAndSave(benchmark::State& state)
+{
+    convertWriteAndSave(state, buildPage(int(state.range(0))));
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_ConvertMegabytes(benchmark::State& state)
+{
+    convert(state, buildPage(productsForMegabytes(int(state.range(0)))));
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_ConvertWriteAndSaveMegabytes(benchmark::State& state)
+{
+    convertWriteAndSave(state, buildPage(productsForMegabytes(int(state.range(0)))));
+    state.SetComplexityN(state.range(0));
+}
+
+// The reader's own part: the page flattened and upper-cased.
+void BM_SetHTML(benchmark::State& state)
+{
+    const QString page = buildPage(int(state.range(0)));
+    const long long before = bench_allocations::Count();
+    for (auto _ : state) {
+        THTMLToXMLConverter c;
+        c.SetHTML(page);
+        benchmark::DoNotOptimize(c.FlatHTML().size());
+    }
+    setCounters(state, page, bench_allocations::Count() - before);
 }
 
 } // namespace
 
+BENCHMARK(BM_SetHTML)->Arg(990)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Convert)->Arg(10)->Arg(100)->Arg(200)->Arg(495)->Arg(990)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_ConvertWriteAndSave)
     ->Arg(10)
@@ -109,6 +167,14 @@ BENCHMARK(BM_ConvertWriteAndSave)
     ->Arg(200)
     ->Arg(495)
     ->Arg(990)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_ConvertMegabytes)->Arg(5)->Arg(10)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ConvertWriteAndSaveMegabytes)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(25)
+    ->Arg(50)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 

@@ -3,8 +3,9 @@
 // taken in turn, IPI, PIS and COFINS). The time per item must stay flat as
 // the document grows; Google Benchmark fits the complexity over the sizes.
 //
-// Counters: items/s, bytes/s of UTF-8 XML, the size of the XML written, the heap allocations per
-// document (a counting malloc below) and the process's peak resident
+// Counters: items/s, bytes/s of UTF-8 XML, the size of the XML written, the
+// heap allocations per document (the counting malloc of
+// bench_allocation_counter.h) and the process's peak resident
 // memory so far (getrusage). With LORVANE_BENCH_XML_DIR set, the
 // largest document of each family is saved there for a schema check, e.g.
 //     xmllint --noout --schema nfe_v4.00.xsd normal-4.00-990.xml
@@ -13,6 +14,7 @@
 #include "nfe/model/nfe_document.h"
 #include "nfe/xml/nfe_writer.h"
 
+#include "bench_allocation_counter.h"
 #include "nfe_bench_document.h"
 
 #include <benchmark/benchmark.h>
@@ -22,40 +24,7 @@
 
 #include <sys/resource.h>
 
-#include <atomic>
 #include <cstdlib>
-
-// Every heap allocation of the process is counted, so a benchmark can state
-// how many one document costs. Qt allocates its texts with malloc, not with
-// operator new, so the C allocator itself is wrapped (glibc's own entry
-// points do the work; operator new ends in malloc too).
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* p, std::size_t size);
-}
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-extern "C" void* malloc(std::size_t size) noexcept
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-
-extern "C" void* calloc(std::size_t count, std::size_t size) noexcept
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
-}
-
-extern "C" void* realloc(void* p, std::size_t size) noexcept
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, size);
-}
 
 using namespace lorvane;
 using namespace lorvane::nfe;
@@ -89,13 +58,13 @@ void saveForSchemaCheck(TNFeW& writer, const char* family, int items, double ver
 template <typename WrittenSize>
 void timeWriting(benchmark::State& state, TNFeW& writer, int items, WrittenSize writtenSize)
 {
-    const long long allocationsBefore = gAllocations.load(std::memory_order_relaxed);
+    const long long allocationsBefore = bench_allocations::Count();
     for (auto _ : state) {
         const bool clean = writer.GerarXml();
         benchmark::DoNotOptimize(clean);
         benchmark::DoNotOptimize(writtenSize());
     }
-    const long long allocations = gAllocations.load(std::memory_order_relaxed) - allocationsBefore;
+    const long long allocations = bench_allocations::Count() - allocationsBefore;
     state.counters["allocs_per_doc"] = state.iterations() > 0 ? double(allocations) / double(state.iterations()) : 0;
     state.SetItemsProcessed(state.iterations() * items);
     state.SetComplexityN(items);

@@ -14,6 +14,7 @@
 #include "ui/controls/track_bitmaps.h"
 #include "ui/controls/visual_designer.h"
 #include "ui/forms/base_form_manager.h"
+#include "ui/reports/data_print.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -51,6 +52,8 @@ void InitializeUnits()
     ui::StartVisualDesigner();
     ui::StartTrackBitmaps();
     ui::TBaseFormManager::GetInstance();
+    // The DAO's printing seams open the report assistant.
+    ui::reports::RegisterReportHooks();
 }
 
 THandOver HandOver()

@@ -99,11 +99,11 @@ TDAO::TDAO(QObject* AOwner)
     // The container first, so a subclass's SetContainer sees it before the
     // dataset exists.
     if (auto* c = qobject_cast<TDAOContainer*>(AOwner))
-        fContainer = c;
+        TDAO::SetContainer(c);
     else if (auto* d = qobject_cast<TDAO*>(AOwner))
-        fContainer = d->Container();
+        TDAO::SetContainer(d->Container());
     else
-        fContainer = DAOContainer();
+        TDAO::SetContainer(DAOContainer());
     setParent(AOwner);
     fAfterModifyEvent = new TDAOEvent(this);
     fAfterModifyEvent->SetID(1);
@@ -143,7 +143,7 @@ void TDAO::Initialize()
         ds->OnCalcFields = [this](DataSet*) { CalcFields(); };
         ds->OnNewRecord = [this](DataSet*) { NewRecord(); };
     }
-    fBookmarks = std::make_unique<TDSBookmarks>(ds);
+    fBookmarks = std::make_unique<TDAOBookmarks>(this);
     fScanner = std::make_unique<TDSScanner>(ds);
 }
 
@@ -164,11 +164,25 @@ TDAO::~TDAO()
     }
     fBookmarks.reset();
     fScanner.reset();
+    TDAO::SetContainer(nullptr);
 }
 
 void TDAO::SetContainer(TDAOContainer* AValue)
 {
+    if (fContainer == AValue)
+        return;
+    if (fContainer)
+        fContainer->RemoveDAO(this);
     fContainer = AValue;
+    if (fContainer)
+        fContainer->AddDAO(this);
+}
+
+TDAOUpdater* TDAO::Updater()
+{
+    if (!fUpdater)
+        fUpdater = new TDAOUpdater(this);
+    return fUpdater;
 }
 
 // -- Properties ----------------------------------------------------------------------
@@ -324,6 +338,12 @@ void TDAO::InitFieldProps(Field* AField, const QString& AFieldName)
             CopyFieldFormat(AField, own);
 }
 
+void TDAO::InitFieldProps(const QList<Field*>& AFields, const QString& AFieldName)
+{
+    for (Field* f : AFields)
+        InitFieldProps(f, AFieldName);
+}
+
 void TDAO::InitDataSetFields(TDAOInfo* AInfo)
 {
     if (AInfo && Prepared())
@@ -345,6 +365,11 @@ Field* TDAO::CreateDataField(const QString& AFieldName, TFieldType AFieldType, i
 Field* TDAO::CreateCalcField(const QString& AFieldName, TFieldType AFieldType, int ASize, bool AInternalCalc)
 {
     return NewCalcField(GetDataSet(), AFieldName, AFieldType, AInternalCalc, ASize);
+}
+
+AggregateField* TDAO::CreateAggrField(const QString& AFieldName, const QString& AExpression, TFieldType AFieldType)
+{
+    return NewAggregateField(GetDataSet(), AFieldName, AExpression, AFieldType);
 }
 
 Field* TDAO::CreateFlagField(const QString& AFieldName)
@@ -749,11 +774,21 @@ bool TDAO::ShowSubClassForm(const QString& ATableCode)
         ShowError(QStringLiteral("Você não possui permissão para executar esta ação."));
         return false;
     }
-    // The subclass DAO for a table code comes from the container's factory
-    // (an alias), which the host registers; without it there is no form.
-    qWarning("TDAO::ShowSubClassForm: no DAO factory for table code %s", qPrintable(ATableCode));
+    std::unique_ptr<TDAO> sub(fContainer->CreateDAO(nullptr, ATableCode));
+    if (editing)
+        sub->EditKey(CurrentKey());
+    else
+        sub->OpenEmpty(true);
     DS_Cancel();
-    return false;
+    const bool result = sub->ShowEditForm();
+    if (result)
+        FindKey(sub->CurrentKey());
+    return result;
+}
+
+DataSet* TDAO::CreateClone(QObject*)
+{
+    throw TDAOError(QStringLiteral("%1 cannot clone its dataset").arg(QString::fromLatin1(metaObject()->className())));
 }
 
 bool TDAO::ShowEditForm()
@@ -902,8 +937,8 @@ void TDAO::Refresh()
 
 void TDAO::InvalidateContainer()
 {
-    // The container's list of live DAOs (to mark related data as expired)
-    // is the container's business; a container without one has nothing to do.
+    if (fContainer)
+        fContainer->InvalidateDAOs(this);
 }
 
 int64_t TDAO::GetNewID()
@@ -1122,6 +1157,24 @@ QString TDAO::FormatText(const QString& S)
     });
 }
 
+QString TDAO::FormatText(const QString& S, const QList<Variant>& AArgs)
+{
+    // One pass over S, so an argument's own "%n" is never filled in turn.
+    QString text;
+    for (int i = 0; i < S.size(); ++i) {
+        int j = i + 1;
+        while (S.at(i) == QLatin1Char('%') && j < S.size() && j - i <= 2 && S.at(j).isDigit())
+            ++j;
+        const int n = j > i + 1 ? S.mid(i + 1, j - i - 1).toInt() : 0;
+        if (n >= 1 && n <= AArgs.size()) {
+            text += VarToStr(AArgs[n - 1]);
+            i = j - 1;
+        } else
+            text += S.at(i);
+    }
+    return FormatText(text);
+}
+
 QString TDAO::FormatRecs(const QString& S, const QString& ALineBreak)
 {
     QString result;
@@ -1250,6 +1303,21 @@ void TDAO::SetParam(const QString& AParamName, const Variant& AValue, TFieldType
     p->SetValue(AValue);
 }
 
+void TDAO::SetParam(const QString& AParamName, const Variant& AValue)
+{
+    SetParam(AParamName, AValue, VarTypeToDataType(AValue.varType()));
+}
+
+void TDAO::SetParam(const QString& AParamName, const Field& AField)
+{
+    SetParam(AParamName, AField.AsVariant(), AField.DataType());
+}
+
+void TDAO::SetParam(const Param& AParam)
+{
+    SetParam(AParam.Name(), AParam.Value(), AParam.DataType());
+}
+
 bool TDAO::setOneParam(const QString& AName, const Variant& AValue)
 {
     bool changed = false;
@@ -1293,6 +1361,11 @@ void TDAO::RefreshParam(const QString& AParamName, const Variant& AValue, bool A
         Reconnect(true);
 }
 
+void TDAO::RefreshParam(const QString& AParamName, TDAO& AValue, bool AForceActive)
+{
+    RefreshParam(AParamName, AValue.GetVal(AParamName), AForceActive);
+}
+
 void TDAO::SetDefaultValues()
 {
     DataSet* ds = GetDataSet();
@@ -1334,9 +1407,15 @@ void TDAO::GetFieldList(TFieldListType AType, StringList& AFields)
 
 void TDAO::GetFieldList(StringList& AList, const QString& AFieldNames)
 {
+    GetFieldList(AList, AFieldNames, {}, {});
+}
+
+void TDAO::GetFieldList(StringList& AList, const QString& AFieldNames, const TFieldKinds& AKinds,
+                        const TFieldTypes& ATypes)
+{
     AList.Clear();
     if (Prepared())
-        BuildFieldList(GetDataSet(), AList, AFieldNames);
+        BuildFieldList(GetDataSet(), AList, AFieldNames, ATypes, AKinds);
 }
 
 // -- Searching -------------------------------------------------------------------------------

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/data/dao_bookmarks.h"
 #include "core/data/dao_container.h"
 #include "core/data/dao_filter.h"
 #include "core/data/dao_info.h"
 #include "core/data/dao_param.h"
 #include "core/data/data_set.h"
+#include "core/data/dataset_routines.h"
 #include "core/data/ds_bookmarks.h"
 #include "core/data/ds_link.h"
 #include "core/data/field_validator.h"
@@ -22,6 +24,7 @@
 namespace lorvane::core {
 
 class TDAO;
+class TDataSetConverter;
 class TDAOIterator;
 class TDeleteRecordIterator;
 class TObjectFactory;
@@ -67,10 +70,23 @@ TDAOFormHooks& DAOFormHooks();
 
 // A detail whose rows are copied with the master's record.
 struct TClonableDetail {
-    QPointer<TDAO> Detail;
-    QString DetailName; // the master's nested-dataset field
+    QPointer<TDAO> DtlDAO;
+    QString DtlName; // the master's nested-dataset field
     QString DtlFields;
     std::function<bool(TDAO*, int)> DtlAccept;
+};
+
+// The details a DAO copies with its record, owned with their descriptions.
+class TClonableDetails {
+public:
+    TClonableDetail* Add(TDAO* ADAO, const QString& AName, const QString& AFields);
+    // The first description named exactly AName; null when none.
+    TClonableDetail* Find(const QString& AName) const;
+    int Count() const { return int(fItems.size()); }
+    TClonableDetail* Items(int AIndex) const { return fItems[size_t(AIndex)].get(); }
+
+private:
+    std::vector<std::unique_ptr<TClonableDetail>> fItems;
 };
 
 using TIterateFunc = std::function<bool(int AIndex)>;
@@ -116,7 +132,7 @@ public:
     void SetAutoCommitUpdates(bool A) { fAutoCommitUpdates = A; }
     bool AvailableAction(TDAOAction A) const { return fAvailableAction[A]; }
     void SetAvailableAction(TDAOAction A, bool AValue) { fAvailableAction[A] = AValue; }
-    TDSBookmarks& Bookmarks() { return *fBookmarks; }
+    TDAOBookmarks& Bookmarks() { return *fBookmarks; }
     TDAOCheckAccessMode CheckAccessMode() const { return fCheckAccessMode; }
     void SetCheckAccessMode(TDAOCheckAccessMode A) { fCheckAccessMode = A; }
     TDAOContainer* Container() const { return fContainer; }
@@ -157,10 +173,12 @@ public:
     void SetUpdateCacheSize(int A) { fUpdateCacheSize = A; }
     TSysUser* User() const;
     void SetUser(TSysUser* AValue) { fUser = AValue; }
+    // Created over the dataset on first use.
+    TDAOUpdater* Updater();
     TDAOFilter& Filter() { return *fFilter; }
     void SetFilter(const TFilter& AFilter) { fFilter->Assign(AFilter); }
     bool Filtered() const { return fFiltered; }
-    void SetFiltered(bool AValue);
+    virtual void SetFiltered(bool AValue);
     TSQL& SQL() { return *fSQL; }
     void SetSQL(const TSQL& ASQL) { fSQL->Assign(ASQL); }
     bool Prepared();
@@ -174,10 +192,14 @@ public:
     bool HasKeyField() const { return fKeyField != nullptr; }
     bool HasGenerator() const { return fInfo && !fInfo->Generator().isEmpty(); }
     void InitFieldProps(Field* AField, const QString& AFieldName = QString());
+    // Every field takes the description named AFieldName.
+    void InitFieldProps(const QList<Field*>& AFields, const QString& AFieldName);
     void InitDataSetFields(TDAOInfo* AInfo);
     void InitDataSetFields(const QString& ATableCode);
     Field* CreateDataField(const QString& AFieldName, TFieldType AFieldType, int ASize = 0);
     Field* CreateCalcField(const QString& AFieldName, TFieldType AFieldType, int ASize = 0, bool AInternalCalc = false);
+    AggregateField* CreateAggrField(const QString& AFieldName, const QString& AExpression,
+                                    TFieldType AFieldType = ftUnknown);
     Field* CreateFlagField(const QString& AFieldName);
     Field* CreateVirtField(const QString& AFieldName);
     void InvalidateField(Field* AField);
@@ -219,6 +241,10 @@ public:
     virtual bool ConfirmDelete();
     bool ShowSubClassForm(const QString& ATableCode);
 
+    // A second dataset over this DAO's data with a cursor of its own, owned by
+    // AOwner; only a DAO whose dataset can share its data makes one.
+    virtual DataSet* CreateClone(QObject* AOwner);
+
     // -- Forms (through DAOFormHooks) ----------------------------------
     virtual bool ShowEditForm();
     virtual bool ShowListForm(bool AReturnSelected);
@@ -238,6 +264,12 @@ public:
             AChild = new T(this);
         AChild->SearchInKey(AMasterKey);
         return AChild;
+    }
+    // The same, on the value of AField.
+    template <class T>
+    T* CreateSynchronizedChild(T*& AChild, Field* AField)
+    {
+        return CreateSynchronizedChild(AChild, AField ? AField->AsVariant() : Variant::null());
     }
     template <class T>
     T* CreateSynchronizedChild(T*& AChild, const QString& AMasterKey, const QString& ADetailKey)
@@ -272,8 +304,12 @@ public:
     // -- SQL, macros, parameters ----------------------------------------------
     QString GetSQLCommand();
     QString FormatText(const QString& S);
+    // S with its "%1", "%2", ... filled with the arguments' texts first, then
+    // its field macros expanded.
+    QString FormatText(const QString& S, const QList<Variant>& AArgs);
     QString FormatRecs(const QString& S, const QString& ALineBreak);
     virtual QString GetDisplayText();
+    QString ToString() { return GetDisplayText(); }
     Variant CheckExprValue(const QString& AName, bool& AFound);
     virtual void InitDefaultSQL();
     virtual void Reset();
@@ -293,12 +329,24 @@ public:
     void ParamChanged(TDAOParam* AParam) override;
     Param* GetParams(const QString& ANameOrIndex);
     virtual void SetParam(const QString& AParamName, const Variant& AValue, TFieldType ADataType);
+    // The data type follows the value's kind.
+    void SetParam(const QString& AParamName, const Variant& AValue);
+    // The field's value and data type. (References, so a literal 0 given as
+    // a value can never turn into a missing field or DAO.)
+    void SetParam(const QString& AParamName, const Field& AField);
+    // The parameter's name, value and data type.
+    void SetParam(const Param& AParam);
     bool ChangeParams(const QString& AParams, const Variant& AValues);
     void RefreshParam(const QString& AParamName, const Variant& AValue, bool AForceActive = true);
+    // The value is the other DAO's field named like the parameter.
+    void RefreshParam(const QString& AParamName, TDAO& AValue, bool AForceActive = true);
     virtual void SetDefaultValues();
     void SetDefaultValues(const TIterateFunc& AItFunc);
     void GetFieldList(TFieldListType AType, StringList& AFields) override;
     void GetFieldList(StringList& AList, const QString& AFieldNames);
+    // Only fields of the kinds and types given (an empty set: any).
+    void GetFieldList(StringList& AList, const QString& AFieldNames, const TFieldKinds& AKinds,
+                      const TFieldTypes& ATypes);
 
     // -- Searching --------------------------------------------------------
     int Execute();
@@ -324,25 +372,26 @@ public:
     void EndFilter(const TBookmark& ABookmark);
 
     // -- Dataset wrappers -----------------------------------------------------
-    void DS_Append();
-    bool DS_BOF() const;
-    void DS_Cancel();
-    void DS_Delete();
-    void DS_DisableCtrls();
-    void DS_Edit();
-    void DS_Empty();
-    void DS_EnableCtrls();
-    bool DS_EOF() const;
-    void DS_First();
-    void DS_Insert();
-    void DS_Last();
-    bool DS_Locate(const QString& AFields, const Variant& AValues, TLocateOptions AOptions = 0);
-    void DS_MoveBy(int ADistance);
-    void DS_MoveTo(int ANewPos);
-    void DS_Next();
-    void DS_Post();
-    void DS_Prior();
-    void DS_Refresh();
+    // Overridable, so a concrete DAO can add its own step to each.
+    virtual void DS_Append();
+    virtual bool DS_BOF() const;
+    virtual void DS_Cancel();
+    virtual void DS_Delete();
+    virtual void DS_DisableCtrls();
+    virtual void DS_Edit();
+    virtual void DS_Empty();
+    virtual void DS_EnableCtrls();
+    virtual bool DS_EOF() const;
+    virtual void DS_First();
+    virtual void DS_Insert();
+    virtual void DS_Last();
+    virtual bool DS_Locate(const QString& AFields, const Variant& AValues, TLocateOptions AOptions = 0);
+    virtual void DS_MoveBy(int ADistance);
+    virtual void DS_MoveTo(int ANewPos);
+    virtual void DS_Next();
+    virtual void DS_Post();
+    virtual void DS_Prior();
+    virtual void DS_Refresh();
     virtual void DS_SetIndexFields(const QString&) {}
     TBookmark DS_GetBookmark() const;
     void DS_SetBookmark(TBookmark& ABookmark);
@@ -393,10 +442,18 @@ public:
     std::unique_ptr<TVarMap> GetRecordValues(const QString& AFields);
     QString MD5Data(const QString& AFieldNames);
     void SetFieldFormat(const QStringList& AFields, const QString& AFmt);
+    void SetFieldFormat(const QList<Field*>& AFields, const QString& AFmt);
+    // Clears the list: a DAO keeps no key list of its own.
+    void GetKeyList(StringList& AList) { AList.Clear(); }
+    // Runs a converter over the dataset and answers its row count; -1 when
+    // no converter is given.
+    int ConvertData(TDataSetConverter* AConverter);
 
     // -- Text lists -------------------------------------------------------
     QString GetList(const QString& AFields, const QString& AColBreak, const QString& ARowBreak, StringList* AList);
     QString GetList(const QString& AFields, const QString& ARowBreak, bool ASorted);
+    // Rows joined by ",".
+    QString GetList(const QString& AFields, const QString& AColBreak, StringList* AList);
 
     // -- Row copying and editing --------------------------------------------
     void AppendRecord(const QString& AFields, const Variant& AValues);
@@ -405,10 +462,17 @@ public:
     void AppendRecords(TDAO* ASource);
     void AppendRecords(const QString& AOwnFields, const QString& ASrcFields, TDAO* ASource);
     void AppendObject(QObject* AObject);
+    // A new DAO of the class, without owner, appends the row; the answer is
+    // the value(s) of AReturnFields in it (Null without them), e.g. the key
+    // the generator gave. The DAO is freed in every case.
+    static Variant AppendInto(const TDAOClass& AClass, const QString& AFields, const Variant& AValues,
+                              const QString& AReturnFields);
     void EditRecord(const QString& AFields, const Variant& AValues);
     void EditRecord(const QString& AFields, TDAO* ADAO);
     void EditRecord(TDAO* ADAO);
+    void EditRecord(const QString& AFields, const QList<Variant>& AValues);
     void EditObject(QObject* AObject);
+    void ModifyObject(QObject* AObject) { EditObject(AObject); }
     Variant CloneFields(TDAO* ASource, const QString& AFields = QString());
     QString SharedFields(TDAO* ASource);
 
@@ -425,6 +489,8 @@ public:
     bool Scan();
     void EndScan(const TBookmark& ABookmark);
     void ExecuteIterator(TDAOIterator& AIterator, TDAOIteratorOptions AOptions);
+    // ExecuteIterator inside one transaction of the container's connector:
+    // committed and refreshed on success, rolled back on failure.
     void ExecuteIteratorEx(TDAOIterator& AIterator, TDAOIteratorOptions AOptions);
     void Iterate(const TIterateProc& AIterateProc, TDAOIteratorOptions AOptions);
     Variant SumRecords(const QStringList& AFields, TDAOIteratorOptions AOptions = 0);
@@ -477,10 +543,10 @@ private:
     TDAOActions fAllowedSystemActions = DAOActionBit(daUpdate) | DAOActionBit(daView);
     bool fAutoCommitUpdates = true;
     bool fAvailableAction[4] = {true, true, true, true};
-    std::unique_ptr<TDSBookmarks> fBookmarks;
+    std::unique_ptr<TDAOBookmarks> fBookmarks;
     TDAOCheckAccessMode fCheckAccessMode = camByInfo;
     TDAOClassStates fClassState = 0;
-    std::vector<std::unique_ptr<TClonableDetail>> fClonableDetails;
+    std::unique_ptr<TClonableDetails> fClonableDetails;
     bool fClonableDetailsLoaded = false;
     QPointer<TDAOContainer> fContainer;
     TDAOActions fCustomActions = 0;
@@ -514,6 +580,7 @@ private:
     int fUpdateCacheSize = 1;
     TSysUser* fUser = nullptr;
     std::vector<std::unique_ptr<TFieldValidator>> fValidators;
+    QPointer<TDAOUpdater> fUpdater;
     TDAOEvent* fAfterModifyEvent = nullptr;
     TDAOEvent* fBeforeModifyEvent = nullptr;
     TDAOEvent* fBeforePostEvent = nullptr;

@@ -7,6 +7,7 @@
 #include "core/util/string_list.h"
 #include "core/util/variant.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -15,6 +16,34 @@
 #include <memory>
 
 namespace lorvane::core {
+
+class TDAO;
+
+// A DAO class held by reference, as the registry and the container's default
+// keep it: its meta-object (which decides class relations) and how to make
+// an instance for an owner. Two references are the same class when their
+// meta-objects are, so a DAO class that must be told apart from its base
+// declares Q_OBJECT.
+struct TDAOClass {
+    const QMetaObject* Meta = nullptr;
+    std::function<TDAO*(QObject* AOwner)> Create;
+
+    bool IsAssigned() const { return Meta && Create; }
+    friend bool operator==(const TDAOClass& A, const TDAOClass& B) { return A.Meta == B.Meta; }
+
+    // The class T, made with `new T(AOwner)`.
+    template <class T>
+    static TDAOClass Of()
+    {
+        return {&T::staticMetaObject, [](QObject* AOwner) -> TDAO* { return new T(AOwner); }};
+    }
+};
+
+// Form classes found by their class name (the metadata's FormClass), without
+// regard to case and without the namespace; the data layer only records
+// them, the user interface creates them.
+void RegisterFormClass(const QMetaObject* AFormClass);
+const QMetaObject* FindFormClass(const QString& AClassName);
 
 // What the container asks of its database connector. The connector speaks
 // Firebird and binds every value as a parameter (":P1", ":P2", ... in order
@@ -41,8 +70,9 @@ public:
 using TOnGetTimeStamp = std::function<void(QObject* Sender, TDateTime& Result)>;
 
 // The one object through which the data layer reaches its database: the
-// connector, the metadata cache by table code, named constants, system
-// variables, new keys, the time stamp for "now" and the logged-in user.
+// connector, the metadata cache by table code, the registry of DAO classes by
+// alias, the DAOs it serves, named constants, system variables, new keys, the
+// time stamp for "now" and the logged-in user.
 // Authenticating users and loading their permissions stay abstract: the
 // host supplies them in a subclass.
 class TDAOContainer : public TSysUserContext {
@@ -51,7 +81,7 @@ public:
     explicit TDAOContainer(QObject* AOwner = nullptr);
     ~TDAOContainer() override;
 
-    // Another container whose user this one shares.
+    // Another container whose class registry and user this one shares.
     TDAOContainer* Ancestor() const { return fAncestor; }
     void SetAncestor(TDAOContainer* AValue) { fAncestor = AValue; }
     const std::shared_ptr<IDAOConnector>& Connector() const { return fConnector; }
@@ -63,6 +93,39 @@ public:
     void SetOnGetTimeStamp(TOnGetTimeStamp AValue) { fOnGetTimeStamp = std::move(AValue); }
 
     TDAOInfoList& InfoList() { return fInfoList; }
+
+    // The class of the DAOs made without a registered alias.
+    const TDAOClass& DAOClass() const { return fDAOClass; }
+    void SetDAOClass(TDAOClass AValue) { fDAOClass = std::move(AValue); }
+
+    // The class registered under the alias (case ignored), looked up in the
+    // ancestor's registry when there is an ancestor; unassigned when none.
+    TDAOClass ClassByAlias(const QString& AAlias) const;
+    // Registers (or replaces) the alias in this container's own registry and
+    // answers its position; a form class given is also made findable by name.
+    int RegisterDAOClass(const QString& AAlias, const TDAOClass& ADAOClass,
+                         const QMetaObject* AFormClass = nullptr);
+
+    // A DAO from an alias text: "ALIAS" or "ALIAS:condition", where the alias
+    // is a registered name or a table code, every "[NAME=value;...]" group of
+    // the condition sets parameters and the rest is added to the DAO's
+    // default SQL as conditions.
+    TDAO* CreateDAO(QObject* AOwner, const QString& AAlias);
+    // An instance of the class (the default class when unassigned), joined to
+    // this container.
+    TDAO* CreateDAO(QObject* AOwner, const TDAOClass& AClass);
+    TDAO* CreateDefault(QObject* AOwner);
+    TDAO* CreateDefault() { return CreateDefault(this); }
+
+    // Every DAO whose container this is (not owned).
+    int DAOCount() const { return int(fDAOList.size()); }
+    const QList<TDAO*>& DAOList() const { return fDAOList; }
+    // Kept by TDAO::SetContainer.
+    void AddDAO(TDAO* ADAO);
+    void RemoveDAO(TDAO* ADAO);
+    // After ASender committed its changes: the other DAOs of related classes
+    // (not of the default class) must read their data again.
+    void InvalidateDAOs(TDAO* ASender);
 
     // The ancestor's user when there is an ancestor; otherwise this
     // container's, created on first request and owned by it.
@@ -94,7 +157,11 @@ private:
 
     std::shared_ptr<IDAOConnector> fConnector;
     StringList fConstants;
+    // Aliases with their classes, in registration order.
+    QList<QPair<QString, TDAOClass>> fDAOClasses;
+    QList<TDAO*> fDAOList;
     TDAOInfoList fInfoList;
+    TDAOClass fDAOClass;
     QObject* fModule = nullptr;
     TDAOContainer* fAncestor = nullptr;
     TSysUser* fUser = nullptr;

@@ -338,6 +338,53 @@ TEST_F(DAOTest, EditsGoThroughTheResolverUntilItIsDestroyed)
     EXPECT_EQ(dao->GetDataSet()->State(), dsEdit);
 }
 
+// A DAO a master makes for itself: the customers' table again, as a detail
+// of a master customer (enough to follow keys and parameters).
+namespace {
+MemTable* gChildTable = nullptr;
+
+class ClientChild : public TMemDAO {
+public:
+    explicit ClientChild(QObject* AOwner) : TMemDAO(gChildTable, AOwner) { LoadInfo(QStringLiteral("CLI")); }
+};
+} // namespace
+
+TEST_F(DAOTest, ASynchronizedChildFollowsTheMastersKey)
+{
+    gChildTable = &table;
+    auto master = openCustomers();
+    master->DS_Locate(QStringLiteral("ID"), 2);
+    ClientChild* child = nullptr;
+    master->CreateSynchronizedChild(child, QStringLiteral("ID"), QStringLiteral("ID"));
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->parent(), master.get());
+    EXPECT_EQ(child->RecCount(), 1);
+    EXPECT_EQ(child->GetStr(QStringLiteral("NOME")), QStringLiteral("Bruno"));
+
+    ClientChild* const first = child;
+    master->DS_Locate(QStringLiteral("ID"), 3);
+    master->CreateSynchronizedChild(child, QStringLiteral("ID"), QStringLiteral("ID"));
+    EXPECT_EQ(child, first);
+    EXPECT_EQ(child->GetStr(QStringLiteral("NOME")), QStringLiteral("Carla"));
+    EXPECT_EQ(child->SQL().DefaultText().count(QStringLiteral(":ID")), 1) << "the condition is added once";
+
+    const int opens = child->OpenCount;
+    master->CreateSynchronizedChild(child, QStringLiteral("ID"), QStringLiteral("ID"));
+    EXPECT_EQ(child->OpenCount, opens) << "the same key reopens nothing";
+    child->SetClassState(dcsDataExpired, true);
+    master->CreateSynchronizedChild(child, QStringLiteral("ID"), QStringLiteral("ID"));
+    EXPECT_EQ(child->OpenCount, opens + 1) << "expired data is read again";
+    EXPECT_FALSE(child->GetClassState(dcsDataExpired));
+
+    ClientChild* byKey = nullptr;
+    master->CreateSynchronizedChild(byKey, Variant(1));
+    EXPECT_EQ(byKey->GetStr(QStringLiteral("NOME")), QStringLiteral("Ana"));
+    ClientChild* byField = nullptr;
+    master->CreateSynchronizedChild(byField, master->KeyField());
+    EXPECT_EQ(byField->CurrentKey().toInt(), 3);
+    gChildTable = nullptr;
+}
+
 TEST_F(DAOTest, SynchFieldsCopyOnChangeAndOnPost)
 {
     auto dao = openCustomers();
@@ -721,6 +768,166 @@ TEST_F(DAOTest, SumsAndUpdateRows)
     const Variant odd = dao->GetRecs(QStringLiteral("ID"), groGetAllBit, [](TDAO*, int I) { return I % 2 == 1; }, n);
     EXPECT_EQ(n, 1);
     EXPECT_EQ(odd.at(0).toInt(), 2);
+}
+
+TEST_F(DAOTest, ExecuteIteratorExRunsInOneTransaction)
+{
+    auto dao = openCustomers();
+    dao->SetCheckAccessMode(camGrantAll);
+    TDAOIterator rename(dao.get());
+    rename.SetIterateProc([&](int) { dao->EditRecord(QStringLiteral("SISTEMA"), Variant(QStringLiteral("T"))); });
+    dao->ExecuteIteratorEx(rename, 0);
+    EXPECT_EQ(connector->Transactions, QStringLiteral("SC"));
+    EXPECT_EQ(connector->TransactionDepth, 0);
+    for (const auto& row : table.Rows)
+        EXPECT_EQ(row[3].toString(), QStringLiteral("T")) << "every change reached the table";
+
+    // A failure half-way rolls back and reaches the caller.
+    connector->Transactions.clear();
+    TDAOIterator failing(dao.get());
+    failing.SetIterateProc([](int AIndex) {
+        if (AIndex == 1)
+            throw TDAOError(QStringLiteral("falhou"));
+    });
+    EXPECT_THROW(dao->ExecuteIteratorEx(failing, 0), TDAOError);
+    EXPECT_EQ(connector->Transactions, QStringLiteral("SR"));
+    EXPECT_EQ(connector->TransactionDepth, 0);
+    EXPECT_FALSE(dao->GetDataSet()->ControlsDisabled());
+
+    // Without a connector there is no transaction to run in.
+    container->SetConnector(nullptr);
+    EXPECT_THROW(dao->ExecuteIteratorEx(rename, 0), TDAOError);
+}
+
+// -- Sub-class form ---------------------------------------------------------------------------
+
+TEST_F(DAOTest, ShowSubClassFormEditsOrInsertsThroughAnotherDAO)
+{
+    container->SetDAOClass({&TMemDAO::staticMetaObject, [this](QObject* AOwner) { return new TMemDAO(&table, AOwner); }});
+    auto dao = openCustomers();
+    dao->SetCheckAccessMode(camGrantAll);
+    TDAO* shown = nullptr;
+    TDataSetState shownState = dsInactive;
+    Variant shownKey;
+    DAOFormHooks().ShowEditForm = [&](TDAO* ADAO) {
+        shown = ADAO;
+        shownState = ADAO->State();
+        shownKey = ADAO->CurrentKey();
+        if (ADAO->IsInserting()) {
+            ADAO->SetStr(QStringLiteral("NOME"), QStringLiteral("Nova"));
+            ADAO->Post();
+        }
+        return true;
+    };
+
+    // In edit state: the other DAO edits the same row, and the pending change
+    // here is given up.
+    dao->DS_Locate(QStringLiteral("ID"), 2);
+    dao->DS_Edit();
+    dao->SetStr(QStringLiteral("NOME"), QStringLiteral("rascunho"));
+    EXPECT_TRUE(dao->ShowSubClassForm(QStringLiteral("cli")));
+    EXPECT_NE(shown, dao.get());
+    EXPECT_EQ(shownState, dsEdit);
+    EXPECT_EQ(shownKey.toInt(), 2);
+    EXPECT_EQ(dao->State(), dsBrowse);
+    EXPECT_EQ(dao->GetStr(QStringLiteral("NOME")), QStringLiteral("Bruno"));
+    EXPECT_EQ(container->DAOCount(), 1) << "the other DAO is freed";
+
+    // In browse state: a new row, and this DAO lands on it afterwards.
+    EXPECT_TRUE(dao->ShowSubClassForm(QStringLiteral("CLI")));
+    EXPECT_EQ(shownState, dsInsert);
+    EXPECT_EQ(dao->CurrentKey().toInt(), 101);
+    EXPECT_EQ(dao->GetStr(QStringLiteral("NOME")), QStringLiteral("Nova"));
+
+    // Without the right: the change is cancelled, the user told, no form.
+    shown = nullptr;
+    SetAllowWithoutLogin(false);
+    container->InfoList().Reset();
+    dao->DS_Edit();
+    EXPECT_FALSE(dao->ShowSubClassForm(QStringLiteral("CLI")));
+    EXPECT_EQ(shown, nullptr);
+    EXPECT_EQ(dao->State(), dsBrowse);
+    ASSERT_FALSE(dialogs.Requests().isEmpty());
+    EXPECT_EQ(dialogs.Requests().last().message.text, QStringLiteral("Você não possui permissão para executar esta ação."));
+
+    EXPECT_THROW(dao->ShowSubClassForm(QStringLiteral("NADA")), TDAOError);
+}
+
+// -- Parameters from fields and other DAOs ------------------------------------------------------
+
+TEST_F(DAOTest, ParametersTakeValuesFromFieldsParamsAndOtherDAOs)
+{
+    auto source = openCustomers();
+    source->DS_Locate(QStringLiteral("ID"), 3);
+    auto dao = std::make_unique<TMemDAO>(&table);
+    dao->SQL().SetDefaultText(QStringLiteral("SELECT * FROM CLIENTES WHERE ID = :ID AND NOME = :NOME"));
+    dao->SQL().Reset();
+
+    dao->SetParam(QStringLiteral("ID"), *source->GetFields(QStringLiteral("ID")));
+    EXPECT_EQ(dao->GetParams(QStringLiteral("ID"))->Value().toInt(), 3);
+    EXPECT_EQ(dao->GetParams(QStringLiteral("ID"))->DataType(), ftInteger);
+    dao->SetParam(QStringLiteral("NOME"), Variant(QStringLiteral("Carla")));
+    EXPECT_EQ(dao->GetParams(QStringLiteral("NOME"))->DataType(), ftWideString) << "a text value's type";
+    dao->SetParam(QStringLiteral("NOME"), 0);
+    EXPECT_FALSE(dao->GetParams(QStringLiteral("NOME"))->IsNull()) << "a literal 0 is a value";
+    EXPECT_EQ(dao->GetParams(QStringLiteral("NOME"))->Value().toInt(), 0);
+    dao->SetParam(QStringLiteral("NOME"), Variant(QStringLiteral("Carla")));
+
+    Param other(QStringLiteral("ID"), ftLargeint);
+    other.SetValue(Variant(qint64(2)));
+    dao->SetParam(other);
+    EXPECT_EQ(dao->GetParams(QStringLiteral("ID"))->DataType(), ftLargeint);
+    EXPECT_EQ(dao->GetParams(QStringLiteral("ID"))->Value().toInt(), 2);
+
+    // RefreshParam from another DAO reads its field of the parameter's name
+    // and opens this DAO on it.
+    dao->RefreshParam(QStringLiteral("ID"), *source);
+    ASSERT_TRUE(dao->Active());
+    EXPECT_EQ(dao->RecCount(), 1);
+    EXPECT_EQ(dao->GetStr(QStringLiteral("NOME")), QStringLiteral("Carla"));
+}
+
+TEST_F(DAOTest, FieldListsNarrowByKindAndType)
+{
+    auto dao = openCustomers();
+    dao->Close();
+    dao->CreateCalcField(QStringLiteral("CALC"), ftString, 10);
+    dao->Open();
+    StringList list;
+    dao->GetFieldList(list, QStringLiteral("*"), {}, {});
+    const int all = list.Count();
+    EXPECT_GE(all, 6);
+    dao->GetFieldList(list, QStringLiteral("*"), {fkCalculated}, {});
+    EXPECT_EQ(list.Count(), 1);
+    dao->GetFieldList(list, QStringLiteral("*"), {}, {ftFloat, ftDate});
+    EXPECT_EQ(list.Count(), 2);
+    dao->GetFieldList(list, QStringLiteral("NOME;VALOR;NASC"), {fkData}, {ftString});
+    EXPECT_EQ(list.Count(), 1);
+}
+
+TEST_F(DAOTest, TheUpdaterQuietsControlsUntilTheOutermostFinish)
+{
+    auto dao = openCustomers();
+    TDAOUpdater* updater = dao->Updater();
+    EXPECT_EQ(dao->Updater(), updater);
+    updater->Start();
+    updater->Start();
+    EXPECT_TRUE(dao->GetDataSet()->ControlsDisabled());
+    updater->Finish();
+    EXPECT_TRUE(dao->GetDataSet()->ControlsDisabled());
+    updater->Finish();
+    EXPECT_FALSE(dao->GetDataSet()->ControlsDisabled());
+}
+
+TEST_F(DAOTest, FormatTextFillsArgumentsThenFieldMacros)
+{
+    auto dao = openCustomers();
+    EXPECT_EQ(dao->FormatText(QStringLiteral("%1 de %2: <$NOME>"), {Variant(1), Variant(QStringLiteral("3"))}),
+              QStringLiteral("1 de 3: Ana"));
+    // An argument's own "%2" is text, not a placeholder filled in turn.
+    EXPECT_EQ(dao->FormatText(QStringLiteral("%1/%2"), {Variant(QStringLiteral("50%2")), Variant(QStringLiteral("x"))}),
+              QStringLiteral("50%2/x"));
+    EXPECT_EQ(dao->ToString(), QStringLiteral("1, Ana"));
 }
 
 // -- Duplicate with a detail -----------------------------------------------------------------

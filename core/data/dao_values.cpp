@@ -2,6 +2,7 @@
 #include "core/data/dao.h"
 #include "core/data/dao_iterator.h"
 
+#include "core/data/data_set_updater.h"
 #include "core/data/dataset_routines.h"
 #include "core/data/field_classes.h"
 #include "core/util/base64.h"
@@ -236,7 +237,20 @@ void TDAO::SetFieldFormat(const QStringList& AFields, const QString& AFmt)
     QList<Field*> fields;
     for (const QString& n : AFields)
         fields << GetDataSet()->FieldByName(n);
-    SetFieldsDisplayFormat(GetDataSet(), fields, AFmt);
+    SetFieldFormat(fields, AFmt);
+}
+
+void TDAO::SetFieldFormat(const QList<Field*>& AFields, const QString& AFmt)
+{
+    SetFieldsDisplayFormat(GetDataSet(), AFields, AFmt);
+}
+
+int TDAO::ConvertData(TDataSetConverter* AConverter)
+{
+    if (!AConverter)
+        return -1;
+    AConverter->SetDataSet(GetDataSet());
+    return AConverter->Execute();
 }
 
 // -- Text lists --------------------------------------------------------------------------
@@ -275,6 +289,11 @@ QString TDAO::GetList(const QString& AFields, const QString& ARowBreak, bool ASo
         list.SetDuplicates(StringList::TDuplicates::Ignore);
     }
     return GetList(AFields, QStringLiteral("|"), ARowBreak, &list);
+}
+
+QString TDAO::GetList(const QString& AFields, const QString& AColBreak, StringList* AList)
+{
+    return GetList(AFields, AColBreak, QStringLiteral(","), AList);
 }
 
 // -- Row copying and editing -----------------------------------------------------------
@@ -334,6 +353,16 @@ void TDAO::AppendRecords(const QString& AOwnFields, const QString& ASrcFields, T
     ds->EnableControls();
 }
 
+Variant TDAO::AppendInto(const TDAOClass& AClass, const QString& AFields, const Variant& AValues,
+                         const QString& AReturnFields)
+{
+    if (!AClass.IsAssigned())
+        throw TDAOError(QStringLiteral("AppendInto needs a DAO class"));
+    const std::unique_ptr<TDAO> dao(AClass.Create(nullptr));
+    dao->AppendRecord(AFields, AValues);
+    return AReturnFields.isEmpty() ? Variant::null() : dao->DS_GetValues(AReturnFields);
+}
+
 void TDAO::AppendObject(QObject* AObject)
 {
     CheckActive();
@@ -370,6 +399,11 @@ void TDAO::EditRecord(TDAO* ADAO)
     const QString fields = SharedFields(ADAO);
     if (!fields.isEmpty())
         EditRecord(fields.chopped(1), ADAO);
+}
+
+void TDAO::EditRecord(const QString& AFields, const QList<Variant>& AValues)
+{
+    EditRecord(AFields, Variant(Variant::Array(AValues)));
 }
 
 void TDAO::EditObject(QObject* AObject)
@@ -420,8 +454,9 @@ QString TDAO::GetClonableFields(TDAO* ATarget, const QString& AIgnoredFields, co
         fClonableDetailsLoaded = true;
         LoadClonableDetails();
     }
-    for (const auto& d : fClonableDetails)
-        offered << d->DetailName;
+    if (fClonableDetails)
+        for (int i = 0; i < fClonableDetails->Count(); ++i)
+            offered << fClonableDetails->Items(i)->DtlName;
     QString result;
     for (const QString& name : offered) {
         if (ATarget && !ATarget->GetDataSet()->FindField(name))
@@ -435,12 +470,27 @@ QString TDAO::GetClonableFields(TDAO* ATarget, const QString& AIgnoredFields, co
 
 TClonableDetail* TDAO::AddClonableDetail(TDAO* ADetail, const QString& ADetailName, const QString& ADetailFields)
 {
+    if (!fClonableDetails)
+        fClonableDetails = std::make_unique<TClonableDetails>();
+    return fClonableDetails->Add(ADetail, ADetailName, ADetailFields);
+}
+
+TClonableDetail* TClonableDetails::Add(TDAO* ADAO, const QString& AName, const QString& AFields)
+{
     auto d = std::make_unique<TClonableDetail>();
-    d->Detail = ADetail;
-    d->DetailName = ADetailName;
-    d->DtlFields = ADetailFields;
-    fClonableDetails.push_back(std::move(d));
-    return fClonableDetails.back().get();
+    d->DtlDAO = ADAO;
+    d->DtlName = AName;
+    d->DtlFields = AFields;
+    fItems.push_back(std::move(d));
+    return fItems.back().get();
+}
+
+TClonableDetail* TClonableDetails::Find(const QString& AName) const
+{
+    for (const auto& d : fItems)
+        if (d->DtlName == AName)
+            return d.get();
+    return nullptr;
 }
 
 Variant TDAO::GetRecs(const QString& AFields, TGetRecOptions AOptions, const TGetRecFunc& AAccept, int& ACount)
@@ -467,12 +517,11 @@ Variant TDAO::GetRecs(const QString& AFields, TGetRecOptions AOptions, const TGe
                 continue;
             }
             Variant nested = Variant::null();
-            if (!(AOptions & groIgnoreDetailsBit))
-                for (const auto& d : fClonableDetails)
-                    if (d->Detail && d->DetailName.compare(f->FieldName(), Qt::CaseInsensitive) == 0) {
-                        int n = 0;
-                        nested = d->Detail->GetRecs(d->DtlFields, groGetAllBit, d->DtlAccept, n);
-                    }
+            TClonableDetail* d = fClonableDetails ? fClonableDetails->Find(f->FieldName()) : nullptr;
+            if (!(AOptions & groIgnoreDetailsBit) && d && d->DtlDAO) {
+                int n = 0;
+                nested = d->DtlDAO->GetRecs(d->DtlFields, groGetAllBit, d->DtlAccept, n);
+            }
             row << nested;
         }
         rows << Variant(row);
@@ -508,10 +557,9 @@ void TDAO::SetRecs(int ACount, const QString& AFields, const Variant& AValues)
             for (int i = 0; i < fields.size() && i < row.arrayLength(); ++i) {
                 Field* f = fields[i];
                 if (f->DataType() == ftDataSet) {
-                    for (const auto& d : fClonableDetails)
-                        if (d->Detail && d->DetailName.compare(f->FieldName(), Qt::CaseInsensitive) == 0
-                            && !row.at(i).isEmptyOrNull())
-                            details << std::make_pair(d.get(), row.at(i));
+                    TClonableDetail* d = fClonableDetails ? fClonableDetails->Find(f->FieldName()) : nullptr;
+                    if (d && d->DtlDAO && !row.at(i).isEmptyOrNull())
+                        details << std::make_pair(d, row.at(i));
                     continue;
                 }
                 f->SetAsVariant(row.at(i));
@@ -521,7 +569,7 @@ void TDAO::SetRecs(int ACount, const QString& AFields, const Variant& AValues)
         Post();
         for (const auto& [d, e] : details) {
             const int n = e.kind() == Variant::Kind::Array ? int(e.arrayLength()) : 1;
-            d->Detail->SetRecs(n, d->DtlFields, e);
+            d->DtlDAO->SetRecs(n, d->DtlFields, e);
         }
         if (wasEditing)
             DS_Edit();
@@ -599,11 +647,20 @@ void TDAO::ExecuteIterator(TDAOIterator& AIterator, TDAOIteratorOptions AOptions
 
 void TDAO::ExecuteIteratorEx(TDAOIterator& AIterator, TDAOIteratorOptions AOptions)
 {
-    IDAOConnector* connector = fContainer ? fContainer->Connector().get() : nullptr;
-    // The connector interface has no transaction calls; the statements it
-    // runs commit on their own, so the iteration runs and the DAO refreshes.
-    Q_UNUSED(connector);
-    ExecuteIterator(AIterator, AOptions);
+    // Keep the connector alive for the whole bracket, whatever the iteration
+    // does to the container.
+    const std::shared_ptr<IDAOConnector> connector = fContainer ? fContainer->Connector() : nullptr;
+    if (!connector)
+        throw TDAOError(QStringLiteral("The data-access container has no database connector"));
+    connector->StartTransaction();
+    try {
+        ExecuteIterator(AIterator, AOptions);
+        connector->Commit();
+    } catch (...) {
+        connector->Rollback();
+        throw;
+    }
+    // Outside the bracket: a committed transaction is never rolled back.
     Refresh();
 }
 

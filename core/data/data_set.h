@@ -156,6 +156,9 @@ public:
     int RecordCount() const;
     int RecNo() const;
     void SetRecNo(int AValue);
+    // The 0-based cursor position a pending insert takes (views show the
+    // new row there); -1 when not inserting.
+    int InsertPos() const { return fState == dsInsert ? fInsertPos : -1; }
 
     // -- Editing ------------------------------------------------------------
     void Append();

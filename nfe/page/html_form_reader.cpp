@@ -1,5 +1,7 @@
 #include "nfe/page/html_form_reader.h"
 
+#include "nfe/page/page_text.h"
+
 #include "core/util/exception.h"
 #include "core/util/format_settings.h"
 #include "core/util/number_text.h"
@@ -7,11 +9,15 @@
 #include "core/util/text.h"
 
 #include <QDir>
+#include <QStringMatcher>
+#include <QVarLengthArray>
 #include <QFile>
 #include <QIODevice>
 #include <QTextStream>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 
 namespace lorvane::nfe {
 
@@ -335,6 +341,72 @@ char32_t namedEntity(QStringView name)
     return at->code;
 }
 
+// Walks text, giving plain(piece) for text that stays as it stands and
+// one(code) for each character reference (named, decimal or hexadecimal),
+// a non-breaking space given as a blank. An unknown name or an unfinished
+// reference stays as it stands. Stops at the first place at or after
+// stopAt that is not inside a reference, and gives that place: a text
+// whose end is still to come is walked up to where a reference can no
+// longer reach beyond what is known.
+template <class Plain, class One>
+qsizetype decodeEntitiesInto(QStringView text, Plain&& plain, One&& one, qsizetype stopAt = -1)
+{
+    const qsizetype n = text.size();
+    if (stopAt < 0 || stopAt > n)
+        stopAt = n; // the whole text
+    qsizetype i = 0;
+    while (i < stopAt) {
+        // Plain text up to the next reference goes over in one piece.
+        const qsizetype amp = page_text::IndexOfChar(text.first(stopAt), u'&', i);
+        if (amp < 0) {
+            plain(text.mid(i, stopAt - i));
+            return stopAt;
+        }
+        if (amp > i)
+            plain(text.mid(i, amp - i));
+        i = amp;
+        // The longest name of the table has 8 letters; a numeric reference
+        // holds at most 8 digits before its ";".
+        const qsizetype semi = text.mid(i + 1, 12).indexOf(QChar(u';'));
+        char32_t code = 0;
+        if (semi > 0) {
+            const QStringView body = text.mid(i + 1, semi);
+            if (body.startsWith(QLatin1Char('#'))) {
+                const bool hex = body.size() > 1 && (body[1] == QLatin1Char('x') || body[1] == QLatin1Char('X'));
+                const QStringView digits = body.mid(hex ? 2 : 1);
+                bool ok = false;
+                const uint v = digits.isEmpty() ? 0 : digits.toUInt(&ok, hex ? 16 : 10);
+                if (ok && v > 0 && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF) && digits[0] != QLatin1Char('+')
+                    && digits[0] != QLatin1Char('-'))
+                    code = char32_t(v);
+            } else {
+                code = namedEntity(body);
+            }
+        }
+        if (code == 0) {
+            plain(text.mid(i, 1));
+            ++i;
+            continue;
+        }
+        one(code == 0xA0 ? char32_t(' ') : code);
+        i += semi + 2;
+    }
+    return i;
+}
+
+// A few letters grow when upper-cased whole ("ß" gives "SS"); letter by
+// letter keeps both texts aligned, position for position.
+QString upperCased(const QString& flat)
+{
+    QString upper = flat.toUpper();
+    if (upper.size() != flat.size()) {
+        upper = flat;
+        for (QChar& c : upper)
+            c = c.toUpper();
+    }
+    return upper;
+}
+
 } // namespace
 
 THTMLFormReader::THTMLFormReader()
@@ -365,16 +437,591 @@ void THTMLFormReader::SetFieldSep(const QString& value)
 void THTMLFormReader::SetHTML(const QString& value)
 {
     fHTMLDef = value;
-    fFlat = Flatten(value);
-    fHTML = fFlat.toUpper();
-    // A few letters grow when upper-cased ("ß" gives "SS"); letter by letter
-    // keeps both texts aligned, position for position.
-    if (fHTML.size() != fFlat.size()) {
-        fHTML = fFlat;
-        for (QChar& c : fHTML)
-            c = c.toUpper();
+    if (CanFlattenInOnePass()) {
+        FlattenInOnePass(value, fFlat, &fHTML);
+    } else {
+        fFlat = FlattenInSteps(value);
+        fHTML = upperCased(fFlat);
     }
     SetGroup(fHTML);
+}
+
+QString THTMLFormReader::Flatten(const QString& text) const
+{
+    if (!CanFlattenInOnePass())
+        return FlattenInSteps(text);
+    QString flat;
+    FlattenInOnePass(text, flat, nullptr);
+    return flat;
+}
+
+bool THTMLFormReader::CanFlattenInOnePass() const
+{
+    // With no blank in the separator, the blanks the clean-up drops or keeps
+    // are never part of a separator, so they can be held back until the next
+    // character shows what becomes of them.
+    return !fClearDoubleLineBreak && !fFieldSep1.isEmpty() && !fFieldSep1.contains(QLatin1Char(' '))
+        && !fLineBreak.contains(QLatin1Char(' '));
+}
+
+// The rules after the tags, as one stream: the line break becomes a
+// separator; blanks before a separator go, and so do those after it unless
+// the last of them ends the text; runs of blanks become one. Each rule that
+// matches a text (line break, separator) holds the characters that may still
+// begin a match until the next one decides, and tries again from the second
+// of them when a match fails, as a search from left to right would. The
+// upper-cased text is written beside the flattened one.
+class THTMLFormReader::Flattener {
+public:
+    Flattener(QStringView sep, QStringView lineBreak, bool upper, qsizetype expected)
+        : fSep(sep), fBreak(lineBreak), fUpper(upper)
+    {
+        fSep0 = sep.front().unicode();
+        fBreak0 = lineBreak.isEmpty() ? -1 : int(lineBreak.front().unicode());
+        fSepHoldsBreak = fBreak0 >= 0 && sep.contains(QChar(char16_t(fBreak0)));
+        grow(std::max<qsizetype>(expected, 64));
+    }
+
+    // Text that reaches the output: runs of common characters go straight
+    // on, and so does a blank when no match is under way.
+    void Text(QStringView text)
+    {
+        const char16_t* p = text.utf16();
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        while (i < n) {
+            if (!fIdle) {
+                lineBreakRule(p[i++]);
+                continue;
+            }
+            // A run of common characters, copied and upper-cased as it is
+            // found.
+            // Room for the run and a blank held back before it.
+            if (fSize + (n - i) + 1 > fCapacity)
+                grow(std::max(fCapacity * 2, fSize + (n - i) + 1));
+            char16_t* f = fFlatData + fSize;
+            char16_t* u = fUpper ? fUpperData + fSize : nullptr;
+            qsizetype j = i;
+            if (fBlank && p[j] != u' ' && p[j] != fSep0 && int(p[j]) != fBreak0) {
+                // The blank held back goes before the run.
+                put(u' ');
+                fBlank = false;
+                f = fFlatData + fSize;
+                u = fUpper ? fUpperData + fSize : nullptr;
+            }
+            for (; j < n; ++j) {
+                const char16_t c = p[j];
+                if (c == u' ' || c == fSep0 || int(c) == fBreak0)
+                    break;
+                *f++ = c;
+                if (fUpper) {
+                    if (c < 0x80) {
+                        *u++ = (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+                    } else if (QChar::isSurrogate(c)) {
+                        *u++ = c;
+                        fSurrogates = true;
+                    } else {
+                        *u++ = QChar::toUpper(c);
+                    }
+                }
+            }
+            if (j > i) {
+                fSize += j - i;
+                fAfterSep = false;
+                fSkipped = false;
+                i = j;
+                continue;
+            }
+            if (p[i] == u' ') {
+                blankRule(u' ');
+                ++i;
+            } else if (!fSepHoldsBreak && n - i >= fSep.size() && QStringView(p + i, fSep.size()) == fSep) {
+                // A whole separator with nothing held: no rule before the
+                // separator's own can take any of its characters.
+                separatorFound();
+                i += fSep.size();
+            } else {
+                lineBreakRule(p[i++]);
+            }
+        }
+    }
+
+    void Char(char32_t code)
+    {
+        if (code > 0xFFFF) {
+            lineBreakRule(QChar::highSurrogate(code));
+            lineBreakRule(QChar::lowSurrogate(code));
+        } else {
+            lineBreakRule(char16_t(code));
+        }
+    }
+
+    void Finish(QString& flat, QString* upper)
+    {
+        flushRule(fBreakHeld, [this](char16_t x) { separatorRule(x); }, [this](char16_t x) { lineBreakRule(x); });
+        flushRule(fSepHeld, [this](char16_t x) { blankRule(x); }, [this](char16_t x) { separatorRule(x); });
+        // Blanks at the end: one stays, after a separator as elsewhere.
+        if (fBlank || (fAfterSep && fSkipped))
+            put(u' ');
+        fFlat.resize(fSize);
+        flat = std::move(fFlat);
+        if (upper) {
+            fUpperText.resize(fSize);
+            // Only a letter outside the basic plane has no upper case of its
+            // own character by character; such a text is upper-cased whole.
+            *upper = fSurrogates ? upperCased(flat) : std::move(fUpperText);
+        }
+    }
+
+private:
+    // One rule that matches a text: c extends the characters held, or
+    // completes the match (found), or fails it, and then the first held
+    // character goes on (pass) and the rest are tried again (again).
+    template <class Found, class Pass, class Again>
+    void matchRule(QVarLengthArray<char16_t, 8>& held, QStringView pattern, char16_t c, Found&& found, Pass&& pass,
+                   Again&& again)
+    {
+        if (c == pattern[held.size()].unicode()) {
+            held.append(c);
+            if (held.size() == pattern.size()) {
+                held.clear();
+                found();
+            }
+            updateIdle();
+            return;
+        }
+        if (held.isEmpty()) {
+            pass(c);
+            return;
+        }
+        QVarLengthArray<char16_t, 8> tried = held;
+        tried.append(c);
+        held.clear();
+        updateIdle();
+        pass(tried[0]);
+        for (qsizetype i = 1; i < tried.size(); ++i)
+            again(tried[i]);
+    }
+
+    // At the end, what a rule holds can no longer match.
+    template <class Pass, class Again>
+    void flushRule(QVarLengthArray<char16_t, 8>& held, Pass&& pass, Again&& again)
+    {
+        while (!held.isEmpty()) {
+            const QVarLengthArray<char16_t, 8> tried = held;
+            held.clear();
+            pass(tried[0]);
+            for (qsizetype i = 1; i < tried.size(); ++i)
+                again(tried[i]);
+        }
+    }
+
+    void lineBreakRule(char16_t c)
+    {
+        if (fBreak.isEmpty()) {
+            separatorRule(c);
+            return;
+        }
+        matchRule(
+            fBreakHeld, fBreak, c,
+            [this] {
+                for (const QChar s : fSep)
+                    separatorRule(s.unicode());
+            },
+            [this](char16_t x) { separatorRule(x); }, [this](char16_t x) { lineBreakRule(x); });
+    }
+
+    void separatorRule(char16_t c)
+    {
+        matchRule(
+            fSepHeld, fSep, c, [this] { separatorFound(); }, [this](char16_t x) { blankRule(x); },
+            [this](char16_t x) { separatorRule(x); });
+    }
+
+    // The blanks before a separator go, and those after it will.
+    void separatorFound()
+    {
+        fBlank = false;
+        for (const QChar s : fSep)
+            put(s.unicode());
+        fAfterSep = true;
+        fSkipped = false;
+    }
+
+    void blankRule(char16_t c)
+    {
+        if (c == u' ') {
+            if (fAfterSep)
+                fSkipped = true;
+            else
+                fBlank = true;
+            return;
+        }
+        if (fBlank) {
+            put(u' ');
+            fBlank = false;
+        }
+        fAfterSep = false;
+        fSkipped = false;
+        put(c);
+    }
+
+    void updateIdle() { fIdle = fBreakHeld.isEmpty() && fSepHeld.isEmpty(); }
+
+    void put(char16_t c)
+    {
+        if (fSize == fCapacity)
+            grow(fCapacity * 2);
+        fFlatData[fSize] = c;
+        if (fUpper) {
+            char16_t u = c;
+            if (c < 0x80) {
+                if (c >= u'a' && c <= u'z')
+                    u = char16_t(c - 32);
+            } else if (QChar::isSurrogate(c)) {
+                fSurrogates = true;
+            } else {
+                u = QChar::toUpper(c);
+            }
+            fUpperData[fSize] = u;
+        }
+        ++fSize;
+    }
+
+    void grow(qsizetype capacity)
+    {
+        fCapacity = capacity;
+        fFlat.resize(capacity);
+        fFlatData = reinterpret_cast<char16_t*>(fFlat.data());
+        page_text::AdviseLargePages(fFlatData, capacity * 2);
+        if (fUpper) {
+            fUpperText.resize(capacity);
+            fUpperData = reinterpret_cast<char16_t*>(fUpperText.data());
+            page_text::AdviseLargePages(fUpperData, capacity * 2);
+        }
+    }
+
+    QStringView fSep;
+    QStringView fBreak;
+    bool fUpper;
+    char16_t fSep0 = 0;
+    int fBreak0 = -1;
+    bool fSepHoldsBreak = false;
+    QVarLengthArray<char16_t, 8> fBreakHeld;
+    QVarLengthArray<char16_t, 8> fSepHeld;
+    bool fIdle = true;
+    // A blank waits for the character after it; after a separator blanks
+    // are skipped, but one that ends the text stays.
+    bool fBlank = false;
+    bool fAfterSep = false;
+    bool fSkipped = false;
+    bool fSurrogates = false;
+    QString fFlat;
+    QString fUpperText;
+    char16_t* fFlatData = nullptr;
+    char16_t* fUpperData = nullptr;
+    qsizetype fSize = 0;
+    qsizetype fCapacity = 0;
+};
+
+namespace {
+
+// Finds a text without regard to case, as QStringMatcher does. A pattern
+// of ASCII characters with one that is not a letter is found by looking for
+// that character alone, at memory speed, and comparing the rest around it.
+class CaselessFinder {
+public:
+    explicit CaselessFinder(const QString& pattern) : fPattern(pattern), fMatcher(pattern, Qt::CaseInsensitive)
+    {
+        for (const QChar c : pattern)
+            fAscii = fAscii && c.unicode() < 0x80;
+        if (!fAscii)
+            return;
+        for (qsizetype i = 0; i < pattern.size() && fAnchor < 0; ++i)
+            if (!isAsciiLetter(pattern[i].unicode()))
+                fAnchor = i;
+        // A longer pattern is found by skipping along the text by the
+        // pattern's length, character cases folded.
+        const qsizetype m = pattern.size();
+        if (m >= 4) {
+            fSkip.fill(m);
+            for (qsizetype i = 0; i + 1 < m; ++i)
+                fSkip[fold(pattern[i].unicode())] = m - 1 - i;
+        }
+    }
+
+    qsizetype indexIn(QStringView text, qsizetype from) const
+    {
+        const qsizetype m = fPattern.size();
+        if (fAscii && m >= 4) {
+            const char16_t* t = text.utf16();
+            const char16_t last = fold(fPattern[m - 1].unicode());
+            for (qsizetype i = std::max<qsizetype>(from, 0); i + m <= text.size();) {
+                const char16_t c = fold(t[i + m - 1]);
+                if (c == last && matchesAt(text, i))
+                    return i;
+                i += c < 0x80 ? fSkip[c] : m;
+            }
+            return -1;
+        }
+        if (fAnchor < 0)
+            return fMatcher.indexIn(text, from);
+        const QChar anchor = fPattern[fAnchor];
+        for (qsizetype at = text.indexOf(anchor, from + fAnchor); at >= 0; at = text.indexOf(anchor, at + 1)) {
+            const qsizetype start = at - fAnchor;
+            if (start + m > text.size())
+                return -1;
+            if (matchesAt(text, start))
+                return start;
+        }
+        return -1;
+    }
+
+private:
+    static bool isAsciiLetter(char16_t c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; }
+
+    // The character an ASCII pattern's character must fold to, or a value
+    // none of them has.
+    static char16_t fold(char16_t c)
+    {
+        if (c < 0x80)
+            return isAsciiLetter(c) ? char16_t(c | 0x20) : c;
+        if (c == 0x017F)
+            return u's';
+        if (c == 0x212A)
+            return u'k';
+        return 0xFFFF;
+    }
+
+    bool matchesAt(QStringView text, qsizetype start) const
+    {
+        for (qsizetype k = 0; k < fPattern.size(); ++k)
+            if (!page_text::sameLetter(text[start + k].unicode(), char(fPattern[k].unicode())))
+                return false;
+        return true;
+    }
+
+    QString fPattern;
+    QStringMatcher fMatcher;
+    bool fAscii = true;
+    qsizetype fAnchor = -1;
+    std::array<qsizetype, 128> fSkip{};
+};
+
+// One replacement as a stage of the stream: the text is handed over in
+// pieces, and the few characters at the end of a piece that may begin an
+// occurrence completed by the next piece are held back. Every occurrence
+// found whole is the one a search through the whole text finds, as an
+// occurrence cannot start before the end of the previous one.
+class ReplaceStage {
+public:
+    explicit ReplaceStage(const TReplacement& r) : fMatcher(r.fOldStr), fNew(r.fNewStr), fLength(r.fOldStr.size())
+    {
+        // A character that is no letter matches itself alone, whatever the
+        // case.
+        if (fLength == 1 && fNew.size() == 1) {
+            const char16_t c = r.fOldStr[0].unicode();
+            fSwapChar = c < 0x80 && !((c | 0x20) >= u'a' && (c | 0x20) <= u'z');
+            fSwapFrom = c;
+            fSwapTo = fNew[0].unicode();
+        }
+    }
+
+    template <class Next>
+    void Push(QStringView piece, Next&& next)
+    {
+        QStringView text = piece;
+        if (!fHeld.isEmpty()) {
+            fBuffer.resize(0);
+            fBuffer += fHeld;
+            fBuffer += piece;
+            text = fBuffer;
+        }
+        // One character for another (line ends for blanks): the piece is
+        // copied once and its characters swapped in place.
+        if (fSwapChar) {
+            fOut.resize(text.size());
+            char16_t* o = reinterpret_cast<char16_t*>(fOut.data());
+            const char16_t* t = text.utf16();
+            const char16_t from = fSwapFrom;
+            const char16_t to = fSwapTo;
+            for (qsizetype i = 0; i < text.size(); ++i)
+                o[i] = t[i] == from ? to : t[i];
+            next(QStringView(fOut));
+            fHeld.resize(0);
+            return;
+        }
+        const qsizetype safeEnd = std::max<qsizetype>(0, text.size() - fLength + 1);
+        qsizetype at = fMatcher.indexIn(text, 0);
+        if (at < 0) {
+            next(text.first(safeEnd));
+        } else {
+            fOut.resize(0);
+            qsizetype from = 0;
+            for (; at >= 0; at = fMatcher.indexIn(text, from)) {
+                fOut += text.mid(from, at - from);
+                fOut += fNew;
+                from = at + fLength;
+            }
+            const qsizetype safe = std::max(from, safeEnd);
+            fOut += text.mid(from, safe - from);
+            next(QStringView(fOut));
+            fHeld.resize(0);
+            fHeld += text.mid(safe);
+            return;
+        }
+        fHeld.resize(0);
+        fHeld += text.mid(safeEnd);
+    }
+
+    template <class Next>
+    void Finish(Next&& next)
+    {
+        if (!fHeld.isEmpty())
+            next(QStringView(fHeld));
+        fHeld.clear();
+    }
+
+private:
+    CaselessFinder fMatcher;
+    QString fNew;
+    qsizetype fLength;
+    QString fHeld;
+    QString fBuffer;
+    QString fOut;
+    bool fSwapChar = false;
+    char16_t fSwapFrom = 0;
+    char16_t fSwapTo = 0;
+};
+
+} // namespace
+
+void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QString* upper) const
+{
+    Flattener out(fFieldSep1, fLineBreak, upper != nullptr, text.size() + 64);
+
+    // Text between tags: its references decoded when the reader asks;
+    // with more of the page to come, only as far as no reference can reach
+    // into what is not yet known.
+    auto textOut = [this, &out](QStringView piece, bool whole) -> qsizetype {
+        if (!fDecodeEntities) {
+            out.Text(piece);
+            return piece.size();
+        }
+        return decodeEntitiesInto(
+            piece, [&out](QStringView plain) { out.Text(plain); }, [&out](char32_t code) { out.Char(code); },
+            whole ? piece.size() : std::max<qsizetype>(0, piece.size() - 13));
+    };
+
+    // Tags, taken left to right as FlattenInSteps takes them; a tag's text
+    // is handed over without decoding, in a buffer used again and again.
+    QString tag;
+    auto tagOut = [&](QStringView inner) {
+        qsizetype b = 0;
+        qsizetype e = inner.size();
+        while (b < e && inner[b].unicode() <= 0x20)
+            ++b;
+        while (e > b && inner[e - 1].unicode() <= 0x20)
+            --e;
+        tag.resize(e - b);
+        QChar* t = tag.data();
+        for (qsizetype i = b; i < e; ++i)
+            *t++ = inner[i];
+        out.Text(TagToText(tag));
+    };
+    // What is not decided at the end of a piece (a tag still open, the end
+    // of a text where a reference may begin) waits in held for the next
+    // piece, which completes it without being copied itself.
+    QString held;
+    auto tagsOut = [&](QStringView piece, bool last) {
+        QStringView src = piece;
+        if (!held.isEmpty() && !last) {
+            if (held.front() == QLatin1Char('<')) {
+                const qsizetype gt = page_text::IndexOfChar(piece, u'>');
+                if (gt < 0) {
+                    held += piece;
+                    return;
+                }
+                held += piece.first(gt);
+                tagOut(QStringView(held).mid(1));
+                held.resize(0);
+                src = piece.mid(gt + 1);
+            } else {
+                const qsizetype lt = page_text::IndexOfChar(piece, u'<');
+                if (lt < 0) {
+                    held += piece;
+                    src = held;
+                } else {
+                    held += piece.first(lt);
+                    textOut(held, true);
+                    held.resize(0);
+                    src = piece.mid(lt);
+                }
+            }
+        } else if (last) {
+            src = held;
+        }
+        qsizetype pos = 0;
+        qsizetype keepFrom = src.size();
+        for (;;) {
+            const qsizetype lt = page_text::IndexOfChar(src, u'<', pos);
+            if (lt < 0) {
+                if (last)
+                    textOut(src.mid(pos), true);
+                else
+                    keepFrom = pos + textOut(src.mid(pos), false);
+                break;
+            }
+            const qsizetype gt = page_text::IndexOfChar(src, u'>', lt);
+            textOut(src.mid(pos, lt - pos), true);
+            if (gt < 0) {
+                // An unfinished tag and what follows it stay as they stand.
+                if (last)
+                    out.Text(src.mid(lt));
+                else
+                    keepFrom = lt;
+                break;
+            }
+            tagOut(src.mid(lt + 1, gt - lt - 1));
+            pos = gt + 1;
+        }
+        if (keepFrom >= src.size())
+            held.resize(0);
+        else if (src.data() == held.constData())
+            held.remove(0, keepFrom);
+        else
+            held = src.mid(keepFrom).toString();
+    };
+
+    // The replacements, each a stage of the stream in the order they were
+    // added; the page goes through in pieces small enough to stay in cache.
+    std::vector<ReplaceStage> stages;
+    stages.reserve(fReplacements.size());
+    for (const auto& r : fReplacements)
+        if (!r->fOldStr.isEmpty())
+            stages.emplace_back(*r);
+    std::function<void(size_t, QStringView)> push = [&](size_t k, QStringView piece) {
+        if (piece.isEmpty())
+            return;
+        if (k == stages.size())
+            tagsOut(piece, false);
+        else
+            stages[k].Push(piece, [&push, k](QStringView p) { push(k + 1, p); });
+    };
+    constexpr qsizetype kPiece = 16 * 1024;
+    const QStringView src(text);
+    for (qsizetype at = 0; at < src.size();) {
+        qsizetype n = std::min(kPiece, src.size() - at);
+        // A character outside the basic plane stays whole.
+        if (at + n < src.size() && src[at + n - 1].isHighSurrogate())
+            ++n;
+        push(0, src.mid(at, n));
+        at += n;
+    }
+    for (size_t k = 0; k < stages.size(); ++k)
+        stages[k].Finish([&push, k](QStringView p) { push(k + 1, p); });
+    tagsOut(QStringView(), true);
+    out.Finish(flat, upper);
 }
 
 void THTMLFormReader::LoadFrom(const QString& AFileName)
@@ -413,7 +1060,7 @@ void THTMLFormReader::appendText(QString& out, QStringView text) const
         out += text;
 }
 
-QString THTMLFormReader::Flatten(const QString& text) const
+QString THTMLFormReader::FlattenInSteps(const QString& text) const
 {
     QString s = text;
     for (const auto& r : fReplacements)
@@ -680,49 +1327,16 @@ QString THTMLFormReader::DecodeEntities(QStringView text)
 {
     QString out;
     out.reserve(text.size());
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        // Plain text up to the next reference goes over in one piece.
-        const qsizetype amp = text.indexOf(QLatin1Char('&'), i);
-        if (amp < 0) {
-            out += text.mid(i);
-            break;
-        }
-        out += text.mid(i, amp - i);
-        i = amp;
-        const QChar c = text[i];
-        // The longest name of the table has 8 letters; a numeric reference
-        // holds at most 8 digits before its ";".
-        const qsizetype semi = text.mid(i + 1, 12).indexOf(QLatin1Char(';'));
-        char32_t code = 0;
-        if (semi > 0) {
-            const QStringView body = text.mid(i + 1, semi);
-            if (body.startsWith(QLatin1Char('#'))) {
-                const bool hex = body.size() > 1 && (body[1] == QLatin1Char('x') || body[1] == QLatin1Char('X'));
-                const QStringView digits = body.mid(hex ? 2 : 1);
-                bool ok = false;
-                const uint v = digits.isEmpty() ? 0 : digits.toUInt(&ok, hex ? 16 : 10);
-                if (ok && v > 0 && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF) && digits[0] != QLatin1Char('+')
-                    && digits[0] != QLatin1Char('-'))
-                    code = char32_t(v);
+    decodeEntitiesInto(
+        text, [&out](QStringView plain) { out += plain; },
+        [&out](char32_t code) {
+            if (code > 0xFFFF) {
+                out += QChar(QChar::highSurrogate(code));
+                out += QChar(QChar::lowSurrogate(code));
             } else {
-                code = namedEntity(body);
+                out += QChar(char16_t(code));
             }
-        }
-        if (code == 0) {
-            out += c;
-            ++i;
-            continue;
-        }
-        if (code == 0xA0)
-            out += QLatin1Char(' ');
-        else if (code > 0xFFFF)
-            out += QString::fromUcs4(&code, 1);
-        else
-            out += QChar(char16_t(code));
-        i += semi + 2;
-    }
+        });
     return out;
 }
 
@@ -731,13 +1345,13 @@ QString THTMLFormReader::TagToText(const QString& tagText) const
     if (!fKeepInputValues)
         return {};
     const QStringView tag(tagText);
-    if (tag.left(5).compare(QLatin1String("input"), Qt::CaseInsensitive) == 0) {
+    if (page_text::SameAscii(tag.left(5), QLatin1StringView("input"))) {
         const QString v = ReadAttribute(tagText, QStringLiteral("value"), 1);
         if (v.isEmpty())
             return QStringLiteral("ND");
         return fDecodeEntities ? DecodeEntities(v) : v;
     }
-    if (tag.left(2).compare(QLatin1String("br"), Qt::CaseInsensitive) == 0)
+    if (page_text::SameAscii(tag.left(2), QLatin1StringView("br")))
         return fFieldSep1;
     return {};
 }

@@ -78,8 +78,13 @@ public:
     void LoadFrom(QTextStream& AStream);
 
     // The page text after replacements, tags, line breaks and blank clean-up;
-    // not upper-cased.
+    // not upper-cased. Done in one streaming pass after the replacements;
+    // a reader whose separator or line break holds a blank, or that collapses
+    // doubled separators, gets FlattenInSteps.
     QString Flatten(const QString& text) const;
+    // The same text made one rule at a time, each rule a pass over the whole
+    // text: the plain statement of the rules the single pass must keep.
+    QString FlattenInSteps(const QString& text) const;
 
     // Current group.
     void SetGroup(const QString& text);
@@ -160,6 +165,11 @@ protected:
     std::vector<std::unique_ptr<TReplacement>> fReplacements;
 
 private:
+    class Flattener;
+    bool CanFlattenInOnePass() const;
+    // Flattens text in one pass; with upper set, also gives the upper-cased
+    // text, position for position.
+    void FlattenInOnePass(const QString& text, QString& flat, QString* upper) const;
     void appendText(QString& out, QStringView text) const;
     void SetGroupText(QString text);
     void RemoveFromGroup(qsizetype from, qsizetype length);

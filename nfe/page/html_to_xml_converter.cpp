@@ -1,5 +1,7 @@
 #include "nfe/page/html_to_xml_converter.h"
 
+#include "nfe/page/page_text.h"
+
 #include "core/util/currency.h"
 #include "core/util/date_time.h"
 #include "core/util/exception.h"
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace lorvane::nfe {
@@ -51,7 +54,7 @@ QStringList upperList(std::initializer_list<const char*> labels)
 QStringView attributeOf(QStringView tag, QLatin1StringView name)
 {
     qsizetype at = 0;
-    while ((at = tag.indexOf(name, at, Qt::CaseInsensitive)) >= 0) {
+    while ((at = page_text::IndexOfAscii(tag, name, at)) >= 0) {
         const qsizetype after = at + name.size();
         const bool startsWord = at > 0 && tag[at - 1].isSpace();
         qsizetype p = after;
@@ -82,7 +85,7 @@ QStringView attributeOf(QStringView tag, QLatin1StringView name)
 bool hasToken(QStringView list, QLatin1StringView token)
 {
     for (const QStringView t : list.tokenize(u' ', Qt::SkipEmptyParts))
-        if (t.compare(token, Qt::CaseInsensitive) == 0)
+        if (page_text::SameAscii(t, token))
             return true;
     return false;
 }
@@ -98,7 +101,7 @@ QStringView tagName(QStringView tag)
 
 bool isName(QStringView name, QLatin1StringView expected)
 {
-    return name.compare(expected, Qt::CaseInsensitive) == 0;
+    return page_text::SameAscii(name, expected);
 }
 
 // "RUA DAS FLORES, 120 FUNDOS": street, number up to the next blank,
@@ -180,6 +183,210 @@ struct THTMLToXMLConverter::Span {
     bool Found() const { return from >= 0; }
 };
 
+// Every text that stands between two separators of the flattened page
+// (a label, a value, a title), with the places where it stands, so that
+// finding a label in a section is a look-up and a search over a few
+// places instead of a search through the section's text. Built in one sweep
+// over the page; a label holding a character of the separator cannot be
+// told apart from its neighbours this way and is searched in the text.
+class THTMLToXMLConverter::LabelIndex {
+public:
+    // Places are kept in 32 bits: a page too long for them gets no index.
+    static bool Fits(QStringView page) { return page.size() < qsizetype(0x7FFFFFFF); }
+
+    LabelIndex(QStringView page, QStringView sep, std::initializer_list<QStringView> marks) : fPage(page), fSep(sep)
+    {
+        for (const QStringView mark : marks) {
+            std::vector<quint32>& places = fMarks.emplace_back();
+            fMarkLength.push_back(mark.size());
+            for (qsizetype at = page.indexOf(mark); at >= 0; at = page.indexOf(mark, at + 1))
+                places.push_back(quint32(at));
+        }
+        // Every place the separator stands, overlapping ones too.
+        std::vector<quint32> seps;
+        seps.reserve(size_t(page.size() / 8 + 16));
+        page_text::AdviseLargePages(seps.data(), qsizetype(seps.capacity() * sizeof(quint32)));
+        const QChar first = sep.front();
+        for (qsizetype at = page.indexOf(first); at >= 0; at = page.indexOf(first, at + 1))
+            if (page.mid(at).startsWith(sep))
+                seps.push_back(quint32(at));
+        // The text after each separator runs to the first separator that
+        // starts at or after its end; each such text gets its group (one
+        // per distinct text), and the groups their places in page order.
+        std::vector<quint32> groupOf;
+        groupOf.reserve(seps.size());
+        page_text::AdviseLargePages(groupOf.data(), qsizetype(groupOf.capacity() * sizeof(quint32)));
+        std::vector<quint32> counts;
+        rehash(1024);
+        size_t next = 0;
+        for (size_t i = 0; i < seps.size(); ++i) {
+            const qsizetype from = qsizetype(seps[i]) + sep.size();
+            if (next <= i)
+                next = i + 1;
+            while (next < seps.size() && qsizetype(seps[next]) < from)
+                ++next;
+            if (next == seps.size())
+                break;
+            const QStringView text = page.mid(from, qsizetype(seps[next]) - from);
+            const quint32 hash = hashOf(text);
+            quint32 group = find(hash, text);
+            if (group == kNone) {
+                group = quint32(fGroups.size());
+                fGroups.push_back({seps[i], quint32(text.size())});
+                counts.push_back(0);
+                insert(hash, group);
+            }
+            groupOf.push_back(group);
+            ++counts[group];
+        }
+        fStart.resize(counts.size() + 1);
+        fStart[0] = 0;
+        for (size_t g = 0; g < counts.size(); ++g)
+            fStart[g + 1] = fStart[g] + counts[g];
+        fPlaces.reserve(groupOf.size());
+        page_text::AdviseLargePages(fPlaces.data(), qsizetype(fPlaces.capacity() * sizeof(quint32)));
+        fPlaces.resize(groupOf.size());
+        for (size_t i = 0; i < groupOf.size(); ++i)
+            fPlaces[fStart[groupOf[i]]++] = seps[i];
+        // Each start moved to its group's end while filling; move it back.
+        for (size_t g = counts.size(); g > 0; --g)
+            fStart[g] = fStart[g - 1];
+        fStart[0] = 0;
+    }
+
+    bool Indexable(QStringView label) const
+    {
+        for (const QChar c : label)
+            for (const QChar d : fSep)
+                if (c == d)
+                    return false;
+        return !label.isEmpty();
+    }
+
+    // The first place at or after from where the mark (one of those given
+    // when built) stands whole before end, or -1.
+    qsizetype NextMark(int mark, qsizetype from, qsizetype end) const
+    {
+        const std::vector<quint32>& places = fMarks[size_t(mark)];
+        const auto at = std::lower_bound(places.begin(), places.end(), from);
+        if (at == places.end() || qsizetype(*at) + fMarkLength[size_t(mark)] > end)
+            return -1;
+        return qsizetype(*at);
+    }
+
+    // The places (ascending) where separator, label, separator stand, from
+    // the first at or after `from` on. The converter reads the page from its
+    // start to its end, asking for the same labels product after product:
+    // each label keeps where its last answer was, and goes on from there.
+    std::pair<const quint32*, const quint32*> PlacesFrom(const QString& label, qsizetype from) const
+    {
+        auto it = fAsked.find(label.constData());
+        if (it == fAsked.end() || it->second.label != label) {
+            const auto [b, e] = Places(label);
+            it = fAsked.insert_or_assign(label.constData(), Asked{label, b, e, b}).first;
+        }
+        Asked& a = it->second;
+        const quint32* at = a.cursor;
+        if (at == a.begin || (at != a.begin && qsizetype(at[-1]) >= from)) {
+            at = std::lower_bound(a.begin, a.end, from);
+        } else {
+            // Close ahead: a step or two; far ahead: a search.
+            for (int steps = 0; at != a.end && qsizetype(*at) < from; ++at)
+                if (++steps == 8) {
+                    at = std::lower_bound(at, a.end, from);
+                    break;
+                }
+        }
+        a.cursor = at;
+        return {at, a.end};
+    }
+
+    // The places (ascending) where separator, label, separator stand.
+    std::pair<const quint32*, const quint32*> Places(QStringView label) const
+    {
+        const quint32 group = find(hashOf(label), label);
+        if (group == kNone)
+            return {nullptr, nullptr};
+        return {fPlaces.data() + fStart[group], fPlaces.data() + fStart[group + 1]};
+    }
+
+private:
+    static constexpr quint32 kNone = 0xFFFFFFFF;
+
+    struct Slot {
+        quint32 hash = 0;
+        quint32 group = kNone;
+    };
+    struct Group {
+        quint32 at;
+        quint32 length;
+    };
+
+    static quint32 hashOf(QStringView text)
+    {
+        quint32 h = 2166136261u;
+        for (const QChar c : text)
+            h = (h ^ c.unicode()) * 16777619u;
+        return h ^ (h >> 15);
+    }
+
+    QStringView textOf(const Group& g) const { return fPage.mid(qsizetype(g.at) + fSep.size(), g.length); }
+
+    quint32 find(quint32 hash, QStringView text) const
+    {
+        for (size_t s = hash & fMask;; s = (s + 1) & fMask) {
+            const Slot& slot = fSlots[s];
+            if (slot.group == kNone)
+                return kNone;
+            if (slot.hash == hash && textOf(fGroups[slot.group]) == text)
+                return slot.group;
+        }
+    }
+
+    void insert(quint32 hash, quint32 group)
+    {
+        if ((fGroups.size() + 1) * 2 > fSlots.size())
+            rehash(fSlots.size() * 2);
+        size_t s = hash & fMask;
+        while (fSlots[s].group != kNone)
+            s = (s + 1) & fMask;
+        fSlots[s] = {hash, group};
+    }
+
+    void rehash(size_t size)
+    {
+        std::vector<Slot> old = std::move(fSlots);
+        fSlots.assign(size, Slot{});
+        fMask = size - 1;
+        for (const Slot& o : old) {
+            if (o.group == kNone)
+                continue;
+            size_t s = o.hash & fMask;
+            while (fSlots[s].group != kNone)
+                s = (s + 1) & fMask;
+            fSlots[s] = o;
+        }
+    }
+
+    struct Asked {
+        QString label;
+        const quint32* begin;
+        const quint32* end;
+        const quint32* cursor;
+    };
+
+    QStringView fPage;
+    QStringView fSep;
+    mutable std::unordered_map<const QChar*, Asked> fAsked;
+    std::vector<Slot> fSlots;
+    size_t fMask = 0;
+    std::vector<Group> fGroups;
+    std::vector<quint32> fStart;
+    std::vector<quint32> fPlaces;
+    std::vector<std::vector<quint32>> fMarks;
+    std::vector<qsizetype> fMarkLength;
+};
+
 // Labelled values of one section. A label is matched whole (the separator
 // before and after it), in the first of its forms the section shows; each
 // occurrence is read once, so asking again gives the next one. Values come
@@ -187,14 +394,15 @@ struct THTMLToXMLConverter::Span {
 class THTMLToXMLConverter::Fields {
 public:
     Fields(const THTMLToXMLConverter& owner, const Span& span)
-        : fUpper(owner.FlatHTML()), fText(owner.FlatText()), fSep(owner.FieldSep()), fSpan(span)
+        : fUpper(owner.FlatHTML()), fText(owner.FlatText()), fSep(owner.FieldSep()), fSpan(span),
+          fIndex(owner.fIndex.get())
     {
     }
 
     bool Has(const QStringList& labels) const
     {
         for (const QString& label : labels)
-            if (locate(key(label)) >= 0)
+            if (locate(label) >= 0)
                 return true;
         return false;
     }
@@ -202,13 +410,12 @@ public:
     QString Text(const QStringList& labels, int maxLength = 0)
     {
         for (const QString& label : labels) {
-            const QString& k = key(label);
-            const qsizetype at = locate(k);
+            const qsizetype at = locate(label);
             if (at < 0)
                 continue;
             fUsed.push_back(at);
-            const qsizetype from = at + k.size();
-            qsizetype end = fUpper.indexOf(fSep, from);
+            const qsizetype from = at + label.size() + 2 * fSep.size();
+            qsizetype end = nextSeparator(from);
             if (end < 0 || end > fSpan.to)
                 end = fSpan.to;
             // The separator ending the label is also the one before the
@@ -264,19 +471,45 @@ private:
         return fKey;
     }
 
-    qsizetype locate(const QString& k) const
+    // Values are short: a plain walk finds their end sooner than a search.
+    qsizetype nextSeparator(qsizetype from) const
+    {
+        if (fSep.isEmpty())
+            return from <= fUpper.size() ? from : -1;
+        const QChar first = fSep.front();
+        const qsizetype last = fUpper.size() - fSep.size();
+        for (qsizetype at = from; at <= last; ++at)
+            if (fUpper[at] == first && fUpper.mid(at, fSep.size()) == fSep)
+                return at;
+        return -1;
+    }
+
+    bool used(qsizetype at) const { return std::find(fUsed.begin(), fUsed.end(), at) != fUsed.end(); }
+
+    // Where the first occurrence of the label not yet read stands in the
+    // span, or -1.
+    qsizetype locate(const QString& label) const
     {
         if (!fSpan.Found())
             return -1;
+        if (fIndex && fIndex->Indexable(label)) {
+            const qsizetype length = label.size() + 2 * fSep.size();
+            auto [at, end] = fIndex->PlacesFrom(label, fSpan.from);
+            for (; at != end && qsizetype(*at) + length <= fSpan.to; ++at)
+                if (!used(*at))
+                    return *at;
+            return -1;
+        }
         // Searched within the span only: a label a product lacks must not
         // cost a search through the rest of the page.
+        const QString& k = key(label);
         const QStringView area = fUpper.first(fSpan.to);
         qsizetype from = fSpan.from;
         for (;;) {
             const qsizetype at = area.indexOf(k, from);
             if (at < 0)
                 return -1;
-            if (std::find(fUsed.begin(), fUsed.end(), at) == fUsed.end())
+            if (!used(at))
                 return at;
             from = at + 1;
         }
@@ -286,6 +519,7 @@ private:
     QStringView fText;
     const QString& fSep;
     Span fSpan;
+    const LabelIndex* fIndex;
     std::vector<qsizetype> fUsed;
     mutable QString fKey;
 };
@@ -319,7 +553,7 @@ QString THTMLToXMLConverter::TagToText(const QString& tagText) const
         // A plain cell, or a product's cell.
         if (isName(name, QLatin1StringView("td"))
             && (name.size() == tagText.size()
-                || QStringView(tagText).startsWith(QLatin1String("td class=\"fixo-prod-serv-"), Qt::CaseInsensitive)))
+                || page_text::StartsWithAscii(tagText, QLatin1StringView("td class=\"fixo-prod-serv-"))))
             return FieldSep();
         break;
     case 3:
@@ -342,7 +576,7 @@ QString THTMLToXMLConverter::TagToText(const QString& tagText) const
         if (isName(name, QLatin1StringView("input"))) {
             const QStringView type = attributeOf(tagText, QLatin1StringView("type"));
             for (const char* chrome : {"hidden", "button", "submit", "reset", "image"})
-                if (type.compare(QLatin1String(chrome), Qt::CaseInsensitive) == 0)
+                if (page_text::SameAscii(type, QLatin1StringView(chrome)))
                     return {};
         }
         break;
@@ -383,19 +617,33 @@ THTMLToXMLConverter::Span THTMLToXMLConverter::Section(const QStringList& titles
     const QStringView page = QStringView(FlatHTML()).first(within.to);
     const QString& sep = FieldSep();
     for (const QString& title : titles) {
-        const QString shown = sep + title + sep;
+        const qsizetype shownLength = title.size() + 2 * sep.size();
         for (const QString* mark : {&kTabTitle, &kBoxTitle}) {
-            const qsizetype at = page.indexOf(*mark + shown, within.from);
+            qsizetype at = -1;
+            if (fIndex && fIndex->Indexable(title)) {
+                // The title's places in the span, the first with the mark
+                // just before it.
+                auto [place, end] = fIndex->PlacesFrom(title, within.from + mark->size());
+                for (; place != end && qsizetype(*place) + shownLength <= within.to; ++place)
+                    if (page.mid(qsizetype(*place) - mark->size(), mark->size()) == *mark) {
+                        at = qsizetype(*place) - mark->size();
+                        break;
+                    }
+            } else {
+                at = page.indexOf(*mark + sep + title + sep, within.from);
+            }
             if (at < 0)
                 continue;
             Span s;
-            s.from = at + mark->size() + shown.size() - sep.size();
+            s.from = at + mark->size() + shownLength - sep.size();
             s.to = within.to;
-            const qsizetype nextTab = page.indexOf(kTabTitle, s.from);
+            const qsizetype nextTab =
+                fIndex ? fIndex->NextMark(0, s.from, page.size()) : page.indexOf(kTabTitle, s.from);
             if (nextTab >= 0)
                 s.to = nextTab;
             if (!wholeTab) {
-                const qsizetype nextBox = page.first(s.to).indexOf(kBoxTitle, s.from);
+                const qsizetype nextBox =
+                    fIndex ? fIndex->NextMark(1, s.from, s.to) : page.first(s.to).indexOf(kBoxTitle, s.from);
                 if (nextBox >= 0)
                     s.to = nextBox;
             }
@@ -420,6 +668,9 @@ TDateTime THTMLToXMLConverter::PageDate(const QString& shown)
 
 void THTMLToXMLConverter::Convert()
 {
+    fIndex.reset();
+    if (fIndexLabels && !FieldSep().isEmpty() && LabelIndex::Fits(FlatHTML()))
+        fIndex = std::make_unique<LabelIndex>(FlatHTML(), FieldSep(), std::initializer_list<QStringView>{kTabTitle, kBoxTitle});
     fNFe = std::make_unique<TNFe>();
     fKey.clear();
     fLayoutShown.clear();

@@ -72,9 +72,16 @@ public:
     // fields and buttons give nothing.
     QString TagToText(const QString& tagText) const override;
 
+protected:
+    // Labels and titles are found through an index of the page's fields
+    // built by Convert; off, they are searched in the section's text, the
+    // plain way the index must agree with.
+    bool fIndexLabels = true;
+
 private:
     struct Span;
     class Fields;
+    class LabelIndex;
 
     // A date as the page shows it, with or without its time.
     static core::TDateTime PageDate(const QString& shown);
@@ -109,6 +116,9 @@ private:
     void ReadAdditionalInfo();
     void FillWhatThePageDoesNotShow();
 
+    // Where each text between two separators stands in the page, built
+    // by Convert.
+    std::unique_ptr<LabelIndex> fIndex;
     // What a legend turns into (built once: a page has hundreds).
     QString fTabTitleText;
     QString fBoxTitleText;

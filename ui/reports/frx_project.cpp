@@ -1,5 +1,6 @@
 #include "ui/reports/frx_project.h"
 
+#include "core/data/dao.h"
 #include "core/util/app_exec.h"
 #include "core/util/messages.h"
 #include "core/util/number_words.h"
@@ -10,7 +11,13 @@
 #include "ui/reports/report_file.h"
 #include "ui/reports/report_preview.h"
 
+#include "ui/forms/form_helpers.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -41,7 +48,11 @@ TfrxProject::TfrxProject(QObject* AOwner) : TReportProject(AOwner), fReport(new 
 
 TfrxProject::~TfrxProject()
 {
-    delete fPreviewForm.data();
+    // An MDI preview goes with its child window.
+    if (auto* sub = fPreviewForm ? qobject_cast<QMdiSubWindow*>(fPreviewForm->parentWidget()) : nullptr)
+        delete sub;
+    else
+        delete fPreviewForm.data();
 }
 
 void TfrxProject::LoadFrom(const QString& AFileName)
@@ -89,6 +100,36 @@ void TfrxProject::SetReportDataSet(const QString& AAlias, ReportDataSource* ADat
     else
         fReport->removeDataSource(AAlias);
     fPrepared = false;
+}
+
+void TfrxProject::SetReportDAO(const QString& AAlias, core::TDAO* ADAO)
+{
+    TReportProject::InitReportDAO(AAlias, ADAO);
+    if (!ADAO) {
+        fDAOSources.erase(AAlias.toUpper());
+        SetReportDataSet(AAlias, nullptr);
+        return;
+    }
+    auto& source = fDAOSources[AAlias.toUpper()];
+    source = std::make_unique<DataSetReportSource>(ADAO);
+    SetReportDataSet(AAlias, source.get());
+}
+
+int TfrxProject::InitReportDAO(const QString& AAlias, core::TDAO* ADAO)
+{
+    SetReportDAO(AAlias, ADAO);
+    if (ADAO) {
+        ADAO->Close();
+        ADAO->SQL().Reset();
+    }
+    return 0;
+}
+
+void TfrxProject::dataSetChanged(const QString& AAlias)
+{
+    const auto it = fDAOSources.find(AAlias.toUpper());
+    if (it != fDAOSources.end())
+        it->second->Invalidate();
 }
 
 ReportBand* TfrxProject::FindBand(const QString& ABandName) const
@@ -171,6 +212,14 @@ void TfrxProject::SetVariables(const QString& AName, const Variant& AValue)
     fPrepared = false;
 }
 
+QString TfrxProject::UserName() const
+{
+    if (!fUserName.isEmpty())
+        return fUserName;
+    core::TDAOContainer* container = core::DAOContainer();
+    return container && container->User() ? container->User()->Name() : QString();
+}
+
 bool TfrxProject::DoUserFunction(const QString& AName, const QList<Variant>& AArgs, Variant& AResult)
 {
     const auto num = [&](int i) { return core::VarToFloatDef(AArgs.value(i), 0); };
@@ -184,6 +233,37 @@ bool TfrxProject::DoUserFunction(const QString& AName, const QList<Variant>& AAr
         } else if (AName == u"UFGETIMAGELINK") {
             const Variant id = AArgs.value(0);
             AResult = Variant(id.isEmptyOrNull() ? QString() : TImageContainer::Instance().Download(id.toInt64()));
+        } else if (AName == u"UFADDDATASET") {
+            // The script's SQL runs only through a DAO, under the user's rights.
+            const QString alias = AArgs.value(0).toString();
+            core::TDAO* dao = InitReportDAO(alias, AArgs.value(1).toString());
+            DataSetReportSource::CheckView(dao);
+            dao->Close();
+            dao->Open();
+            dataSetChanged(alias);
+            AResult = Variant(alias);
+        } else if (AName == u"UFSETDATASETFILTER") {
+            core::TDAO* dao = FindDAO(AArgs.value(0).toString());
+            if (dao) {
+                dao->SetFilterRec(AArgs.value(1).toString());
+                dataSetChanged(AArgs.value(0).toString());
+            }
+            AResult = Variant(dao && dao->GetDataSet()->Filtered());
+        } else if (AName == u"UFSETDATASETPARAM") {
+            core::TDAO* dao = FindDAO(AArgs.value(0).toString());
+            if (dao) {
+                DataSetReportSource::CheckView(dao);
+                dao->RefreshParam(AArgs.value(1).toString(), AArgs.value(2), true);
+                dataSetChanged(AArgs.value(0).toString());
+            }
+            AResult = Variant(dao != nullptr);
+        } else if (AName == u"UFSETDATASETINDEX") {
+            core::TDAO* dao = FindDAO(AArgs.value(0).toString());
+            if (dao) {
+                dao->DS_SetIndexFields(AArgs.value(1).toString());
+                dataSetChanged(AArgs.value(0).toString());
+            }
+            AResult = Variant(dao != nullptr);
         } else {
             return false;
         }
@@ -211,7 +291,7 @@ bool TfrxProject::PrepareReport()
     engine.setValueHook([this](const QString& name, Variant& value) {
         if (name != u"UserName")
             return false;
-        value = Variant(fUserName);
+        value = Variant(UserName());
         return true;
     });
     engine.setBeforePrint([this](ReportBand* b, int row) { DoBeforePrint(b, row); });
@@ -236,7 +316,18 @@ void TfrxProject::Preview()
         return;
     // A repeated preview shows the new pages in the form it already has.
     if (!fPreviewForm) {
-        if (fPreviewControl) {
+        const auto title = [this] { return fPages.title.isEmpty() ? QStringLiteral("Visualizar relatório") : fPages.title; };
+        QMdiArea* mdi = qobject_cast<QMdiArea*>(fPreviewControl.data());
+        if (auto* frame = qobject_cast<QMainWindow*>(fPreviewControl.data()); frame && !mdi)
+            mdi = qobject_cast<QMdiArea*>(frame->centralWidget());
+        if (mdi) {
+            // In an MDI frame the preview is a child window of its own,
+            // maximised, gone with its window when closed.
+            fPreviewForm = new ReportPreview;
+            fPreviewForm->setWindowTitle(title());
+            fPreviewForm->setAttribute(Qt::WA_DeleteOnClose);
+            ShowMDIChild(mdi, fPreviewForm)->showMaximized();
+        } else if (fPreviewControl) {
             fPreviewForm = new ReportPreview(fPreviewControl);
             if (!fPreviewControl->layout()) {
                 auto* l = new QVBoxLayout(fPreviewControl);
@@ -246,8 +337,11 @@ void TfrxProject::Preview()
         } else {
             fPreviewForm = new ReportPreview;
             fPreviewForm->setAttribute(Qt::WA_DeleteOnClose);
-            fPreviewForm->setWindowTitle(fPages.title.isEmpty() ? QStringLiteral("Visualizar relatório") : fPages.title);
+            fPreviewForm->setWindowTitle(title());
             fPreviewForm->resize(900, 700);
+            // Opened from a modal dialog, the preview must take the input itself.
+            if (QApplication::activeModalWidget())
+                fPreviewForm->setWindowModality(Qt::ApplicationModal);
         }
     }
     fPreviewForm->setReport(fPages);
@@ -493,6 +587,11 @@ void TfrxCustomReport::Execute(TReportDestination ADestination)
         ~After() { r->AfterExecute(); }
     } after{this};
     Reset();
+    // Each run prints the rows its own filters and parameters select: the
+    // DAOs are read again and the pages laid out again.
+    for (const QString& alias : fProject->DAOAliases())
+        fProject->FindDAO(alias)->Close();
+    fProject->Unprepare();
     InitExecute();
     SetupExecute();
     BeforeFilterDescription();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/reports/dataset_source.h"
 #include "ui/reports/prepared_report.h"
 #include "ui/reports/report_data.h"
 #include "ui/reports/report_model.h"
@@ -7,6 +8,9 @@
 #include "ui/reports/report_preview.h"
 
 #include <QPointer>
+
+#include <map>
+#include <memory>
 
 namespace lorvane::ui::reports {
 
@@ -38,6 +42,13 @@ public:
     void SelectReport(const QString& AReportName) override;
 
     void SetReportDataSet(const QString& AAlias, ReportDataSource* ADataSet);
+    // Registers the DAO under the alias and shows its rows to the report
+    // under that name (none without a DAO).
+    void SetReportDAO(const QString& AAlias, core::TDAO* ADAO);
+    // Registration closes the DAO and puts its SQL back to the default text:
+    // the report's own functions open it when it runs.
+    int InitReportDAO(const QString& AAlias, core::TDAO* ADAO) override;
+    using TReportProject::InitReportDAO;
     ReportBand* FindBand(const QString& ABandName) const; // raises "Band %s not found."
     bool GetMemoView(const QString& AName, MemoView*& AMemo) const;
     bool SetComponentProp(const QString& ACompName, const QString& APropName, const QVariant& AValue);
@@ -52,8 +63,10 @@ public:
     core::Variant GetVariables(const QString& AName) override;
     void SetVariables(const QString& AName, const core::Variant& AValue) override;
 
-    // The name "UserName" serves in report texts.
+    // The name "UserName" serves in report texts: the name set here, else
+    // the logged-in user's of the data-access container.
     void SetUserName(const QString& AName) { fUserName = AName; }
+    QString UserName() const;
     QString LogoImageLink;
 
     // Lays the report out; an error goes to the error box and leaves it unprepared.
@@ -83,6 +96,11 @@ protected:
     PreparedReport fPages;
     QPointer<ReportPreview> fPreviewForm;
     QString fUserName;
+
+private:
+    // The alias's rows changed: the report reads them again.
+    void dataSetChanged(const QString& AAlias);
+    std::map<QString, std::unique_ptr<DataSetReportSource>> fDAOSources; // by upper-case alias
 };
 
 class TfrxReportDataBand : public TReportDataBand {

@@ -8,6 +8,8 @@
 
 namespace lorvane::ui::reports {
 
+class TThumbGallery;
+
 // Keeps images for the host program: each is known by a 64-bit ID.
 class IImageProvider {
 public:
@@ -56,6 +58,10 @@ public:
     qint64 Persist(const QImage& AGraphic);
     void Update(qint64 AID, const QImage& AGraphic);
     void Remove(qint64 AID);
+    // The viewer, modal, over a file, a picture or a gallery (defined with the viewer).
+    void Preview(const QString& AFile);
+    void Preview(const QImage& AGraphic);
+    int Preview(TThumbGallery* AGallery);
 
     void SetProvider(IImageProvider* AProvider) { fProvider = AProvider; }
     IImageProvider* Provider() const { return fProvider; }

@@ -1,6 +1,12 @@
 #include "ui/reports/image_store.h"
 #include "ui/reports/image_view.h"
 
+#include "ui/controls/test_widgets.h"
+#include "ui/forms/base_form_env_test.h"
+#include "ui/forms/base_form_settings.h"
+
+#include <QMenu>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -186,7 +192,21 @@ private:
 };
 } // namespace
 
-TEST(ImageView, PagesThroughAGallery)
+namespace {
+// The viewer keeps its settings per user in forms.ini beside the program.
+class ImageViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous = lorvane::ui::SetFormStorageUserProvider([] { return QStringLiteral("maria"); });
+    }
+    void TearDown() override { lorvane::ui::SetFormStorageUserProvider(previous); }
+    lorvane::ui::formtest::ProgramFolder folder;
+    lorvane::ui::FormStorageUserProvider previous;
+};
+} // namespace
+
+TEST_F(ImageViewTest, PagesThroughAGallery)
 {
     Gallery twenty(20);
     TfmImageView v(&twenty);
@@ -219,4 +239,91 @@ TEST(ImageView, PagesThroughAGallery)
 
     many.SetThumbIndex(500);
     EXPECT_EQ(many.ThumbIndex(), -1);
+}
+
+TEST_F(ImageViewTest, LayoutAndWindowStateAreKeptPerUser)
+{
+    folder.WriteIni(QStringLiteral("[maria]\r\nIMAGE_VIEWER.layout=3\r\nIMAGE_VIEWER.state=2\r\n"
+                                   "[joao]\r\nIMAGE_VIEWER.layout=1\r\n"));
+    Gallery hundred(100);
+    {
+        std::unique_ptr<TfmImageView> v(lorvane::ui::TBaseForm::Create<TfmImageView>(&hundred));
+        EXPECT_EQ(v->windowTitle(), QStringLiteral("Visualizador de Imagens"));
+        EXPECT_EQ(v->GridLayout(), gl8x8);
+        EXPECT_TRUE(v->windowState() & Qt::WindowMaximized);
+        // The menu marks the layout in use.
+        const QList<QAction*> items = v->miExibir()->actions();
+        ASSERT_EQ(items.size(), 5);
+        EXPECT_EQ(items[3]->text(), QStringLiteral("8x8"));
+        EXPECT_TRUE(items[3]->isChecked());
+        items[1]->trigger();
+        EXPECT_EQ(v->GridLayout(), gl2x2);
+        v->setWindowState(Qt::WindowNoState);
+        v->show();
+        lorvane::ui::testing::SaveScreenshot(v.get(), QStringLiteral("image_view_2x2"));
+        v->Close();
+    }
+    EXPECT_TRUE(folder.IniText().contains(QStringLiteral("[maria]\r\nIMAGE_VIEWER.layout=1\r\nIMAGE_VIEWER.state=0")))
+        << folder.IniText().toStdString();
+    EXPECT_TRUE(folder.IniText().contains(QStringLiteral("[joao]\r\nIMAGE_VIEWER.layout=1")));
+
+    // A single picture stays one to a page, whatever was saved; a number out of range too.
+    folder.WriteIni(QStringLiteral("[maria]\r\nIMAGE_VIEWER.layout=2\r\n"));
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    std::unique_ptr<TfmImageView> single(lorvane::ui::TBaseForm::Create<TfmImageView>(red));
+    EXPECT_EQ(single->GridLayout(), gl1x1);
+    EXPECT_FALSE(single->miExibir()->isEnabled());
+    single->show();
+    const QImage shot = lorvane::ui::testing::SaveScreenshot(single.get(), QStringLiteral("image_view_single"));
+    // The picture fills the middle of the window.
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(Qt::red));
+    folder.WriteIni(QStringLiteral("[maria]\r\nIMAGE_VIEWER.layout=77\r\n"));
+    std::unique_ptr<TfmImageView> odd(lorvane::ui::TBaseForm::Create<TfmImageView>(&hundred));
+    EXPECT_EQ(odd->GridLayout(), gl1x1);
+}
+
+namespace {
+// Four pictures of the host's store, each with its title.
+class StoreGallery : public TThumbGallery {
+public:
+    int ThumbCount() const override { return 4; }
+    TThumb Thumbs(int i) const override
+    {
+        return {lorvane::core::Variant(qint64(i + 1)), QStringLiteral("Peça %1").arg(i + 1)};
+    }
+};
+} // namespace
+
+TEST_F(ImageViewTest, AGalleryShowsEachPictureFromTheStoreWithItsTitle)
+{
+    QTemporaryDir dir;
+    FakeProvider provider;
+    for (qint64 id = 1; id <= 4; ++id)
+        provider.names[id] = QStringLiteral("PECA%1.PNG").arg(id);
+    TImageContainer& store = TImageContainer::Instance();
+    store.SetImagesDir(dir.filePath(QStringLiteral("images")));
+    store.SetProvider(&provider);
+    StoreGallery gallery;
+    {
+        std::unique_ptr<TfmImageView> v(lorvane::ui::TBaseForm::Create<TfmImageView>(&gallery));
+        v->SetGridLayout(gl2x2);
+        v->show();
+        QCoreApplication::processEvents();
+        const QImage shot = lorvane::ui::testing::SaveScreenshot(v.get(), QStringLiteral("image_view_gallery"));
+        EXPECT_EQ(provider.loads, 4);
+        // The middle of each quarter of the grid shows that thumbnail's picture.
+        const int top = v->miExibir()->parentWidget()->height();
+        const int gridHeight = shot.height() - top - v->btNavNext()->parentWidget()->height();
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c)
+                EXPECT_EQ(shot.pixelColor(shot.width() / 4 + c * shot.width() / 2, top + gridHeight / 4 + r * gridHeight / 2),
+                          QColor(20, 120, 200))
+                    << r << "," << c;
+        // A second showing of the page takes the files from the images folder.
+        v->SetGridLayout(gl4x4);
+        EXPECT_EQ(provider.loads, 4);
+    }
+    store.SetProvider(nullptr);
+    store.SetImagesDir(QString());
 }

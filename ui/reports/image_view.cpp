@@ -1,6 +1,7 @@
 #include "ui/reports/image_view.h"
 
 #include "ui/reports/image_store.h"
+#include "ui/forms/form_helpers.h"
 
 #include <QActionGroup>
 #include <QHeaderView>
@@ -28,20 +29,43 @@ int GridDimension(TGridLayout ALayout)
     return dims[std::clamp(int(ALayout), 0, 4)];
 }
 
-TfmImageView::TfmImageView(const QImage& AGraphic, QWidget* AOwner) : QDialog(AOwner), fGraphic(AGraphic)
+TfmImageView::TfmImageView(const QImage& AGraphic, QWidget* AOwner) : TBaseForm(AOwner), fGraphic(AGraphic)
 {
     init();
     fMenu->menuAction()->setVisible(false);
     fMenu->setEnabled(false);
+    ConfigFormStorage(true, QStringLiteral("IMAGE_VIEWER"));
     refresh();
 }
 
-TfmImageView::TfmImageView(TThumbGallery* AGallery, QWidget* AOwner) : QDialog(AOwner), fGallery(AGallery)
+TfmImageView::TfmImageView(TThumbGallery* AGallery, QWidget* AOwner) : TBaseForm(AOwner), fGallery(AGallery)
 {
     init();
     for (int i = 0; i < fGallery->ThumbCount(); ++i)
         fThumbs.append(QString());
-    SetGridLayout(HasThumbs() ? gl4x4 : gl1x1);
+    // The gallery is known before the settings load, so the saved layout applies to it.
+    ConfigFormStorage(true, QStringLiteral("IMAGE_VIEWER"));
+}
+
+void TfmImageView::LoadFormParams()
+{
+    switch (GetFormParams(QStringLiteral("state"))->AsInteger()) {
+    case 1: setWindowState(Qt::WindowMinimized); break;
+    case 2: setWindowState(Qt::WindowMaximized); break;
+    default: setWindowState(Qt::WindowNoState); break;
+    }
+    const int layout = HasThumbs() ? GetFormParams(QStringLiteral("layout"))->AsInteger() : 0;
+    // A number out of range in the settings file falls back to one image.
+    SetGridLayout(layout >= gl1x1 && layout <= gl10x10 ? TGridLayout(layout) : gl1x1);
+}
+
+void TfmImageView::SaveFormParams()
+{
+    if (HasThumbs())
+        GetFormParams(QStringLiteral("layout"))->SetAsInteger(int(fGridLayout));
+    const Qt::WindowStates state = windowState();
+    GetFormParams(QStringLiteral("state"))
+        ->SetAsInteger(state & Qt::WindowMinimized ? 1 : state & Qt::WindowMaximized ? 2 : 0);
 }
 
 void TfmImageView::init()
@@ -66,6 +90,9 @@ void TfmImageView::init()
     fGrid = new QTableWidget(this);
     fGrid->horizontalHeader()->hide();
     fGrid->verticalHeader()->hide();
+    // Every cell takes an equal share of the grid, whatever its size.
+    fGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    fGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     fGrid->setShowGrid(false);
     fGrid->setFrameShape(QFrame::NoFrame);
     fGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -76,10 +103,10 @@ void TfmImageView::init()
     nav->setFixedHeight(23);
     fPrior = new QToolButton(nav);
     fPrior->setText(QStringLiteral("<< Anterior"));
-    fPrior->setFixedSize(60, 22);
+    fPrior->setFixedSize(std::max(60, fPrior->sizeHint().width()), 22);
     fNext = new QToolButton(nav);
     fNext->setText(QStringLiteral("Próxima >>"));
-    fNext->setFixedSize(60, 22);
+    fNext->setFixedSize(std::max(60, fNext->sizeHint().width()), 22);
     layout->addWidget(nav);
     connect(fPrior, &QToolButton::clicked, this, &TfmImageView::PriorPage);
     connect(fNext, &QToolButton::clicked, this, &TfmImageView::NextPage);
@@ -114,10 +141,23 @@ void TfmImageView::SetGridLayout(TGridLayout ALayout)
         const int idx = std::max(fGallery->ThumbIndex(), 0);
         fFirstThumb = perPage() * (idx / perPage());
     }
+    clearCells();
     const int d = GridDimension(fGridLayout);
     fGrid->setRowCount(d);
     fGrid->setColumnCount(d);
     refresh();
+}
+
+void TfmImageView::clearCells()
+{
+    // Hidden at once: the view deletes them later, and until then they
+    // would still show over the new cells.
+    for (int r = 0; r < fGrid->rowCount(); ++r)
+        for (int c = 0; c < fGrid->columnCount(); ++c)
+            if (QWidget* w = fGrid->cellWidget(r, c)) {
+                w->hide();
+                fGrid->removeCellWidget(r, c);
+            }
 }
 
 void TfmImageView::NextPage()
@@ -143,22 +183,17 @@ void TfmImageView::keyPressEvent(QKeyEvent* e)
     else if (e->key() == Qt::Key_PageUp)
         PriorPage();
     else
-        QDialog::keyPressEvent(e);
+        TBaseForm::keyPressEvent(e);
 }
 
 void TfmImageView::resizeEvent(QResizeEvent* e)
 {
-    QDialog::resizeEvent(e);
+    TBaseForm::resizeEvent(e);
     layoutCells();
 }
 
 void TfmImageView::layoutCells()
 {
-    const int d = GridDimension(fGridLayout);
-    for (int i = 0; i < d; ++i) {
-        fGrid->setColumnWidth(i, fGrid->viewport()->width() / d);
-        fGrid->setRowHeight(i, fGrid->viewport()->height() / d);
-    }
     // The two buttons meet in the middle of the window.
     fPrior->move(width() / 2 - fPrior->width(), 0);
     fNext->move(width() / 2, 0);
@@ -188,6 +223,7 @@ QImage TfmImageView::thumbImage(int index)
 void TfmImageView::refresh()
 {
     updateButtons();
+    clearCells();
     const int d = GridDimension(fGridLayout);
     for (int r = 0; r < d; ++r)
         for (int c = 0; c < d; ++c) {
@@ -200,18 +236,46 @@ void TfmImageView::refresh()
                 img = thumbImage(index);
                 title = fGallery->Thumbs(index).Title;
             }
-            auto* label = new QLabel;
+            auto* cell = new QWidget;
+            auto* box = new QVBoxLayout(cell);
+            box->setContentsMargins(4, 4, 4, 4);
+            box->setSpacing(2);
+            auto* label = new QLabel(cell);
             label->setAlignment(Qt::AlignCenter);
-            label->setWordWrap(true);
             label->setToolTip(title);
             if (!img.isNull())
-                label->setPixmap(QPixmap::fromImage(img.scaled(std::max(16, 600 / d), std::max(16, 460 / d),
+                label->setPixmap(QPixmap::fromImage(img.scaled(std::max(16, 600 / d), std::max(16, 440 / d),
                                                                Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-            else
-                label->setText(title);
-            fGrid->setCellWidget(r, c, label);
+            box->addWidget(label, 1);
+            if (!title.isEmpty()) {
+                auto* caption = new QLabel(title, cell);
+                QFont f = caption->font();
+                f.setPointSize(7);
+                f.setBold(true);
+                caption->setFont(f);
+                caption->setWordWrap(true);
+                caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                box->addWidget(caption);
+            }
+            fGrid->setCellWidget(r, c, cell);
         }
     layoutCells();
+}
+
+void TImageContainer::Preview(const QString& AFile)
+{
+    const auto g = LoadImageFile(AFile);
+    Preview(g ? g->Image : QImage());
+}
+
+void TImageContainer::Preview(const QImage& AGraphic)
+{
+    ShowFormModal(TBaseForm::Create<TfmImageView>(AGraphic));
+}
+
+int TImageContainer::Preview(TThumbGallery* AGallery)
+{
+    return ShowFormModal(TBaseForm::Create<TfmImageView>(AGallery));
 }
 
 } // namespace lorvane::ui::reports

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/util/variant.h"
+#include "ui/forms/base_form.h"
 
-#include <QDialog>
 #include <QImage>
 #include <QStringList>
 
@@ -38,8 +38,9 @@ enum TGridLayout { gl1x1, gl2x2, gl4x4, gl8x8, gl10x10 };
 int GridDimension(TGridLayout ALayout);
 
 // "Visualizador de Imagens": one picture, or a gallery of thumbnails in
-// pages of 1, 4, 16, 64 or 100 with paging buttons.
-class TfmImageView : public QDialog {
+// pages of 1, 4, 16, 64 or 100 with paging buttons. Its layout and window
+// state are kept per user under "IMAGE_VIEWER".
+class TfmImageView : public TBaseForm {
     Q_OBJECT
 public:
     explicit TfmImageView(const QImage& AGraphic, QWidget* AOwner = nullptr);
@@ -58,6 +59,8 @@ public:
     QMenu* miExibir() const { return fMenu; }
 
 protected:
+    void LoadFormParams() override;
+    void SaveFormParams() override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
@@ -67,6 +70,7 @@ private:
     void updateButtons();
     void layoutCells();
     void refresh();
+    void clearCells();
     QImage thumbImage(int index);
 
     QImage fGraphic;

@@ -8,6 +8,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPdfDocument>
 #include <QRegularExpression>
 
@@ -324,4 +327,35 @@ TEST(ReportPreview, ARepeatedPreviewReusesItsFormAndPagesThrough)
     EXPECT_EQ(first->pageCaption(), QStringLiteral("Página 1 de 3"));
     host.show();
     lorvane::ui::testing::SaveScreenshot(&host, QStringLiteral("report_preview"));
+}
+
+TEST(ReportPreview, InAnMdiFrameThePreviewIsAMaximisedChildWindow)
+{
+    Built b(true);
+    QMainWindow frame;
+    auto* area = new QMdiArea;
+    frame.setCentralWidget(area);
+    frame.resize(900, 700);
+    frame.show();
+    b.builder.SetPreviewControl(&frame);
+    b.builder.Preview();
+    QPointer<ReportPreview> preview = b.builder.Project()->PreviewForm();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    QMdiSubWindow* sub = area->subWindowList().first();
+    EXPECT_EQ(sub->widget(), preview.data());
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_EQ(preview->pageCaption(), QStringLiteral("Página 1 de 3"));
+    // Again: the same child window shows the pages.
+    b.builder.Preview();
+    EXPECT_EQ(area->subWindowList().size(), 1);
+    EXPECT_EQ(b.builder.Project()->PreviewForm(), preview.data());
+    lorvane::ui::testing::SaveScreenshot(&frame, QStringLiteral("report_preview_mdi"));
+    // Closing the child window frees the preview; the next preview makes a new one.
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(preview.isNull());
+    b.builder.Preview();
+    EXPECT_EQ(area->subWindowList().size(), 1);
+    EXPECT_NE(b.builder.Project()->PreviewForm(), nullptr);
 }

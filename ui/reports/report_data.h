@@ -38,6 +38,9 @@ public:
     virtual core::Variant value(int row, int fieldIndex) const = 0;
     // -1 when no field has that name (letter case ignored).
     int fieldIndex(const QString& name) const;
+    // Called as a report starts laying out its pages: a source over live
+    // data reads its rows here.
+    virtual void BeforePrepare() {}
 };
 
 // Rows held in memory: lists of lines, test data, results copied out.

@@ -436,6 +436,10 @@ void compile(Report& report, Compiled& c)
 
 PreparedReport ReportEngine::prepare()
 {
+    // Sources read their rows now, once for both passes.
+    for (const QString& name : fReport.dataSourceNames())
+        if (ReportDataSource* src = fReport.dataSource(name))
+            src->BeforePrepare();
     Compiled compiled;
     compile(fReport, compiled);
     Measurer measurer;

@@ -1,5 +1,7 @@
 #include "ui/reports/report_model.h"
 
+#include "core/data/dao.h"
+#include "core/data/sql.h"
 #include "core/util/format_settings.h"
 
 #include <QFile>
@@ -216,6 +218,97 @@ QString TReport::OptionsFilter(const QString& AFieldName, const QString& ALabel,
     return QStringLiteral("(%1 = %2)").arg(AFieldName, AQuoted ? QuotedLiteral(option) : option.trimmed());
 }
 
+QStringList& TReport::AddFilterDescription(const QString& ALabel, core::TDAO* ADAO)
+{
+    if (ADAO)
+        fFilterDescription.append(ALabel + QStringLiteral(": ") + ADAO->GetDisplayText());
+    return fFilterDescription;
+}
+
+void TReport::AddSQLFilter(core::TSQL& ASQL, const QString& AFilter, const QString& ADescription)
+{
+    ASQL.AddWhere(AFilter, core::utAnd);
+    AddFilterDescription(ADescription);
+}
+
+namespace {
+bool hasTimeOfDay(core::TDateTime d)
+{
+    return std::abs(d - std::trunc(d)) > 1e-9;
+}
+
+// A key as SQL: numbers as their decimal text, anything else a quoted literal.
+QString keyLiteral(const Variant& AKey)
+{
+    if (AKey.isOrdinal())
+        return QString::number(AKey.toInt64());
+    if (AKey.isFloat())
+        return core::TSQL::SQLNumber(AKey.toDouble());
+    return QuotedLiteral(AKey.toString());
+}
+} // namespace
+
+void TReport::AddSQLFilter(core::TSQL& ASQL, const QString& ADateField, core::TDateTime ADate1, core::TDateTime ADate2)
+{
+    const core::TSQLTimeMask mask = hasTimeOfDay(ADate1) || hasTimeOfDay(ADate2) ? core::tmDateTime : core::tmDate;
+    ASQL.AddWhereBetween(ADateField, ADate1, ADate2, mask, core::utAnd);
+    AddFilterDescription(ADate1, ADate2);
+}
+
+void TReport::AddSQLFilter(core::TSQL& ASQL, const QString& AFieldName, const QString& ALabel, core::TDAO* ADAO)
+{
+    if (!ADAO)
+        return;
+    ASQL.AddWhere(QStringLiteral("%1 = %2").arg(AFieldName, keyLiteral(ADAO->CurrentKey())), core::utAnd);
+    AddFilterDescription(ALabel, ADAO);
+}
+
+void TReport::AddSQLFilter(core::TSQL& ASQL, const QString& AFieldName, const QString& ALabel,
+                           const QStringList& AOptions, const QStringList& ADescriptions, quint32 AValue, bool AQuoted,
+                           bool AMultiOptions)
+{
+    const QString condition = OptionsFilter(AFieldName, ALabel, AOptions, ADescriptions, AValue, AQuoted, AMultiOptions);
+    if (!condition.isEmpty())
+        ASQL.AddWhere(condition, core::utAnd);
+}
+
+void TReport::SetDAOParam(core::TDAO* ADAO, const QString& AParamName, const Variant& AValue,
+                          const QString& ADescription)
+{
+    ADAO->SetParam(AParamName, AValue, core::ftUnknown);
+    AddFilterDescription(ADescription);
+}
+
+void TReport::SetDAOParam(core::TDAO* ADAO, const QString& AParamName, const QString& ALabel, core::TDAO* AValue)
+{
+    if (AValue) {
+        ADAO->SetParam(AParamName, AValue->CurrentKey(), core::ftUnknown);
+        AddFilterDescription(ALabel, AValue);
+    } else {
+        ADAO->SetParam(AParamName, Variant::null(), core::ftUnknown);
+    }
+}
+
+void TReport::SetDAOParam(core::TDAO* ADAO, const QString& AP1, const QString& AP2, core::TDateTime AD1,
+                          core::TDateTime AD2)
+{
+    AddFilterDescription(AD1, AD2);
+    const auto date = [](core::TDateTime d) { return d > 0 ? Variant::fromDateTime(d) : Variant::null(); };
+    ADAO->SetParam(AP1, date(AD1), core::ftDate);
+    ADAO->SetParam(AP2, date(AD2), core::ftDate);
+}
+
+void TReport::SetDAOParam(core::TDAO* ADAO, const QString& AParamName, const QString& ALabel,
+                          const QStringList& AOptions, const QStringList& ADescriptions, quint32 ASetValue,
+                          bool AQuoted)
+{
+    QString values, descs;
+    if (BuildOptionLists(AOptions, ADescriptions, ASetValue, AQuoted, values, descs))
+        SetDAOParam(ADAO, AParamName, Variant(values), ALabel + QStringLiteral(": ") + descs);
+    else
+        ADAO->SetParam(AParamName, Variant::null(), core::ftUnknown);
+}
+
 void TReport::CreateGroupBands()
 {
     for (const auto& g : fGroups)
@@ -232,6 +325,11 @@ QString TReport::GetSQLOrderBy() const
     return items.join(QLatin1Char(','));
 }
 
+void TReport::GetSQLOrderBy(core::TSQL& ASQL) const
+{
+    ASQL.SetOrderBy(GetSQLOrderBy());
+}
+
 void TReport::Reset()
 {
     fGroups.clear();
@@ -246,6 +344,50 @@ bool TReport::SaveAs(const QString& AFileName)
     fOutputFile = AFileName;
     Execute(rdFile);
     return QFile::exists(AFileName);
+}
+
+std::function<core::TDAO*(QObject*)> TReportProject::ReportDAOFactory;
+
+core::TDAO* TReportProject::FindDAO(const QString& AAlias) const
+{
+    for (const auto& [alias, dao] : fDAOList)
+        if (alias.compare(AAlias, Qt::CaseInsensitive) == 0)
+            return dao;
+    return nullptr;
+}
+
+int TReportProject::InitReportDAO(const QString& AAlias, core::TDAO* ADAO)
+{
+    for (auto& entry : fDAOList)
+        if (entry.first.compare(AAlias, Qt::CaseInsensitive) == 0) {
+            entry.second = ADAO;
+            return 0;
+        }
+    fDAOList.append({AAlias, ADAO});
+    return 0;
+}
+
+core::TDAO* TReportProject::InitReportDAO(const QString& AAlias, const QString& ASQL)
+{
+    core::TDAO* dao = FindDAO(AAlias);
+    if (!dao) {
+        if (!ReportDAOFactory)
+            throw TReportError(QStringLiteral("No DAO class to read the data set %1.").arg(AAlias));
+        dao = ReportDAOFactory(this);
+        InitReportDAO(AAlias, dao);
+    }
+    if (!ASQL.isEmpty())
+        dao->SQL().SetDefaultText(ASQL);
+    return dao;
+}
+
+QStringList TReportProject::DAOAliases() const
+{
+    QStringList names;
+    for (const auto& entry : fDAOList)
+        if (entry.second)
+            names.append(entry.first);
+    return names;
 }
 
 void TReportProject::SetVisibility(const QStringList& ANames, bool AVisible)

@@ -15,6 +15,11 @@
 #include <optional>
 #include <vector>
 
+namespace lorvane::core {
+class TDAO;
+class TSQL;
+} // namespace lorvane::core
+
 namespace lorvane::ui::reports {
 
 using ReportModelException = core::Exception;
@@ -151,9 +156,35 @@ public:
     // nothing is selected; the description is added when something is.
     QString OptionsFilter(const QString& AFieldName, const QString& ALabel, const QStringList& AOptions,
                           const QStringList& ADescriptions, quint32 AValue, bool AQuoted, bool AMultiOptions);
+    // A DAO's display text under its label ("Cliente: ACME"); nothing without a DAO.
+    QStringList& AddFilterDescription(const QString& ALabel, core::TDAO* ADAO);
+
+    // Conditions joined to the report's SQL with AND, each with the line
+    // that describes it to the reader.
+    void AddSQLFilter(core::TSQL& ASQL, const QString& AFilter, const QString& ADescription);
+    void AddSQLFilter(core::TSQL& ASQL, const QString& ADateField, core::TDateTime ADate1, core::TDateTime ADate2);
+    // The field equals the DAO's current key; nothing without a DAO.
+    void AddSQLFilter(core::TSQL& ASQL, const QString& AFieldName, const QString& ALabel, core::TDAO* ADAO);
+    void AddSQLFilter(core::TSQL& ASQL, const QString& AFieldName, const QString& ALabel, const QStringList& AOptions,
+                      const QStringList& ADescriptions, quint32 AValue, bool AQuoted, bool AMultiOptions);
+
+    // Parameters of the DAOs a report reads, each with its description line.
+    void SetDAOParam(core::TDAO* ADAO, const QString& AParamName, const core::Variant& AValue,
+                     const QString& ADescription);
+    // The parameter takes AValue's current key (Null without a DAO).
+    void SetDAOParam(core::TDAO* ADAO, const QString& AParamName, const QString& ALabel, core::TDAO* AValue);
+    // A period: two date parameters, Null for a date of 0.
+    void SetDAOParam(core::TDAO* ADAO, const QString& AP1, const QString& AP2, core::TDateTime AD1,
+                     core::TDateTime AD2);
+    // The selected options as one text ("1, 3" or "'A', 'C'"), Null when none.
+    void SetDAOParam(core::TDAO* ADAO, const QString& AParamName, const QString& ALabel, const QStringList& AOptions,
+                     const QStringList& ADescriptions, quint32 ASetValue, bool AQuoted);
+
     void CreateGroupBands();
     // The ORDER BY list: visible groups' fields, then the order fields.
     QString GetSQLOrderBy() const;
+    // Writes GetSQLOrderBy into the SQL's ORDER BY.
+    void GetSQLOrderBy(core::TSQL& ASQL) const;
     void Reset();
 
     void Preview() override { Execute(rdPreview); }
@@ -203,10 +234,28 @@ public:
     QWidget* PreviewControl() const { return fPreviewControl; }
     virtual void SetPreviewControl(QWidget* AControl) { fPreviewControl = AControl; }
 
+    // The DAO registered under the alias (letter case ignored), null when none.
+    core::TDAO* FindDAO(const QString& AAlias) const;
+    // Registers the DAO under the alias, replacing one registered there.
+    virtual int InitReportDAO(const QString& AAlias, core::TDAO* ADAO);
+    // The alias's DAO; when none, a new one (owned by the project) from
+    // ReportDAOFactory, registered through the virtual InitReportDAO. A
+    // non-empty ASQL becomes its default SQL text.
+    core::TDAO* InitReportDAO(const QString& AAlias, const QString& ASQL = QString());
+    QStringList DAOAliases() const;
+
+    // Makes the DAOs a report creates by itself: the container's default
+    // class of DAO, with the logged-in user's rights. Without one, creating
+    // a DAO raises TReportError.
+    static std::function<core::TDAO*(QObject* AOwner)> ReportDAOFactory;
+
     std::function<void()> OnLoadTemplate;
 
 protected:
     QPointer<QWidget> fPreviewControl; // cleared when the control is destroyed
+
+private:
+    QList<std::pair<QString, QPointer<core::TDAO>>> fDAOList;
 };
 
 struct TReportFont {

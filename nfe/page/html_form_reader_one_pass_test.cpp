@@ -1,0 +1,160 @@
+// The page flattened in one streaming pass against the same rules taken one
+// at a time over the whole text (FlattenInSteps), on the pages the
+// converter reads, on a page grown large from them, and on generated pages
+// whose pieces make tags, references, line breaks, separators and blanks
+// meet in every way.
+
+#include "nfe/page/html_form_reader.h"
+#include "nfe/page/html_to_xml_converter.h"
+
+#include "core/util/exception.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace lorvane::nfe {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+std::string str(const QString& s) { return '"' + s.toStdString() + '"'; }
+
+// The upper-cased page as the reader has always made it: the whole text at
+// once, or letter by letter when a letter grows.
+QString upperAsBefore(const QString& flat)
+{
+    QString upper = flat.toUpper();
+    if (upper.size() != flat.size()) {
+        upper = flat;
+        for (QChar& c : upper)
+            c = c.toUpper();
+    }
+    return upper;
+}
+
+std::vector<std::pair<QString, QString>> portalPages()
+{
+    std::vector<std::pair<QString, QString>> pages;
+    for (const QString& folder : {QStringLiteral(LORVANE_SOURCE_DIR "/nfe/page/testdata"),
+                                  QStringLiteral(LORVANE_TESTDATA_DIR "/pages")}) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList({u"*.html"_s}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            if (!f.open(QIODevice::ReadOnly))
+                throw core::Exception(u"missing test page "_s + f.fileName());
+            pages.emplace_back(name, QString::fromUtf8(f.readAll()));
+        }
+    }
+    return pages;
+}
+
+// A page grown to about `bytes` characters: the products of the sample page
+// repeated, their descriptions carrying letters that grow when upper-cased,
+// letters outside the basic plane, references to line breaks and texts that
+// look like the page's own separators and markers.
+QString largePage(const QString& sample, qsizetype bytes)
+{
+    const QString start = u"<table class=\"toggle box\">"_s;
+    const qsizetype first = sample.indexOf(start);
+    const qsizetype last = sample.lastIndexOf(start);
+    const qsizetype end = sample.indexOf(u"<div id=\"Totais\""_s);
+    if (first < 0 || last < first || end < last)
+        throw core::Exception(u"sample page without products"_s);
+    const QString products = sample.mid(first, end - first);
+    const QStringList oddities = {
+        u"Stra\u00DFe ma\u00DF"_s, u"Letra \U00010428 deseret"_s, u"linha&#13;&#10;quebrada"_s, u"&#x1D400; negrito"_s,
+        u"pipe |&amp;| falso"_s,  u"\"toggle\nbox\"> fora"_s,      u"a \r\n b"_s,                    u"&nbsp; &amp;nbsp;"_s,
+        u"#PRODUTO# texto"_s,     u"<b >negrito</ b>"_s,          u"  muitos   brancos  "_s,        u"&unknown; &#xD800;"_s,
+    };
+    QString page = sample.left(first);
+    page.reserve(bytes + sample.size());
+    for (int i = 0; page.size() < bytes; ++i) {
+        QString p = products;
+        p.replace(u"descricao\"><span>"_s, u"descricao\"><span>"_s + oddities[i % oddities.size()]);
+        page += p;
+    }
+    page += sample.mid(end);
+    return page;
+}
+
+struct ReaderKind {
+    const char* name;
+    std::function<std::unique_ptr<THTMLFormReader>()> make;
+};
+
+const ReaderKind kReaders[] = {
+    {"converter", [] { return std::unique_ptr<THTMLFormReader>(new THTMLToXMLConverter); }},
+    {"plain reader", [] { return std::make_unique<THTMLFormReader>(); }},
+    {"plain reader without input values",
+     [] {
+         auto r = std::make_unique<THTMLFormReader>();
+         r->SetKeepInputValues(false);
+         r->SetLineBreak(QString());
+         return r;
+     }},
+};
+
+void expectSameFlattening(THTMLFormReader& r, const QString& page, const std::string& what)
+{
+    const QString inSteps = r.FlattenInSteps(page);
+    ASSERT_EQ(r.Flatten(page), inSteps) << what;
+    r.SetHTML(page);
+    ASSERT_EQ(r.FlatText(), inSteps) << what;
+    ASSERT_EQ(r.FlatHTML(), upperAsBefore(inSteps)) << what;
+    ASSERT_EQ(r.GroupDef(), r.FlatHTML()) << what;
+}
+
+TEST(FlattenInOnePass, EqualsTheRulesTakenOneByOneOnPortalPages)
+{
+    auto pages = portalPages();
+    ASSERT_GE(pages.size(), 5u);
+    pages.emplace_back(u"large page"_s, largePage(pages.front().second, 2'000'000));
+    for (const ReaderKind& kind : kReaders) {
+        const auto r = kind.make();
+        for (const auto& [name, page] : pages)
+            expectSameFlattening(*r, page, std::string(kind.name) + " on " + name.toStdString());
+    }
+}
+
+TEST(FlattenInOnePass, EqualsTheRulesTakenOneByOneOnGeneratedPages)
+{
+    const QStringList pieces = {
+        u"<legend class=\"titulo-aba\">"_s, u"<legend>"_s, u"</legend>"_s, u"<div id=\"aba_nft_1\">"_s,
+        u"<td class=\"fixo-prod-serv-numero\">"_s, u"<td>"_s, u"<label>"_s, u"</label>"_s,
+        u"<table class=\"toggle box\">"_s, u"\"toggle box\">"_s, u"\"toggle\nbox\">"_s,
+        u"<tr class=\"col-3\"><td><span>"_s, u"<input type=\"hidden\" value=\"x\">"_s,
+        u"<input value=\"a&amp;b\">"_s, u"<input value=\"\">"_s, u"<br>"_s, u"< br />"_s, u"<"_s, u">"_s,
+        u"\r\n"_s, u"\r"_s, u"\n"_s, u"&#13;"_s, u"&#10;"_s, u"&#13;&#10;"_s, u" "_s, u"   "_s, u"&nbsp;"_s,
+        u"&#160;"_s, u"|&|"_s, u"|&amp;|"_s, u"|"_s, u"&"_s, u"&amp;"_s, u"&lt;b&gt;"_s, u"a"_s, u"Valor"_s,
+        u"\u00DF"_s, u"\u0149"_s, u"\U00010428"_s, u"\u00E7\u00E3o"_s, u"&#x1F600;"_s,
+        // Replacements are found without regard to case, and the long s
+        // and the Kelvin sign fold to ASCII letters.
+        u"\"TOGGLE Box\">"_s, u"<TR CLASS=\"COL-3\"><TD><SPAN>"_s, u"<tr cla\u017F\u017F=\"col-3\"><td><\u017Fpan>"_s,
+        u"&NBSP;"_s, u"&nb\u017Fp;"_s, u"&AmP;"_s, u"\u212A"_s, u"\u017F"_s,
+    };
+    std::mt19937 rng(20261217);
+    std::uniform_int_distribution<int> count(0, 50);
+    std::uniform_int_distribution<qsizetype> pick(0, pieces.size() - 1);
+    for (const ReaderKind& kind : kReaders) {
+        const auto r = kind.make();
+        for (int i = 0; i < 2000; ++i) {
+            QString page;
+            for (int n = count(rng); n > 0; --n)
+                page += pieces[pick(rng)];
+            expectSameFlattening(*r, page, std::string(kind.name) + " on " + str(page));
+        }
+    }
+}
+
+} // namespace
+} // namespace lorvane::nfe
