@@ -3,8 +3,9 @@
 // taken in turn, IPI, PIS and COFINS). The time per item must stay flat as
 // the document grows; Google Benchmark fits the complexity over the sizes.
 //
-// Counters: items/s, the size of the XML written, the heap allocations per
-// document (the counting malloc of bench_allocation_counter.h) and the process's peak resident
+// Counters: items/s, bytes/s of UTF-8 XML, the size of the XML written, the
+// heap allocations per document (the counting malloc of
+// bench_allocation_counter.h) and the process's peak resident
 // memory so far (getrusage). With LORVANE_BENCH_XML_DIR set, the
 // largest document of each family is saved there for a schema check, e.g.
 //     xmllint --noout --schema nfe_v4.00.xsd normal-4.00-990.xml
@@ -85,6 +86,8 @@ void writeDocument(benchmark::State& state, const char* family, double versao, T
     saveForSchemaCheck(writer, family, items, versao);
 
     timeWriting(state, writer, items, [&] { return writer.Gerador().ArquivoFormatoXML().size(); });
+    // bytes_per_second: the document as saved (UTF-8) per second of writing.
+    state.SetBytesProcessed(state.iterations() * writer.Gerador().ArquivoFormatoXML().toUtf8().size());
     state.counters["xml_KiB"] = double(writer.Gerador().ArquivoFormatoXML().size() * 2) / 1024.0;
     state.counters["peak_rss_MiB"] = double(peakRssKiB()) / 1024.0;
 }

@@ -1,5 +1,6 @@
 #include "nfe/xml/gerador.h"
 
+#include "core/util/currency.h"
 #include "core/util/date_time.h"
 #include "core/util/exception.h"
 #include "core/util/integer_text.h"
@@ -12,8 +13,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace lorvane::nfe {
 
@@ -63,17 +66,128 @@ QString replaceFirst(const QString& text, const QString& what, const QString& wi
 
 QString upper(const QString& s) { return s.toUpper(); }
 
-// core::Trim without a new text when there is nothing to trim.
-QString trimmed(const QString& s)
+// The text without the blanks and control characters at its ends, as
+// core::Trim cuts them, but without a copy.
+inline QStringView trimmedView(QStringView s)
 {
     if (s.isEmpty() || (s.front().unicode() > 0x20 && s.back().unicode() > 0x20))
         return s;
-    return core::Trim(s);
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && s[e - 1].unicode() <= 0x20)
+        --e;
+    return s.mid(b, e - b);
+}
+
+// The decimal digits of n appended, as QString::number writes them.
+template <typename Int>
+void appendInteger(Int n, QString& out)
+{
+    char buffer[24];
+    const auto res = std::to_chars(buffer, buffer + sizeof buffer, n);
+    out.append(QLatin1StringView(buffer, res.ptr - buffer));
+}
+
+// Writing straight into the text's memory: room for at most `most` more
+// characters is made at its end (growing it geometrically), the characters
+// are written through the returned pointer, and finishAppend cuts the text
+// back to what was written. Two calls per element instead of one per piece.
+char16_t* beginAppend(QString& text, qsizetype most)
+{
+    const qsizetype size = text.size();
+    // The room must lie after the end: a text shared with a caller, or one
+    // whose front was cut (its free space then lies before it), moves into
+    // a fresh block of its own first.
+    if (text.data_ptr().needsDetach() || text.data_ptr().freeSpaceAtEnd() < most) {
+        QString grown;
+        grown.reserve(std::max(text.capacity() * 2, size + most));
+        grown.append(text);
+        text.swap(grown);
+    }
+    // Written into the reserved room past the end; finishAppend takes the
+    // written characters into the text's size.
+    return reinterpret_cast<char16_t*>(text.data()) + size;
+}
+
+void finishAppend(QString& text, const char16_t* end)
+{
+    text.resize(end - reinterpret_cast<const char16_t*>(text.constData()));
+}
+
+char16_t* put(char16_t* p, QStringView v)
+{
+    std::memcpy(p, v.utf16(), size_t(v.size()) * sizeof(char16_t));
+    return p + v.size();
+}
+
+char16_t* putBlanks(char16_t* p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        *p++ = u' ';
+    return p;
+}
+
+// A money value (four exact decimals in raw) rounded half away from zero
+// to `decimals` places and appended as the decimal fields write it: no "-"
+// on a value that rounds to zero, at least one whole digit.
+void appendMoney(int64_t raw, int decimals, QChar separator, QString& out)
+{
+    static_assert(core::Currency::Decimals == 4);
+    static constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000};
+    const uint64_t magnitude = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+    const int kept = std::min(decimals, 4);
+    const uint64_t dropped = kPow10[4 - kept];
+    uint64_t q = magnitude / dropped;
+    // Only the first dropped digit decides, as in the digit-by-digit rounding.
+    if (dropped > 1 && magnitude % dropped >= dropped / 2)
+        ++q;
+    char buffer[48];
+    char* p = buffer;
+    if (raw < 0 && q != 0)
+        *p++ = '-';
+    p = std::to_chars(p, buffer + 24, q / kPow10[kept]).ptr;
+    if (decimals > 0) {
+        const QChar sep = separator;
+        out.append(QLatin1StringView(buffer, p - buffer));
+        out.append(sep);
+        p = buffer;
+        uint64_t fraction = q % kPow10[kept];
+        for (int i = kept - 1; i >= 0; --i) {
+            p[i] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        p += kept;
+        for (int i = kept; i < decimals; ++i)
+            *p++ = '0';
+    }
+    out.append(QLatin1StringView(buffer, p - buffer));
+}
+
+// The first occurrence of needle (which begins with "<") in text, as
+// QString::indexOf finds it; the group path is short, so a plain scan from
+// one "<" to the next beats the general search.
+qsizetype indexOfTag(QStringView text, QStringView needle)
+{
+    const qsizetype n = needle.size();
+    const char16_t* t = text.utf16();
+    const char16_t* w = needle.utf16();
+    const qsizetype last = text.size() - n;
+    for (qsizetype i = 0; i <= last; ++i) {
+        if (t[i] != w[0])
+            continue;
+        qsizetype k = 1;
+        while (k < n && t[i + k] == w[k])
+            ++k;
+        if (k == n)
+            return i;
+    }
+    return -1;
 }
 
 // Printable ASCII only: the text filter's accent folding and Windows-1252
 // round trip leave such a text as it is, and it holds no line break.
-bool isPrintableAscii(const QString& s)
+bool isPrintableAscii(QStringView s)
 {
     for (const QChar c : s) {
         const char16_t u = c.unicode();
@@ -81,6 +195,52 @@ bool isPrintableAscii(const QString& s)
             return false;
     }
     return true;
+}
+
+// Content escaping has nothing to do: printable ASCII without markup.
+bool needsContentEscape(QStringView s)
+{
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7E || u == u'&' || u == u'<' || u == u'>')
+            return true;
+    }
+    return false;
+}
+
+// The text filter on printable ASCII: the five entities, doubled blanks
+// collapsed (when asked) and the outer blanks trimmed. Writes at most six
+// characters per character read.
+char16_t* putFilteredAscii(char16_t* out, QStringView v, bool collapse)
+{
+    qsizetype begin = 0;
+    qsizetype end = v.size();
+    const char16_t* p = v.utf16();
+    while (begin < end && p[begin] == u' ')
+        ++begin;
+    while (end > begin && p[end - 1] == u' ')
+        --end;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t u = p[i];
+        const char* entity;
+        switch (u) {
+        case u'&': entity = "&amp;"; break;
+        case u'<': entity = "&lt;"; break;
+        case u'>': entity = "&gt;"; break;
+        case u'"': entity = "&quot;"; break;
+        case u'\'': entity = "&#39;"; break;
+        case u' ':
+            if (!(collapse && p[i - 1] == u' '))
+                *out++ = u;
+            continue;
+        default:
+            *out++ = u;
+            continue;
+        }
+        while (*entity != '\0')
+            *out++ = char16_t(*entity++);
+    }
+    return out;
 }
 
 } // namespace
@@ -92,9 +252,29 @@ void TGeradorOpcoes::Assign(const TGeradorOpcoes& source)
     *this = source;
 }
 
+namespace {
+
+// text begins with the entry without its leading "|".
+bool startsWithEntry(QStringView text, QStringView entrada)
+{
+    const qsizetype n = entrada.size() - 1;
+    if (text.size() < n)
+        return false;
+    for (qsizetype i = 0; i < n; ++i)
+        if (text[i] != entrada[i + 1])
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool TGerador::ListaDeEntradas::Contem(const QString& text, const QString& list)
 {
-    if (!lida || texto != list) {
+    // The list is almost always the very text read last time (shared), so
+    // its data is compared before its characters.
+    const bool mesmaLista = lida && ((texto.constData() == list.constData() && texto.size() == list.size()) ||
+                                     texto == list);
+    if (!mesmaLista) {
         texto = list;
         lida = true;
         entradas.clear();
@@ -110,9 +290,14 @@ bool TGerador::ListaDeEntradas::Contem(const QString& text, const QString& list)
     }
     // "|" + entry inside "|" + text: at its start, or after a "|" in it
     // (only a text holding a "|" needs the search).
+    if (entradas.isEmpty() || text.isEmpty())
+        return false;
     const bool temBarra = text.contains(u'|');
+    const QChar first = text.front();
     for (const QString& entrada : entradas) {
-        if (text.startsWith(QStringView(entrada).mid(1)) || (temBarra && text.contains(entrada)))
+        // entrada[1] is the entry's first character; most entries differ there.
+        if ((entrada[1] == first && startsWithEntry(text, entrada)) ||
+            (temBarra && text.contains(entrada)))
             return true;
     }
     return false;
@@ -170,7 +355,7 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
             fTagNivel += u'>';
         }
         if (text.startsWith(QLatin1String("/det"))) {
-            const qsizetype at = fTagNivel.indexOf(QLatin1String("<det"));
+            const qsizetype at = indexOfTag(fTagNivel, u"<det");
             if (at >= 0)
                 fTagNivel.truncate(at);
         } else {
@@ -180,7 +365,7 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
             fProbe += u'<';
             fProbe += QStringView(text).mid(1);
             fProbe += u'>';
-            const qsizetype at = fTagNivel.indexOf(fProbe);
+            const qsizetype at = indexOfTag(fTagNivel, fProbe);
             if (at >= 0)
                 fTagNivel.remove(at, fProbe.size());
         }
@@ -191,11 +376,18 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
     if (fIgnorarIdentacao.Contem(text, IgnorarTagIdentacao))
         --fOpcoes.NivelIdentacao;
 
-    beginLine();
-    fArquivoFormatoXML += u'<';
-    fArquivoFormatoXML += text;
-    fArquivoFormatoXML += u'>';
-    endLine();
+    const bool indent = fOpcoes.IdentarXML();
+    const qsizetype blanks = indent ? std::max(0, fOpcoes.TamanhoIdentacao() * fOpcoes.NivelIdentacao) : 0;
+    char16_t* p = beginAppend(fArquivoFormatoXML, blanks + text.size() + 4);
+    p = putBlanks(p, blanks);
+    *p++ = u'<';
+    p = put(p, text);
+    *p++ = u'>';
+    if (indent) {
+        *p++ = u'\r';
+        *p++ = u'\n';
+    }
+    finishAppend(fArquivoFormatoXML, p);
 
     if (Identar && !closing)
         ++fOpcoes.NivelIdentacao;
@@ -208,35 +400,65 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
     if (ocorrencias < 0)
         return;
 
-    const QString id = trimmed(ID);
-    const QString tag = fPrefixo.isEmpty() ? trimmed(TAG) : fPrefixo + trimmed(TAG);
-    QString atributo = trimmed(Atributo);
+    // Identifier and tag stay views into the caller's texts; a text of
+    // their own is made only for an alert or a prefix.
+    const QStringView id = trimmedView(ID);
+    QStringView tag = trimmedView(TAG);
+    if (!fPrefixo.isEmpty()) {
+        fTagComPrefixo.resize(0);
+        fTagComPrefixo += fPrefixo;
+        fTagComPrefixo += tag;
+        tag = fTagComPrefixo;
+    }
+    const QStringView atributo = trimmedView(Atributo);
     int minLen = min;
     int maxLen = max;
 
-    QString v;
+    // The written text is a view: into the value's own text (kept alive by
+    // `held`) or into the reused scratch text for the formatted kinds.
+    QString held;
+    QStringView v;
     bool empty = false;
+    fValor.resize(0);
+
+    // Zeros in front up to the minimum length, in the scratch text.
+    auto padTo = [&](int length) {
+        if (v.size() >= length)
+            return;
+        const qsizetype zeros = length - v.size();
+        if (v.data() != fValor.constData()) {
+            fValor.resize(0);
+            fValor.append(v);
+        }
+        fValor.insert(0, QString(zeros, QLatin1Char('0')));
+        v = fValor;
+    };
 
     switch (Tipo) {
     case tcStr:
-        v = core::Trim(ValueAsText(valor));
+        held = ValueAsText(valor);
+        v = trimmedView(held);
         empty = v.isEmpty();
         break;
     case tcStrOrig:
-        v = ValueAsText(valor);
+        held = ValueAsText(valor);
+        v = held;
         empty = v.isEmpty();
         break;
     case tcNumStr:
-        v = core::Trim(ValueAsText(valor));
+        held = ValueAsText(valor);
+        v = trimmedView(held);
         empty = v.isEmpty();
-        if (v.size() < minLen)
-            v = v.rightJustified(minLen, QLatin1Char('0'));
+        padTo(minLen);
         break;
     case tcEsp:
-        v = valor.isNull() ? QString() : core::Trim(ValueAsText(valor));
+        if (!valor.isNull()) {
+            held = ValueAsText(valor);
+            v = trimmedView(held);
+        }
         empty = v.isEmpty();
-        if (!IsNumericText(v))
-            wAlerta(id, tag, Descricao, QStringLiteral("Conteúdo inválido"));
+        if (!IsNumericText(v.toString()))
+            wAlerta(id.toString(), tag.toString(), Descricao, QStringLiteral("Conteúdo inválido"));
         break;
     case tcInt: {
         int32_t n = 0;
@@ -248,10 +470,10 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
         } else {
             read = core::TryReadDecimalInteger(ValueAsText(valor), n);
         }
-        v = read ? QString::number(n) : QStringLiteral("0");
+        appendInteger(read ? n : 0, fValor);
+        v = fValor;
         empty = v == QLatin1String("0") && ocorrencias == 0;
-        if (v.size() < minLen)
-            v = v.rightJustified(minLen, QLatin1Char('0'));
+        padTo(minLen);
         break;
     }
     case tcInt64: {
@@ -263,10 +485,10 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
         } else {
             read = core::TryReadDecimalInteger(ValueAsText(valor), n);
         }
-        v = read ? QString::number(n) : QStringLiteral("0");
+        appendInteger(read ? n : 0, fValor);
+        v = fValor;
         empty = v == QLatin1String("0") && ocorrencias == 0;
-        if (v.size() < minLen)
-            v = v.rightJustified(minLen, QLatin1Char('0'));
+        padTo(minLen);
         break;
     }
     case tcDat:
@@ -275,11 +497,12 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
         int y, m, d;
         const QString iso = dateText(dateTimeOf(valor), y, m, d);
         if (Tipo == tcDat)
-            v = iso;
+            held = iso;
         else if (Tipo == tcDatCFe)
-            v = core::OnlyDigits(iso);
+            held = core::OnlyDigits(iso);
         else
-            v = pad2(d) + u'/' + pad2(m) + u'/' + pad4(y);
+            held = pad2(d) + u'/' + pad2(m) + u'/' + pad4(y);
+        v = held;
         empty = isZeroDate(y, m, d);
         break;
     }
@@ -287,23 +510,25 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
     case tcDatHorCFe: {
         const core::TDateTime when = dateTimeOf(valor);
         int y, m, d, h, n, s;
-        v = dateText(when, y, m, d) + u'T' + timeText(when, h, n, s);
+        held = dateText(when, y, m, d) + u'T' + timeText(when, h, n, s);
         if (Tipo == tcDatHorCFe)
-            v = core::OnlyDigits(v);
+            held = core::OnlyDigits(held);
+        v = held;
         empty = isZeroDate(y, m, d);
         break;
     }
     case tcHor:
     case tcHorCFe: {
         int h, n, s;
-        v = timeText(dateTimeOf(valor), h, n, s);
+        held = timeText(dateTimeOf(valor), h, n, s);
         if (Tipo == tcHorCFe)
-            v = core::OnlyDigits(v);
+            held = core::OnlyDigits(held);
+        v = held;
         empty = h == 0 && n == 0 && s == 0;
         break;
     }
     case tcBoolStr:
-        v = valor.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        v = valor.toBool() ? u"true" : u"false";
         empty = false;
         break;
     case tcDe2:
@@ -321,64 +546,74 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
             ++maxLen;
         }
         // Formatted from exact decimal digits with integer steps only.
-        DecimalDigits number;
-        const bool isNumber = ExactDecimalDigitsOf(valor, number);
-        v.reserve(24);
-        if (isNumber) {
-            AppendRoundedDecimal(number, decimals, sep, v);
+        DecimalDigits& number = fNumero;
+        if (valor.kind() == Variant::Kind::Currency && !suppress) {
+            // Money holds its exact decimals in one integer: rounded and
+            // written from it directly.
+            const int64_t raw = valor.toCurrency().raw();
+            appendMoney(raw, decimals, sep, fValor);
+            empty = raw == 0 && ocorrencias == 0;
         } else {
-            v = QStringLiteral("0.00");
-            number.negative = false;
-            number.text[0] = '0';
-            number.wholeSize = 1;
-            number.fractionSize = 0;
+            const bool isNumber = ExactDecimalDigitsOf(valor, number);
+            if (isNumber) {
+                AppendRoundedDecimal(number, decimals, sep, fValor);
+            } else {
+                fValor.append(QLatin1String("0.00"));
+                number.negative = false;
+                number.text[0] = '0';
+                number.wholeSize = 1;
+                number.fractionSize = 0;
+            }
+            empty = number.isZero() && ocorrencias == 0;
         }
-        empty = number.isZero() && ocorrencias == 0;
+        v = fValor;
         // Decimals beyond the kind's own cannot come out of the formatting
         // above; the check stays for a separator the text does not hold.
         const qsizetype sepAt = v.indexOf(sep) + 1; // 1-based, 0 when absent
         int32_t extra = 0;
-        if (!core::TryReadDecimalInteger(QStringView(v).mid(std::min<qsizetype>(sepAt + decimals, v.size())).left(10), extra))
+        if (!core::TryReadDecimalInteger(v.mid(std::min<qsizetype>(sepAt + decimals, v.size())).left(10), extra))
             extra = 0;
         if (extra > 0)
-            wAlerta(id, tag, Descricao, QStringLiteral("Numero máximo de casas decimais permitidas ") +
-                                            QString::number(decimals));
+            wAlerta(id.toString(), tag.toString(), Descricao,
+                    QStringLiteral("Numero máximo de casas decimais permitidas ") + QString::number(decimals));
         if (suppress && number.isWhole()) {
-            v.resize(0);
-            AppendRoundedDecimal(number, 0, sep, v);
+            fValor.resize(0);
+            AppendRoundedDecimal(number, 0, sep, fValor);
+            v = fValor;
         }
-        if (v.size() < minLen)
-            v = v.rightJustified(minLen, QLatin1Char('0'));
+        padTo(minLen);
         break;
     }
     default:
         // tcDe7 and unknown kinds carry no formatting rule.
-        v.clear();
         empty = false;
         break;
     }
 
-    QString message;
+    const char16_t* message = nullptr;
     bool missing = false;
     if (ocorrencias == 1 && empty && minLen > 0) {
-        message = QStringLiteral("Nenhum valor informado");
+        message = u"Nenhum valor informado";
         missing = true;
     } else if (!v.isEmpty() && v.size() < minLen) {
-        message = QStringLiteral("Tamanho menor que o mínimo permitido");
+        message = u"Tamanho menor que o mínimo permitido";
     }
     if (v.size() > maxLen) {
-        message = QStringLiteral("Tamanho maior que o máximo permitido");
+        message = u"Tamanho maior que o máximo permitido";
         missing = false;
     }
-    if (!message.isEmpty() && !missing && !empty)
-        message += QStringLiteral(" [") + ValueAsText(valor) + u']';
-
-    wAlerta(id, tag, Descricao, message);
+    if (message != nullptr) {
+        QString text = QString::fromUtf16(message);
+        if (!missing && !empty)
+            text += QStringLiteral(" [") + ValueAsText(valor) + u']';
+        wAlerta(id.toString(), tag.toString(), Descricao, text);
+    }
 
     if (fOpcoes.SomenteValidar())
         return;
 
-    gtCampo(tag, empty ? QString() : v);
+    if (!fLayoutArquivoTXT.IsEmpty())
+        gtCampo(tag.toString(), empty ? QString() : v.toString());
 
     if (ocorrencias == 1 && empty) {
         beginLine();
@@ -396,6 +631,33 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
             fArquivoFormatoXML += u'>';
         }
         endLine();
+    } else if ((ocorrencias == 1 || !empty) &&
+               (ParseTextoXML ? isPrintableAscii(v) : !needsContentEscape(v))) {
+        // The usual field: its text goes in as it stands (printable ASCII
+        // through the filter's entities), written in one step.
+        const bool indent = fOpcoes.IdentarXML();
+        const qsizetype blanks = indent ? std::max(0, fOpcoes.TamanhoIdentacao() * fOpcoes.NivelIdentacao) : 0;
+        const qsizetype most =
+            blanks + 2 * tag.size() + atributo.size() + (ParseTextoXML ? 6 : 1) * v.size() + 8;
+        char16_t* p = beginAppend(fArquivoFormatoXML, most);
+        p = putBlanks(p, blanks);
+        *p++ = u'<';
+        p = put(p, tag);
+        if (!atributo.isEmpty()) {
+            *p++ = u' ';
+            p = put(p, atributo);
+        }
+        *p++ = u'>';
+        p = ParseTextoXML ? putFilteredAscii(p, v, fOpcoes.RetirarEspacos()) : put(p, v);
+        *p++ = u'<';
+        *p++ = u'/';
+        p = put(p, tag);
+        *p++ = u'>';
+        if (indent) {
+            *p++ = u'\r';
+            *p++ = u'\n';
+        }
+        finishAppend(fArquivoFormatoXML, p);
     } else if (ocorrencias == 1 || !empty) {
         beginLine();
         fArquivoFormatoXML += u'<';
@@ -416,55 +678,23 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
     }
 }
 
-void TGerador::appendFiltered(const QString& v)
+void TGerador::appendFiltered(QStringView v)
 {
     if (!isPrintableAscii(v)) {
-        fArquivoFormatoXML += FilterXmlText(fOpcoes.RetirarEspacos(), v, fOpcoes.RetirarAcentos(), true,
+        fArquivoFormatoXML += FilterXmlText(fOpcoes.RetirarEspacos(), v.toString(), fOpcoes.RetirarAcentos(), true,
                                             fOpcoes.QuebraLinha());
         return;
     }
-    // Printable ASCII: the filter comes down to the five entities, doubled
-    // blanks collapsed (when asked) and the outer blanks trimmed.
-    qsizetype begin = 0;
-    qsizetype end = v.size();
-    while (begin < end && v[begin] == u' ')
-        ++begin;
-    while (end > begin && v[end - 1] == u' ')
-        --end;
-    const bool collapse = fOpcoes.RetirarEspacos();
-    const char16_t* p = reinterpret_cast<const char16_t*>(v.constData());
-    qsizetype run = begin; // start of the stretch not yet appended
-    for (qsizetype i = begin; i < end; ++i) {
-        const char16_t u = p[i];
-        const char* entity = nullptr;
-        switch (u) {
-        case u'&': entity = "&amp;"; break;
-        case u'<': entity = "&lt;"; break;
-        case u'>': entity = "&gt;"; break;
-        case u'"': entity = "&quot;"; break;
-        case u'\'': entity = "&#39;"; break;
-        case u' ':
-            if (collapse && p[i - 1] == u' ') {
-                fArquivoFormatoXML.append(QStringView(p + run, i - run));
-                run = i + 1;
-            }
-            continue;
-        default:
-            continue;
-        }
-        fArquivoFormatoXML.append(QStringView(p + run, i - run));
-        fArquivoFormatoXML.append(QLatin1String(entity));
-        run = i + 1;
-    }
-    fArquivoFormatoXML.append(QStringView(p + run, end - run));
+    char16_t* p = beginAppend(fArquivoFormatoXML, 6 * v.size());
+    finishAppend(fArquivoFormatoXML, putFilteredAscii(p, v, fOpcoes.RetirarEspacos()));
 }
 
-void TGerador::appendEscaped(const QString& v)
+void TGerador::appendEscaped(QStringView v)
 {
     for (const QChar c : v) {
         const char16_t u = c.unicode();
         if (u < 0x20 || u > 0x7E || u == u'&' || u == u'<' || u == u'>') {
-            fArquivoFormatoXML += EscapeXmlContent(v);
+            fArquivoFormatoXML += EscapeXmlContent(v.toString());
             return;
         }
     }

@@ -163,9 +163,9 @@ private:
     void beginLine();
     void endLine();
     // The field text through the XML text filter, appended to the XML.
-    void appendFiltered(const QString& v);
+    void appendFiltered(QStringView v);
     // The field text escaped as element content, appended to the XML.
-    void appendEscaped(const QString& v);
+    void appendEscaped(QStringView v);
 
     QString fArquivoFormatoXML;
     QString fArquivoFormatoTXT;
@@ -176,6 +176,10 @@ private:
     QString fPrefixo;
     QString fTagNivel;
     QString fProbe; // scratch text for the group path, reused
+    // Scratch space of one field, reused so a field costs no allocation.
+    QString fValor;
+    QString fTagComPrefixo;
+    DecimalDigits fNumero;
     ListaDeEntradas fIgnorarNivel;
     ListaDeEntradas fIgnorarIdentacao;
 };

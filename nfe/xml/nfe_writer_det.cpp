@@ -39,9 +39,23 @@ core::Variant dateValue(core::TDateTime value)
     return core::Variant::fromDateTime(value);
 }
 
+// Nothing but blanks and control characters, as core::Trim cuts them.
 bool isBlank(const QString& text)
 {
-    return core::Trim(text).isEmpty();
+    for (const QChar c : text)
+        if (c.unicode() > 0x20)
+            return false;
+    return true;
+}
+
+// core::OnlyDigits without a new text for the usual value that holds
+// nothing else.
+QString onlyDigits(const QString& text)
+{
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return core::OnlyDigits(text);
+    return text;
 }
 
 // A state of the clearance or of the third party: a Brazilian one, "EX"
@@ -60,8 +74,10 @@ struct TNFeW::DetSupport {
     static void alertaGtin(TNFeW& w, const QString& gtin, const QString& ID, const QString& TAG,
                            const QString& Descricao)
     {
-        const QString value = core::Trim(gtin);
-        if (value.isEmpty() || value == kSemGtin)
+        if (isBlank(gtin))
+            return;
+        const QString value = gtin.front().unicode() > 0x20 && gtin.back().unicode() > 0x20 ? gtin : core::Trim(gtin);
+        if (value == kSemGtin)
             return;
         const QString message = core::FromWin1252(core::ToWin1252(ValidateGTIN(value)));
         if (!message.isEmpty())
@@ -168,13 +184,13 @@ void TNFeW::GerarDetProd(int i)
              u"Descrição do Produto ou Serviço"_s);
 
     g.wCampo(tcStr, u"I05"_s, u"NCM"_s, 2, 8, layoutFrom(2.00) ? 1 : 0, prod.NCM, u"Código NCM"_s);
-    const qsizetype digitosNCM = core::OnlyDigits(prod.NCM).size();
+    const qsizetype digitosNCM = onlyDigits(prod.NCM).size();
     if (digitosNCM != 2 && digitosNCM != 8)
         g.wAlerta(u"I05"_s, u"NCM"_s, u"Código NCM"_s, kConteudoInvalido);
 
     GerarDetProdNVE(i);
 
-    const QString CEST = core::OnlyDigits(prod.CEST);
+    const QString CEST = onlyDigits(prod.CEST);
     if (layoutFrom(4.00)) {
         if (!CEST.isEmpty()) {
             g.wCampo(tcStr, u"I05c"_s, u"CEST"_s, 7, 7, 1, CEST, u"Código Identificador da Substitução Tributária"_s);
@@ -203,7 +219,7 @@ void TNFeW::GerarDetProd(int i)
     }
 
     g.wCampo(tcStr, u"I06"_s, u"EXTIPI"_s, 2, 3, 0, prod.EXTIPI, u"EX_TIPI"_s);
-    g.wCampo(tcEsp, u"I08"_s, u"CFOP"_s, 4, 4, 1, core::OnlyDigits(prod.CFOP), u"CFOP"_s);
+    g.wCampo(tcEsp, u"I08"_s, u"CFOP"_s, 4, 4, 1, onlyDigits(prod.CFOP), u"CFOP"_s);
     g.wCampo(tcStr, u"I09"_s, u"uCom"_s, 1, 6, 1, prod.uCom, u"Unidade Comercial"_s);
     g.wCampo(tcDe4, u"I10"_s, u"qCom"_s, 0, 15, 1, prod.qCom, u"Quantidade Comercial"_s);
     const TnfeTipoCampo unitario = layoutFrom(2.00) ? tcDe10 : tcDe4;
@@ -237,13 +253,13 @@ void TNFeW::GerarDetProd(int i)
 
     if (layoutFrom(2.00)) {
         g.wCampo(tcStr, u"I30"_s, u"xPed"_s, 1, 15, 0, prod.xPed, u"Pedido"_s);
-        g.wCampo(tcStr, u"I31"_s, u"nItemPed"_s, 1, 6, 0, core::OnlyDigits(prod.nItemPed),
+        g.wCampo(tcStr, u"I31"_s, u"nItemPed"_s, 1, 6, 0, onlyDigits(prod.nItemPed),
                  u"Item do Pedido de Compra da DI – adição"_s);
         g.wCampo(tcStr, u"I70"_s, u"nFCI"_s, 36, 36, 0, prod.nFCI, u"Número de Controle da FCI"_s);
     } else {
         if (!isBlank(prod.xPed))
             alertNotInLayout(u"I30"_s, u"xPed"_s, u"Pedido"_s);
-        if (!core::OnlyDigits(prod.nItemPed).isEmpty())
+        if (!onlyDigits(prod.nItemPed).isEmpty())
             alertNotInLayout(u"I31"_s, u"nItemPed"_s, u"Item do Pedido de Compra da DI – adição"_s);
         if (!isBlank(prod.nFCI))
             alertNotInLayout(u"I70"_s, u"nFCI"_s, u"Número de Controle da FCI"_s);

@@ -25,13 +25,14 @@ enum class Formato : uint8_t {
     Percentual2, // tcDe2, 1-5 whatever the layout
 };
 
-// One fixed-point element of TICMS.
+// One fixed-point element of TICMS. Its texts are made once, when the
+// tables are built, not every time an element is written.
 struct Campo {
-    const char* id;
-    const char* tag;
+    QString id;
+    QString tag;
     Formato formato;
     Currency TICMS::*valor;
-    const char* descricao;
+    QString descricao;
     bool opcional = false;
 };
 
@@ -164,6 +165,7 @@ bool motivoAceito(int hundredthsVersao, const QString& grupo, const QString& cod
 
 struct TNFeW::IcmsSupport {
     static QString s(const char* text) { return QString::fromUtf8(text); }
+    static const QString& s(const QString& text) { return text; }
 
     static void campo(TNFeW& w, const TICMS& icms, const Campo& c, int16_t ocorrencias)
     {

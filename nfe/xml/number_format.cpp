@@ -47,7 +47,8 @@ void splitFixed(const char* begin, const char* end, DecimalDigits& d)
 }
 
 // The digits of an integer magnitude, most significant first; returns the count.
-int unsignedDigits(unsigned __int128 value, char* out)
+template <typename Unsigned>
+int unsignedDigits(Unsigned value, char* out)
 {
     char reversed[48];
     int n = 0;
@@ -97,8 +98,10 @@ bool ExactDecimalDigitsOf(const core::Variant& value, DecimalDigits& out)
         // Four fixed decimals, as the currency writes itself.
         const int64_t raw = value.toCurrency().raw();
         out.negative = raw < 0;
-        const unsigned __int128 magnitude = raw < 0 ? -(__int128)raw : (__int128)raw;
-        const auto scale = unsigned(core::Currency::Scale);
+        // The magnitude of every raw value, the most negative included, fits
+        // 64 unsigned bits: no 128-bit division.
+        const uint64_t magnitude = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+        const auto scale = uint64_t(core::Currency::Scale);
         out.wholeSize = unsignedDigits(magnitude / scale, out.text);
         unsigned fraction = unsigned(magnitude % scale);
         for (int i = core::Currency::Decimals - 1; i >= 0; --i) {
@@ -112,7 +115,7 @@ bool ExactDecimalDigitsOf(const core::Variant& value, DecimalDigits& out)
     case core::Variant::Kind::Int64: {
         const int64_t n = value.toInt64();
         out.negative = n < 0;
-        out.wholeSize = unsignedDigits(n < 0 ? -(__int128)n : (__int128)n, out.text);
+        out.wholeSize = unsignedDigits(n < 0 ? uint64_t(0) - uint64_t(n) : uint64_t(n), out.text);
         out.fractionSize = 0;
         return true;
     }
