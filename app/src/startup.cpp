@@ -14,6 +14,7 @@
 #include "ui/controls/track_bitmaps.h"
 #include "ui/controls/visual_designer.h"
 #include "ui/forms/base_form_manager.h"
+#include "ui/forms/form_registry.h"
 #include "ui/reports/data_print.h"
 
 #include <QApplication>
@@ -52,7 +53,9 @@ void InitializeUnits()
     ui::StartVisualDesigner();
     ui::StartTrackBitmaps();
     ui::TBaseFormManager::GetInstance();
-    // The DAO's printing seams open the report assistant.
+    // The DAO's form seams open the data forms, its printing seams the
+    // report assistant.
+    ui::RegisterDataForms();
     ui::reports::RegisterReportHooks();
 }
 
