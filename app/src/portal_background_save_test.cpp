@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "testsupport/product_pages.h"
 #include "testsupport/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -30,33 +31,12 @@ const QString kProductStart = QStringLiteral("<table class=\"toggle box");
 // Where the products' tab ends: the totals' tab follows.
 const QString kProductsEnd = QStringLiteral("</div></fieldset></div></div><div id=\"aba_nft_4\"");
 
-// The sample page's products repeated, in turn and numbered anew, until
-// there are ACount: a page as large as a big invoice makes it (the layout
-// holds at most 990 items).
+// The sample page's products repeated until there are ACount: a page as
+// large as a big invoice makes it (the layout holds at most 990 items).
 QString largePage(int ACount)
 {
-    const QString sample = QString::fromUtf8(ReadFile(kSamplePage));
-    const qsizetype first = sample.indexOf(kProductStart);
-    const qsizetype end = sample.indexOf(kProductsEnd);
-    if (first < 0 || end < first)
-        return {};
-    QStringList products;
-    for (qsizetype at = first; at < end;) {
-        qsizetype next = sample.indexOf(kProductStart, at + 1);
-        if (next < 0 || next > end)
-            next = end;
-        products << sample.mid(at, next - at);
-        at = next;
-    }
-    const QString numberCell = QStringLiteral("<td class=\"fixo-prod-serv-numero\"><span>%1</span></td>");
-    QString page = sample.left(first);
-    page.reserve(sample.size() * (ACount / products.size() + 1));
-    for (int i = 0; i < ACount; ++i) {
-        const int source = i % int(products.size());
-        page += QString(products[source]).replace(numberCell.arg(source + 1), numberCell.arg(i + 1));
-    }
-    page += sample.mid(end);
-    return page;
+    return lorvane::testing::RepeatProducts(QString::fromUtf8(ReadFile(kSamplePage)), kProductStart, kProductsEnd,
+                                            ACount);
 }
 
 const QString& bigPage()

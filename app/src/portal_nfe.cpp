@@ -432,6 +432,8 @@ void TPortalNFe::saveInBackground(const QString& AInnerHTML)
 void TPortalNFe::backgroundSaveFinished()
 {
     const std::shared_ptr<TSaveJob> job = std::move(fJob);
+    // Finished is announced just before the thread's very end.
+    fSaving->wait();
     delete fSaving;
     fSaving = nullptr;
     SiteForm()->removeEventFilter(this);
