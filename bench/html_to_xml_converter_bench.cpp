@@ -11,6 +11,7 @@
 
 #include "nfe/model/nfe_document.h"
 #include "nfe/page/html_to_xml_converter.h"
+#include "testsupport/product_pages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,32 +45,12 @@ QString loadSamplePage()
 QString buildPage(int n)
 {
     static const QString sample = loadSamplePage();
-    const QString productStart = QStringLiteral("<table class=\"toggle box\">");
-    const qsizetype first = sample.indexOf(productStart);
-    const qsizetype end = sample.indexOf(QStringLiteral("</div>\n</fieldset>\n</div>\n<div id=\"Totais\""));
-    if (first < 0 || end < first) {
+    const QString page = lorvane::testing::RepeatProducts(sample, QStringLiteral("<table class=\"toggle box\">"),
+        QStringLiteral("</div>\n</fieldset>\n</div>\n<div id=\"Totais\""), n);
+    if (page.isEmpty()) {
         std::fprintf(stderr, "sample page has no products\n");
         std::exit(1);
     }
-    QStringList products;
-    for (qsizetype at = first; at < end;) {
-        qsizetype next = sample.indexOf(productStart, at + 1);
-        if (next < 0 || next > end)
-            next = end;
-        products << sample.mid(at, next - at);
-        at = next;
-    }
-    const QString numberCell = QStringLiteral("<td class=\"fixo-prod-serv-numero\"><span>%1</span></td>");
-
-    QString page = sample.left(first);
-    page.reserve(sample.size() * (n / 4 + 1));
-    for (int i = 0; i < n; ++i) {
-        const int source = i % int(products.size());
-        QString p = products[source];
-        p.replace(numberCell.arg(source + 1), numberCell.arg(i + 1));
-        page += p;
-    }
-    page += sample.mid(end);
     return page;
 }
 

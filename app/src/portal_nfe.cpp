@@ -10,13 +10,19 @@
 #include "nfe/page/html_to_xml_converter.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
+
+#include <atomic>
+#include <exception>
 
 namespace lorvane::app {
 
@@ -341,28 +347,153 @@ void TPortalNFe::errorPanelRead(const THTMLElement& APanel)
     });
 }
 
+// What a page's conversion takes and gives back, shared by the window and
+// the thread that converts.
+struct TPortalNFe::TSaveJob {
+    QString HTML;
+    QString Path;
+    // The window went away: a page converted by then is not written.
+    std::atomic_bool Abandoned{false};
+    bool Saved = false;
+    QString Unfilled;
+    std::exception_ptr Error;
+
+    // Touches nothing but the converter and the file system (and the log,
+    // which any thread may use), so it runs on any thread.
+    void Run()
+    {
+        try {
+            // A new converter for every complete page.
+            nfe::THTMLToXMLConverter converter;
+            converter.SetHTML(HTML);
+            HTML.clear();
+            // Converting first raises what saving would: saving converts
+            // only a page not yet converted.
+            converter.Convert();
+            if (Abandoned)
+                return;
+            Saved = converter.SaveToXML(Path);
+            if (Saved)
+                Unfilled = converter.UnfilledFieldsMessage();
+        } catch (...) {
+            Error = std::current_exception();
+        }
+    }
+};
+
+const QString TPortalNFe::kConvertingText = QStringLiteral("Convertendo a página da NF-e...");
+
+TPortalNFe::~TPortalNFe()
+{
+    if (!fSaving)
+        return;
+    // The thread reads nothing of the window; what it may still do is write
+    // the file and the log, which must end before the program does.
+    fJob->Abandoned = true;
+    fSaving->wait();
+    delete fSaving;
+}
+
 void TPortalNFe::contentRead(const THTMLElement& AContent)
 {
     if (AContent.IsNull())
         return;
     requireDiv(AContent);
-    // A new converter for every complete page.
-    nfe::THTMLToXMLConverter converter;
-    converter.SetHTML(AContent.InnerHTML);
-    bool saved = false;
-    try {
-        saved = converter.SaveToXML(Path());
-    } catch (const core::EInOutError& e) {
-        // The file system's own words go to the log; the user reads what
-        // to look at.
-        logLine(QStringLiteral("The NF-e file could not be written: ") + e.message(),
-                {QStringLiteral("Path=") + Path()});
-        throw core::Exception(QStringLiteral("Não foi possível gravar o arquivo da NF-e na pasta \"%1\". Verifique se "
-                                             "a pasta existe e se há permissão para gravar nela.")
-                                  .arg(Path()));
+    SaveContent(AContent.InnerHTML);
+}
+
+void TPortalNFe::SaveContent(const QString& AInnerHTML)
+{
+    if (fSaving)
+        return;
+    if (AInnerHTML.size() > kBackgroundPageSize) {
+        saveInBackground(AInnerHTML);
+        return;
     }
-    if (saved)
-        SiteForm()->Success(converter.UnfilledFieldsMessage());
+    TSaveJob job;
+    job.HTML = AInnerHTML;
+    job.Path = Path();
+    job.Run();
+    saveDone(job);
+}
+
+void TPortalNFe::saveInBackground(const QString& AInnerHTML)
+{
+    fJob = std::make_shared<TSaveJob>();
+    fJob->HTML = AInnerHTML;
+    fJob->Path = Path();
+    fSaving = QThread::create([job = fJob] { job->Run(); });
+    connect(fSaving, &QThread::finished, this, [this] { backgroundSaveFinished(); });
+    SiteForm()->installEventFilter(this);
+    showConverting(true);
+    fSaving->start();
+}
+
+void TPortalNFe::backgroundSaveFinished()
+{
+    const std::shared_ptr<TSaveJob> job = std::move(fJob);
+    // Finished is announced just before the thread's very end.
+    fSaving->wait();
+    delete fSaving;
+    fSaving = nullptr;
+    SiteForm()->removeEventFilter(this);
+    showConverting(false);
+    if (job->Abandoned) {
+        logLine(QStringLiteral("The window closed while the NF-e page was converted"),
+                {QStringLiteral("Saved=") + (job->Saved ? QStringLiteral("yes") : QStringLiteral("no"))});
+        return;
+    }
+    core::CallGuarded([&] { saveDone(*job); });
+}
+
+bool TPortalNFe::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    // A minimized window is hidden too, yet still there.
+    if (fJob && AWatched == SiteForm() && AEvent->type() == QEvent::Hide && !SiteForm()->isVisible())
+        fJob->Abandoned = true;
+    return TSiteNFe::eventFilter(AWatched, AEvent);
+}
+
+void TPortalNFe::showConverting(bool AShow)
+{
+    TfmSiteNFe* form = SiteForm();
+    if (AShow) {
+        fStatusBefore = form->lbStatus->text();
+        form->lbStatus->setText(kConvertingText);
+        // No measure of the converter's progress exists: the bar only says
+        // the program is at work.
+        form->pbLoading->setRange(0, 0);
+        form->SetLoadingVisible(true);
+    } else {
+        form->lbStatus->setText(fStatusBefore);
+        form->pbLoading->setRange(0, 100);
+        form->SetLoadingVisible(false);
+    }
+}
+
+void TPortalNFe::ProgressChange(int AProgress, int AProgressMax)
+{
+    if (!fSaving)
+        TSiteNFe::ProgressChange(AProgress, AProgressMax);
+}
+
+void TPortalNFe::saveDone(const TSaveJob& AJob)
+{
+    if (AJob.Error) {
+        try {
+            std::rethrow_exception(AJob.Error);
+        } catch (const core::EInOutError& e) {
+            // The file system's own words go to the log; the user reads what
+            // to look at.
+            logLine(QStringLiteral("The NF-e file could not be written: ") + e.message(),
+                    {QStringLiteral("Path=") + AJob.Path});
+            throw core::Exception(QStringLiteral("Não foi possível gravar o arquivo da NF-e na pasta \"%1\". Verifique "
+                                                 "se a pasta existe e se há permissão para gravar nela.")
+                                      .arg(AJob.Path));
+        }
+    }
+    if (AJob.Saved)
+        SiteForm()->Success(AJob.Unfilled);
 }
 
 } // namespace lorvane::app

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
+class QThread;
 class QTimer;
 
 namespace lorvane::app {
@@ -109,11 +112,25 @@ private:
 //
 // Each page is handled by a chain of calls on the browser's asynchronous
 // results; nothing waits for the page.
+//
+// A large complete page is converted and saved on a thread of its own while
+// the window's status line says so ("Convertendo a página da NF-e...") with
+// a busy bar, so the window keeps answering; the outcome (success message,
+// error dialog) then comes on the window's thread as it does for a small
+// page. Closed meanwhile, the window claims nothing: no file is written
+// unless the writing had already begun, and no message is shown; the window
+// going away waits for the conversion to end.
 class TPortalNFe : public TSiteNFe {
     Q_OBJECT
 public:
+    // Pages of more characters than this (a few hundred products; a few
+    // tens of milliseconds of work) leave the window's thread.
+    static constexpr qsizetype kBackgroundPageSize = 1024 * 1024;
+    static const QString kConvertingText;
+
     // Reads the host from the settings and sets the window's size.
     explicit TPortalNFe(TfmSiteNFe* ASiteForm);
+    ~TPortalNFe() override;
 
     const QString& Host() const { return fHost; }
 
@@ -151,13 +168,37 @@ public:
     // removed, blanks at both ends trimmed.
     static QString ErrorText(const QString& AInnerText);
 
+    // Converts the complete page's content (the inner HTML of its content
+    // element) and saves the invoice in Path; on success the window says so
+    // and closes, errors raise (small page) or reach the exception dialog
+    // (large page, later). A page arriving while another is being saved is
+    // ignored.
+    void SaveContent(const QString& AInnerHTML);
+    // A large page is being converted and saved.
+    bool Saving() const { return fSaving != nullptr; }
+
+    // Kept from the status line while a large page is saved.
+    void ProgressChange(int AProgress, int AProgressMax) override;
+
+protected:
+    // The window closing while a large page is saved.
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
 private:
+    struct TSaveJob;
     void captchaPage();
     void summaryPage();
     void completePage();
     void errorPanelRead(const THTMLElement& APanel);
     void contentRead(const THTMLElement& AContent);
+    void saveInBackground(const QString& AInnerHTML);
+    void backgroundSaveFinished();
+    void showConverting(bool AShow);
+    void saveDone(const TSaveJob& AJob);
 
+    std::shared_ptr<TSaveJob> fJob;
+    QThread* fSaving = nullptr;
+    QString fStatusBefore;
     QString fHost;
     QString fHostName;
     int fPort = 443;
