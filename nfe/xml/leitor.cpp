@@ -15,6 +15,7 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -284,6 +285,92 @@ qsizetype findOpening(QStringView text, const QString& head)
 
 } // namespace
 
+namespace {
+
+bool endsName(char16_t c)
+{
+    return c == u'<' || c == u'>' || c == u' ' || c == u':';
+}
+
+size_t hashRawName(QStringView name)
+{
+    size_t h = 14695981039346656037ull;
+    for (QChar c : name) {
+        h ^= c.unicode();
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// A head "<name" or "</name" the name index can answer: a name that holds
+// none of the characters that end a name in the index.
+bool indexable(QStringView head)
+{
+    if (head.size() < 2)
+        return false;
+    for (qsizetype i = 1; i < head.size(); ++i)
+        if (endsName(head[i].unicode()))
+            return false;
+    return true;
+}
+
+// The first position p >= from where the text holds head followed by a
+// character of ends, with that character before limit; an earlier ends
+// character wins over a later one, whatever their positions (as the
+// search helpers above decide). -1 when there is none.
+qsizetype findIndexed(const std::vector<std::pair<size_t, int>>& byName, QStringView text, QStringView head,
+                      qsizetype from, qsizetype limit, QStringView ends)
+{
+    const size_t h = hashRawName(head.mid(1));
+    auto it = std::lower_bound(byName.begin(), byName.end(), std::pair<size_t, int>(h, int(from)));
+    qsizetype best[3] = {-1, -1, -1};
+    for (; it != byName.end() && it->first == h; ++it) {
+        const qsizetype p = it->second;
+        const qsizetype next = p + head.size();
+        if (next >= limit)
+            break;
+        if (text.mid(p, head.size()) != head)
+            continue;
+        const qsizetype k = ends.indexOf(text[next]);
+        if (k == 0)
+            return p;
+        if (k > 0 && best[k] < 0)
+            best[k] = p;
+    }
+    for (qsizetype k = 1; k < ends.size(); ++k)
+        if (best[k] >= 0)
+            return best[k];
+    return -1;
+}
+
+} // namespace
+
+const TLeitor::NameIndex& TLeitor::nameIndex(int level, const QString& text)
+{
+    NameIndex& index = fNameIndex[level];
+    if (index.built && index.basis.constData() == text.constData() && index.basis.size() == text.size())
+        return index;
+    index.basis = text;
+    index.byName.clear();
+    index.built = true;
+    const QChar* d = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (d[i] != u'<')
+            continue;
+        size_t h = 14695981039346656037ull;
+        qsizetype j = i + 1;
+        for (; j < n && !endsName(d[j].unicode()); ++j) {
+            h ^= d[j].unicode();
+            h *= 1099511628211ull;
+        }
+        index.byName.emplace_back(h, int(i));
+        i = j - 1;
+    }
+    std::sort(index.byName.begin(), index.byName.end());
+    return index;
+}
+
 QString TLeitor::rExtrai(int nivel, const QString& TagInicio, const QString& TagFim, int item)
 {
     const QString open = core::Trim(TagInicio);
@@ -295,8 +382,48 @@ QString TLeitor::rExtrai(int nivel, const QString& TagInicio, const QString& Tag
     if (nivel - 1 < 0 || nivel - 1 >= kLevels)
         listIndexError(nivel - 1);
     const QString parent = fNiveis.at(nivel - 1);
-    QStringView text(parent);
     fGrupo.clear();
+
+    const QString closeHead = QStringLiteral("</") + close;
+    const QString openHead = u'<' + open;
+    if (!indexable(closeHead) || !indexable(openHead))
+        return rExtraiBySearch(nivel, parent, open, close, item);
+
+    const NameIndex& index = nameIndex(nivel - 1, parent);
+    const QStringView whole(parent);
+    // Each further item lies past one more closing tag; an item beyond the
+    // last one does not exist.
+    qsizetype skip = 0;
+    for (int i = 1; i < item; ++i) {
+        const qsizetype p = findIndexed(index.byName, whole, closeHead, skip, whole.size(), u">");
+        if (p < 0)
+            return QString();
+        skip = p + closeHead.size() + 1;
+    }
+    const qsizetype a = findIndexed(index.byName, whole, closeHead, skip, whole.size(), u">:");
+    if (a < 0)
+        return QString();
+    const qsizetype cutEnd = std::min<qsizetype>(whole.size(), a + 1 + close.size() + 3);
+    const qsizetype from = findIndexed(index.byName, whole, openHead, skip, cutEnd, u"> :");
+    if (from < 0)
+        return QString();
+    const qsizetype b = findIndexed(index.byName, whole, closeHead, from, cutEnd, u">:");
+    if (b < 0)
+        return QString();
+    const QString result =
+        core::TrimRight(whole.mid(from, std::min<qsizetype>(cutEnd - from, b - from + close.size() + 3)));
+
+    if (nivel < 0 || nivel >= kLevels)
+        listIndexError(nivel);
+    fNiveis[nivel] = result;
+    fGrupo = result;
+    return result;
+}
+
+QString TLeitor::rExtraiBySearch(int nivel, const QString& parent, const QString& open, const QString& close,
+                                 int item)
+{
+    QStringView text(parent);
 
     const QString closeHead = QStringLiteral("</") + close;
     const QString closeTag = closeHead + u'>';

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -104,9 +105,24 @@ private:
     // closing) in the group, names compared upper-cased; -1 when absent.
     int firstTagPos(QStringView name, bool closing);
 
+    // Where each "<" of a level's text stands, keyed by the hash of the name
+    // that follows it (up to "<", ">", " " or ":", case kept), built once
+    // per level text: cutting repeated and absent groups out of the same
+    // parent then costs look-ups instead of searches through the text.
+    struct NameIndex {
+        QString basis;
+        std::vector<std::pair<size_t, int>> byName; // sorted (hash, position)
+        bool built = false;
+    };
+    const NameIndex& nameIndex(int level, const QString& text);
+    // rExtrai for tag names the name index cannot answer (names holding
+    // blanks, colons or markup): searches the text itself.
+    QString rExtraiBySearch(int nivel, const QString& parent, const QString& open, const QString& close, int item);
+
     QString fArquivo;
     QString fGrupo;
     TagIndex fTagIndex;
+    NameIndex fNameIndex[11];
     bool fFloatIsIntString = false;
     QStringList fNiveis;
     QStringList fGroupStack;
