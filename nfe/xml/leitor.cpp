@@ -318,14 +318,13 @@ bool indexable(QStringView head)
 // character of ends, with that character before limit; an earlier ends
 // character wins over a later one, whatever their positions (as the
 // search helpers above decide). -1 when there is none.
-qsizetype findIndexed(const std::vector<std::pair<size_t, int>>& byName, QStringView text, QStringView head,
+qsizetype findIndexed(const std::pair<const int*, const int*>& candidates, QStringView text, QStringView head,
                       qsizetype from, qsizetype limit, QStringView ends)
 {
-    const size_t h = hashRawName(head.mid(1));
-    auto it = std::lower_bound(byName.begin(), byName.end(), std::pair<size_t, int>(h, int(from)));
+    const int* it = std::lower_bound(candidates.first, candidates.second, int(from));
     qsizetype best[3] = {-1, -1, -1};
-    for (; it != byName.end() && it->first == h; ++it) {
-        const qsizetype p = it->second;
+    for (; it != candidates.second; ++it) {
+        const qsizetype p = *it;
         const qsizetype next = p + head.size();
         if (next >= limit)
             break;
@@ -343,7 +342,24 @@ qsizetype findIndexed(const std::vector<std::pair<size_t, int>>& byName, QString
     return -1;
 }
 
+size_t slotOf(size_t hash, size_t mask)
+{
+    return (hash ^ (hash >> 29)) & mask;
+}
+
 } // namespace
+
+std::pair<const int*, const int*> TLeitor::NameIndex::find(size_t hash) const
+{
+    const size_t mask = slotHash.size() - 1;
+    for (size_t s = slotOf(hash, mask);; s = (s + 1) & mask) {
+        const int k = slotName[s];
+        if (k < 0)
+            return {nullptr, nullptr};
+        if (slotHash[s] == hash)
+            return {positions.data() + start[k], positions.data() + start[k + 1]};
+    }
+}
 
 const TLeitor::NameIndex& TLeitor::nameIndex(int level, const QString& text)
 {
@@ -351,10 +367,22 @@ const TLeitor::NameIndex& TLeitor::nameIndex(int level, const QString& text)
     if (index.built && index.basis.constData() == text.constData() && index.basis.size() == text.size())
         return index;
     index.basis = text;
-    index.byName.clear();
     index.built = true;
+    index.scratch.clear();
+    index.start.clear();
     const QChar* d = text.constData();
     const qsizetype n = text.size();
+    // A table at least twice the number of "<" never fills up.
+    qsizetype tags = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        tags += d[i] == u'<';
+    size_t slots = 16;
+    while (slots < size_t(tags) * 2)
+        slots *= 2;
+    index.slotHash.assign(slots, 0);
+    index.slotName.assign(slots, -1);
+    const size_t mask = slots - 1;
+    std::vector<int>& count = index.start;
     for (qsizetype i = 0; i < n; ++i) {
         if (d[i] != u'<')
             continue;
@@ -364,10 +392,31 @@ const TLeitor::NameIndex& TLeitor::nameIndex(int level, const QString& text)
             h ^= d[j].unicode();
             h *= 1099511628211ull;
         }
-        index.byName.emplace_back(h, int(i));
+        size_t s = slotOf(h, mask);
+        while (index.slotName[s] >= 0 && index.slotHash[s] != h)
+            s = (s + 1) & mask;
+        if (index.slotName[s] < 0) {
+            index.slotName[s] = int(count.size());
+            index.slotHash[s] = h;
+            count.push_back(0);
+        }
+        const int k = index.slotName[s];
+        ++count[size_t(k)];
+        index.scratch.emplace_back(k, int(i));
         i = j - 1;
     }
-    std::sort(index.byName.begin(), index.byName.end());
+    // Counts become starts; positions are placed in text order per name.
+    int sum = 0;
+    for (int& c : count) {
+        const int here = c;
+        c = sum;
+        sum += here;
+    }
+    count.push_back(sum);
+    index.positions.resize(size_t(sum));
+    std::vector<int> fill(count.begin(), count.end() - 1);
+    for (const auto& [k, pos] : index.scratch)
+        index.positions[size_t(fill[size_t(k)]++)] = pos;
     return index;
 }
 
@@ -391,23 +440,25 @@ QString TLeitor::rExtrai(int nivel, const QString& TagInicio, const QString& Tag
 
     const NameIndex& index = nameIndex(nivel - 1, parent);
     const QStringView whole(parent);
+    const auto closing = index.find(hashRawName(QStringView(closeHead).mid(1)));
+    const auto opening = index.find(hashRawName(QStringView(openHead).mid(1)));
     // Each further item lies past one more closing tag; an item beyond the
     // last one does not exist.
     qsizetype skip = 0;
     for (int i = 1; i < item; ++i) {
-        const qsizetype p = findIndexed(index.byName, whole, closeHead, skip, whole.size(), u">");
+        const qsizetype p = findIndexed(closing, whole, closeHead, skip, whole.size(), u">");
         if (p < 0)
             return QString();
         skip = p + closeHead.size() + 1;
     }
-    const qsizetype a = findIndexed(index.byName, whole, closeHead, skip, whole.size(), u">:");
+    const qsizetype a = findIndexed(closing, whole, closeHead, skip, whole.size(), u">:");
     if (a < 0)
         return QString();
     const qsizetype cutEnd = std::min<qsizetype>(whole.size(), a + 1 + close.size() + 3);
-    const qsizetype from = findIndexed(index.byName, whole, openHead, skip, cutEnd, u"> :");
+    const qsizetype from = findIndexed(opening, whole, openHead, skip, cutEnd, u"> :");
     if (from < 0)
         return QString();
-    const qsizetype b = findIndexed(index.byName, whole, closeHead, from, cutEnd, u">:");
+    const qsizetype b = findIndexed(closing, whole, closeHead, from, cutEnd, u">:");
     if (b < 0)
         return QString();
     const QString result =

@@ -111,8 +111,17 @@ private:
     // parent then costs look-ups instead of searches through the text.
     struct NameIndex {
         QString basis;
-        std::vector<std::pair<size_t, int>> byName; // sorted (hash, position)
+        // Open-addressed table: hash -> name number (-1 free).
+        std::vector<size_t> slotHash;
+        std::vector<int> slotName;
+        // Positions grouped by name number, each group in text order:
+        // positions[start[k] .. start[k + 1]).
+        std::vector<int> start;
+        std::vector<int> positions;
+        std::vector<std::pair<int, int>> scratch; // (name number, position)
         bool built = false;
+        // The positions of a name's hash in text order (empty when absent).
+        std::pair<const int*, const int*> find(size_t hash) const;
     };
     const NameIndex& nameIndex(int level, const QString& text);
     // rExtrai for tag names the name index cannot answer (names holding
