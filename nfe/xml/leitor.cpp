@@ -364,8 +364,19 @@ std::pair<const int*, const int*> TLeitor::NameIndex::find(size_t hash) const
 const TLeitor::NameIndex& TLeitor::nameIndex(int level, const QString& text)
 {
     NameIndex& index = fNameIndex[level];
-    if (index.built && index.basis.constData() == text.constData() && index.basis.size() == text.size())
+    auto holds = [&text](const NameIndex& i) {
+        return i.built && i.basis.constData() == text.constData() && i.basis.size() == text.size();
+    };
+    if (holds(index))
         return index;
+    if (level == 0) {
+        if (holds(fSpareIndex)) {
+            std::swap(index, fSpareIndex);
+            return index;
+        }
+        if (index.basis.size() > fSpareIndex.basis.size())
+            std::swap(index, fSpareIndex);
+    }
     index.basis = text;
     index.built = true;
     index.scratch.clear();
@@ -382,6 +393,7 @@ const TLeitor::NameIndex& TLeitor::nameIndex(int level, const QString& text)
     index.slotHash.assign(slots, 0);
     index.slotName.assign(slots, -1);
     const size_t mask = slots - 1;
+    index.scratch.reserve(size_t(tags));
     std::vector<int>& count = index.start;
     for (qsizetype i = 0; i < n; ++i) {
         if (d[i] != u'<')
@@ -564,6 +576,11 @@ const TLeitor::TagIndex& TLeitor::tagIndex()
     index.built = true;
     const QString& g = fGrupo;
     const qsizetype n = g.size();
+    // Reserved up front: a whole document holds some hundred thousand tags.
+    qsizetype tags = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        tags += g[i] == u'<';
+    index.entries.reserve(size_t(tags));
     for (qsizetype i = 0; i < n; ++i) {
         if (g[i] != u'<')
             continue;
@@ -571,8 +588,28 @@ const TLeitor::TagIndex& TLeitor::tagIndex()
         while (j < n && g[j] != u'>' && g[j] != u'<')
             ++j;
         if (j < n && g[j] == u'>')
-            index.entries.push_back({hashName(false, QStringView(g).mid(i + 1, j - i - 1)), int(i), int(j - i - 1)});
+            index.entries.push_back(
+                {hashName(false, QStringView(g).mid(i + 1, j - i - 1)), int(i), int(j - i - 1), -1});
         i = j - 1;
+    }
+    // Entries of one hash are chained in text order from the table, so a
+    // look-up visits only the tags that may carry the name.
+    size_t slots = 16;
+    while (slots < index.entries.size() * 2)
+        slots *= 2;
+    index.slots.assign(slots, -1);
+    const size_t mask = slots - 1;
+    std::vector<int> last(slots, -1);
+    for (int e = 0; e < int(index.entries.size()); ++e) {
+        const size_t h = index.entries[size_t(e)].hash;
+        size_t s = slotOf(h, mask);
+        while (index.slots[s] >= 0 && index.entries[size_t(index.slots[s])].hash != h)
+            s = (s + 1) & mask;
+        if (index.slots[s] < 0)
+            index.slots[s] = e;
+        else
+            index.entries[size_t(last[s])].nextSame = e;
+        last[s] = e;
     }
     return index;
 }
@@ -590,8 +627,13 @@ int TLeitor::firstTagPos(QStringView name, bool closing)
     const size_t h = hashName(closing, name);
     const int len = int(name.size()) + (closing ? 1 : 0);
     const QString& g = index.basis;
-    for (const TagEntry& e : index.entries) {
-        if (e.hash != h || e.len != len)
+    const size_t mask = index.slots.size() - 1;
+    size_t s = slotOf(h, mask);
+    while (index.slots[s] >= 0 && index.entries[size_t(index.slots[s])].hash != h)
+        s = (s + 1) & mask;
+    for (int entry = index.slots[s]; entry >= 0; entry = index.entries[size_t(entry)].nextSame) {
+        const TagEntry& e = index.entries[size_t(entry)];
+        if (e.len != len)
             continue;
         const QChar* at = g.constData() + e.pos + 1;
         bool same = true;

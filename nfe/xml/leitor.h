@@ -93,11 +93,14 @@ private:
         size_t hash;
         int pos;
         int len;
+        int nextSame; // the next entry of the same hash, -1 at the last
     };
     struct TagIndex {
         QString basis;
         QString upper;
         std::vector<TagEntry> entries;
+        // Open-addressed table: hash -> first entry of that hash (-1 free).
+        std::vector<int> slots;
         bool built = false;
     };
     const TagIndex& tagIndex();
@@ -132,6 +135,9 @@ private:
     QString fGrupo;
     TagIndex fTagIndex;
     NameIndex fNameIndex[11];
+    // The largest text indexed at level 0, kept aside while the reader
+    // walks smaller texts there, so the whole document is indexed once.
+    NameIndex fSpareIndex;
     bool fFloatIsIntString = false;
     QStringList fNiveis;
     QStringList fGroupStack;
