@@ -535,6 +535,34 @@ QChar upperChar(QChar c)
     return c.toUpper();
 }
 
+constexpr qsizetype kDirectSearchSize = 32768;
+constexpr int kDirectSearches = 24;
+
+// The first "<name>" ("</name>" when closing) of the text, names compared
+// upper-cased; the name holds no "<" or ">". -1 when absent.
+int directTagPos(const QString& g, QStringView name, bool closing)
+{
+    const QChar* d = g.constData();
+    const qsizetype n = g.size();
+    const qsizetype len = name.size() + (closing ? 1 : 0);
+    for (qsizetype i = 0; i + len + 1 < n; ++i) {
+        if (d[i] != u'<')
+            continue;
+        const QChar* at = d + i + 1;
+        qsizetype k = 0;
+        if (closing && at[k++] != u'/')
+            continue;
+        qsizetype m = 0;
+        while (m < name.size() && upperChar(at[k]) == upperChar(name[m])) {
+            ++m;
+            ++k;
+        }
+        if (m == name.size() && at[k] == u'>')
+            return int(i);
+    }
+    return -1;
+}
+
 // FNV-1a over the upper-cased characters, with an optional leading "/".
 size_t hashName(bool closing, QStringView name)
 {
@@ -599,23 +627,32 @@ const TLeitor::TagIndex& TLeitor::tagIndex()
         slots *= 2;
     index.slots.assign(slots, -1);
     const size_t mask = slots - 1;
-    std::vector<int> last(slots, -1);
-    for (int e = 0; e < int(index.entries.size()); ++e) {
+    // Walked backwards, each entry goes to the head of its chain, so the
+    // chains come out in text order.
+    for (int e = int(index.entries.size()) - 1; e >= 0; --e) {
         const size_t h = index.entries[size_t(e)].hash;
         size_t s = slotOf(h, mask);
         while (index.slots[s] >= 0 && index.entries[size_t(index.slots[s])].hash != h)
             s = (s + 1) & mask;
-        if (index.slots[s] < 0)
-            index.slots[s] = e;
-        else
-            index.entries[size_t(last[s])].nextSame = e;
-        last[s] = e;
+        index.entries[size_t(e)].nextSame = index.slots[s];
+        index.slots[s] = e;
     }
     return index;
 }
 
 int TLeitor::firstTagPos(QStringView name, bool closing)
 {
+    // A whole document read for a handful of fields is searched directly:
+    // indexing its hundred thousand tags would cost more than the search.
+    const bool plainName = !name.contains(u'<') && !name.contains(u'>');
+    if (plainName && fGrupo.size() > kDirectSearchSize) {
+        if (fDirectSearchOf.constData() != fGrupo.constData() || fDirectSearchOf.size() != fGrupo.size()) {
+            fDirectSearchOf = fGrupo;
+            fDirectSearches = 0;
+        }
+        if (++fDirectSearches <= kDirectSearches)
+            return directTagPos(fGrupo, name, closing);
+    }
     const TagIndex& index = tagIndex();
     if (name.contains(u'<') || name.contains(u'>')) {
         // A name with markup characters of its own is searched in the text.

@@ -134,6 +134,9 @@ private:
     QString fArquivo;
     QString fGrupo;
     TagIndex fTagIndex;
+    // A large group searched directly so far, and how often.
+    QString fDirectSearchOf;
+    int fDirectSearches = 0;
     NameIndex fNameIndex[11];
     // The largest text indexed at level 0, kept aside while the reader
     // walks smaller texts there, so the whole document is indexed once.

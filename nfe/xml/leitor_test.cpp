@@ -522,3 +522,33 @@ TEST(Leitor, IndexedCutsMatchPlainSearchOnOddMarkup)
         expectSameCuts(xml, names, 4);
     }
 }
+
+TEST(Leitor, LargeGroupsAnswerFieldsAlikeBySearchOrIndex)
+{
+    // A large group is searched directly for its first fields and indexed
+    // for later ones: each field, asked early and late, reads the same.
+    QString group = u("<infNFe versao=\"4.00\">");
+    for (int i = 0; i < 1500; ++i)
+        group += u("<det nItem=\"%1\"><prod><cProd>%1</cProd><xProd>P&amp;%1</xProd></prod></det>").arg(i + 1);
+    group += u("<total><vNF>12.50</vNF><Vpag>3</Vpag><x<y>1</x<y><a:b>2</a:b></total></infNFe>");
+    ASSERT_GT(group.size(), 40000);
+    const QStringList names = {u("cProd"), u("xProd"), u("vNF"), u("VNF"), u("vnf"), u("vPag"), u("Vpag"),
+                               u("a:b"),   u("absent"), u("det"), u("prod"), u("total"), u("x<y"), u("y"),
+                               u("infNFe"), u("det nItem=\"2\""), u(" vNF "), u("xprod"), u("CPROD"), u("tota")};
+    auto ask = [&group](const QStringList& order) {
+        TLeitor r;
+        r.SetGrupo(group);
+        QStringList answers;
+        for (const QString& n : order)
+            answers << n + u("=") + (r.HasField(n) ? u("1") : u("0")) + u("|") + r.rCampo(tcStr, n).toString() +
+                           u("|") + r.rCampo(tcStr, n, u("total")).toString();
+        return answers;
+    };
+    QStringList reversed(names.rbegin(), names.rend());
+    QStringList early = ask(names);
+    QStringList late = ask(reversed);
+    std::reverse(late.begin(), late.end());
+    EXPECT_EQ(early, late);
+    EXPECT_TRUE(early.contains(u("vNF=1|12.50|")) || early.contains(u("vNF=1|12.50|12.50"))) << early.join(u("\n")).toStdString();
+    EXPECT_TRUE(early.contains(u("absent=0||")));
+}
