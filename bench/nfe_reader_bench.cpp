@@ -1,11 +1,12 @@
 // Reading whole NF-e documents of growing size (10, 100, 495 and 990 items,
 // layout 4.00, the writer benchmark's documents) back into the model, beside
-// writing the same documents. The time per item must stay flat as the
-// document grows, and reading must not be slower than writing.
+// writing the same documents, with the heap allocations per document read.
+// The time per item must stay flat as the document grows, and reading must not be slower than writing.
 #include "nfe/model/nfe_document.h"
 #include "nfe/xml/nfe_reader.h"
 #include "nfe/xml/nfe_writer.h"
 
+#include "bench_allocation_counter.h"
 #include "nfe_bench_document.h"
 
 #include <benchmark/benchmark.h>
@@ -34,11 +35,14 @@ void readDocument(benchmark::State& state, TnfeCRT crt)
     const QString text = documentText(state, items, crt);
     TNFe nfe;
     // Reading empties the document first, so every run reads afresh.
+    const long long allocationsBefore = bench_allocations::Count();
     for (auto _ : state) {
         const QList<TNFeRAviso> avisos = nfe.SetXMLString(text);
         benchmark::DoNotOptimize(avisos.size());
         benchmark::DoNotOptimize(nfe.Det.Count());
     }
+    const long long allocations = bench_allocations::Count() - allocationsBefore;
+    state.counters["allocs_per_doc"] = state.iterations() > 0 ? double(allocations) / double(state.iterations()) : 0;
     if (nfe.Det.Count() != items)
         state.SkipWithError("items lost in reading");
     state.SetItemsProcessed(state.iterations() * items);

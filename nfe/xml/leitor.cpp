@@ -15,6 +15,7 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -284,6 +285,153 @@ qsizetype findOpening(QStringView text, const QString& head)
 
 } // namespace
 
+namespace {
+
+bool endsName(char16_t c)
+{
+    return c == u'<' || c == u'>' || c == u' ' || c == u':';
+}
+
+size_t hashRawName(QStringView name)
+{
+    size_t h = 14695981039346656037ull;
+    for (QChar c : name) {
+        h ^= c.unicode();
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// A head "<name" or "</name" the name index can answer: a name that holds
+// none of the characters that end a name in the index.
+bool indexable(QStringView head)
+{
+    if (head.size() < 2)
+        return false;
+    for (qsizetype i = 1; i < head.size(); ++i)
+        if (endsName(head[i].unicode()))
+            return false;
+    return true;
+}
+
+// The first position p >= from where the text holds head followed by a
+// character of ends, with that character before limit; an earlier ends
+// character wins over a later one, whatever their positions (as the
+// search helpers above decide). -1 when there is none.
+qsizetype findIndexed(const std::pair<const int*, const int*>& candidates, QStringView text, QStringView head,
+                      qsizetype from, qsizetype limit, QStringView ends)
+{
+    const int* it = std::lower_bound(candidates.first, candidates.second, int(from));
+    qsizetype best[3] = {-1, -1, -1};
+    for (; it != candidates.second; ++it) {
+        const qsizetype p = *it;
+        const qsizetype next = p + head.size();
+        if (next >= limit)
+            break;
+        if (text.mid(p, head.size()) != head)
+            continue;
+        const qsizetype k = ends.indexOf(text[next]);
+        if (k == 0)
+            return p;
+        if (k > 0 && best[k] < 0)
+            best[k] = p;
+    }
+    for (qsizetype k = 1; k < ends.size(); ++k)
+        if (best[k] >= 0)
+            return best[k];
+    return -1;
+}
+
+size_t slotOf(size_t hash, size_t mask)
+{
+    return (hash ^ (hash >> 29)) & mask;
+}
+
+} // namespace
+
+std::pair<const int*, const int*> TLeitor::NameIndex::find(size_t hash) const
+{
+    const size_t mask = slotHash.size() - 1;
+    for (size_t s = slotOf(hash, mask);; s = (s + 1) & mask) {
+        const int k = slotName[s];
+        if (k < 0)
+            return {nullptr, nullptr};
+        if (slotHash[s] == hash)
+            return {positions.data() + start[k], positions.data() + start[k + 1]};
+    }
+}
+
+const TLeitor::NameIndex& TLeitor::nameIndex(int level, const QString& text)
+{
+    NameIndex& index = fNameIndex[level];
+    auto holds = [&text](const NameIndex& i) {
+        return i.built && i.basis.constData() == text.constData() && i.basis.size() == text.size();
+    };
+    if (holds(index))
+        return index;
+    if (level == 0) {
+        if (holds(fSpareIndex)) {
+            std::swap(index, fSpareIndex);
+            return index;
+        }
+        if (index.basis.size() > fSpareIndex.basis.size())
+            std::swap(index, fSpareIndex);
+    }
+    index.basis = text;
+    index.built = true;
+    index.scratch.clear();
+    index.start.clear();
+    const QChar* d = text.constData();
+    const qsizetype n = text.size();
+    // A table at least twice the number of "<" never fills up.
+    qsizetype tags = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        tags += d[i] == u'<';
+    size_t slots = 16;
+    while (slots < size_t(tags) * 2)
+        slots *= 2;
+    index.slotHash.assign(slots, 0);
+    index.slotName.assign(slots, -1);
+    const size_t mask = slots - 1;
+    index.scratch.reserve(size_t(tags));
+    std::vector<int>& count = index.start;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (d[i] != u'<')
+            continue;
+        size_t h = 14695981039346656037ull;
+        qsizetype j = i + 1;
+        for (; j < n && !endsName(d[j].unicode()); ++j) {
+            h ^= d[j].unicode();
+            h *= 1099511628211ull;
+        }
+        size_t s = slotOf(h, mask);
+        while (index.slotName[s] >= 0 && index.slotHash[s] != h)
+            s = (s + 1) & mask;
+        if (index.slotName[s] < 0) {
+            index.slotName[s] = int(count.size());
+            index.slotHash[s] = h;
+            count.push_back(0);
+        }
+        const int k = index.slotName[s];
+        ++count[size_t(k)];
+        index.scratch.emplace_back(k, int(i));
+        i = j - 1;
+    }
+    // Counts become starts; positions are placed in text order per name.
+    int sum = 0;
+    for (int& c : count) {
+        const int here = c;
+        c = sum;
+        sum += here;
+    }
+    count.push_back(sum);
+    index.positions.resize(size_t(sum));
+    std::vector<int> fill(count.begin(), count.end() - 1);
+    for (const auto& [k, pos] : index.scratch)
+        index.positions[size_t(fill[size_t(k)]++)] = pos;
+    return index;
+}
+
 QString TLeitor::rExtrai(int nivel, const QString& TagInicio, const QString& TagFim, int item)
 {
     const QString open = core::Trim(TagInicio);
@@ -295,8 +443,50 @@ QString TLeitor::rExtrai(int nivel, const QString& TagInicio, const QString& Tag
     if (nivel - 1 < 0 || nivel - 1 >= kLevels)
         listIndexError(nivel - 1);
     const QString parent = fNiveis.at(nivel - 1);
-    QStringView text(parent);
     fGrupo.clear();
+
+    const QString closeHead = QStringLiteral("</") + close;
+    const QString openHead = u'<' + open;
+    if (!indexable(closeHead) || !indexable(openHead))
+        return rExtraiBySearch(nivel, parent, open, close, item);
+
+    const NameIndex& index = nameIndex(nivel - 1, parent);
+    const QStringView whole(parent);
+    const auto closing = index.find(hashRawName(QStringView(closeHead).mid(1)));
+    const auto opening = index.find(hashRawName(QStringView(openHead).mid(1)));
+    // Each further item lies past one more closing tag; an item beyond the
+    // last one does not exist.
+    qsizetype skip = 0;
+    for (int i = 1; i < item; ++i) {
+        const qsizetype p = findIndexed(closing, whole, closeHead, skip, whole.size(), u">");
+        if (p < 0)
+            return QString();
+        skip = p + closeHead.size() + 1;
+    }
+    const qsizetype a = findIndexed(closing, whole, closeHead, skip, whole.size(), u">:");
+    if (a < 0)
+        return QString();
+    const qsizetype cutEnd = std::min<qsizetype>(whole.size(), a + 1 + close.size() + 3);
+    const qsizetype from = findIndexed(opening, whole, openHead, skip, cutEnd, u"> :");
+    if (from < 0)
+        return QString();
+    const qsizetype b = findIndexed(closing, whole, closeHead, from, cutEnd, u">:");
+    if (b < 0)
+        return QString();
+    const QString result =
+        core::TrimRight(whole.mid(from, std::min<qsizetype>(cutEnd - from, b - from + close.size() + 3)));
+
+    if (nivel < 0 || nivel >= kLevels)
+        listIndexError(nivel);
+    fNiveis[nivel] = result;
+    fGrupo = result;
+    return result;
+}
+
+QString TLeitor::rExtraiBySearch(int nivel, const QString& parent, const QString& open, const QString& close,
+                                 int item)
+{
+    QStringView text(parent);
 
     const QString closeHead = QStringLiteral("</") + close;
     const QString closeTag = closeHead + u'>';
@@ -345,6 +535,34 @@ QChar upperChar(QChar c)
     return c.toUpper();
 }
 
+constexpr qsizetype kDirectSearchSize = 32768;
+constexpr int kDirectSearches = 24;
+
+// The first "<name>" ("</name>" when closing) of the text, names compared
+// upper-cased; the name holds no "<" or ">". -1 when absent.
+int directTagPos(const QString& g, QStringView name, bool closing)
+{
+    const QChar* d = g.constData();
+    const qsizetype n = g.size();
+    const qsizetype len = name.size() + (closing ? 1 : 0);
+    for (qsizetype i = 0; i + len + 1 < n; ++i) {
+        if (d[i] != u'<')
+            continue;
+        const QChar* at = d + i + 1;
+        qsizetype k = 0;
+        if (closing && at[k++] != u'/')
+            continue;
+        qsizetype m = 0;
+        while (m < name.size() && upperChar(at[k]) == upperChar(name[m])) {
+            ++m;
+            ++k;
+        }
+        if (m == name.size() && at[k] == u'>')
+            return int(i);
+    }
+    return -1;
+}
+
 // FNV-1a over the upper-cased characters, with an optional leading "/".
 size_t hashName(bool closing, QStringView name)
 {
@@ -386,6 +604,11 @@ const TLeitor::TagIndex& TLeitor::tagIndex()
     index.built = true;
     const QString& g = fGrupo;
     const qsizetype n = g.size();
+    // Reserved up front: a whole document holds some hundred thousand tags.
+    qsizetype tags = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        tags += g[i] == u'<';
+    index.entries.reserve(size_t(tags));
     for (qsizetype i = 0; i < n; ++i) {
         if (g[i] != u'<')
             continue;
@@ -393,14 +616,43 @@ const TLeitor::TagIndex& TLeitor::tagIndex()
         while (j < n && g[j] != u'>' && g[j] != u'<')
             ++j;
         if (j < n && g[j] == u'>')
-            index.entries.push_back({hashName(false, QStringView(g).mid(i + 1, j - i - 1)), int(i), int(j - i - 1)});
+            index.entries.push_back(
+                {hashName(false, QStringView(g).mid(i + 1, j - i - 1)), int(i), int(j - i - 1), -1});
         i = j - 1;
+    }
+    // Entries of one hash are chained in text order from the table, so a
+    // look-up visits only the tags that may carry the name.
+    size_t slots = 16;
+    while (slots < index.entries.size() * 2)
+        slots *= 2;
+    index.slots.assign(slots, -1);
+    const size_t mask = slots - 1;
+    // Walked backwards, each entry goes to the head of its chain, so the
+    // chains come out in text order.
+    for (int e = int(index.entries.size()) - 1; e >= 0; --e) {
+        const size_t h = index.entries[size_t(e)].hash;
+        size_t s = slotOf(h, mask);
+        while (index.slots[s] >= 0 && index.entries[size_t(index.slots[s])].hash != h)
+            s = (s + 1) & mask;
+        index.entries[size_t(e)].nextSame = index.slots[s];
+        index.slots[s] = e;
     }
     return index;
 }
 
 int TLeitor::firstTagPos(QStringView name, bool closing)
 {
+    // A whole document read for a handful of fields is searched directly:
+    // indexing its hundred thousand tags would cost more than the search.
+    const bool plainName = !name.contains(u'<') && !name.contains(u'>');
+    if (plainName && fGrupo.size() > kDirectSearchSize) {
+        if (fDirectSearchOf.constData() != fGrupo.constData() || fDirectSearchOf.size() != fGrupo.size()) {
+            fDirectSearchOf = fGrupo;
+            fDirectSearches = 0;
+        }
+        if (++fDirectSearches <= kDirectSearches)
+            return directTagPos(fGrupo, name, closing);
+    }
     const TagIndex& index = tagIndex();
     if (name.contains(u'<') || name.contains(u'>')) {
         // A name with markup characters of its own is searched in the text.
@@ -412,8 +664,13 @@ int TLeitor::firstTagPos(QStringView name, bool closing)
     const size_t h = hashName(closing, name);
     const int len = int(name.size()) + (closing ? 1 : 0);
     const QString& g = index.basis;
-    for (const TagEntry& e : index.entries) {
-        if (e.hash != h || e.len != len)
+    const size_t mask = index.slots.size() - 1;
+    size_t s = slotOf(h, mask);
+    while (index.slots[s] >= 0 && index.entries[size_t(index.slots[s])].hash != h)
+        s = (s + 1) & mask;
+    for (int entry = index.slots[s]; entry >= 0; entry = index.entries[size_t(entry)].nextSame) {
+        const TagEntry& e = index.entries[size_t(entry)];
+        if (e.len != len)
             continue;
         const QChar* at = g.constData() + e.pos + 1;
         bool same = true;

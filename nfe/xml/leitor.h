@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -92,11 +93,14 @@ private:
         size_t hash;
         int pos;
         int len;
+        int nextSame; // the next entry of the same hash, -1 at the last
     };
     struct TagIndex {
         QString basis;
         QString upper;
         std::vector<TagEntry> entries;
+        // Open-addressed table: hash -> first entry of that hash (-1 free).
+        std::vector<int> slots;
         bool built = false;
     };
     const TagIndex& tagIndex();
@@ -104,9 +108,39 @@ private:
     // closing) in the group, names compared upper-cased; -1 when absent.
     int firstTagPos(QStringView name, bool closing);
 
+    // Where each "<" of a level's text stands, keyed by the hash of the name
+    // that follows it (up to "<", ">", " " or ":", case kept), built once
+    // per level text: cutting repeated and absent groups out of the same
+    // parent then costs look-ups instead of searches through the text.
+    struct NameIndex {
+        QString basis;
+        // Open-addressed table: hash -> name number (-1 free).
+        std::vector<size_t> slotHash;
+        std::vector<int> slotName;
+        // Positions grouped by name number, each group in text order:
+        // positions[start[k] .. start[k + 1]).
+        std::vector<int> start;
+        std::vector<int> positions;
+        std::vector<std::pair<int, int>> scratch; // (name number, position)
+        bool built = false;
+        // The positions of a name's hash in text order (empty when absent).
+        std::pair<const int*, const int*> find(size_t hash) const;
+    };
+    const NameIndex& nameIndex(int level, const QString& text);
+    // rExtrai for tag names the name index cannot answer (names holding
+    // blanks, colons or markup): searches the text itself.
+    QString rExtraiBySearch(int nivel, const QString& parent, const QString& open, const QString& close, int item);
+
     QString fArquivo;
     QString fGrupo;
     TagIndex fTagIndex;
+    // A large group searched directly so far, and how often.
+    QString fDirectSearchOf;
+    int fDirectSearches = 0;
+    NameIndex fNameIndex[11];
+    // The largest text indexed at level 0, kept aside while the reader
+    // walks smaller texts there, so the whole document is indexed once.
+    NameIndex fSpareIndex;
     bool fFloatIsIntString = false;
     QStringList fNiveis;
     QStringList fGroupStack;

@@ -379,3 +379,176 @@ TEST(Leitor, FileBytesAreUtf8UnlessMarkedOrDeclared)
 
     EXPECT_THROW(r.CarregarArquivo(dir.filePath(QStringLiteral("missing.xml"))), lorvane::core::EInOutError);
 }
+
+// ---------------------------------------------------------------------------
+// Cutting groups out by the name index must give exactly what a plain search
+// through the text gives, odd markup included. The reference below is that
+// plain search, kept here only to compare against.
+
+namespace {
+
+qsizetype refClosing(QStringView text, const QString& head)
+{
+    qsizetype prefixed = -1;
+    for (qsizetype p = text.indexOf(head); p >= 0; p = text.indexOf(head, p + 1)) {
+        const qsizetype next = p + head.size();
+        if (next >= text.size())
+            break;
+        if (text[next] == u'>')
+            return p;
+        if (text[next] == u':' && prefixed < 0)
+            prefixed = p;
+    }
+    return prefixed;
+}
+
+qsizetype refOpening(QStringView text, const QString& head)
+{
+    qsizetype blank = -1;
+    qsizetype colon = -1;
+    for (qsizetype p = text.indexOf(head); p >= 0; p = text.indexOf(head, p + 1)) {
+        const qsizetype next = p + head.size();
+        if (next >= text.size())
+            break;
+        const QChar c = text[next];
+        if (c == u'>')
+            return p;
+        if (c == u' ' && blank < 0)
+            blank = p;
+        else if (c == u':' && colon < 0)
+            colon = p;
+    }
+    return blank >= 0 ? blank : colon;
+}
+
+QString refExtrai(const QString& parent, const QString& open, const QString& close, int item)
+{
+    QStringView text(parent);
+    const QString closeHead = QStringLiteral("</") + close;
+    const QString closeTag = closeHead + u'>';
+    qsizetype skip = 0;
+    for (int i = 1; i < item; ++i) {
+        const qsizetype p = text.indexOf(closeTag, skip);
+        if (p < 0)
+            return QString();
+        skip = p + closeTag.size();
+    }
+    text = text.mid(skip);
+    const qsizetype a = refClosing(text, closeHead);
+    if (a < 0)
+        return QString();
+    text = text.left(a + 1 + close.size() + 3);
+    const qsizetype from = refOpening(text, u'<' + open);
+    if (from < 0)
+        return QString();
+    text = text.mid(from);
+    const qsizetype b = refClosing(text, closeHead);
+    if (b < 0)
+        return QString();
+    return text.left(b + close.size() + 3).toString().remove(QRegularExpression(QStringLiteral("[\\x00-\\x20]+$")));
+}
+
+// Every group name of a text, each cut at levels 1 and 2 for the first
+// items, compared with the reference.
+void expectSameCuts(const QString& xml, const QStringList& names, int items)
+{
+    TLeitor r;
+    r.SetArquivo(xml);
+    for (const QString& outer : names) {
+        for (int i = 1; i <= items; ++i) {
+            const QString got = r.rExtrai(1, outer, QString(), i);
+            const QString want = refExtrai(xml, outer, outer, i);
+            ASSERT_EQ(got, want) << "level 1 <" << outer.toStdString() << "> item " << i;
+            if (got.isEmpty())
+                break;
+            for (const QString& inner : names) {
+                for (int j = 1; j <= items; ++j) {
+                    const QString inGot = r.rExtrai(2, inner, QString(), j);
+                    ASSERT_EQ(inGot, refExtrai(got, inner, inner, j))
+                        << "<" << outer.toStdString() << "> " << i << " / <" << inner.toStdString() << "> " << j;
+                    if (inGot.isEmpty())
+                        break;
+                }
+                // Level 2 was cut from level 1: reading on must still see
+                // level 1 as it was.
+                ASSERT_EQ(r.Nivel(1), got);
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(Leitor, IndexedCutsMatchPlainSearchOnSamples)
+{
+    const QRegularExpression nameRe(QStringLiteral("</([A-Za-z0-9_]+)>"));
+    for (const char* file : {kSample400, kSample200}) {
+        QFile f(sample(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file;
+        const QString xml = DecodeXmlBytes(f.readAll());
+        QStringList names;
+        for (auto it = nameRe.globalMatch(xml); it.hasNext();) {
+            const QString n = it.next().captured(1);
+            if (!names.contains(n))
+                names.append(n);
+        }
+        names << QStringLiteral("absent") << QStringLiteral("det nItem=\"2\"") << QStringLiteral("infNFe versao");
+        ASSERT_GT(names.size(), 20) << file;
+        expectSameCuts(xml, names, 3);
+    }
+}
+
+TEST(Leitor, IndexedCutsMatchPlainSearchOnOddMarkup)
+{
+    // Fragments that put the markup edge cases side by side: prefixed and
+    // unclosed tags, names that extend others, blanks and colons after a
+    // name, a tag cut short by the end of the text.
+    const QStringList pieces = {u("<a>"),   u("</a>"),  u("<a:x>"), u("</a:x>"), u("<a b='1'>"), u("<ab>"),
+                                u("</ab>"), u("<a"),    u("</a"),   u("<"),      u(">"),         u(" "),
+                                u(":"),     u("x"),     u("<b>"),   u("</b>"),   u("<a\n>"),     u("</a >"),
+                                u("<A>"),   u("</A>"),  u("é"),     u("<b:a>"),  u("</b:a>")};
+    const QStringList names = {u("a"), u("ab"), u("b"), u("A"), u("a:x"), u("a b='1'"), u("b:a")};
+    quint32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 400; ++round) {
+        QString xml;
+        const int count = 1 + int(next() % 30);
+        for (int k = 0; k < count; ++k)
+            xml += pieces[int(next() % pieces.size())];
+        SCOPED_TRACE(xml.toStdString());
+        expectSameCuts(xml, names, 4);
+    }
+}
+
+TEST(Leitor, LargeGroupsAnswerFieldsAlikeBySearchOrIndex)
+{
+    // A large group is searched directly for its first fields and indexed
+    // for later ones: each field, asked early and late, reads the same.
+    QString group = u("<infNFe versao=\"4.00\">");
+    for (int i = 0; i < 1500; ++i)
+        group += u("<det nItem=\"%1\"><prod><cProd>%1</cProd><xProd>P&amp;%1</xProd></prod></det>").arg(i + 1);
+    group += u("<total><vNF>12.50</vNF><Vpag>3</Vpag><x<y>1</x<y><a:b>2</a:b></total></infNFe>");
+    ASSERT_GT(group.size(), 40000);
+    const QStringList names = {u("cProd"), u("xProd"), u("vNF"), u("VNF"), u("vnf"), u("vPag"), u("Vpag"),
+                               u("a:b"),   u("absent"), u("det"), u("prod"), u("total"), u("x<y"), u("y"),
+                               u("infNFe"), u("det nItem=\"2\""), u(" vNF "), u("xprod"), u("CPROD"), u("tota")};
+    auto ask = [&group](const QStringList& order) {
+        TLeitor r;
+        r.SetGrupo(group);
+        QStringList answers;
+        for (const QString& n : order)
+            answers << n + u("=") + (r.HasField(n) ? u("1") : u("0")) + u("|") + r.rCampo(tcStr, n).toString() +
+                           u("|") + r.rCampo(tcStr, n, u("total")).toString();
+        return answers;
+    };
+    QStringList reversed(names.rbegin(), names.rend());
+    QStringList early = ask(names);
+    QStringList late = ask(reversed);
+    std::reverse(late.begin(), late.end());
+    EXPECT_EQ(early, late);
+    EXPECT_TRUE(early.contains(u("vNF=1|12.50|")) || early.contains(u("vNF=1|12.50|12.50"))) << early.join(u("\n")).toStdString();
+    EXPECT_TRUE(early.contains(u("absent=0||")));
+}

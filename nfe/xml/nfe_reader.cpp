@@ -358,8 +358,14 @@ struct TNFeR::Groups {
         qsizetype last = whole.indexOf(u"<total"_s, first);
         if (last < 0)
             last = whole.size();
-        QString part = whole.mid(first, last - first);
-        part.remove(u"\r\n"_s);
+        // Copied only when line breaks must go: most documents are one line.
+        QStringView part = QStringView(whole).mid(first, last - first);
+        QString unbroken;
+        if (part.contains(u"\r\n"_s)) {
+            unbroken = part.toString();
+            unbroken.remove(u"\r\n"_s);
+            part = unbroken;
+        }
 
         qsizetype pos = 0;
         while (true) {
@@ -370,7 +376,7 @@ struct TNFeR::Groups {
             if (close < 0)
                 break;
             pos = close + 6;
-            const QString texto = part.mid(at, pos - at);
+            const QString texto = part.mid(at, pos - at).toString();
 
             // Either quotation mark may enclose the number.
             const qsizetype valueAt = 11; // just past "<det nItem="
