@@ -49,7 +49,8 @@ bool TfmMemoEditor::Popup(core::Field* AField, int X, int Y, bool ACanEdit)
     TfmMemoEditor editor(QApplication::activeWindow());
     editor.setWindowTitle(AField->DisplayLabel());
     editor.mmEditor->setReadOnly(!ACanEdit);
-    editor.mmEditor->SetText(AField->AsString());
+    const QString original = AField->AsString();
+    editor.mmEditor->SetText(original);
     editor.pnBottom->setVisible(ACanEdit);
     editor.resize(330, 125);
     // Kept on the screen: moved left and up when it would pass the edges.
@@ -63,7 +64,12 @@ bool TfmMemoEditor::Popup(core::Field* AField, int X, int Y, bool ACanEdit)
     const int result = core::DialogService().ExecModal(&editor);
     if (result != core::mrOk || !ACanEdit)
         return false;
-    AField->SetAsString(editor.mmEditor->Text());
+    // The editor works in "\n"; a text stored with CR LF keeps its line
+    // breaks, so saving an untouched memo changes nothing in the database.
+    QString text = editor.mmEditor->Text();
+    if (original.contains(QLatin1String("\r\n")))
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    AField->SetAsString(text);
     return true;
 }
 

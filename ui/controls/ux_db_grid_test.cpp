@@ -713,7 +713,7 @@ TEST_F(DBGridTest, MemoEditorWritesBackOnlyOnOkWhenEditable)
     bool readOnly = false;
     bool buttonsShown = false;
     QString shown;
-    QString typed = QStringLiteral("Conferir validade");
+    QString typed = QStringLiteral("Conferir\nvalidade");
     dialogs.OnRequest = [&](const DialogRequest& ARequest) {
         ASSERT_EQ(ARequest.kind, DialogRequest::Kind::Modal);
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -736,17 +736,18 @@ TEST_F(DBGridTest, MemoEditorWritesBackOnlyOnOkWhenEditable)
     dialogs.Answer(mrOk);
     grid->ShowPopupEditor(obs);
     ds.CheckBrowseMode();
-    EXPECT_EQ(ds.FieldByName(QStringLiteral("OBS"))->AsString(), QStringLiteral("Conferir validade"));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("OBS"))->AsString(), QStringLiteral("Conferir\r\nvalidade"))
+        << "the stored text keeps its CR LF line breaks";
 
     // A read-only dataset shows the text without the buttons and keeps it.
     ds.SetReadOnly(true);
     typed = QStringLiteral("outra");
     dialogs.Answer(mrOk);
     grid->ShowPopupEditor(obs);
-    EXPECT_EQ(shown, QStringLiteral("Conferir validade"));
+    EXPECT_EQ(shown, QStringLiteral("Conferir\nvalidade"));
     EXPECT_TRUE(readOnly);
     EXPECT_FALSE(buttonsShown);
-    EXPECT_EQ(ds.FieldByName(QStringLiteral("OBS"))->AsString(), QStringLiteral("Conferir validade"));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("OBS"))->AsString(), QStringLiteral("Conferir\r\nvalidade"));
 }
 
 // -- Columns and layout -----------------------------------------------------------
