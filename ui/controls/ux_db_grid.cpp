@@ -1484,6 +1484,9 @@ void TUxDBGrid::refreshRowData()
     for (TUxDBGridColumn* c : std::as_const(fColumns)) {
         if (c->DataKind() == dkNone)
             continue;
+        // The rows' previous controls, offered again to the handler so it
+        // can reuse them instead of making new ones on every scroll.
+        const QList<QPointer<QWidget>> previous = c->fRowControls;
         c->freeRowData();
         if (!active || first < 0)
             continue;
@@ -1503,14 +1506,16 @@ void TUxDBGrid::refreshRowData()
                         fOnGetThumb(this, c, thumb);
                     c->fRowThumbs << thumb;
                 } else if (c->DataKind() == dkControl && fOnGetControl) {
-                    QWidget* control = nullptr;
+                    QWidget* control = i < previous.size() ? previous[i].data() : nullptr;
                     fOnGetControl(this, c, control);
                     if (control) {
                         control->setParent(viewport());
                         control->setGeometry(visualRect(fModel->index(row, c->Index())).adjusted(1, 1, -1, -1));
+                        // Handlers find the control's record by its 1-based number.
+                        control->setProperty("Tag", pos + 1);
                         control->show();
-                        c->fRowControls << control;
                     }
+                    c->fRowControls << control;
                 }
             }
         } catch (...) {

@@ -178,6 +178,7 @@ public:
 
     // Per-row entries of thumbnail columns (names) and control columns.
     const QStringList& RowThumbs() const { return fRowThumbs; }
+    const QList<QPointer<QWidget>>& RowControls() const { return fRowControls; }
     // Whether Tab stops here: shown, TabStop, writable, with a data (or
     // virtual) field, while the grid's data is open.
     bool EffectiveTabStop() const { return fEffectiveTabStop; }

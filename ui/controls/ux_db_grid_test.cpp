@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -845,6 +846,39 @@ TEST_F(DBGridTest, ColumnsAddedOneByOneToAnAutoAdjustedGridKeepTheirShare)
     QApplication::processEvents();
     EXPECT_GT(fresh.Columns(0)->Width(), 150);
     EXPECT_NEAR(fresh.Columns(0)->Width(), fresh.Columns(1)->Width(), 2);
+}
+
+TEST_F(DBGridTest, ControlColumnsReuseTheirControlsAndTagThemWithTheRecord)
+{
+    grid->resize(520, 80); // fewer rows than records: scrolling moves them
+    QApplication::processEvents();
+    int made = 0;
+    grid->SetOnGetControl([&](QObject*, TUxDBGridColumn*, QWidget*& AControl) {
+        if (!AControl) {
+            AControl = new QLabel;
+            ++made;
+        }
+    });
+    TUxDBGridColumn* column = grid->FindColumn(QStringLiteral("ATIVO"));
+    column->SetDataKind(dkControl);
+    auto tags = [&] {
+        QList<int> out;
+        for (const QPointer<QWidget>& w : column->RowControls())
+            out << (w ? w->property("Tag").toInt() : 0);
+        return out;
+    };
+    const QList<int> before = tags();
+    ASSERT_GE(before.size(), 2);
+    EXPECT_EQ(before.first(), 1) << "the first visible row is record 1";
+    const int madeBefore = made;
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    const QList<int> after = tags();
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_GT(after.first(), 1) << "scrolled rows carry their own record numbers";
+    EXPECT_EQ(after.last(), int(ds.RecordCount()));
+    EXPECT_LE(made - madeBefore, after.size() - before.size())
+        << "the visible rows' controls are reused, not made again";
 }
 
 TEST_F(DBGridTest, SelectedFieldNameAndThumbRows)
