@@ -567,6 +567,32 @@ TUxDBGrid::TUxDBGrid(QWidget* AOwner)
         ensureDefaultColumns();
         ColumnsChanged();
     });
+    // A changed thumbnail field shows its new picture at once, not only
+    // after the next scroll.
+    connect(fModel, &DataSetTableModel::recordChanged, this, [this](Field* AField) {
+        if (!AField || !fShowThumbs || !fOnGetThumb)
+            return;
+        const int row = fModel->CurrentRow();
+        if (row < 0)
+            return;
+        for (TUxDBGridColumn* c : std::as_const(fColumns)) {
+            if (c->DataKind() != dkThumb || c->Field() != AField)
+                continue;
+            while (c->fRowThumbs.size() <= row)
+                c->fRowThumbs << QString();
+            QString thumb;
+            fDrawingRow = row;
+            try {
+                fOnGetThumb(this, c, thumb);
+            } catch (...) {
+                fDrawingRow = -1;
+                throw;
+            }
+            fDrawingRow = -1;
+            c->fRowThumbs[row] = thumb;
+            viewport()->update(visualRect(fModel->index(row, c->Index())));
+        }
+    });
     // Raising from here would unwind through the dataset's Post: errors of
     // the text's conversion go up to the caller of Post.
     connect(fModel, &DataSetTableModel::updateDataRequested, this, [this] { UpdateData(); });

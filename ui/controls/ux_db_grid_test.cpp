@@ -898,6 +898,26 @@ TEST_F(DBGridTest, SelectedFieldNameAndThumbRows)
     EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), single);
 }
 
+TEST_F(DBGridTest, AChangedThumbnailFieldRefreshesItsRowAtOnce)
+{
+    grid->SetShowThumbs(true);
+    TUxDBGridColumn* column = grid->FindColumn(QStringLiteral("NOME"));
+    grid->SetOnGetThumb([&](QObject*, TUxDBGridColumn* AColumn, QString& AThumb) {
+        AThumb = grid->Model()->ValueAt(grid->DrawingRow(), AColumn->Field()).toString();
+    });
+    column->SetDataKind(dkThumb);
+    ASSERT_GT(column->RowThumbs().size(), 1);
+    EXPECT_EQ(column->RowThumbs().at(1), QString::fromUtf8("Feijão carioca 1 kg"));
+
+    ds.SetRecNo(2);
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("foto_feijao.png"));
+    EXPECT_EQ(column->RowThumbs().at(1), QStringLiteral("foto_feijao.png")) << "no scroll needed";
+    ds.FieldByName(QStringLiteral("PRECO"))->SetAsFloat(1.0);
+    EXPECT_EQ(column->RowThumbs().at(0), QString::fromUtf8("Arroz agulhinha 5 kg")) << "other rows untouched";
+    ds.Cancel();
+}
+
 // The host panel hears of horizontal scrolls and column changes.
 TEST_F(DBGridTest, HostPanelIsToldOfScrollsAndColumnChanges)
 {
