@@ -258,6 +258,12 @@ void TfrmEmailAccount::CloseList()
 
 void TfrmEmailAccount::ExpandedChanged()
 {
+    // Without accounts there is nothing to offer: the toggle button must not
+    // open an empty list either.
+    if (Expanded() && (!fEmailListBox->EmailAccounts() || fEmailListBox->EmailAccounts()->isEmpty())) {
+        SetExpanded(false);
+        return;
+    }
     TfrmCollapsePanel::ExpandedChanged();
     fEmailListBox->setVisible(Expanded());
     LayoutEdit();

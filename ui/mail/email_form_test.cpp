@@ -235,6 +235,9 @@ TEST_F(EMailFormTest, RecipientsFieldOpensOnlyForTypingAndOnlyWithAccounts)
     f.Type(QStringLiteral("a"));
     EXPECT_FALSE(f.field->Expanded());
     EXPECT_EQ(f.field->EmailListBox()->count(), 0);
+    f.field->ToggleButton()->click();
+    EXPECT_FALSE(f.field->Expanded()) << "the toggle opens no empty list";
+    EXPECT_FALSE(f.field->EmailListBox()->isVisible());
     f.field->SetEmailService(nullptr);
     f.Type(QStringLiteral("b"));
     EXPECT_FALSE(f.field->Expanded());
