@@ -111,13 +111,25 @@ TReportGroupGrid::TReportGroupGrid(QWidget* AOwner) : TReportGrid(AOwner)
 
 // ---------------------------------------------------------------- saved configurations
 
+TDAOReport::TDAOReport(QObject* AOwner) : core::TClientDAO(AOwner)
+{
+    LoadInfo(kReportTable);
+}
+
 core::TDAO* CreateDAOReport(QObject* AOwner)
 {
-    core::TDAO* dao = TReportProject::NewReportDAO(AOwner);
-    if (!dao)
+    // A host's own DAO class when it set one; otherwise the saved-report
+    // table through the database's connector, when there is a database.
+    if (TReportProject::ReportDAOFactory) {
+        core::TDAO* dao = TReportProject::ReportDAOFactory(AOwner);
+        if (dao)
+            dao->LoadInfo(kReportTable);
+        return dao;
+    }
+    core::TDAOContainer* container = core::DAOContainer();
+    if (!container || !container->Connector())
         return nullptr;
-    dao->LoadInfo(kReportTable);
-    return dao;
+    return new TDAOReport(AOwner);
 }
 
 QString TReportConfig::ToText() const
@@ -393,6 +405,10 @@ void TfmDataPrint::DoSaveReport()
         fReport->DS_Insert();
     }
     try {
+        // The saved-report table's key is not marked required in its
+        // metadata, so the DAO would post the row without one.
+        if (fReport->KeyField() && fReport->KeyField()->IsNull())
+            fReport->CalcKeyFieldValue();
         fReport->SetStr(QStringLiteral("REPORT_TABLE"), fSource->Info()->TableCode());
         fReport->SetStr(QStringLiteral("REPORT_NAME"), name);
         fReport->SetStr(QStringLiteral("REPORT_TYPE"), QStringLiteral("U"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/client_dao.h"
 #include "core/data/dao.h"
 #include "ui/controls/object_grid.h"
 #include "ui/forms/base_form.h"
@@ -87,8 +88,17 @@ public:
     explicit TReportGroupGrid(QWidget* AOwner = nullptr);
 };
 
-// The saved configurations of the assistant (table code "SYSRPT"): a DAO of
-// the default class with that table's metadata. Null when no DAO class is set.
+// The saved configurations of the report assistant (table code "SYSRPT"),
+// read and written through the database's client provider.
+class TDAOReport : public core::TClientDAO {
+    Q_OBJECT
+public:
+    explicit TDAOReport(QObject* AOwner = nullptr);
+};
+
+// The assistant's saved-report DAO: ReportDAOFactory's (with the SYSRPT
+// metadata) when set, else a TDAOReport when the container has a database;
+// null otherwise.
 core::TDAO* CreateDAOReport(QObject* AOwner);
 
 // A configuration as the saved-report row keeps it.
