@@ -93,12 +93,48 @@ void TfrxProject::SelectReport(const QString& AReportName)
     LoadFrom(file);
 }
 
+ReportDataSource* TfrxProject::AddDataSet(const QString& AAlias, const ReportDataSourceClass& AClass)
+{
+    if (ReportDataSource* existing = fReport->dataSource(AAlias))
+        return existing;
+    if (!AClass)
+        return nullptr;
+    std::unique_ptr<ReportDataSource> source = AClass();
+    if (!source)
+        return nullptr;
+    ReportDataSource* result = source.get();
+    fReport->setDataSource(AAlias, result);
+    fOwnedSources[AAlias.toUpper()] = std::move(source);
+    fPrepared = false;
+    return result;
+}
+
+void TfrxProject::DeleteDataSet(const QString& AAlias)
+{
+    fReport->removeDataSource(AAlias);
+    fOwnedSources.erase(AAlias.toUpper());
+    fPrepared = false;
+}
+
+ReportDataSource* TfrxProject::SetReportDataSetClass(const QString& AAlias, const ReportDataSourceClass& AClass)
+{
+    if (AClass)
+        return AddDataSet(AAlias, AClass);
+    DeleteDataSet(AAlias);
+    return nullptr;
+}
+
 void TfrxProject::SetReportDataSet(const QString& AAlias, ReportDataSource* ADataSet)
 {
-    if (ADataSet)
-        fReport->setDataSource(AAlias, ADataSet);
-    else
-        fReport->removeDataSource(AAlias);
+    if (!ADataSet) {
+        DeleteDataSet(AAlias);
+        return;
+    }
+    fReport->setDataSource(AAlias, ADataSet);
+    // A source the project owned under this alias is replaced: it goes.
+    const auto it = fOwnedSources.find(AAlias.toUpper());
+    if (it != fOwnedSources.end() && it->second.get() != ADataSet)
+        fOwnedSources.erase(it);
     fPrepared = false;
 }
 
@@ -106,13 +142,14 @@ void TfrxProject::SetReportDAO(const QString& AAlias, core::TDAO* ADAO)
 {
     TReportProject::InitReportDAO(AAlias, ADAO);
     if (!ADAO) {
-        fDAOSources.erase(AAlias.toUpper());
-        SetReportDataSet(AAlias, nullptr);
+        DeleteDataSet(AAlias);
         return;
     }
-    auto& source = fDAOSources[AAlias.toUpper()];
-    source = std::make_unique<DataSetReportSource>(ADAO);
-    SetReportDataSet(AAlias, source.get());
+    auto source = std::make_unique<DataSetReportSource>(ADAO);
+    ReportDataSource* shown = source.get();
+    fReport->setDataSource(AAlias, shown);
+    fOwnedSources[AAlias.toUpper()] = std::move(source);
+    fPrepared = false;
 }
 
 int TfrxProject::InitReportDAO(const QString& AAlias, core::TDAO* ADAO)
@@ -127,9 +164,10 @@ int TfrxProject::InitReportDAO(const QString& AAlias, core::TDAO* ADAO)
 
 void TfrxProject::dataSetChanged(const QString& AAlias)
 {
-    const auto it = fDAOSources.find(AAlias.toUpper());
-    if (it != fDAOSources.end())
-        it->second->Invalidate();
+    const auto it = fOwnedSources.find(AAlias.toUpper());
+    if (it != fOwnedSources.end())
+        if (auto* source = dynamic_cast<DataSetReportSource*>(it->second.get()))
+            source->Invalidate();
 }
 
 ReportBand* TfrxProject::FindBand(const QString& ABandName) const
@@ -138,6 +176,41 @@ ReportBand* TfrxProject::FindBand(const QString& ABandName) const
     if (!band)
         throw EReportError(QStringLiteral("Band %1 not found.").arg(ABandName));
     return band;
+}
+
+bool TfrxProject::GetBand(const QString& AName, ReportBand*& ABand) const
+{
+    ABand = qobject_cast<ReportBand*>(fReport->findObject(AName));
+    return ABand != nullptr;
+}
+
+bool TfrxProject::GetComponent(const QString& AName, QObject*& AComponent) const
+{
+    AComponent = fReport->findObject(AName);
+    return AComponent != nullptr;
+}
+
+void TfrxProject::nameComponent(QObject* AComponent)
+{
+    QString prefix;
+    if (auto* band = qobject_cast<ReportBand*>(AComponent))
+        prefix = BandTypeName(band->Type);
+    else
+        prefix = QString::fromLatin1(AComponent->metaObject()->className()).section(QStringLiteral("::"), -1);
+    AComponent->setObjectName(fReport->uniqueName(prefix));
+    fPrepared = false;
+}
+
+ReportBand* TfrxProject::CreateChildBand(ReportBand* ABand, double AHeight)
+{
+    auto* page = ABand ? qobject_cast<ReportPage*>(ABand->parent()) : nullptr;
+    if (!page)
+        throw EReportError(QStringLiteral("Band %1 is not on a page.").arg(ABand ? ABand->objectName() : QString()));
+    ReportBand* child = CreateComponent<ReportBand>(page, BandType::Child);
+    child->Height = AHeight;
+    child->Width = page->printableWidth();
+    ABand->ChildName = child->objectName();
+    return child;
 }
 
 bool TfrxProject::GetMemoView(const QString& AName, MemoView*& AMemo) const
@@ -283,6 +356,24 @@ void TfrxProject::DoBeforePrint(ReportBand* ABand, int ARow)
         OnBeforePrint(ABand, ARow);
 }
 
+void TfrxProject::SetBuildManually(bool AValue)
+{
+    fBuildManually = AValue;
+    fPrepared = false;
+}
+
+void TfrxProject::SetOnBuildReport(BuildReportEvent AHandler)
+{
+    fOnBuildReport = std::move(AHandler);
+    SetBuildManually(bool(fOnBuildReport));
+}
+
+void TfrxProject::DoManualBuild(ReportManualBuild& ABuild)
+{
+    if (fOnBuildReport)
+        fOnBuildReport(ABuild);
+}
+
 bool TfrxProject::PrepareReport()
 {
     fPrepared = false;
@@ -295,6 +386,8 @@ bool TfrxProject::PrepareReport()
         return true;
     });
     engine.setBeforePrint([this](ReportBand* b, int row) { DoBeforePrint(b, row); });
+    if (fBuildManually)
+        engine.setManualBuild([this](ReportManualBuild& build) { DoManualBuild(build); });
     try {
         fReport->Author = CompanyName;
         fPages = engine.prepare();

@@ -3,6 +3,7 @@
 #include "ui/reports/dataset_source.h"
 #include "ui/reports/prepared_report.h"
 #include "ui/reports/report_data.h"
+#include "ui/reports/report_engine.h"
 #include "ui/reports/report_model.h"
 #include "ui/reports/report_objects.h"
 #include "ui/reports/report_preview.h"
@@ -14,7 +15,8 @@
 
 namespace lorvane::ui::reports {
 
-
+// How a project makes the data source of an alias it owns.
+using ReportDataSourceClass = std::function<std::unique_ptr<ReportDataSource>()>;
 
 // The project bound to our engine: one report with its data sources by
 // alias, the framework's report functions (UF*), the user's name as a value,
@@ -41,6 +43,14 @@ public:
     static bool GetReportFileName(const QString& AReportName, QString& AFileName);
     void SelectReport(const QString& AReportName) override;
 
+    // The report's source of that alias; when it has none, one is made by
+    // AClass, owned by the project and shown under the alias.
+    ReportDataSource* AddDataSet(const QString& AAlias, const ReportDataSourceClass& AClass);
+    // The alias's source leaves the report; one the project owns is freed.
+    void DeleteDataSet(const QString& AAlias);
+    // With a class, AddDataSet; without, DeleteDataSet.
+    ReportDataSource* SetReportDataSetClass(const QString& AAlias, const ReportDataSourceClass& AClass);
+    // The source is the caller's; none deletes the alias's source.
     void SetReportDataSet(const QString& AAlias, ReportDataSource* ADataSet);
     // Registers the DAO under the alias and shows its rows to the report
     // under that name (none without a DAO).
@@ -50,7 +60,20 @@ public:
     int InitReportDAO(const QString& AAlias, core::TDAO* ADAO) override;
     using TReportProject::InitReportDAO;
     ReportBand* FindBand(const QString& ABandName) const; // raises "Band %s not found."
+    bool GetBand(const QString& AName, ReportBand*& ABand) const;
+    bool GetComponent(const QString& AName, QObject*& AComponent) const;
     bool GetMemoView(const QString& AName, MemoView*& AMemo) const;
+    // A new object of the report with a name no other object has, under
+    // AParent (a page for bands, a band for views) or the report itself.
+    template <typename T, typename... Args>
+    T* CreateComponent(QObject* AParent, Args&&... AArgs)
+    {
+        auto* o = new T(std::forward<Args>(AArgs)..., AParent ? AParent : fReport);
+        nameComponent(o);
+        return o;
+    }
+    // A child band of that height on the band's page, printed right after it.
+    ReportBand* CreateChildBand(ReportBand* ABand, double AHeight);
     bool SetComponentProp(const QString& ACompName, const QString& APropName, const QVariant& AValue);
     ReportPage* CreateDefaultPage();
     LineView* CreateLineView(ReportBand* ABand, LineStyle AStyle, double ATop);
@@ -86,11 +109,21 @@ public:
     // Called before each band prints, with the row it prints.
     std::function<void(ReportBand*, int)> OnBeforePrint;
 
+    // Built by hand, each page is laid out by OnBuildReport instead of the
+    // walk over groups and rows. Setting the handler turns it on exactly
+    // when there is one.
+    using BuildReportEvent = std::function<void(ReportManualBuild&)>;
+    bool BuildManually() const { return fBuildManually; }
+    void SetBuildManually(bool AValue);
+    const BuildReportEvent& OnBuildReport() const { return fOnBuildReport; }
+    void SetOnBuildReport(BuildReportEvent AHandler);
+
     // The framework's report functions by upper-case name; false for others.
     bool DoUserFunction(const QString& AName, const QList<core::Variant>& AArgs, core::Variant& AResult);
 
 protected:
     virtual void DoBeforePrint(ReportBand* ABand, int ARow);
+    virtual void DoManualBuild(ReportManualBuild& ABuild);
     Report* fReport;
     bool fPrepared = false;
     PreparedReport fPages;
@@ -100,7 +133,11 @@ protected:
 private:
     // The alias's rows changed: the report reads them again.
     void dataSetChanged(const QString& AAlias);
-    std::map<QString, std::unique_ptr<DataSetReportSource>> fDAOSources; // by upper-case alias
+    void nameComponent(QObject* AComponent);
+    // Sources the project made or was given to own, by upper-case alias.
+    std::map<QString, std::unique_ptr<ReportDataSource>> fOwnedSources;
+    bool fBuildManually = false;
+    BuildReportEvent fOnBuildReport;
 };
 
 class TfrxReportDataBand : public TReportDataBand {

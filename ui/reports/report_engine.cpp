@@ -55,13 +55,30 @@ struct Compiled {
     bool usesTotalPages = false;
 };
 
-class Layout : public ExprContext {
+class Layout : public ExprContext, public ReportManualBuild {
 public:
     Layout(Report& report, Compiled& compiled, Measurer& measurer, int totalPages, const ReportEngine::UserFunction& uf,
-           const ReportEngine::ValueHook& vh, const ReportEngine::BeforePrintHook& bp)
+           const ReportEngine::ValueHook& vh, const ReportEngine::BeforePrintHook& bp,
+           const ReportEngine::ManualBuildHook& mb)
         : fReport(report), fCompiled(compiled), fMeasurer(measurer), fTotalPages(totalPages), fUserFunction(uf),
-          fValueHook(vh), fBeforePrint(bp)
+          fValueHook(vh), fBeforePrint(bp), fManualBuild(mb)
     {
+    }
+
+    // ReportManualBuild
+    ReportPage* page() const override { return fPage; }
+    void showBand(ReportBand* band) override
+    {
+        // Only a band of the page being laid out has its texts compiled.
+        if (!band || band->parent() != fPage)
+            throw EReportError(QStringLiteral("Band %1 is not on the page being built.")
+                                   .arg(band ? band->objectName() : QString()));
+        emitBand(band, fRow);
+    }
+    void newPage() override
+    {
+        endPage();
+        startPage();
     }
 
     PreparedReport run()
@@ -157,6 +174,7 @@ private:
     const ReportEngine::UserFunction& fUserFunction;
     const ReportEngine::ValueHook& fValueHook;
     const ReportEngine::BeforePrintHook& fBeforePrint;
+    const ReportEngine::ManualBuildHook& fManualBuild;
     PreparedReport fOut;
 
     ReportPage* fPage = nullptr;
@@ -172,6 +190,7 @@ private:
     ReportBand *fPageHeader = nullptr, *fTitle = nullptr, *fColumnHeader = nullptr, *fPageFooter = nullptr,
                *fSummary = nullptr, *fData = nullptr;
     QImage fImage;
+    QList<ReportBand*> fChain; // the band and its parents being printed
 
     ReportBand* child(ReportBand* band)
     {
@@ -210,6 +229,11 @@ private:
         fRow = -1;
         startPage();
         fFirstPage = false;
+        if (fManualBuild) {
+            fManualBuild(*this);
+            endPage();
+            return;
+        }
 
         const int n = fMaster ? fMaster->recordCount() : (fData ? 1 : 0);
         QList<QString> keys(fHeaders.size());
@@ -319,8 +343,11 @@ private:
         }
         place(band, items, fY, h);
         fY += h;
-        if (ReportBand* c = child(band))
+        // A child naming a band already in the chain (a broken file) ends it.
+        fChain.append(band);
+        if (ReportBand* c = child(band); c && !fChain.contains(c))
             emitBand(c, row, mayBreak);
+        fChain.removeLast();
     }
 
     void place(ReportBand* band, QList<PreparedItem>& items, double top, double height)
@@ -443,11 +470,11 @@ PreparedReport ReportEngine::prepare()
     Compiled compiled;
     compile(fReport, compiled);
     Measurer measurer;
-    PreparedReport first = Layout(fReport, compiled, measurer, 0, fUserFunction, fValueHook, fBeforePrint).run();
+    PreparedReport first = Layout(fReport, compiled, measurer, 0, fUserFunction, fValueHook, fBeforePrint, fManualBuild).run();
     if (!compiled.usesTotalPages)
         return first;
     // The second pass prints the page count the first one found.
-    return Layout(fReport, compiled, measurer, int(first.pages.size()), fUserFunction, fValueHook, fBeforePrint).run();
+    return Layout(fReport, compiled, measurer, int(first.pages.size()), fUserFunction, fValueHook, fBeforePrint, fManualBuild).run();
 }
 
 } // namespace lorvane::ui::reports

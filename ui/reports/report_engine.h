@@ -13,6 +13,16 @@ namespace lorvane::ui::reports {
 // page header, column header and page footer on every page, group headers
 // whose condition changes, master data per row with its child, group
 // footers and the summary with their aggregates.
+// What a hand-built layout may do while a page is open: print a band where
+// the page has got to (a new page when it no longer fits), or start a new page.
+class ReportManualBuild {
+public:
+    virtual ~ReportManualBuild() = default;
+    virtual ReportPage* page() const = 0;
+    virtual void showBand(ReportBand* band) = 0;
+    virtual void newPage() = 0;
+};
+
 class ReportEngine {
 public:
     using UserFunction = std::function<bool(const QString& upperName, const QList<core::Variant>& args,
@@ -25,6 +35,11 @@ public:
     void setUserFunction(UserFunction f) { fUserFunction = std::move(f); }
     void setValueHook(ValueHook f) { fValueHook = std::move(f); }
     void setBeforePrint(BeforePrintHook f) { fBeforePrint = std::move(f); }
+    // With a handler, each report page is laid out by it (page header,
+    // title, column header and page footer still print by themselves)
+    // instead of the walk over groups and data rows. It runs once per pass.
+    using ManualBuildHook = std::function<void(ReportManualBuild& build)>;
+    void setManualBuild(ManualBuildHook f) { fManualBuild = std::move(f); }
 
     // Raises EReportError or EReportExpressionError when the report cannot be laid out.
     PreparedReport prepare();
@@ -34,6 +49,7 @@ private:
     UserFunction fUserFunction;
     ValueHook fValueHook;
     BeforePrintHook fBeforePrint;
+    ManualBuildHook fManualBuild;
 };
 
 } // namespace lorvane::ui::reports
