@@ -16,6 +16,7 @@
 #include "ui/forms/data_grid_form.h"
 #include "ui/forms/form_registry.h"
 #include "ui/forms/log_display.h"
+#include "ui/forms/test_demo_database.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,20 +33,12 @@ using namespace lorvane::ui;
 
 namespace {
 
-class DataFormsFirebird : public ::testing::Test {
+class DataFormsFirebird : public ui::formtest::DemoDatabaseTest {
 protected:
     void SetUp() override
     {
-        InstallDefaultFieldClasses();
-        SetAllowWithoutLogin(true);
-        connector = std::make_shared<TFirebirdConnector>(database.Path());
-        connector->Open();
-        container = std::make_unique<TestUserContainer>();
-        container->SetConnector(connector);
-        SetDAOContainer(container.get());
-        TSysUser* user = container->User();
-        user->SetName(QStringLiteral("ana"));
-        user->PermissionList().Add(QStringLiteral("SYSLOG=A"));
+        DemoDatabaseTest::SetUp();
+        container->User()->PermissionList().Add(QStringLiteral("SYSLOG=A"));
         previousFactory = SetDefaultDAOFactory([](QObject* AOwner) -> TDAO* { return new TClientDAO(AOwner); });
         RegisterDataForms();
         previousUser = SetFormStorageUserProvider([] { return QStringLiteral("ana"); });
@@ -55,9 +48,9 @@ protected:
         SetFormStorageUserProvider(previousUser);
         SetDefaultDAOFactory(previousFactory);
         DAOFormHooks() = TDAOFormHooks();
-        SetDAOContainer(nullptr);
-        SetAllowWithoutLogin(false);
+        DemoDatabaseTest::TearDown();
     }
+
     std::unique_ptr<TClientDAO> open(const char* ACode)
     {
         auto dao = std::make_unique<TClientDAO>(container.get());
@@ -74,12 +67,6 @@ protected:
         return out;
     }
 
-    ui::formtest::ProgramFolder folder;
-    TempFirebirdDatabase database;
-    std::shared_ptr<TFirebirdConnector> connector;
-    std::unique_ptr<TestUserContainer> container;
-    TScriptedDialogService dialogs;
-    ScopedDialogService scopedDialogs{&dialogs};
     TDefaultDAOFactory previousFactory;
     FormStorageUserProvider previousUser;
 };

@@ -2,12 +2,7 @@
 // project's scripts build, read and written through TDAOReport.
 
 #include "core/data/client_dao.h"
-#include "core/data/field_factory.h"
-#include "core/data/firebird_connection.h"
-#include "core/data/test_dao_connector.h"
-#include "core/data/test_firebird.h"
-#include "core/util/dialog_service.h"
-#include "ui/forms/base_form_env_test.h"
+#include "ui/forms/test_demo_database.h"
 #include "ui/reports/data_print.h"
 
 #include <QComboBox>
@@ -35,32 +30,7 @@ protected:
     }
 };
 
-class DataPrintFirebird : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        InstallDefaultFieldClasses();
-        SetAllowWithoutLogin(true);
-        connector = std::make_shared<TFirebirdConnector>(database.Path());
-        connector->Open();
-        container = std::make_unique<TestUserContainer>();
-        container->SetConnector(connector);
-        SetDAOContainer(container.get());
-        container->User()->SetName(QStringLiteral("ana"));
-    }
-    void TearDown() override
-    {
-        SetDAOContainer(nullptr);
-        SetAllowWithoutLogin(false);
-    }
-
-    ui::formtest::ProgramFolder folder;
-    TempFirebirdDatabase database;
-    std::shared_ptr<TFirebirdConnector> connector;
-    std::unique_ptr<TestUserContainer> container;
-    TScriptedDialogService dialogs;
-    ScopedDialogService scopedDialogs{&dialogs};
-};
+using DataPrintFirebird = ui::formtest::DemoDatabaseTest;
 
 TEST_F(DataPrintFirebird, SavedReportsLiveInTheDatabasePerTable)
 {
