@@ -252,6 +252,17 @@ TEST(FrxProject, OnBuildReportLaysThePagesOutByHand)
     text = txtOf(n.p);
     EXPECT_FALSE(text.contains(QStringLiteral("Cliente")));
     EXPECT_TRUE(text.contains(QStringLiteral("Página 1 de 1")));
+
+    // A band of no page of this report cannot be placed: the layout fails in the error box.
+    ReportBand stray(BandType::Child, nullptr);
+    stray.setObjectName(QStringLiteral("Avulsa"));
+    n.p.SetOnBuildReport([&](ReportManualBuild& build) { build.showBand(&stray); });
+    lorvane::core::TScriptedDialogService dialogs;
+    lorvane::core::ScopedDialogService scope(&dialogs);
+    EXPECT_FALSE(n.p.PrepareReport());
+    EXPECT_FALSE(n.p.Prepared());
+    ASSERT_EQ(dialogs.Requests().size(), 1);
+    EXPECT_TRUE(dialogs.Requests().first().message.text.contains(QStringLiteral("Avulsa")));
 }
 
 TEST(FrxProject, AddedDataSetsBelongToTheProjectUntilDeleted)
