@@ -99,14 +99,24 @@ protected:
 TestFirebirdServer* ClientDAOFirebird::sServer = nullptr;
 QString ClientDAOFirebird::sServerError;
 
-QList<int> ids(TDAO& D, const char* AField)
+// A field's value in every row, the DAO left on its row.
+template <class T, class Get>
+QList<T> columnOf(TDAO& D, Get AGet)
 {
-    QList<int> out;
+    QList<T> out;
     TBookmark bm = D.BeginScan(soFromFirst);
     while (D.Scan())
-        out << D.GetInt(QString::fromLatin1(AField));
+        out << AGet();
     D.EndScan(bm);
     return out;
+}
+QList<int> ids(TDAO& D, const char* AField)
+{
+    return columnOf<int>(D, [&] { return int(D.GetInt(QString::fromLatin1(AField))); });
+}
+QStringList texts(TDAO& D, const char* AField)
+{
+    return columnOf<QString>(D, [&] { return D.GetStr(QString::fromLatin1(AField)); });
 }
 
 } // namespace
@@ -217,14 +227,7 @@ TEST_P(ClientDAOFirebird, DetailRowsTravelNestedInTheMasterRows)
     ASSERT_NE(items.DataSet()->GetDataSetField(), nullptr);
     items.Open();
 
-    auto products = [&] {
-        QStringList out;
-        TBookmark bm = items.BeginScan(soFromFirst);
-        while (items.Scan())
-            out << items.GetStr(S("ITEM_PRODUCT"));
-        items.EndScan(bm);
-        return out;
-    };
+    auto products = [&] { return texts(items, "ITEM_PRODUCT"); };
     ASSERT_TRUE(orders->DS_Locate(S("ORD_ID"), 1));
     EXPECT_EQ(products(), (QStringList{S("Pão francês (kg)"), S("Café 500 g")}));
     ASSERT_TRUE(orders->DS_Locate(S("ORD_ID"), 3));
@@ -274,14 +277,7 @@ TEST_P(ClientDAOFirebird, ALinkedDetailFollowsItsMasterUnlessChangesArePending)
     items.SetMasterLink(std::make_unique<TMasterLink>());
     items.InitMasterLink(S("ORD_ID"), S("ITEM_ORDER"), orders.get(), true);
     items.SetAutoCommitUpdates(false);
-    auto products = [&] {
-        QStringList out;
-        TBookmark bm = items.BeginScan(soFromFirst);
-        while (items.Scan())
-            out << items.GetStr(S("ITEM_PRODUCT"));
-        items.EndScan(bm);
-        return out;
-    };
+    auto products = [&] { return texts(items, "ITEM_PRODUCT"); };
     ASSERT_TRUE(orders->DS_Locate(S("ORD_ID"), 1));
     ASSERT_TRUE(items.Active());
     EXPECT_EQ(products(), (QStringList{S("Pão francês (kg)"), S("Café 500 g")}));
