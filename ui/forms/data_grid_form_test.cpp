@@ -6,10 +6,10 @@
 #include "ui/controls/search_frame.h"
 #include "ui/controls/status_bar.h"
 #include "ui/forms/test_data_forms.h"
+#include "ui/forms/test_grid_rows.h"
 
 #include <QLabel>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QTest>
 
 using namespace lorvane;
@@ -49,10 +49,7 @@ protected:
     }
     QStringList Names() const
     {
-        QStringList out;
-        for (int r = 0; r < form->DataGrid()->rowCount(); ++r)
-            out << form->DataGrid()->item(r, 1)->text();
-        return out;
+        return GridColumnTexts(form->DataGrid(), QStringLiteral("CLI_NAME"));
     }
 
     std::unique_ptr<TMemDAO> source;
@@ -68,7 +65,7 @@ TEST_F(DataGridFormTest, TheFormListsThroughACopyAndGivesTheSourceItsTextBack)
     EXPECT_EQ(f->DAO()->Resolver(), source.get());
     EXPECT_EQ(f->DAO()->parent(), source.get());
     EXPECT_EQ(f->SourceDAO(), source.get());
-    EXPECT_EQ(f->DataGrid()->rowCount(), 4);
+    EXPECT_EQ(GridRowCount(f->DataGrid()), 4);
     EXPECT_EQ(f->StatusText(), QStringLiteral("4 registro(s) encontrado(s)"));
     EXPECT_EQ(f->Caption(), QStringLiteral("Clientes (Consulta)"));
 
@@ -128,7 +125,7 @@ TEST_F(DataGridFormTest, ADateSearchWithLettersLeavesTheListAsItWas)
     EXPECT_EQ(Boxes(), QStringList{QString::fromUtf8(
                            "O texto informado na pesquisa não é compatível com o tipo do campo selecionado.")});
     EXPECT_EQ(table.Statements.size(), statements);
-    EXPECT_EQ(f->DataGrid()->rowCount(), 4);
+    EXPECT_EQ(GridRowCount(f->DataGrid()), 4);
 
     dialogs.ClearRequests();
     f->SearchFrame()->edSearch->clear();
@@ -145,10 +142,11 @@ TEST_F(DataGridFormTest, StoredSortAndSearchFieldsAreTakenOnlyWhenTheyNameFields
         const char* expectSearch;
     };
     const Case cases[] = {
-        {"CLI_BALANCE DESC;CLI_ID", "CLI_STATE", "CLI_BALANCE DESC;CLI_ID", "CLI_STATE"},
+        {"CLI_BALANCE DESC, CLI_ID", "CLI_STATE", "CLI_BALANCE DESC, CLI_ID", "CLI_STATE"},
         {"CLI_NAME; DROP TABLE CLIENTS", "CLI_STATE", "CLI_NAME", "CLI_STATE"},
         {"(SELECT 1 FROM RDB$DATABASE)", "CLI_NAME) OR (1=1", "CLI_NAME", "CLI_NAME"},
-        {"CLI_ID DESC, CLI_NAME", "", "CLI_NAME", "CLI_NAME"},
+        {"CLI_ID DESC;CLI_NAME", "", "CLI_NAME", "CLI_NAME"},
+        {"CLI_ID DESC, CLI_NAME ASC, CLI_NAME DESCX", "", "CLI_NAME", "CLI_NAME"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sorted);
@@ -205,7 +203,7 @@ public:
     MemTable* Table = nullptr;
     QString GetRowStatusID() override
     {
-        return DAO()->GetFlt(QStringLiteral("CLI_BALANCE")) > 300 ? QStringLiteral("V") : QStringLiteral("X");
+        return RowValue(QStringLiteral("CLI_BALANCE")).toDouble() > 300 ? QStringLiteral("V") : QStringLiteral("X");
     }
 
 protected:
