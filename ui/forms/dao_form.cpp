@@ -414,7 +414,14 @@ void TDAOForm::BindGrid(TUxDBGrid* AGrid)
         return;
     if (AGrid->DefaultColumns()) {
         AGrid->SetAutoAdjustColumns(true);
-        AGrid->CreateCols(fDAO, fDAO->Info() ? fDAO->Info()->GridFields() : QStringLiteral("*"));
+        // A table without grid fields lists its key and name fields, which
+        // may be one field: it is shown once.
+        QStringList fields;
+        const QString names = fDAO->Info() ? fDAO->Info()->GridFields() : QStringLiteral("*");
+        for (const QString& name : names.split(u';', Qt::SkipEmptyParts))
+            if (!fields.contains(name.trimmed(), Qt::CaseInsensitive))
+                fields << name.trimmed();
+        AGrid->CreateCols(fDAO, fields.join(u';'));
     }
     AGrid->SetDataSource(fLinkSource);
 }

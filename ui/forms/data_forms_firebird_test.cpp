@@ -258,7 +258,8 @@ TEST_F(DataFormsFirebird, TheListFormSearchesTheDatabaseWithBoundValues)
 
 TEST_F(DataFormsFirebird, ADataActionOpensItsTableInOneMDIListOrTheListSelector)
 {
-    container->SetDAOClass(TDAOClass::Of<TClientDAO>());
+    for (const char* alias : {"ORD", "ORDIT", "CLI"})
+        container->RegisterDAOClass(QString::fromLatin1(alias), TDAOClass::Of<TClientDAO>(), nullptr);
     MainWindow main;
     std::unique_ptr<TBaseForm> menu(TBaseForm::Create<TBaseForm>());
     auto* orders = menu->AddDAOAction(QStringLiteral("Pedidos"), QStringLiteral("ORD"));
@@ -272,7 +273,7 @@ TEST_F(DataFormsFirebird, ADataActionOpensItsTableInOneMDIListOrTheListSelector)
     list->Query(Variant::null());
     EXPECT_EQ(list->Caption(), QStringLiteral("Pedidos (Consulta)"));
     EXPECT_EQ(GridColumnTexts(list->DataGrid(), QStringLiteral("ORD_ID")), (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(GridTitles(list->DataGrid()), (QStringList{"Pedido", "Cliente", "Data", "Total"}));
+    EXPECT_EQ(GridTitles(list->DataGrid()), QStringList{"Pedido"}) << "key and name: one field, one column";
 
     // Asked again, the open list comes to the front: no second one. Another
     // table of the same DAO class gets its own list.
@@ -351,7 +352,7 @@ TEST_F(DataFormsFirebird, TheGridIsTheDAOsCursorAndSortsThroughIt)
     form.reset();
     std::unique_ptr<TfmDataGrid> again(TBaseForm::Create<TfmDataGrid>());
     again->SetDAO(clients.get());
-    EXPECT_EQ(again->SortedCols(), QStringLiteral("CLIENTS.CLI_BALANCE DESC"));
+    EXPECT_EQ(again->SortedCols(), QStringLiteral("CLI_BALANCE DESC"));
     EXPECT_EQ(GridColumnTexts(again->DataGrid(), QStringLiteral("CLI_ID")).first(), QStringLiteral("2"));
 }
 
@@ -371,8 +372,10 @@ TEST_F(DataFormsFirebird, CellsOfTheMDIListAreEditedOnlyWithTheUsersRight)
         form->resize(825, 521);
         form->show();
         TUxDBGrid* grid = form->DataGrid();
-        // A list that lets its cells be edited in place.
+        // A list that lets its cells be edited in place: an editing grid on
+        // a data source that starts edits itself.
         grid->SetEditable(true);
+        form->LinkSource()->SetAutoEdit(true);
         const int nameCol = grid->Model()->ColumnOfField(QStringLiteral("CLI_NAME"));
         grid->setFocus();
         grid->setCurrentIndex(grid->Model()->index(1, nameCol));
@@ -412,7 +415,7 @@ TEST_F(DataFormsFirebird, TheMDIListMarksRowsByTheirStateWithTheLegendsIconAndCo
     MainWindow main;
     auto clients = open("CLI");
     auto* form = TBaseForm::Create<TClientsInDebt>(&main.frame);
-    form->sbInfo->AddPanel(QStringLiteral("D"), QStringLiteral("Devedor"), QStringLiteral("DOCDELETE"), 0x0000C0);
+    form->sbInfo->AddPanel(QStringLiteral("D"), QStringLiteral("Devedor"), QStringLiteral("PNG_ALERT_16"), 0x0000C0);
     form->sbInfo->AddPanel(QStringLiteral("C"), QStringLiteral("Em dia"));
     form->SetDAO(clients.get());
     ShowMDIChild(main.area, form)->showMaximized();

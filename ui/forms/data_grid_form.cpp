@@ -60,7 +60,8 @@ bool namesField(DataSet* ADataSet, const QString& AName)
 }
 
 // The list's own rows change only when cells are edited in place (a
-// descendant's choice). Each such change goes past the user's rights on the
+// descendant's choice: an editing grid on a data source with automatic
+// edit). Each such change goes past the user's rights on the
 // table first, the DAO the form was given answering as it does for the
 // record actions; once posted, it is written to the database at once: the
 // list's rows are the query copy's, which has no edit of the source's to
