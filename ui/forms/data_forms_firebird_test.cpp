@@ -274,6 +274,10 @@ TEST_F(DataFormsFirebird, ADataActionOpensItsTableInOneMDIListOrTheListSelector)
     EXPECT_EQ(list->Caption(), QStringLiteral("Pedidos (Consulta)"));
     EXPECT_EQ(GridColumnTexts(list->DataGrid(), QStringLiteral("ORD_ID")), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(GridTitles(list->DataGrid()), QStringList{"Pedido"}) << "key and name: one field, one column";
+    // The fields came with the first query: the name field sorts and searches.
+    EXPECT_EQ(list->SortedCols(), QStringLiteral("ORD_ID"));
+    ASSERT_NE(list->SearchField(), nullptr);
+    EXPECT_EQ(list->SearchField()->FieldName(), QStringLiteral("ORD_ID"));
 
     // Asked again, the open list comes to the front: no second one. Another
     // table of the same DAO class gets its own list.

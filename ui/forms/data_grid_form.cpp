@@ -263,14 +263,30 @@ void TDataGridForm::ConfigStorage()
     TDAOActionForm::ConfigStorage();
     if (!fDAO)
         return;
-    DataSet* ds = fDAO->GetDataSet();
-    const QString nameField = fDAO->Info() ? fDAO->Info()->NameField() : QString();
     if (grdData) {
         grdData->SetAutoSort(true);
         grdData->SetOnDblClickCell([this](QObject*) { SelectRow(); });
-        // Not yet: the stored order below goes into the first query.
-        grdData->SetOnSortData(nullptr);
     }
+    // A list not yet read may have no fields to check the stored settings
+    // against: they are taken when the first query has brought them.
+    DataSet* ds = fDAO->GetDataSet();
+    fFieldsPending = !ds || ds->Fields().Count() == 0;
+    configFields();
+    if (fDAO->Info() && fDAO->Info()->HasFlag(QStringLiteral("AutoList")) && !fDAO->Active()) {
+        std::unique_ptr<TPopupDialog> wait(
+            TPopupDialog::Loading(QStringLiteral("Abrindo Tabela de ") + fDAO->Info()->TableLabel() +
+                                  QStringLiteral("...")));
+        Query(Variant::null());
+    }
+}
+
+void TDataGridForm::configFields()
+{
+    DataSet* ds = fDAO->GetDataSet();
+    const QString nameField = fDAO->Info() ? fDAO->Info()->NameField() : QString();
+    // Not yet: the stored order below goes into the first query.
+    if (grdData)
+        grdData->SetOnSortData(nullptr);
     if (fDAO->Info()) {
         // A stored value is text anybody could have edited: it becomes part
         // of the statement only when it names fields of the list.
@@ -292,12 +308,6 @@ void TDataGridForm::ConfigStorage()
         if (frmSearch->SelectedItem() < 0 && frmSearch->FieldCount() > 0)
             frmSearch->SetSelectedItem(0);
         SearchFieldChanged();
-    }
-    if (fDAO->Info() && fDAO->Info()->HasFlag(QStringLiteral("AutoList")) && !fDAO->Active()) {
-        std::unique_ptr<TPopupDialog> wait(
-            TPopupDialog::Loading(QStringLiteral("Abrindo Tabela de ") + fDAO->Info()->TableLabel() +
-                                  QStringLiteral("...")));
-        Query(Variant::null());
     }
 }
 
@@ -426,7 +436,12 @@ bool TDataGridForm::Query(const Variant& AValue)
     // The order goes into the statement the execution opens: sorting an
     // open DAO would read the rows once more.
     fDAO->SQL().SetOrderBy(sortOrder());
-    return fDAO->Execute() > 0;
+    const bool found = fDAO->Execute() > 0;
+    if (fFieldsPending && fDAO->Active()) {
+        fFieldsPending = false;
+        configFields();
+    }
+    return found;
 }
 
 void TDataGridForm::PrepareQuery(const Variant& AValue)
@@ -596,7 +611,8 @@ TfmMDIData::TfmMDIData(QWidget* AOwner)
     top->addWidget(quick);
     auto* search = new TfrmSearch(pnTop);
     search->setObjectName(QStringLiteral("frmSearch"));
-    top->addWidget(search, 1);
+    search->setFixedHeight(search->sizeHint().height());
+    top->addWidget(search, 1, Qt::AlignVCenter);
     btSearch = new QPushButton(QStringLiteral("&Pesquisar"), pnTop);
     btSearch->setObjectName(QStringLiteral("btSearch"));
     top->addWidget(btSearch);

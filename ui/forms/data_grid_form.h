@@ -117,10 +117,13 @@ private:
     // The ORDER BY text of the list's sort: empty unless every entry names
     // a field.
     QString sortOrder() const;
+    // The stored sort and search field, checked against the list's fields.
+    void configFields();
     void sortData();
 
     QString fSortedCols;
     QString fStatusText;
+    bool fFieldsPending = false;
     // Asks the source DAO's rights before the list's own rows change and
     // writes them once posted.
     QPointer<QObject> fEditGuard;
