@@ -229,3 +229,18 @@ TEST_F(DataGridFormTest, TheMDIListFindsTheLegendOfTheCurrentRow)
     mdi->show();
     ui::testing::SaveScreenshot(mdi.get(), QStringLiteral("mdi_data_form"));
 }
+
+TEST_F(DataGridFormTest, ArrowKeysInTheSearchEditMoveTheListsRow)
+{
+    TClientGrid* f = Open();
+    f->show();
+    TSearchEdit* edit = f->SearchFrame()->edSearch;
+    edit->setFocus();
+    f->DAO()->DS_First();
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(f->DAO()->RecNo(), 3);
+    EXPECT_EQ(f->DataGrid()->currentIndex().row(), 2);
+    QTest::keyClick(edit, Qt::Key_Up);
+    EXPECT_EQ(f->DAO()->RecNo(), 2);
+}
