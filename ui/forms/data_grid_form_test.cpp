@@ -5,6 +5,7 @@
 #include "core/util/exception.h"
 #include "ui/controls/search_frame.h"
 #include "ui/controls/status_bar.h"
+#include "ui/controls/ux_db_grid.h"
 #include "ui/forms/test_data_forms.h"
 #include "ui/forms/test_grid_rows.h"
 
@@ -191,6 +192,12 @@ TEST_F(DataGridFormTest, AListFormShowsTheDemoRows)
     f->show();
     EXPECT_EQ(Names().size(), 5);
     EXPECT_EQ(f->lbStatus->text(), QStringLiteral("5 registro(s) encontrado(s)"));
+    // A date with its time is shown whole, not cut short.
+    TUxDBGrid* grid = f->DataGrid();
+    const int created = grid->Model()->ColumnOfField(QStringLiteral("CLI_CREATED"));
+    ASSERT_GE(created, 0);
+    for (const QString& text : GridColumnTexts(grid, QStringLiteral("CLI_CREATED")))
+        EXPECT_LE(grid->fontMetrics().horizontalAdvance(text) + 6, grid->columnWidth(created)) << text.toStdString();
     ui::testing::SaveScreenshot(f, QStringLiteral("data_grid_form"));
 }
 
