@@ -15,6 +15,7 @@
 #include "nfe/xml/nfe_writer.h"
 
 #include <QFileInfo>
+#include <QStringMatcher>
 
 #include <algorithm>
 #include <unordered_map>
@@ -33,6 +34,8 @@ const QString kInstallmentMarker = QStringLiteral("#TRCOL3#");
 // a box inside a tab (or inside a product).
 const QString kTabTitle = QStringLiteral("#TITULO#");
 const QString kBoxTitle = QStringLiteral("#QUADRO#");
+// The marks the label index finds, by their order when it is built.
+constexpr int kProductMark = 2;
 
 // The forms of one label (or of one section title), upper-cased as the
 // flattened page holds them.
@@ -196,20 +199,34 @@ public:
 
     LabelIndex(QStringView page, QStringView sep, std::initializer_list<QStringView> marks) : fPage(page), fSep(sep)
     {
-        for (const QStringView mark : marks) {
-            std::vector<quint32>& places = fMarks.emplace_back();
-            fMarkLength.push_back(mark.size());
-            for (qsizetype at = page.indexOf(mark); at >= 0; at = page.indexOf(mark, at + 1))
-                places.push_back(quint32(at));
-        }
-        // Every place the separator stands, overlapping ones too.
+        // Every place the separator stands, overlapping ones too, and every
+        // place of each mark, in one walk over the page: separators stand
+        // a dozen characters apart, closer than a search could pay for its
+        // setup.
         std::vector<quint32> seps;
         seps.reserve(size_t(page.size() / 8 + 16));
         page_text::AdviseLargePages(seps.data(), qsizetype(seps.capacity() * sizeof(quint32)));
-        const QChar first = sep.front();
-        for (qsizetype at = page.indexOf(first); at >= 0; at = page.indexOf(first, at + 1))
-            if (page.mid(at).startsWith(sep))
+        std::vector<char16_t> markFirst;
+        for (const QStringView mark : marks) {
+            fMarks.emplace_back();
+            fMarkLength.push_back(mark.size());
+            markFirst.push_back(mark.isEmpty() ? char16_t(0) : mark.front().unicode());
+        }
+        const char16_t first = sep.front().unicode();
+        const char16_t* p = page.utf16();
+        const qsizetype n = page.size();
+        const bool oneMarkStart = !markFirst.empty()
+            && std::all_of(markFirst.begin(), markFirst.end(), [&](char16_t c) { return c == markFirst[0]; });
+        for (qsizetype at = 0; at < n; ++at) {
+            const char16_t c = p[at];
+            if (c == first && (sep.size() == 1 || page.mid(at).startsWith(sep)))
                 seps.push_back(quint32(at));
+            if (oneMarkStart && c != markFirst[0])
+                continue;
+            for (size_t m = 0; m < markFirst.size(); ++m)
+                if (c == markFirst[m] && !marks.begin()[m].isEmpty() && page.mid(at).startsWith(marks.begin()[m]))
+                    fMarks[m].push_back(quint32(at));
+        }
         // The text after each separator runs to the first separator that
         // starts at or after its end; each such text gets its group (one
         // per distinct text), and the groups their places in page order.
@@ -264,6 +281,17 @@ public:
     }
 
     // The first place at or after from where the mark (one of those given
+    // when built) starts before end, or -1.
+    qsizetype NextMarkBefore(int mark, qsizetype from, qsizetype end) const
+    {
+        const std::vector<quint32>& places = fMarks[size_t(mark)];
+        const auto at = std::lower_bound(places.begin(), places.end(), from);
+        if (at == places.end() || qsizetype(*at) >= end)
+            return -1;
+        return qsizetype(*at);
+    }
+
+    // The first place at or after from where the mark (one of those given
     // when built) stands whole before end, or -1.
     qsizetype NextMark(int mark, qsizetype from, qsizetype end) const
     {
@@ -280,8 +308,11 @@ public:
     // each label keeps where its last answer was, and goes on from there.
     std::pair<const quint32*, const quint32*> PlacesFrom(const QString& label, qsizetype from) const
     {
+        // The label kept with its answer shares the asked label's memory,
+        // which therefore cannot be freed or changed in place while it is
+        // kept: the same memory is the same label.
         auto it = fAsked.find(label.constData());
-        if (it == fAsked.end() || it->second.label != label) {
+        if (it == fAsked.end() || it->second.label.size() != label.size()) {
             const auto [b, e] = Places(label);
             it = fAsked.insert_or_assign(label.constData(), Asked{label, b, e, b}).first;
         }
@@ -619,19 +650,7 @@ THTMLToXMLConverter::Span THTMLToXMLConverter::Section(const QStringList& titles
     for (const QString& title : titles) {
         const qsizetype shownLength = title.size() + 2 * sep.size();
         for (const QString* mark : {&kTabTitle, &kBoxTitle}) {
-            qsizetype at = -1;
-            if (fIndex && fIndex->Indexable(title)) {
-                // The title's places in the span, the first with the mark
-                // just before it.
-                auto [place, end] = fIndex->PlacesFrom(title, within.from + mark->size());
-                for (; place != end && qsizetype(*place) + shownLength <= within.to; ++place)
-                    if (page.mid(qsizetype(*place) - mark->size(), mark->size()) == *mark) {
-                        at = qsizetype(*place) - mark->size();
-                        break;
-                    }
-            } else {
-                at = page.indexOf(*mark + sep + title + sep, within.from);
-            }
+            const qsizetype at = MarkedTitle(*mark, title, within.from, within.to);
             if (at < 0)
                 continue;
             Span s;
@@ -653,6 +672,23 @@ THTMLToXMLConverter::Span THTMLToXMLConverter::Section(const QStringList& titles
     return {};
 }
 
+qsizetype THTMLToXMLConverter::MarkedTitle(const QString& mark, const QString& title, qsizetype from,
+                                           qsizetype to) const
+{
+    const QStringView page = QStringView(FlatHTML()).first(to);
+    const QString& sep = FieldSep();
+    if (!fIndex || !fIndex->Indexable(title))
+        return page.indexOf(mark + sep + title + sep, from);
+    // The title's places in the span, the first with the mark just before
+    // it.
+    const qsizetype shownLength = title.size() + 2 * sep.size();
+    auto [place, end] = fIndex->PlacesFrom(title, from + mark.size());
+    for (; place != end && qsizetype(*place) + shownLength <= to; ++place)
+        if (page.mid(qsizetype(*place) - mark.size(), mark.size()) == mark)
+            return qsizetype(*place) - mark.size();
+    return -1;
+}
+
 THTMLToXMLConverter::Fields THTMLToXMLConverter::FieldsOf(const Span& span) const
 {
     return Fields(*this, span);
@@ -670,7 +706,7 @@ void THTMLToXMLConverter::Convert()
 {
     fIndex.reset();
     if (fIndexLabels && !FieldSep().isEmpty() && LabelIndex::Fits(FlatHTML()))
-        fIndex = std::make_unique<LabelIndex>(FlatHTML(), FieldSep(), std::initializer_list<QStringView>{kTabTitle, kBoxTitle});
+        fIndex = std::make_unique<LabelIndex>(FlatHTML(), FieldSep(), std::initializer_list<QStringView>{kTabTitle, kBoxTitle, kProductMarker});
     fNFe = std::make_unique<TNFe>();
     fKey.clear();
     fLayoutShown.clear();
@@ -694,8 +730,18 @@ void THTMLToXMLConverter::Convert()
 
     // A page cut short leaves a section open: the browser's own copy of a
     // page always closes what it opens (and writes its tags in small letters).
-    const QString& html = HTML();
-    if (html.count(QLatin1String("<fieldset")) != html.count(QLatin1String("</fieldset")))
+    // Both counted in one pass over the page.
+    static const QStringMatcher fieldset(QStringLiteral("fieldset"));
+    const QStringView html(HTML());
+    qsizetype opened = 0;
+    qsizetype closed = 0;
+    for (qsizetype at = fieldset.indexIn(html, 0); at >= 0; at = fieldset.indexIn(html, at + 8)) {
+        if (at >= 1 && html[at - 1] == QLatin1Char('<'))
+            ++opened;
+        else if (at >= 2 && html[at - 1] == QLatin1Char('/') && html[at - 2] == QLatin1Char('<'))
+            ++closed;
+    }
+    if (opened != closed)
         fMissing << QStringLiteral("o fim da página");
 }
 
@@ -885,15 +931,20 @@ void THTMLToXMLConverter::ReadItems()
     // A page without tabs: the products end where the totals begin, so the
     // last product does not reach into the totals or the billing.
     for (const QString* mark : {&kTabTitle, &kBoxTitle}) {
-        const QString totals = *mark + FieldSep() + L({"Totais"}).first() + FieldSep();
-        const qsizetype at = page.first(section.to).indexOf(totals, section.from);
+        const qsizetype at = MarkedTitle(*mark, L({"Totais"}).first(), section.from, section.to);
         if (at >= 0)
             section.to = at;
     }
     std::vector<qsizetype> starts;
-    for (qsizetype at = page.indexOf(kProductMarker, section.from); at >= 0 && at < section.to;
-         at = page.indexOf(kProductMarker, at + 1))
-        starts.push_back(at + kProductMarker.size());
+    if (fIndex) {
+        for (qsizetype at = fIndex->NextMarkBefore(kProductMark, section.from, section.to); at >= 0;
+             at = fIndex->NextMarkBefore(kProductMark, at + 1, section.to))
+            starts.push_back(at + kProductMarker.size());
+    } else {
+        for (qsizetype at = page.indexOf(kProductMarker, section.from); at >= 0 && at < section.to;
+             at = page.indexOf(kProductMarker, at + 1))
+            starts.push_back(at + kProductMarker.size());
+    }
     fProductRows = int(starts.size());
     if (starts.empty())
         fMissing << QStringLiteral("produtos");
