@@ -18,7 +18,6 @@
 #include <QStringMatcher>
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 namespace lorvane::nfe {
@@ -236,6 +235,7 @@ public:
         std::vector<quint32> counts;
         rehash(1024);
         size_t next = 0;
+        size_t kept = 0;
         for (size_t i = 0; i < seps.size(); ++i) {
             const qsizetype from = qsizetype(seps[i]) + sep.size();
             if (next <= i)
@@ -245,6 +245,11 @@ public:
             if (next == seps.size())
                 break;
             const QStringView text = page.mid(from, qsizetype(seps[next]) - from);
+            if (!Kept(text)) {
+                groupOf.push_back(kNone);
+                continue;
+            }
+            ++kept;
             const quint32 hash = hashOf(text);
             quint32 group = find(hash, text);
             if (group == kNone) {
@@ -262,9 +267,10 @@ public:
             fStart[g + 1] = fStart[g] + counts[g];
         fPlaces.reserve(groupOf.size());
         page_text::AdviseLargePages(fPlaces.data(), qsizetype(fPlaces.capacity() * sizeof(quint32)));
-        fPlaces.resize(groupOf.size());
+        fPlaces.resize(kept);
         for (size_t i = 0; i < groupOf.size(); ++i)
-            fPlaces[fStart[groupOf[i]]++] = seps[i];
+            if (groupOf[i] != kNone)
+                fPlaces[fStart[groupOf[i]]++] = seps[i];
         // Each start moved to its group's end while filling; move it back.
         for (size_t g = counts.size(); g > 0; --g)
             fStart[g] = fStart[g - 1];
@@ -277,7 +283,7 @@ public:
             for (const QChar d : fSep)
                 if (c == d)
                     return false;
-        return !label.isEmpty();
+        return Kept(label);
     }
 
     // The first place at or after from where the mark (one of those given
@@ -311,12 +317,7 @@ public:
         // The label kept with its answer shares the asked label's memory,
         // which therefore cannot be freed or changed in place while it is
         // kept: the same memory is the same label.
-        auto it = fAsked.find(label.constData());
-        if (it == fAsked.end() || it->second.label.size() != label.size()) {
-            const auto [b, e] = Places(label);
-            it = fAsked.insert_or_assign(label.constData(), Asked{label, b, e, b}).first;
-        }
-        Asked& a = it->second;
+        Asked& a = asked(label);
         const quint32* at = a.cursor;
         if (at == a.begin || (at != a.begin && qsizetype(at[-1]) >= from)) {
             at = std::lower_bound(a.begin, a.end, from);
@@ -343,6 +344,12 @@ public:
 
 private:
     static constexpr quint32 kNone = 0xFFFFFFFF;
+
+    // Most values of a page begin with a digit (numbers, dates, codes with
+    // their meaning) and no label or title does: leaving them out keeps the
+    // table small. A text asked for that begins with a digit is searched
+    // in the page instead.
+    static bool Kept(QStringView text) { return !text.isEmpty() && !core::IsAsciiDigit(text.front()); }
 
     struct Slot {
         quint32 hash = 0;
@@ -401,14 +408,50 @@ private:
 
     struct Asked {
         QString label;
-        const quint32* begin;
-        const quint32* end;
-        const quint32* cursor;
+        const quint32* begin = nullptr;
+        const quint32* end = nullptr;
+        const quint32* cursor = nullptr;
     };
+
+    // The label's entry, by the address of its text: a converter asks for
+    // a few hundred labels, each many times.
+    Asked& asked(const QString& label) const
+    {
+        const auto key = quintptr(label.constData());
+        if ((fAskedCount + 1) * 2 > fAsked.size()) {
+            std::vector<Asked> old = std::move(fAsked);
+            fAsked.assign(std::max<size_t>(256, old.size() * 2), Asked{});
+            for (Asked& o : old)
+                if (!o.label.isNull())
+                    *freeSlot(quintptr(o.label.constData())) = std::move(o);
+        }
+        const size_t mask = fAsked.size() - 1;
+        for (size_t s = slotOf(key) & mask;; s = (s + 1) & mask) {
+            Asked& a = fAsked[s];
+            if (a.label.isNull()) {
+                const auto [b, e] = Places(label);
+                a = Asked{label, b, e, b};
+                ++fAskedCount;
+                return a;
+            }
+            if (quintptr(a.label.constData()) == key && a.label.size() == label.size())
+                return a;
+        }
+    }
+    static size_t slotOf(quintptr key) { return size_t((quint64(key) >> 1) * 0x9E3779B97F4A7C15ull >> 40); }
+    Asked* freeSlot(quintptr key) const
+    {
+        const size_t mask = fAsked.size() - 1;
+        size_t s = slotOf(key) & mask;
+        while (!fAsked[s].label.isNull())
+            s = (s + 1) & mask;
+        return &fAsked[s];
+    }
 
     QStringView fPage;
     QStringView fSep;
-    mutable std::unordered_map<const QChar*, Asked> fAsked;
+    mutable std::vector<Asked> fAsked;
+    mutable size_t fAskedCount = 0;
     std::vector<Slot> fSlots;
     size_t fMask = 0;
     std::vector<Group> fGroups;
