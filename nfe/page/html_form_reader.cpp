@@ -4,7 +4,6 @@
 
 #include "core/util/exception.h"
 #include "core/util/format_settings.h"
-#include "core/util/number_text.h"
 #include "core/util/string_routines.h"
 #include "core/util/text.h"
 
@@ -1355,12 +1354,29 @@ double THTMLFormReader::GetFloat(const QString& ALabel)
 
 double THTMLFormReader::AsFloat(const QString& text)
 {
-    return core::NumberTextToFloat(text, portalSettings());
+    return FloatOf(text);
 }
 
 int THTMLFormReader::AsInteger(const QString& text)
 {
-    const double v = AsFloat(text);
+    return IntegerOf(text);
+}
+
+// As the machine's number text is read (thousands separators left out,
+// then the number), the separators left out into a buffer on the stack.
+double THTMLFormReader::FloatOf(QStringView text)
+{
+    const FormatSettings& fs = portalSettings();
+    QVarLengthArray<QChar, 64> digits;
+    for (const QChar c : text)
+        if (fs.thousandSeparator.isNull() || c != fs.thousandSeparator)
+            digits.append(c);
+    return core::StrToFloatDef(QStringView(digits.constData(), digits.size()), 0.0, fs);
+}
+
+int THTMLFormReader::IntegerOf(QStringView text)
+{
+    const double v = FloatOf(text);
     // A number beyond the Integer range is no integer.
     if (!(v > -2147483649.0 && v < 2147483648.0))
         return 0;

@@ -16,6 +16,7 @@
 
 #include <QFileInfo>
 #include <QStringMatcher>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <vector>
@@ -481,7 +482,9 @@ public:
         return false;
     }
 
-    QString Text(const QStringList& labels, int maxLength = 0)
+    // The value, trimmed and, with maxLength above 0, cut to that length;
+    // it stands in the page's text.
+    QStringView View(const QStringList& labels, int maxLength = 0)
     {
         for (const QString& label : labels) {
             const qsizetype at = locate(label);
@@ -494,25 +497,31 @@ public:
                 end = fSpan.to;
             // The separator ending the label is also the one before the
             // value, so the value's own separator is left for the next label.
-            const QString value = core::Trim(fText.mid(from, end - from));
+            qsizetype b = from;
+            while (b < end && fText[b].unicode() <= 0x20)
+                ++b;
+            while (end > b && fText[end - 1].unicode() <= 0x20)
+                --end;
+            const QStringView value = fText.mid(b, end - b);
             return maxLength > 0 ? value.left(maxLength) : value;
         }
         return {};
     }
+    QString Text(const QStringList& labels, int maxLength = 0) { return View(labels, maxLength).toString(); }
     QString Digits(const QStringList& labels) { return core::OnlyDigits(Text(labels)); }
-    int Integer(const QStringList& labels, int maxLength = 0)
-    {
-        return THTMLFormReader::AsInteger(Text(labels, maxLength));
-    }
+    int Integer(const QStringList& labels, int maxLength = 0) { return integerOf(View(labels, maxLength)); }
     TDateTime Date(const QStringList& labels) { return THTMLToXMLConverter::PageDate(Text(labels)); }
-    double Floating(const QStringList& labels) { return THTMLFormReader::AsFloat(Text(labels)); }
+    double Floating(const QStringList& labels) { return floatOf(View(labels)); }
     Currency Money(const QStringList& labels) { return Currency::fromDouble(Floating(labels)); }
 
     // The portal shows a code with its meaning ("9 - Outros"); the code is
     // the shown text cut to the code's length, without the blank that a
     // shorter code leaves behind.
-    QString CodeText(const QStringList& labels, int maxLength) { return core::Trim(Text(labels, maxLength)); }
-    int CodeInteger(const QStringList& labels, int maxLength) { return THTMLFormReader::AsInteger(CodeText(labels, maxLength)); }
+    QString CodeText(const QStringList& labels, int maxLength) { return core::Trim(View(labels, maxLength)); }
+    int CodeInteger(const QStringList& labels, int maxLength)
+    {
+        return THTMLFormReader::AsInteger(CodeText(labels, maxLength));
+    }
     template <class E>
     E Code(E (*toValue)(bool&, const QString&), const QStringList& labels, int maxLength)
     {
@@ -534,6 +543,9 @@ public:
     }
 
 private:
+    static double floatOf(QStringView value) { return THTMLFormReader::FloatOf(value); }
+    static int integerOf(QStringView value) { return THTMLFormReader::IntegerOf(value); }
+
     // Built in one buffer kept for the whole section: a product asks for
     // some sixty labels.
     const QString& key(const QString& label) const
@@ -594,7 +606,7 @@ private:
     const QString& fSep;
     Span fSpan;
     const LabelIndex* fIndex;
-    std::vector<qsizetype> fUsed;
+    QVarLengthArray<qsizetype, 64> fUsed;
     mutable QString fKey;
 };
 
