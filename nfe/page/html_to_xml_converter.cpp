@@ -518,22 +518,20 @@ public:
     // the shown text cut to the code's length, without the blank that a
     // shorter code leaves behind.
     QString CodeText(const QStringList& labels, int maxLength) { return core::Trim(View(labels, maxLength)); }
-    int CodeInteger(const QStringList& labels, int maxLength)
-    {
-        return THTMLFormReader::AsInteger(CodeText(labels, maxLength));
-    }
+    // Blanks the cut leaves at the end are no part of a number.
+    int CodeInteger(const QStringList& labels, int maxLength) { return integerOf(View(labels, maxLength)); }
     template <class E>
     E Code(E (*toValue)(bool&, const QString&), const QStringList& labels, int maxLength)
     {
         bool ok = false;
-        return toValue(ok, CodeText(labels, maxLength));
+        return toValue(ok, codeInPlace(labels, maxLength));
     }
     // As Code, but a label the page does not show (or shows empty) leaves the
     // value as it was.
     template <class E>
     void CodeIfShown(E& target, E (*toValue)(bool&, const QString&), const QStringList& labels, int maxLength)
     {
-        const QString code = CodeText(labels, maxLength);
+        const QString code = codeInPlace(labels, maxLength);
         if (code.isEmpty())
             return;
         bool ok = false;
@@ -543,6 +541,16 @@ public:
     }
 
 private:
+    // CodeText without a copy: the text stands in the page, which outlives
+    // the look-up in a code table it is made for, and must not be kept.
+    QString codeInPlace(const QStringList& labels, int maxLength)
+    {
+        QStringView code = View(labels, maxLength);
+        while (!code.isEmpty() && code.back().unicode() <= 0x20)
+            code.chop(1);
+        return QString::fromRawData(code.constData(), code.size());
+    }
+
     static double floatOf(QStringView value) { return THTMLFormReader::FloatOf(value); }
     static int integerOf(QStringView value) { return THTMLFormReader::IntegerOf(value); }
 
