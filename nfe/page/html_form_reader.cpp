@@ -916,7 +916,8 @@ public:
             const Slot& slot = fSlots[s];
             if (!slot.used)
                 return nullptr;
-            if (slot.hash == hash && QStringView(slot.tag) == tag)
+            if (slot.hash == hash && slot.tag.size() == tag.size()
+                && std::equal(tag.begin(), tag.end(), slot.tag.constBegin()))
                 return &slot.text;
         }
     }

@@ -1022,7 +1022,8 @@ void THTMLToXMLConverter::ReadItems()
 
 void THTMLToXMLConverter::ReadItem(const Span& block)
 {
-    const QString text = FlatText().mid(block.from, block.to - block.from);
+    // The block read in place: it is not kept beyond this item.
+    const QString text = QString::fromRawData(FlatText().constData() + block.from, block.to - block.from);
     int pos = 1;
     const int number = core::ReadInteger(text, pos);
     if (number < 1)
