@@ -11,6 +11,7 @@
 
 #include "nfe/model/nfe_document.h"
 #include "nfe/page/html_to_xml_converter.h"
+#include "nfe/xml/nfe_writer.h"
 #include "testsupport/product_pages.h"
 
 #include <benchmark/benchmark.h>
@@ -94,6 +95,25 @@ void convertWriteAndSave(benchmark::State& state, const QString& page)
     setCounters(state, page, bench_allocations::Count() - before);
 }
 
+// The document written as the saving would write it, without the file: the
+// difference to convertWriteAndSave is the file's cost.
+void convertAndWrite(benchmark::State& state, const QString& page)
+{
+    const long long before = bench_allocations::Count();
+    for (auto _ : state) {
+        THTMLToXMLConverter c;
+        c.SetHTML(page);
+        c.Convert();
+        lorvane::nfe::TNFe& nfe = *c.NFe();
+        if (nfe.Ide.cNF == 0)
+            nfe.Ide.cNF = -2;
+        lorvane::nfe::TNFeW writer(nfe);
+        writer.GerarXml();
+        benchmark::DoNotOptimize(writer.Gerador().ArquivoFormatoXML().size());
+    }
+    setCounters(state, page, bench_allocations::Count() - before);
+}
+
 // The sample page's products weigh about 5 kB each.
 int productsForMegabytes(int megabytes)
 {
@@ -111,6 +131,11 @@ void BM_ConvertWriteAndSave(benchmark::State& state)
 {
     convertWriteAndSave(state, buildPage(int(state.range(0))));
     state.SetComplexityN(state.range(0));
+}
+
+void BM_ConvertAndWrite(benchmark::State& state)
+{
+    convertAndWrite(state, buildPage(int(state.range(0))));
 }
 
 void BM_ConvertMegabytes(benchmark::State& state)
@@ -150,6 +175,7 @@ BENCHMARK(BM_ConvertWriteAndSave)
     ->Arg(990)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+BENCHMARK(BM_ConvertAndWrite)->Arg(990)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertMegabytes)->Arg(5)->Arg(10)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_ConvertWriteAndSaveMegabytes)
     ->Arg(5)
