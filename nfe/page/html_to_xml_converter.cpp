@@ -313,12 +313,16 @@ public:
     // the first at or after `from` on. The converter reads the page from its
     // start to its end, asking for the same labels product after product:
     // each label keeps where its last answer was, and goes on from there.
-    std::pair<const quint32*, const quint32*> PlacesFrom(const QString& label, qsizetype from) const
+    // False when the label cannot be found through the index (see
+    // Indexable, decided once per label): it is then searched in the text.
+    bool PlacesFrom(const QString& label, qsizetype from, const quint32*& first, const quint32*& last) const
     {
         // The label kept with its answer shares the asked label's memory,
         // which therefore cannot be freed or changed in place while it is
         // kept: the same memory is the same label.
         Asked& a = asked(label);
+        if (!a.indexable)
+            return false;
         const quint32* at = a.cursor;
         if (at == a.begin || (at != a.begin && qsizetype(at[-1]) >= from)) {
             at = std::lower_bound(a.begin, a.end, from);
@@ -331,7 +335,9 @@ public:
                 }
         }
         a.cursor = at;
-        return {at, a.end};
+        first = at;
+        last = a.end;
+        return true;
     }
 
     // The places (ascending) where separator, label, separator stand.
@@ -412,6 +418,7 @@ private:
         const quint32* begin = nullptr;
         const quint32* end = nullptr;
         const quint32* cursor = nullptr;
+        bool indexable = false;
     };
 
     // The label's entry, by the address of its text: a converter asks for
@@ -430,8 +437,9 @@ private:
         for (size_t s = slotOf(key) & mask;; s = (s + 1) & mask) {
             Asked& a = fAsked[s];
             if (a.label.isNull()) {
-                const auto [b, e] = Places(label);
-                a = Asked{label, b, e, b};
+                const bool indexable = Indexable(label);
+                const auto [b, e] = indexable ? Places(label) : std::pair<const quint32*, const quint32*>{};
+                a = Asked{label, b, e, b, indexable};
                 ++fAskedCount;
                 return a;
             }
@@ -586,9 +594,10 @@ private:
     {
         if (!fSpan.Found())
             return -1;
-        if (fIndex && fIndex->Indexable(label)) {
+        const quint32* at = nullptr;
+        const quint32* end = nullptr;
+        if (fIndex && fIndex->PlacesFrom(label, fSpan.from, at, end)) {
             const qsizetype length = label.size() + 2 * fSep.size();
-            auto [at, end] = fIndex->PlacesFrom(label, fSpan.from);
             for (; at != end && qsizetype(*at) + length <= fSpan.to; ++at)
                 if (!used(*at))
                     return *at;
@@ -740,12 +749,13 @@ qsizetype THTMLToXMLConverter::MarkedTitle(const QString& mark, const QString& t
 {
     const QStringView page = QStringView(FlatHTML()).first(to);
     const QString& sep = FieldSep();
-    if (!fIndex || !fIndex->Indexable(title))
+    const quint32* place = nullptr;
+    const quint32* end = nullptr;
+    if (!fIndex || !fIndex->PlacesFrom(title, from + mark.size(), place, end))
         return page.indexOf(mark + sep + title + sep, from);
     // The title's places in the span, the first with the mark just before
     // it.
     const qsizetype shownLength = title.size() + 2 * sep.size();
-    auto [place, end] = fIndex->PlacesFrom(title, from + mark.size());
     for (; place != end && qsizetype(*place) + shownLength <= to; ++place)
         if (page.mid(qsizetype(*place) - mark.size(), mark.size()) == mark)
             return qsizetype(*place) - mark.size();
