@@ -63,7 +63,10 @@ void setCounters(benchmark::State& state, const QString& page, long long allocat
     state.counters["allocs_per_page"] = state.iterations() > 0 ? double(allocations) / double(state.iterations()) : 0;
 }
 
-void convert(benchmark::State& state, const QString& page)
+// With write, the document is also written as the saving would write it,
+// without the file: the difference to convertWriteAndSave is the file's
+// cost.
+void convert(benchmark::State& state, const QString& page, bool write = false)
 {
     const long long before = bench_allocations::Count();
     for (auto _ : state) {
@@ -71,6 +74,14 @@ void convert(benchmark::State& state, const QString& page)
         c.SetHTML(page);
         c.Convert();
         benchmark::DoNotOptimize(c.NFe()->Det.Count());
+        if (write) {
+            lorvane::nfe::TNFe& nfe = *c.NFe();
+            if (nfe.Ide.cNF == 0)
+                nfe.Ide.cNF = -2;
+            lorvane::nfe::TNFeW writer(nfe);
+            writer.GerarXml();
+            benchmark::DoNotOptimize(writer.Gerador().ArquivoFormatoXML().size());
+        }
     }
     setCounters(state, page, bench_allocations::Count() - before);
 }
@@ -91,25 +102,6 @@ void convertWriteAndSave(benchmark::State& state, const QString& page)
             return;
         }
         benchmark::DoNotOptimize(c.NFe()->Det.Count());
-    }
-    setCounters(state, page, bench_allocations::Count() - before);
-}
-
-// The document written as the saving would write it, without the file: the
-// difference to convertWriteAndSave is the file's cost.
-void convertAndWrite(benchmark::State& state, const QString& page)
-{
-    const long long before = bench_allocations::Count();
-    for (auto _ : state) {
-        THTMLToXMLConverter c;
-        c.SetHTML(page);
-        c.Convert();
-        lorvane::nfe::TNFe& nfe = *c.NFe();
-        if (nfe.Ide.cNF == 0)
-            nfe.Ide.cNF = -2;
-        lorvane::nfe::TNFeW writer(nfe);
-        writer.GerarXml();
-        benchmark::DoNotOptimize(writer.Gerador().ArquivoFormatoXML().size());
     }
     setCounters(state, page, bench_allocations::Count() - before);
 }
@@ -135,7 +127,7 @@ void BM_ConvertWriteAndSave(benchmark::State& state)
 
 void BM_ConvertAndWrite(benchmark::State& state)
 {
-    convertAndWrite(state, buildPage(int(state.range(0))));
+    convert(state, buildPage(int(state.range(0))), true);
 }
 
 void BM_ConvertMegabytes(benchmark::State& state)
