@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace lorvane::core {
 
@@ -40,29 +41,23 @@ QString doubleText(double AValue)
     return QString::fromLatin1(buf, int(r.ptr - buf));
 }
 
-double textDouble(const QJsonValue& AValue)
+// A number kept as text, read whole (a trailing character is damage).
+template <typename T>
+T textNumber(const QJsonValue& AValue)
 {
     const QByteArray t = AValue.toString().toLatin1();
-    if (t == "nan")
-        return std::numeric_limits<double>::quiet_NaN();
-    if (t == "inf")
-        return std::numeric_limits<double>::infinity();
-    if (t == "-inf")
-        return -std::numeric_limits<double>::infinity();
-    double d = 0;
-    const auto r = std::from_chars(t.constData(), t.constData() + t.size(), d);
-    if (!AValue.isString() || t.isEmpty() || r.ec != std::errc() || r.ptr != t.constData() + t.size())
-        bad(QStringLiteral("a number is damaged"));
-    return d;
-}
-
-qint64 textInt64(const QJsonValue& AValue)
-{
-    const QByteArray t = AValue.toString().toLatin1();
-    qint64 v = 0;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (t == "nan")
+            return std::numeric_limits<T>::quiet_NaN();
+        if (t == "inf")
+            return std::numeric_limits<T>::infinity();
+        if (t == "-inf")
+            return -std::numeric_limits<T>::infinity();
+    }
+    T v = 0;
     const auto r = std::from_chars(t.constData(), t.constData() + t.size(), v);
     if (!AValue.isString() || t.isEmpty() || r.ec != std::errc() || r.ptr != t.constData() + t.size())
-        bad(QStringLiteral("an integer is damaged"));
+        bad(QStringLiteral("a number is damaged"));
     return v;
 }
 
@@ -112,13 +107,13 @@ Variant readValue(const QJsonValue& AValue)
         return Variant(int32_t(d));
     }
     if (tag == QLatin1String("l"))
-        return Variant(int64_t(textInt64(p)));
+        return Variant(textNumber<int64_t>(p));
     if (tag == QLatin1String("d"))
-        return Variant(textDouble(p));
+        return Variant(textNumber<double>(p));
     if (tag == QLatin1String("c"))
-        return Variant(Currency::fromRaw(textInt64(p)));
+        return Variant(Currency::fromRaw(textNumber<int64_t>(p)));
     if (tag == QLatin1String("t"))
-        return Variant::fromDateTime(textDouble(p));
+        return Variant::fromDateTime(textNumber<double>(p));
     if (tag == QLatin1String("s") && p.isString())
         return Variant(p.toString());
     if (tag == QLatin1String("x") && p.isString()) {
