@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -131,6 +132,54 @@ bool readLooseNumber(const QString& content, double& value)
     return true;
 }
 
+// readLooseNumber for a text short enough to be normalised on the stack:
+// the same characters, the same rules, no heap.
+constexpr qsizetype kShortNumber = 62;
+
+bool readShortNumber(QStringView s, double& value)
+{
+    qsizetype lastSeparator = -1;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (s[i] == u'.' || s[i] == u',')
+            lastSeparator = i;
+    char buffer[kShortNumber + 2];
+    int k = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c == u'.' || c == u',') {
+            if (i == lastSeparator)
+                buffer[k++] = '.';
+            continue;
+        }
+        if (!((c >= u'0' && c <= u'9') || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
+            return false;
+        buffer[k++] = char(c);
+    }
+    const char* first = buffer;
+    if (k > 0 && buffer[0] == '+')
+        ++first;
+    const char* last = buffer + k;
+    if (first == last)
+        return false;
+    double d = 0;
+    const auto res = std::from_chars(first, last, d, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(d))
+        return false;
+    value = d;
+    return true;
+}
+
+QStringView trimmedSpan(QStringView s)
+{
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && s[from].unicode() <= 0x20)
+        ++from;
+    while (to > from && s[to - 1].unicode() <= 0x20)
+        --to;
+    return s.mid(from, to - from);
+}
+
 double readImpliedDecimals(const QString& content, int decimals)
 {
     QString s = core::Trim(content);
@@ -212,6 +261,138 @@ QString ReadXmlFile(const QString& path)
     return DecodeXmlBytes(bytes);
 }
 
+QString FieldText(QStringView content)
+{
+    // Entities and CDATA both start with characters a plain text lacks.
+    if (!content.contains(u'&') && !content.contains(u'<'))
+        return core::Trim(content);
+    return TLeitor::DecodeXmlEntities(content.toString());
+}
+
+int32_t FieldInteger(QStringView content)
+{
+    // The sign stays; every other character that is no digit goes.
+    constexpr int64_t kLimit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
+    const bool negative = !content.isEmpty() && content[0] == u'-';
+    int64_t value = 0;
+    bool any = false;
+    for (QChar c : content) {
+        const char16_t u = c.unicode();
+        if (u < u'0' || u > u'9')
+            continue;
+        any = true;
+        value = value * 10 + (u - u'0');
+        if (value > kLimit)
+            return 0;
+    }
+    if (!any)
+        return 0;
+    if (negative)
+        return int32_t(-value);
+    return value < kLimit ? int32_t(value) : 0;
+}
+
+double FieldDecimal(QStringView content)
+{
+    const QStringView s = trimmedSpan(content);
+    double value = 0;
+    if (s.size() <= kShortNumber) {
+        if (!readShortNumber(s, value))
+            return 0;
+        return value;
+    }
+    if (!readLooseNumber(s.toString(), value))
+        return 0;
+    return value;
+}
+
+Variant FieldValue(TnfeTipoCampo Tipo, const QString& TAG, const QString& content, bool floatIsIntString)
+{
+    switch (Tipo) {
+    case tcStr:
+        return Variant(FieldText(content));
+    case tcEsp:
+        return Variant(content);
+    case tcInt:
+        return Variant(FieldInteger(content));
+    case tcInt64: {
+        // The sign stays; every other character that is no digit goes.
+        const bool negative = content.startsWith(u'-');
+        QString digits;
+        for (QChar c : content)
+            if (core::IsAsciiDigit(c))
+                digits.append(c);
+        if (negative)
+            digits.prepend(u'-');
+        int64_t n = 0;
+        if (!core::TryReadDecimalInteger<int64_t>(digits, n))
+            n = 0;
+        return Variant(n);
+    }
+    case tcDat:
+        if (content.isEmpty())
+            return Variant::fromDateTime(0);
+        return Variant::fromDateTime(encodeDate(partOf(content, 1, 4), partOf(content, 6, 2), partOf(content, 9, 2)));
+    case tcDatHor: {
+        if (content.isEmpty())
+            return Variant(0.0);
+        core::TDateTime date;
+        core::TDateTime time;
+        if (content.contains(u'/')) {
+            date = encodeDate(partOf(content, 7, 4), partOf(content, 4, 2), partOf(content, 1, 2));
+            if (content.size() >= 11 && (content[10] == u'T' || content[10] == u' '))
+                time = encodeTime(partOf(content, 12, 2), partOf(content, 15, 2), partOrZero(content, 18, 2));
+            else
+                time = encodeTime(partOf(content, 11, 2), partOf(content, 14, 2), partOrZero(content, 17, 2));
+        } else {
+            date = encodeDate(partOf(content, 1, 4), partOf(content, 6, 2), partOf(content, 9, 2));
+            time = encodeTime(partOf(content, 12, 2), partOf(content, 15, 2), partOrZero(content, 18, 2));
+        }
+        return Variant(joinDateTime(date, time));
+    }
+    case tcDe2:
+    case tcDe3:
+    case tcDe4:
+    case tcDe5:
+    case tcDe6:
+    case tcDe7:
+    case tcDe8:
+    case tcDe10: {
+        if (floatIsIntString)
+            return Variant(readImpliedDecimals(content, DecimalPlacesOf(Tipo)));
+        return Variant(FieldDecimal(content));
+    }
+    case tcHor:
+        if (content.isEmpty())
+            return Variant::fromDateTime(0);
+        return Variant::fromDateTime(encodeTime(partOf(content, 1, 2), partOf(content, 4, 2), partOf(content, 7, 2)));
+    case tcDatCFe:
+        if (content.isEmpty())
+            return Variant::fromDateTime(0);
+        return Variant::fromDateTime(encodeDate(partOf(content, 1, 4), partOf(content, 5, 2), partOf(content, 7, 2)));
+    case tcHorCFe:
+        if (content.isEmpty())
+            return Variant::fromDateTime(0);
+        return Variant::fromDateTime(encodeTime(partOf(content, 1, 2), partOf(content, 3, 2), partOf(content, 5, 2)));
+    case tcDatVcto:
+        if (content.isEmpty())
+            return Variant::fromDateTime(0);
+        return Variant::fromDateTime(encodeDate(partOf(content, 7, 4), partOf(content, 4, 2), partOf(content, 1, 2)));
+    case tcDatHorCFe:
+        if (content.isEmpty())
+            return Variant::fromDateTime(0);
+        return Variant::fromDateTime(
+            joinDateTime(encodeDate(partOf(content, 1, 4), partOf(content, 5, 2), partOf(content, 7, 2)),
+                         encodeTime(partOf(content, 9, 2), partOf(content, 11, 2), partOf(content, 13, 2))));
+    case tcBoolStr:
+    case tcStrOrig:
+    case tcNumStr:
+    default:
+        throw core::Exception(QStringLiteral("Tag <") + upperSameLength(core::Trim(TAG)) + QStringLiteral("> com conteúdo inválido. ") + content);
+    }
+}
+
+
 // ---------------------------------------------------------------------------
 
 TLeitor::TLeitor()
@@ -247,7 +428,7 @@ namespace {
 
 // The first "</close>" of the text, else the first "</close:"; -1 when
 // neither occurs. One pass: head is "</close".
-qsizetype findClosing(QStringView text, const QString& head)
+qsizetype findClosing(QStringView text, QStringView head)
 {
     qsizetype prefixed = -1;
     for (qsizetype p = text.indexOf(head); p >= 0; p = text.indexOf(head, p + 1)) {
@@ -264,7 +445,7 @@ qsizetype findClosing(QStringView text, const QString& head)
 
 // The first "<open>" of the text, else the first "<open ", else the first
 // "<open:"; -1 when none occurs. One pass: head is "<open".
-qsizetype findOpening(QStringView text, const QString& head)
+qsizetype findOpening(QStringView text, QStringView head)
 {
     qsizetype blank = -1;
     qsizetype colon = -1;
@@ -716,96 +897,7 @@ Variant TLeitor::rCampo(TnfeTipoCampo Tipo, const QString& TAG, const QString& T
             content = core::Trim(copy(fGrupo, start, end - start));
     }
 
-    switch (Tipo) {
-    case tcStr:
-        return Variant(DecodeXmlEntities(content));
-    case tcEsp:
-        return Variant(content);
-    case tcInt:
-    case tcInt64: {
-        // The sign stays; every other character that is no digit goes.
-        const bool negative = content.startsWith(u'-');
-        QString digits;
-        for (QChar c : content)
-            if (core::IsAsciiDigit(c))
-                digits.append(c);
-        if (negative)
-            digits.prepend(u'-');
-        if (Tipo == tcInt) {
-            int32_t n = 0;
-            if (!core::TryReadDecimalInteger<int32_t>(digits, n))
-                n = 0;
-            return Variant(n);
-        }
-        int64_t n = 0;
-        if (!core::TryReadDecimalInteger<int64_t>(digits, n))
-            n = 0;
-        return Variant(n);
-    }
-    case tcDat:
-        if (content.isEmpty())
-            return Variant::fromDateTime(0);
-        return Variant::fromDateTime(encodeDate(partOf(content, 1, 4), partOf(content, 6, 2), partOf(content, 9, 2)));
-    case tcDatHor: {
-        if (content.isEmpty())
-            return Variant(0.0);
-        core::TDateTime date;
-        core::TDateTime time;
-        if (content.contains(u'/')) {
-            date = encodeDate(partOf(content, 7, 4), partOf(content, 4, 2), partOf(content, 1, 2));
-            if (content.size() >= 11 && (content[10] == u'T' || content[10] == u' '))
-                time = encodeTime(partOf(content, 12, 2), partOf(content, 15, 2), partOrZero(content, 18, 2));
-            else
-                time = encodeTime(partOf(content, 11, 2), partOf(content, 14, 2), partOrZero(content, 17, 2));
-        } else {
-            date = encodeDate(partOf(content, 1, 4), partOf(content, 6, 2), partOf(content, 9, 2));
-            time = encodeTime(partOf(content, 12, 2), partOf(content, 15, 2), partOrZero(content, 18, 2));
-        }
-        return Variant(joinDateTime(date, time));
-    }
-    case tcDe2:
-    case tcDe3:
-    case tcDe4:
-    case tcDe5:
-    case tcDe6:
-    case tcDe7:
-    case tcDe8:
-    case tcDe10: {
-        if (fFloatIsIntString)
-            return Variant(readImpliedDecimals(content, DecimalPlacesOf(Tipo)));
-        double value = 0;
-        if (!readLooseNumber(content, value))
-            value = 0;
-        return Variant(value);
-    }
-    case tcHor:
-        if (content.isEmpty())
-            return Variant::fromDateTime(0);
-        return Variant::fromDateTime(encodeTime(partOf(content, 1, 2), partOf(content, 4, 2), partOf(content, 7, 2)));
-    case tcDatCFe:
-        if (content.isEmpty())
-            return Variant::fromDateTime(0);
-        return Variant::fromDateTime(encodeDate(partOf(content, 1, 4), partOf(content, 5, 2), partOf(content, 7, 2)));
-    case tcHorCFe:
-        if (content.isEmpty())
-            return Variant::fromDateTime(0);
-        return Variant::fromDateTime(encodeTime(partOf(content, 1, 2), partOf(content, 3, 2), partOf(content, 5, 2)));
-    case tcDatVcto:
-        if (content.isEmpty())
-            return Variant::fromDateTime(0);
-        return Variant::fromDateTime(encodeDate(partOf(content, 7, 4), partOf(content, 4, 2), partOf(content, 1, 2)));
-    case tcDatHorCFe:
-        if (content.isEmpty())
-            return Variant::fromDateTime(0);
-        return Variant::fromDateTime(
-            joinDateTime(encodeDate(partOf(content, 1, 4), partOf(content, 5, 2), partOf(content, 7, 2)),
-                         encodeTime(partOf(content, 9, 2), partOf(content, 11, 2), partOf(content, 13, 2))));
-    case tcBoolStr:
-    case tcStrOrig:
-    case tcNumStr:
-    default:
-        throw core::Exception(QStringLiteral("Tag <") + tag + QStringLiteral("> com conteúdo inválido. ") + content);
-    }
+    return FieldValue(Tipo, TAG, content, fFloatIsIntString);
 }
 
 QString TLeitor::rCampoCNPJCPF(const QString& TAGparada)
@@ -818,31 +910,52 @@ QString TLeitor::rCampoCNPJCPF(const QString& TAGparada)
 
 Variant TLeitor::rAtributo(const QString& Atributo, const QString& Tag)
 {
+    return AttributeIn(fGrupo, Atributo, Tag);
+}
+
+namespace {
+
+// PosFrom on a view.
+int posFrom(QStringView SubStr, QStringView S, int start)
+{
+    if (SubStr.isEmpty())
+        return 0;
+    if (start < 1)
+        start = 1;
+    if (start - 1 > S.size())
+        return 0;
+    return int(S.indexOf(SubStr, start - 1)) + 1;
+}
+
+} // namespace
+
+Variant AttributeIn(QStringView group, const QString& Atributo, const QString& Tag)
+{
     const QString attr = core::Trim(Atributo);
     if (attr.isEmpty())
         return Variant(QString());
     const QString tag = core::Trim(Tag);
 
-    const int a = PosFrom(tag, fGrupo, 1);
+    const int a = posFrom(tag, group, 1);
     QString search;
     int b;
     if (attr.endsWith(u'=')) {
         search = attr;
-        b = PosFrom(search, fGrupo, 1);
+        b = posFrom(search, group, 1);
     } else {
         search = attr + u'=';
-        b = PosFrom(search, fGrupo, 1);
+        b = posFrom(search, group, 1);
         if (b == 0) {
             search = attr + u' ';
-            b = PosFrom(search, fGrupo, 1);
+            b = posFrom(search, group, 1);
         }
     }
     if (a > 0 && b < a)
-        b = PosFrom(search, fGrupo, a);
+        b = posFrom(search, group, a);
     if (b <= 0)
         return Variant(QString());
 
-    const QString rest = core::Trim(QStringView(fGrupo).mid(b - 1 + attr.size()));
+    const QStringView rest = trimmedSpan(group.mid(b - 1 + attr.size()));
     const qsizetype dq = rest.indexOf(u'"');
     const qsizetype ap = rest.indexOf(u'\'');
     QChar quote;
@@ -856,10 +969,10 @@ Variant TLeitor::rAtributo(const QString& Atributo, const QString& Tag)
     const qsizetype q2 = rest.indexOf(quote, q1 + 1);
     if (q2 < 0)
         return Variant(QString());
-    const QString value = core::TrimLeft(QStringView(rest).mid(q1 + 1, q2 - q1 - 1));
+    const QString value = core::TrimLeft(rest.mid(q1 + 1, q2 - q1 - 1));
     if (value.isEmpty())
         return Variant(QString());
-    return Variant(DecodeXmlEntities(value));
+    return Variant(TLeitor::DecodeXmlEntities(value));
 }
 
 int TLeitor::PosLast(const QString& SubStr, const QString& S)
@@ -977,6 +1090,382 @@ QString TLeitor::DecodeXmlEntities(const QString& text)
         ++i;
     }
     return core::Trim(out);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+char16_t foldChar(char16_t u)
+{
+    if (u < 0x80)
+        return u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u;
+    return QChar(u).toUpper().unicode();
+}
+
+// A name's hash, letter case aside. Rotate-and-xor per character keeps the
+// scan of the text cheap; the final mix spreads it over the table. Equal
+// hashes are checked character by character.
+struct NameHash {
+    uint64_t h = 0;
+    void add(char16_t u) { h = ((h << 7) | (h >> 57)) ^ foldChar(u); }
+    size_t done() const
+    {
+        uint64_t x = h * 0x9E3779B97F4A7C15ull;
+        return size_t(x ^ (x >> 31));
+    }
+};
+
+size_t nameHash(bool slash, QStringView name)
+{
+    NameHash h;
+    if (slash)
+        h.add(u'/');
+    for (QChar c : name)
+        h.add(c.unicode());
+    return h.done();
+}
+
+bool plainName(QStringView name)
+{
+    for (QChar c : name)
+        if (endsName(c.unicode()))
+            return false;
+    return true;
+}
+
+// A head "<" + prefix + name built on the stack.
+struct Head {
+    QVarLengthArray<QChar, 64> chars;
+    Head(QStringView prefix, QStringView name, QStringView suffix = {})
+    {
+        chars.append(prefix.data(), prefix.size());
+        chars.append(name.data(), name.size());
+        chars.append(suffix.data(), suffix.size());
+    }
+    QStringView view() const { return QStringView(chars.data(), chars.size()); }
+};
+
+} // namespace
+
+XmlCursor::XmlCursor(const QString& text) : fText(text)
+{
+    const QChar* d = fText.constData();
+    const qsizetype n = fText.size();
+    const QStringView all(fText);
+    const qsizetype tags = std::count(fText.utf16(), fText.utf16() + n, u'<');
+    std::vector<int> tagName;
+    std::vector<int> tagPos;
+    tagName.reserve(size_t(tags));
+    tagPos.reserve(size_t(tags));
+    // Distinct names are few (a few hundred in an NF-e): the table starts
+    // small and doubles when half full.
+    size_t slots = 256;
+    fSlotHash.assign(slots, 0);
+    fSlotName.assign(slots, -1);
+    std::vector<int>& count = fStart;
+    count.clear();
+    auto intern = [&](size_t h) {
+        size_t mask = fSlotHash.size() - 1;
+        size_t s = slotOf(h, mask);
+        while (fSlotName[s] >= 0 && fSlotHash[s] != h)
+            s = (s + 1) & mask;
+        if (fSlotName[s] >= 0)
+            return fSlotName[s];
+        const int k = int(count.size());
+        count.push_back(0);
+        fSlotName[s] = k;
+        fSlotHash[s] = h;
+        if (count.size() * 2 > fSlotHash.size()) {
+            std::vector<size_t> oldHash;
+            std::vector<int> oldName;
+            oldHash.swap(fSlotHash);
+            oldName.swap(fSlotName);
+            fSlotHash.assign(oldHash.size() * 2, 0);
+            fSlotName.assign(oldHash.size() * 2, -1);
+            mask = fSlotHash.size() - 1;
+            for (size_t o = 0; o < oldHash.size(); ++o) {
+                if (oldName[o] < 0)
+                    continue;
+                size_t t = slotOf(oldHash[o], mask);
+                while (fSlotName[t] >= 0)
+                    t = (t + 1) & mask;
+                fSlotName[t] = oldName[o];
+                fSlotHash[t] = oldHash[o];
+            }
+        }
+        return k;
+    };
+    for (qsizetype i = all.indexOf(u'<'); i >= 0;) {
+        NameHash h;
+        qsizetype j = i + 1;
+        for (; j < n && !endsName(d[j].unicode()); ++j)
+            h.add(d[j].unicode());
+        const int k = intern(h.done());
+        ++count[size_t(k)];
+        tagName.push_back(k);
+        tagPos.push_back(int(i));
+        if (j >= n)
+            break;
+        i = d[j] == u'<' ? j : all.indexOf(u'<', j);
+    }
+    // Counts become starts; positions are placed in text order per name.
+    int sum = 0;
+    for (int& c : count) {
+        const int here = c;
+        c = sum;
+        sum += here;
+    }
+    count.push_back(sum);
+    fPositions.resize(size_t(sum));
+    fMemoAt.assign(count.begin(), count.end() - 1);
+    fMemoFrom.assign(fMemoAt.size(), 0);
+    for (size_t t = 0; t < tagPos.size(); ++t) {
+        const int k = tagName[t];
+        fPositions[size_t(fMemoAt[size_t(k)]++)] = tagPos[t];
+    }
+    fMemoAt.assign(count.begin(), count.end() - 1);
+    fRoot = whole();
+}
+
+XmlCursor::Span XmlCursor::Level(int index) const
+{
+    if (index < 0 || index >= kLevels)
+        listIndexError(index);
+    return fLevels[index];
+}
+
+int XmlCursor::nameOf(size_t hash) const
+{
+    const size_t mask = fSlotHash.size() - 1;
+    for (size_t s = slotOf(hash, mask);; s = (s + 1) & mask) {
+        const int k = fSlotName[s];
+        if (k < 0 || fSlotHash[s] == hash)
+            return k;
+    }
+}
+
+int XmlCursor::firstFrom(int k, qsizetype from)
+{
+    const int* positions = fPositions.data();
+    const int last = fStart[size_t(k) + 1];
+    int at;
+    if (from >= fMemoFrom[size_t(k)]) {
+        // Forward from where the last look-up of this name stopped; a long
+        // jump ahead is searched instead of walked.
+        at = fMemoAt[size_t(k)];
+        for (int steps = 0; at < last && positions[at] < from; ++at) {
+            if (++steps == 8) {
+                at = int(std::lower_bound(positions + at, positions + last, int(from)) - positions);
+                break;
+            }
+        }
+    } else {
+        at = int(std::lower_bound(positions + fStart[size_t(k)], positions + last, int(from)) - positions);
+    }
+    fMemoFrom[size_t(k)] = from;
+    fMemoAt[size_t(k)] = at;
+    return at;
+}
+
+qsizetype XmlCursor::findHead(int k, bool slash, QStringView name, qsizetype from, qsizetype limit,
+                              QStringView ends)
+{
+    if (k < 0)
+        return -1;
+    const QChar* d = fText.constData();
+    const int last = fStart[size_t(k) + 1];
+    const qsizetype nameAt = 1 + (slash ? 1 : 0);
+    qsizetype best[3] = {-1, -1, -1};
+    for (int at = firstFrom(k, from); at < last; ++at) {
+        const qsizetype p = fPositions[size_t(at)];
+        const qsizetype next = p + nameAt + name.size();
+        if (next >= limit)
+            break;
+        if (slash && d[p + 1] != u'/')
+            continue;
+        if (QStringView(d + p + nameAt, name.size()) != name)
+            continue;
+        const qsizetype e = ends.indexOf(d[next]);
+        if (e == 0)
+            return p;
+        if (e > 0 && best[e] < 0)
+            best[e] = p;
+    }
+    for (qsizetype e = 1; e < ends.size(); ++e)
+        if (best[e] >= 0)
+            return best[e];
+    return -1;
+}
+
+qsizetype XmlCursor::firstTag(QStringView name, bool closing)
+{
+    if (!plainName(name))
+        return -2;
+    const int k = nameOf(nameHash(closing, name));
+    if (k < 0)
+        return -1;
+    const QChar* d = fText.constData();
+    const int last = fStart[size_t(k) + 1];
+    const qsizetype nameAt = 1 + (closing ? 1 : 0);
+    for (int at = firstFrom(k, fGroup.begin); at < last; ++at) {
+        const qsizetype p = fPositions[size_t(at)];
+        const qsizetype gt = p + nameAt + name.size();
+        if (gt >= fGroup.end)
+            return -1;
+        if (d[gt] != u'>' || (closing && d[p + 1] != u'/'))
+            continue;
+        bool same = true;
+        for (qsizetype m = 0; same && m < name.size(); ++m)
+            same = foldChar(d[p + nameAt + m].unicode()) == foldChar(name[m].unicode());
+        if (same)
+            return p;
+    }
+    return -1;
+}
+
+void XmlCursor::setLevel(int nivel, Span s)
+{
+    if (nivel < 0 || nivel >= kLevels)
+        listIndexError(nivel);
+    fLevels[nivel] = s;
+    fGroup = s;
+}
+
+bool XmlCursor::Cut(int nivel, QStringView TagInicio, QStringView TagFim, int item)
+{
+    const QStringView open = trimmedSpan(TagInicio);
+    QStringView close = trimmedSpan(TagFim);
+    if (close.isEmpty())
+        close = open;
+    fLevels[0] = fRoot;
+    if (nivel - 1 < 0 || nivel - 1 >= kLevels)
+        listIndexError(nivel - 1);
+    const Span parent = fLevels[nivel - 1];
+    fGroup = Span{};
+    if (open.isEmpty() || close.isEmpty() || !plainName(open) || !plainName(close))
+        return cutBySearch(nivel, parent, open, close, item);
+
+    const int closing = nameOf(nameHash(true, close));
+    const int opening = nameOf(nameHash(false, open));
+    const qsizetype closeSize = close.size() + 3; // "</" + name + ">"
+    // Each further item lies past one more closing tag; an item beyond the
+    // last one does not exist.
+    qsizetype skip = parent.begin;
+    for (int i = 1; i < item; ++i) {
+        const qsizetype p = findHead(closing, true, close, skip, parent.end, u">");
+        if (p < 0)
+            return false;
+        skip = p + closeSize;
+    }
+    const qsizetype a = findHead(closing, true, close, skip, parent.end, u">:");
+    if (a < 0)
+        return false;
+    const qsizetype cutEnd = std::min<qsizetype>(parent.end, a + closeSize + 1);
+    const qsizetype from = findHead(opening, false, open, skip, cutEnd, u"> :");
+    if (from < 0)
+        return false;
+    const qsizetype b = findHead(closing, true, close, from, cutEnd, u">:");
+    if (b < 0)
+        return false;
+    qsizetype end = std::min<qsizetype>(cutEnd, b + closeSize);
+    const QChar* d = fText.constData();
+    while (end > from && d[end - 1].unicode() <= 0x20)
+        --end;
+    setLevel(nivel, {from, end});
+    return true;
+}
+
+bool XmlCursor::cutBySearch(int nivel, Span parent, QStringView open, QStringView close, int item)
+{
+    // As TLeitor searches: plain searches through the parent's text.
+    QStringView text = view(parent);
+    const Head closeHead(u"</", close);
+    const Head closeTag(u"</", close, u">");
+    qsizetype skip = 0;
+    for (int i = 1; i < item; ++i) {
+        const qsizetype p = text.indexOf(closeTag.view(), skip);
+        if (p < 0)
+            return false;
+        skip = p + closeTag.view().size();
+    }
+    text = text.mid(skip);
+    const qsizetype a = findClosing(text, closeHead.view());
+    if (a < 0)
+        return false;
+    text = text.left(a + 1 + close.size() + 3);
+    const qsizetype from = findOpening(text, Head(u"<", open).view());
+    if (from < 0)
+        return false;
+    text = text.mid(from);
+    const qsizetype b = findClosing(text, closeHead.view());
+    if (b < 0)
+        return false;
+    const QStringView result = text.left(b + close.size() + 3);
+    qsizetype size = result.size();
+    while (size > 0 && result[size - 1].unicode() <= 0x20)
+        --size;
+    const qsizetype begin = parent.begin + skip + from;
+    setLevel(nivel, {begin, begin + size});
+    return true;
+}
+
+bool XmlCursor::HasField(QStringView TAG)
+{
+    const QStringView tag = trimmedSpan(TAG);
+    const qsizetype c = firstTag(tag, true);
+    if (c == -2) {
+        TLeitor search;
+        search.SetGrupo(view(fGroup).toString());
+        return search.HasField(tag.toString());
+    }
+    return c >= 0;
+}
+
+bool XmlCursor::Field(QStringView TAG, QStringView& content, QStringView TAGparada)
+{
+    content = QStringView();
+    const QStringView tag = trimmedSpan(TAG);
+    const QStringView stop = trimmedSpan(TAGparada);
+    const qsizetype c = firstTag(tag, true);
+    if (c == -2 || (!stop.isEmpty() && !plainName(stop)))
+        return fieldBySearch(tag, content, stop);
+    if (c < 0)
+        return false;
+    const qsizetype o = firstTag(tag, false);
+    const qsizetype g = fGroup.begin;
+    // 1-based positions in the group, 0 for none, as the search reads them.
+    const qsizetype from = o >= 0 ? o - g + 1 : 0;
+    qsizetype b;
+    if (!stop.isEmpty()) {
+        const qsizetype s = firstTag(stop, false);
+        b = s >= 0 ? s - g + 1 : from;
+    } else {
+        b = c - g + 1;
+    }
+    if (b < from)
+        return true;
+    qsizetype start;
+    if (o >= 0)
+        start = o + tag.size() + 2;
+    else if (b > 0)
+        start = g + view(fGroup).lastIndexOf(u'>', b - 1) + 1;
+    else
+        start = g;
+    if (c > start)
+        content = trimmedSpan(QStringView(fText).mid(start, c - start));
+    return true;
+}
+
+bool XmlCursor::fieldBySearch(QStringView TAG, QStringView& content, QStringView TAGparada)
+{
+    TLeitor search;
+    search.SetGrupo(view(fGroup).toString());
+    const QString tag = TAG.toString();
+    const bool found = search.HasField(tag);
+    fScratch = search.rCampo(tcEsp, tag, TAGparada.toString()).toString();
+    content = fScratch;
+    return found;
 }
 
 } // namespace lorvane::nfe
