@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QIODevice>
 #include <QStringDecoder>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -304,6 +303,32 @@ double FieldDecimal(QStringView content)
     if (!readLooseNumber(s.toString(), value))
         return 0;
     return value;
+}
+
+core::Currency FieldCurrency(QStringView content)
+{
+    // A plain decimal of at most 15 digits prints back from its double as
+    // written, so it is taken to four places straight from the text.
+    const QStringView s = trimmedSpan(content);
+    const qsizetype first = !s.isEmpty() && s[0] == u'-' ? 1 : 0;
+    int digits = 0;
+    bool separator = false;
+    bool plain = first < s.size();
+    for (qsizetype i = first; plain && i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c == u'.' && !separator && i > first && i + 1 < s.size())
+            separator = true;
+        else
+            plain = false;
+    }
+    if (plain && digits <= 15) {
+        if (const std::optional<core::Currency> value = core::Currency::fromText(s))
+            return value->raw() == 0 ? core::Currency() : *value;
+    }
+    const double value = FieldDecimal(content);
+    return value == 0 ? core::Currency() : core::Currency::fromDouble(value);
 }
 
 Variant FieldValue(TnfeTipoCampo Tipo, const QString& TAG, const QString& content, bool floatIsIntString)
@@ -1116,35 +1141,21 @@ struct NameHash {
     }
 };
 
+// The hash a head "<" + (slash ? "/" : "") + name is filed under: its name
+// up to the first character that ends a name. A head holding such a
+// character is found among the positions of the part before it.
 size_t nameHash(bool slash, QStringView name)
 {
     NameHash h;
     if (slash)
         h.add(u'/');
-    for (QChar c : name)
+    for (QChar c : name) {
+        if (endsName(c.unicode()))
+            break;
         h.add(c.unicode());
+    }
     return h.done();
 }
-
-bool plainName(QStringView name)
-{
-    for (QChar c : name)
-        if (endsName(c.unicode()))
-            return false;
-    return true;
-}
-
-// A head "<" + prefix + name built on the stack.
-struct Head {
-    QVarLengthArray<QChar, 64> chars;
-    Head(QStringView prefix, QStringView name, QStringView suffix = {})
-    {
-        chars.append(prefix.data(), prefix.size());
-        chars.append(name.data(), name.size());
-        chars.append(suffix.data(), suffix.size());
-    }
-    QStringView view() const { return QStringView(chars.data(), chars.size()); }
-};
 
 } // namespace
 
@@ -1300,8 +1311,6 @@ qsizetype XmlCursor::findHead(int k, bool slash, QStringView name, qsizetype fro
 
 qsizetype XmlCursor::firstTag(QStringView name, bool closing)
 {
-    if (!plainName(name))
-        return -2;
     const int k = nameOf(nameHash(closing, name));
     if (k < 0)
         return -1;
@@ -1343,8 +1352,6 @@ bool XmlCursor::Cut(int nivel, QStringView TagInicio, QStringView TagFim, int it
         listIndexError(nivel - 1);
     const Span parent = fLevels[nivel - 1];
     fGroup = Span{};
-    if (open.isEmpty() || close.isEmpty() || !plainName(open) || !plainName(close))
-        return cutBySearch(nivel, parent, open, close, item);
 
     const int closing = nameOf(nameHash(true, close));
     const int opening = nameOf(nameHash(false, open));
@@ -1376,50 +1383,9 @@ bool XmlCursor::Cut(int nivel, QStringView TagInicio, QStringView TagFim, int it
     return true;
 }
 
-bool XmlCursor::cutBySearch(int nivel, Span parent, QStringView open, QStringView close, int item)
-{
-    // As TLeitor searches: plain searches through the parent's text.
-    QStringView text = view(parent);
-    const Head closeHead(u"</", close);
-    const Head closeTag(u"</", close, u">");
-    qsizetype skip = 0;
-    for (int i = 1; i < item; ++i) {
-        const qsizetype p = text.indexOf(closeTag.view(), skip);
-        if (p < 0)
-            return false;
-        skip = p + closeTag.view().size();
-    }
-    text = text.mid(skip);
-    const qsizetype a = findClosing(text, closeHead.view());
-    if (a < 0)
-        return false;
-    text = text.left(a + 1 + close.size() + 3);
-    const qsizetype from = findOpening(text, Head(u"<", open).view());
-    if (from < 0)
-        return false;
-    text = text.mid(from);
-    const qsizetype b = findClosing(text, closeHead.view());
-    if (b < 0)
-        return false;
-    const QStringView result = text.left(b + close.size() + 3);
-    qsizetype size = result.size();
-    while (size > 0 && result[size - 1].unicode() <= 0x20)
-        --size;
-    const qsizetype begin = parent.begin + skip + from;
-    setLevel(nivel, {begin, begin + size});
-    return true;
-}
-
 bool XmlCursor::HasField(QStringView TAG)
 {
-    const QStringView tag = trimmedSpan(TAG);
-    const qsizetype c = firstTag(tag, true);
-    if (c == -2) {
-        TLeitor search;
-        search.SetGrupo(view(fGroup).toString());
-        return search.HasField(tag.toString());
-    }
-    return c >= 0;
+    return firstTag(trimmedSpan(TAG), true) >= 0;
 }
 
 bool XmlCursor::Field(QStringView TAG, QStringView& content, QStringView TAGparada)
@@ -1428,8 +1394,6 @@ bool XmlCursor::Field(QStringView TAG, QStringView& content, QStringView TAGpara
     const QStringView tag = trimmedSpan(TAG);
     const QStringView stop = trimmedSpan(TAGparada);
     const qsizetype c = firstTag(tag, true);
-    if (c == -2 || (!stop.isEmpty() && !plainName(stop)))
-        return fieldBySearch(tag, content, stop);
     if (c < 0)
         return false;
     const qsizetype o = firstTag(tag, false);
@@ -1455,17 +1419,6 @@ bool XmlCursor::Field(QStringView TAG, QStringView& content, QStringView TAGpara
     if (c > start)
         content = trimmedSpan(QStringView(fText).mid(start, c - start));
     return true;
-}
-
-bool XmlCursor::fieldBySearch(QStringView TAG, QStringView& content, QStringView TAGparada)
-{
-    TLeitor search;
-    search.SetGrupo(view(fGroup).toString());
-    const QString tag = TAG.toString();
-    const bool found = search.HasField(tag);
-    fScratch = search.rCampo(tcEsp, tag, TAGparada.toString()).toString();
-    content = fScratch;
-    return found;
 }
 
 } // namespace lorvane::nfe

@@ -8,6 +8,7 @@
 //
 // Positions in this interface are 1-based.
 
+#include "core/util/currency.h"
 #include "core/util/variant.h"
 #include "nfe/rules/code_tables.h"
 
@@ -42,6 +43,9 @@ int32_t FieldInteger(QStringView content);
 // tcDe2 to tcDe10 without implied decimals: "." or "," as separator, all
 // but the last separator dropped; 0 when it is no finite number.
 double FieldDecimal(QStringView content);
+// A decimal field as the model's fixed-point value: FieldDecimal's number
+// taken to four places, as Currency::fromDouble takes it (no value for 0).
+core::Currency FieldCurrency(QStringView content);
 // Any kind (dates, times, implied decimals, the kinds that raise).
 core::Variant FieldValue(TnfeTipoCampo Tipo, const QString& TAG, const QString& content, bool floatIsIntString);
 // rAtributo on a group's text.
@@ -173,8 +177,7 @@ private:
 // the same name stopped.
 //
 // Cut and Field answer as TLeitor's rExtrai and rCampo answer on the same
-// texts (names that hold a blank, a colon or markup are searched in the
-// text, as TLeitor does).
+// texts, whatever the names hold.
 class XmlCursor {
 public:
     // Positions in the text, 0-based, end exclusive.
@@ -203,8 +206,7 @@ public:
     // HasField: the group holds "</TAG>".
     bool HasField(QStringView TAG);
     // False when the group holds no "</TAG>"; else content is what rCampo
-    // converts (empty when the tags say so). The view lasts until the next
-    // call.
+    // converts (empty when the tags say so), a view of the text.
     bool Field(QStringView TAG, QStringView& content, QStringView TAGparada = {});
 
 private:
@@ -217,10 +219,8 @@ private:
     // character of ends wins over a later one (as TLeitor decides).
     qsizetype findHead(int k, bool slash, QStringView name, qsizetype from, qsizetype limit, QStringView ends);
     // The first "<TAG>" ("</TAG>" when closing) in the group, case aside; -1
-    // when absent, -2 when the name cannot be looked up.
+    // when absent.
     qsizetype firstTag(QStringView name, bool closing);
-    bool cutBySearch(int nivel, Span parent, QStringView open, QStringView close, int item);
-    bool fieldBySearch(QStringView TAG, QStringView& content, QStringView TAGparada);
     void setLevel(int nivel, Span s);
 
     QString fText;
@@ -234,7 +234,6 @@ private:
     // Per name: the last start asked for and the index it gave.
     std::vector<qsizetype> fMemoFrom;
     std::vector<int> fMemoAt;
-    QString fScratch;
 };
 
 } // namespace lorvane::nfe

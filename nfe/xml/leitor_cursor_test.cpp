@@ -5,6 +5,7 @@
 // here only as the reference.
 #include "nfe/xml/leitor.h"
 
+#include "core/util/exception.h"
 #include "core/util/integer_text.h"
 #include "core/util/text.h"
 
@@ -279,6 +280,45 @@ TEST(XmlCursor, TypedReadingsMatchTheReadingsThroughStrings)
     }
     EXPECT_EQ(FieldDecimal(u("1.234,56")), 1234.56);
     EXPECT_EQ(FieldInteger(u("-2147483648")), std::numeric_limits<int32_t>::min());
+}
+
+TEST(XmlCursor, MoneyFieldsMatchTheReadingThroughTheirDouble)
+{
+    // The model's fixed-point value was always made from the double: read
+    // straight from plain text it must come out the same, rounding and
+    // overflow included.
+    auto reference = [](const QString& s) -> QString {
+        try {
+            const double value = referenceDecimal(s);
+            const lorvane::core::Currency c = value == 0 ? lorvane::core::Currency() : lorvane::core::Currency::fromDouble(value);
+            return QString::number(c.raw());
+        } catch (const lorvane::core::Exception&) {
+            return u("raised");
+        }
+    };
+    auto fast = [](const QString& s) -> QString {
+        try {
+            return QString::number(FieldCurrency(s).raw());
+        } catch (const lorvane::core::Exception&) {
+            return u("raised");
+        }
+    };
+    QStringList cases = {u("0"),        u("-0"),       u("0.00"),        u("1234.56"),          u("0.00005"),
+                         u("0.00015"),  u("-0.00005"), u("1.00004999"), u("999999999999999"), u("9999999999999999999"),
+                         u("1,5"),      u("+1.5"),     u("1e3"),         u("5."),               u(".5"),
+                         u("-"),        u(""),         u("12.345678901234"), u("922337203685477.5807")};
+    const QString alphabet = u("0123456789.-");
+    Lcg rnd{99};
+    for (int i = 0; i < 4000; ++i) {
+        QString s;
+        const int length = 1 + rnd.below(i % 4 == 0 ? 22 : 10);
+        for (int k = 0; k < length; ++k)
+            s += alphabet[rnd.below(int(alphabet.size()) - (k > 0 ? 1 : 0))];
+        cases << s;
+    }
+    for (const QString& s : cases)
+        EXPECT_EQ(fast(s), reference(s)) << '"' << s.toStdString() << '"';
+    EXPECT_EQ(FieldCurrency(u("1234.56")).raw(), 12345600);
 }
 
 TEST(XmlCursor, TextFieldsDecodeEntitiesOnlyWhenTheyHoldThem)

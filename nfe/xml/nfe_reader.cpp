@@ -157,8 +157,12 @@ struct TNFeR::Groups {
     }
     Currency cur(TnfeTipoCampo kind, const QString& tag, const QString& stop = {})
     {
-        const double value = dbl(kind, tag, stop);
-        return value == 0 ? Currency() : Currency::fromDouble(value);
+        if (l.FloatIsIntString()) {
+            const double value = dbl(kind, tag, stop);
+            return value == 0 ? Currency() : Currency::fromDouble(value);
+        }
+        QStringView content;
+        return field(tag, content, stop) ? FieldCurrency(content) : Currency();
     }
     Currency de2(const QString& tag, const QString& stop = {}) { return cur(tcDe2, tag, stop); }
     Currency de3(const QString& tag) { return cur(tcDe3, tag); }
