@@ -168,8 +168,10 @@ bool readShortNumber(QStringView s, double& value)
     return true;
 }
 
-QStringView trimmedSpan(QStringView s)
+inline QStringView trimmedSpan(QStringView s)
 {
+    if (!s.isEmpty() && s.front().unicode() > 0x20 && s.back().unicode() > 0x20)
+        return s;
     qsizetype from = 0;
     qsizetype to = s.size();
     while (from < to && s[from].unicode() <= 0x20)
@@ -1121,10 +1123,10 @@ QString TLeitor::DecodeXmlEntities(const QString& text)
 
 namespace {
 
-char16_t foldChar(char16_t u)
+inline char16_t foldChar(char16_t u)
 {
-    if (u < 0x80)
-        return u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u;
+    if (u < 0x80) [[likely]]
+        return char16_t(u - ((unsigned(u - u'a') < 26u) ? (u'a' - u'A') : 0));
     return QChar(u).toUpper().unicode();
 }
 
@@ -1309,9 +1311,30 @@ qsizetype XmlCursor::findHead(int k, bool slash, QStringView name, qsizetype fro
     return -1;
 }
 
+int XmlCursor::listOf(bool slash, QStringView name)
+{
+    // The reader asks for the same few hundred names, from text that stays
+    // where it is: a name seen before at the same address, with the same
+    // characters, has its list at once.
+    if (name.size() > NameCache::kChars)
+        return nameOf(nameHash(slash, name));
+    const size_t at = ((reinterpret_cast<uintptr_t>(name.data()) >> 1) ^ size_t(name.size()) ^ (slash ? 0x5a : 0)) %
+                      std::size(fNameCache);
+    NameCache& e = fNameCache[at];
+    if (e.data == name.data() && e.size == name.size() && e.slash == slash &&
+        std::equal(name.begin(), name.end(), e.chars))
+        return e.list;
+    e.data = name.data();
+    e.size = int(name.size());
+    e.slash = slash;
+    std::copy(name.begin(), name.end(), e.chars);
+    e.list = nameOf(nameHash(slash, name));
+    return e.list;
+}
+
 qsizetype XmlCursor::firstTag(QStringView name, bool closing)
 {
-    const int k = nameOf(nameHash(closing, name));
+    const int k = listOf(closing, name);
     if (k < 0)
         return -1;
     const QChar* d = fText.constData();
@@ -1324,13 +1347,53 @@ qsizetype XmlCursor::firstTag(QStringView name, bool closing)
             return -1;
         if (d[gt] != u'>' || (closing && d[p + 1] != u'/'))
             continue;
+        const QStringView there(d + p + nameAt, name.size());
+        if (there == name)
+            return p;
         bool same = true;
         for (qsizetype m = 0; same && m < name.size(); ++m)
-            same = foldChar(d[p + nameAt + m].unicode()) == foldChar(name[m].unicode());
+            same = foldChar(there[m].unicode()) == foldChar(name[m].unicode());
         if (same)
             return p;
     }
     return -1;
+}
+
+qsizetype XmlCursor::IndexOf(QStringView head, qsizetype from, qsizetype limit)
+{
+    const QChar* d = fText.constData();
+    const QStringView name = head.mid(1);
+    auto firstIn = [&](int k) -> qsizetype {
+        for (int at = firstFrom(k, from); at < fStart[size_t(k) + 1]; ++at) {
+            const qsizetype p = fPositions[size_t(at)];
+            if (p + head.size() > limit)
+                return -1;
+            if (QStringView(d + p, head.size()) == head)
+                return p;
+        }
+        return -1;
+    };
+    bool ended = false;
+    for (QChar c : name)
+        ended = ended || endsName(c.unicode());
+    if (ended)
+        return firstIn(nameOf(nameHash(false, name)));
+    // The name may go on past the head: every name it begins counts.
+    qsizetype best = -1;
+    for (int k = 0; k + 1 < int(fStart.size()); ++k) {
+        const qsizetype p0 = fPositions[size_t(fStart[size_t(k)])];
+        if (p0 + 1 + name.size() > fText.size())
+            continue;
+        bool same = true;
+        for (qsizetype m = 0; same && m < name.size(); ++m)
+            same = foldChar(d[p0 + 1 + m].unicode()) == foldChar(name[m].unicode()) && !endsName(d[p0 + 1 + m].unicode());
+        if (!same)
+            continue;
+        const qsizetype p = firstIn(k);
+        if (p >= 0 && (best < 0 || p < best))
+            best = p;
+    }
+    return best;
 }
 
 void XmlCursor::setLevel(int nivel, Span s)
@@ -1353,8 +1416,8 @@ bool XmlCursor::Cut(int nivel, QStringView TagInicio, QStringView TagFim, int it
     const Span parent = fLevels[nivel - 1];
     fGroup = Span{};
 
-    const int closing = nameOf(nameHash(true, close));
-    const int opening = nameOf(nameHash(false, open));
+    const int closing = listOf(true, close);
+    const int opening = listOf(false, open);
     const qsizetype closeSize = close.size() + 3; // "</" + name + ">"
     // Each further item lies past one more closing tag; an item beyond the
     // last one does not exist.

@@ -203,6 +203,10 @@ public:
     // rExtrai: true when the element is found; it becomes level nivel and
     // the group. False empties the group and leaves the levels.
     bool Cut(int nivel, QStringView TagInicio, QStringView TagFim = {}, int item = 1);
+    // The first position p >= from of head in the text, with the head
+    // ending by limit; -1 when none. The head starts with "<".
+    qsizetype IndexOf(QStringView head, qsizetype from, qsizetype limit);
+
     // HasField: the group holds "</TAG>".
     bool HasField(QStringView TAG);
     // False when the group holds no "</TAG>"; else content is what rCampo
@@ -212,6 +216,8 @@ public:
 private:
     // A name's positions: fPositions[fStart[k] .. fStart[k + 1]), in text order.
     int nameOf(size_t hash) const;
+    // The list a head "<" + (slash ? "/" : "") + name is among.
+    int listOf(bool slash, QStringView name);
     // Index in fPositions of the first position >= from of name k.
     int firstFrom(int k, qsizetype from);
     // The first "<" + (slash ? "/" : "") + name of the positions of name k
@@ -234,6 +240,15 @@ private:
     // Per name: the last start asked for and the index it gave.
     std::vector<qsizetype> fMemoFrom;
     std::vector<int> fMemoAt;
+    struct NameCache {
+        static constexpr qsizetype kChars = 24;
+        const QChar* data = nullptr;
+        int size = -1;
+        bool slash = false;
+        int list = -1;
+        QChar chars[kChars];
+    };
+    NameCache fNameCache[128];
 };
 
 } // namespace lorvane::nfe

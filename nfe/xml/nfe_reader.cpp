@@ -439,15 +439,16 @@ struct TNFeR::Groups {
     {
         nfe.Det.Clear();
         const QString& text = whole.text();
-        const qsizetype first = text.indexOf(u"<det nItem=");
+        const qsizetype first = whole.IndexOf(u"<det nItem=", 0, text.size());
         if (first < 0)
             return;
-        qsizetype last = text.indexOf(u"<total", first);
+        qsizetype last = whole.IndexOf(u"<total", first, text.size());
         if (last < 0)
             last = text.size();
         // Copied only when line breaks must go: most documents are one line.
         XmlCursor::Span part{first, last};
-        if (QStringView(text).mid(first, last - first).contains(u"\r\n")) {
+        const QStringView partText = QStringView(text).mid(first, last - first);
+        if (partText.contains(u'\r') && partText.contains(u"\r\n")) {
             QString unbroken = text.mid(first, last - first);
             unbroken.remove(u"\r\n"_s);
             itemsPart.emplace(unbroken);
@@ -458,10 +459,10 @@ struct TNFeR::Groups {
 
         qsizetype pos = part.begin;
         while (true) {
-            const qsizetype at = all.mid(0, part.end).indexOf(u"<det nItem=", pos);
+            const qsizetype at = x->IndexOf(u"<det nItem=", pos, part.end);
             if (at < 0)
                 break;
-            const qsizetype close = all.mid(0, part.end).indexOf(u"</det>", at);
+            const qsizetype close = x->IndexOf(u"</det>", at, part.end);
             if (close < 0)
                 break;
             pos = close + 6;
