@@ -1218,9 +1218,12 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
         ++count[size_t(k)];
         tagName.push_back(k);
         tagPos.push_back(int(i));
+        // The next tag is mostly a field's content away: walked, not searched.
+        while (j < n && d[j] != u'<')
+            ++j;
         if (j >= n)
             break;
-        i = d[j] == u'<' ? j : all.indexOf(u'<', j);
+        i = j;
     }
     // Counts become starts; positions are placed in text order per name.
     int sum = 0;
@@ -1364,6 +1367,8 @@ qsizetype XmlCursor::IndexOf(QStringView head, qsizetype from, qsizetype limit)
     const QChar* d = fText.constData();
     const QStringView name = head.mid(1);
     auto firstIn = [&](int k) -> qsizetype {
+        if (k < 0)
+            return -1;
         for (int at = firstFrom(k, from); at < fStart[size_t(k) + 1]; ++at) {
             const qsizetype p = fPositions[size_t(at)];
             if (p + head.size() > limit)

@@ -248,7 +248,7 @@ private:
         int list = -1;
         QChar chars[kChars];
     };
-    NameCache fNameCache[128];
+    NameCache fNameCache[512];
 };
 
 } // namespace lorvane::nfe

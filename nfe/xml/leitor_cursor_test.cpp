@@ -183,6 +183,31 @@ TEST(XmlCursor, StretchesOfTheTextReadAsTextsOfTheirOwn)
     }
 }
 
+TEST(XmlCursor, HeadsAreFoundWhereAPlainSearchFindsThem)
+{
+    // Heads whose name ends inside them and heads whose name may go on
+    // past them ("<a" finds "<ab>" too), between random bounds.
+    const QStringList pieces = {u("<a>"), u("</a>"), u("<ab>"), u("</ab>"), u("<a b='1'>"), u("<A>"), u("<abc "),
+                                u("<a:x>"), u("x"),  u("<"),   u(">"),     u("<b>"),       u("</b>")};
+    const QStringList heads = {u("<a"), u("<a>"), u("</a>"), u("<ab"), u("<a "), u("<A"), u("<abc"), u("<a:"),
+                               u("</"), u("<")};
+    Lcg rnd{31337};
+    for (int round = 0; round < 300; ++round) {
+        QString xml;
+        const int count = 1 + rnd.below(25);
+        for (int k = 0; k < count; ++k)
+            xml += pieces[rnd.below(int(pieces.size()))];
+        XmlCursor c(xml);
+        for (int probe = 0; probe < 20; ++probe) {
+            const QString& head = heads[rnd.below(int(heads.size()))];
+            const qsizetype from = rnd.below(int(xml.size()) + 1);
+            const qsizetype limit = from + rnd.below(int(xml.size() - from) + 1);
+            ASSERT_EQ(c.IndexOf(head, from, limit), QStringView(xml).left(limit).indexOf(head, from))
+                << xml.toStdString() << " " << head.toStdString() << " [" << from << ", " << limit << ")";
+        }
+    }
+}
+
 TEST(XmlCursor, LevelsOutsideTheListRaiseAndFailedCutsKeepThem)
 {
     const QString xml = u("<r><g><v>1</v></g><h/></r>");
