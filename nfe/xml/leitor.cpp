@@ -786,17 +786,6 @@ size_t hashName(bool closing, QStringView name)
     return h;
 }
 
-QStringView trimmedView(const QString& s)
-{
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && s[from].unicode() <= 0x20)
-        ++from;
-    while (to > from && s[to - 1].unicode() <= 0x20)
-        --to;
-    return QStringView(s).mid(from, to - from);
-}
-
 } // namespace
 
 const TLeitor::TagIndex& TLeitor::tagIndex()
@@ -895,7 +884,7 @@ int TLeitor::firstTagPos(QStringView name, bool closing)
 
 bool TLeitor::HasField(const QString& TAG)
 {
-    return firstTagPos(trimmedView(TAG), true) >= 0;
+    return firstTagPos(trimmedSpan(TAG), true) >= 0;
 }
 
 Variant TLeitor::rCampo(TnfeTipoCampo Tipo, const QString& TAG, const QString& TAGparada)
