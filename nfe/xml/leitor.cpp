@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -262,10 +263,18 @@ QString ReadXmlFile(const QString& path)
     return DecodeXmlBytes(bytes);
 }
 
-QString FieldText(QStringView content)
+bool PlainFieldText(QStringView content)
 {
     // Entities and CDATA both start with characters a plain text lacks.
-    if (!content.contains(u'&') && !content.contains(u'<'))
+    for (QChar c : content)
+        if (c == u'&' || c == u'<')
+            return false;
+    return true;
+}
+
+QString FieldText(QStringView content)
+{
+    if (PlainFieldText(content))
         return core::Trim(content);
     return TLeitor::DecodeXmlEntities(content.toString());
 }
@@ -1314,7 +1323,7 @@ int XmlCursor::listOf(bool slash, QStringView name)
                       std::size(fNameCache);
     NameCache& e = fNameCache[at];
     if (e.data == name.data() && e.size == name.size() && e.slash == slash &&
-        std::equal(name.begin(), name.end(), e.chars))
+        std::memcmp(e.chars, name.data(), size_t(name.size()) * sizeof(QChar)) == 0)
         return e.list;
     e.data = name.data();
     e.size = int(name.size());

@@ -38,6 +38,8 @@ QString ReadXmlFile(const QString& path);
 // tcStr: the entities decoded (TLeitor::DecodeXmlEntities); a content
 // without "&" or "<" is taken as it stands.
 QString FieldText(QStringView content);
+// True when FieldText takes the content as it stands (no "&", no "<").
+bool PlainFieldText(QStringView content);
 // tcInt: the digits with a leading minus kept; 0 when they are no Integer.
 int32_t FieldInteger(QStringView content);
 // tcDe2 to tcDe10 without implied decimals: "." or "," as separator, all

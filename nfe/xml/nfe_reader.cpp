@@ -185,7 +185,7 @@ struct TNFeR::Groups {
         QStringView content;
         if (!field(tag, content, stop))
             return lookup(table, tag, QString());
-        if (content.contains(u'&') || content.contains(u'<'))
+        if (!PlainFieldText(content))
             return lookup(table, tag, FieldText(content));
         // The plain text is looked up where it stands, without a copy.
         return lookup(table, tag, QString::fromRawData(content.data(), content.size()));
@@ -782,17 +782,14 @@ struct TNFeR::Groups {
             icms.vICMSSubstituto = de2(u"vICMSSubstituto"_s);
 
             // The partition and repasse variants carry the plain situation
-            // code; their group tells them apart.
-            if (groupHolds(u"<ICMSPart")) {
-                if (icms.CST == cst10)
-                    icms.CST = cstPart10;
-                else if (icms.CST == cst90)
-                    icms.CST = cstPart90;
-            } else if (groupHolds(u"<ICMSST")) {
-                if (icms.CST == cst41)
-                    icms.CST = cstRep41;
-                else if (icms.CST == cst60)
-                    icms.CST = cstRep60;
+            // code; their group tells them apart (a partition group first).
+            // Only four situations can change, so only they look.
+            if (icms.CST == cst10 || icms.CST == cst90) {
+                if (groupHolds(u"<ICMSPart"))
+                    icms.CST = icms.CST == cst10 ? cstPart10 : cstPart90;
+            } else if (icms.CST == cst41 || icms.CST == cst60) {
+                if (!groupHolds(u"<ICMSPart") && groupHolds(u"<ICMSST"))
+                    icms.CST = icms.CST == cst41 ? cstRep41 : cstRep60;
             }
         }
 
