@@ -1164,11 +1164,12 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
     const QChar* d = fText.constData();
     const qsizetype n = fText.size();
     const QStringView all(fText);
-    const qsizetype tags = std::count(fText.utf16(), fText.utf16() + n, u'<');
+    // An NF-e holds a tag every dozen characters or so: reserved by that
+    // guess rather than counted in a pass of its own.
     std::vector<int> tagName;
     std::vector<int> tagPos;
-    tagName.reserve(size_t(tags));
-    tagPos.reserve(size_t(tags));
+    tagName.reserve(size_t(n / 8 + 16));
+    tagPos.reserve(size_t(n / 8 + 16));
     // Distinct names are few (a few hundred in an NF-e): the table starts
     // small and doubles when half full.
     size_t slots = 256;
