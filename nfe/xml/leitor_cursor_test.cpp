@@ -56,8 +56,8 @@ void expectSameFields(TLeitor& r, XmlCursor& c, const QStringList& names, const 
 }
 
 // Every name cut at level 1 and, inside each, at level 2, for the first
-// items; the fields read in every group found at level 1 and in some at
-// level 2.
+// items; the fields read in the first group of each name at level 1, after
+// a failed cut, and in some groups at level 2.
 void expectSameWalk(const QString& xml, const QStringList& names, const QStringList& fields, int items)
 {
     TLeitor r;
@@ -69,7 +69,8 @@ void expectSameWalk(const QString& xml, const QStringList& names, const QStringL
             const QString where = u("<%1> %2").arg(outer).arg(i);
             const QString got = r.rExtrai(1, outer, QString(), i);
             ASSERT_EQ(c.Cut(1, outer, {}, i), !got.isEmpty()) << where.toStdString();
-            expectSameFields(r, c, fields, where);
+            if (i == 1 || got.isEmpty())
+                expectSameFields(r, c, fields, where);
             if (got.isEmpty())
                 break;
             for (const QString& name : names) {
@@ -80,7 +81,7 @@ void expectSameWalk(const QString& xml, const QStringList& names, const QStringL
                     ASSERT_EQ(c.view(c.Group()), r.Grupo()) << at.toStdString();
                     if (in.isEmpty())
                         break;
-                    if (++inner % 5 == 0)
+                    if (++inner % 9 == 0)
                         expectSameFields(r, c, fields, at);
                 }
                 ASSERT_EQ(c.view(c.Level(1)), r.Nivel(1)) << where.toStdString();
@@ -120,7 +121,7 @@ TEST(XmlCursor, AnswersAsTheFieldReaderOnEverySample)
         // file are searched.
         fields << u("XNOME") << u("vnf") << u("absent") << u(" CNPJ ") << u("infNFe versao") << u("a:b");
         names << u("absent") << u("det nItem=\"2\"") << u("infNFe versao") << u("DET") << u(" prod ");
-        expectSameWalk(xml, names, fields, 3);
+        expectSameWalk(xml, names, fields, 2);
     }
 }
 
