@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -131,6 +132,56 @@ bool readLooseNumber(const QString& content, double& value)
     return true;
 }
 
+// readLooseNumber for a text short enough to be normalised on the stack:
+// the same characters, the same rules, no heap.
+constexpr qsizetype kShortNumber = 62;
+
+bool readShortNumber(QStringView s, double& value)
+{
+    qsizetype lastSeparator = -1;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (s[i] == u'.' || s[i] == u',')
+            lastSeparator = i;
+    char buffer[kShortNumber + 2];
+    int k = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c == u'.' || c == u',') {
+            if (i == lastSeparator)
+                buffer[k++] = '.';
+            continue;
+        }
+        if (!((c >= u'0' && c <= u'9') || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
+            return false;
+        buffer[k++] = char(c);
+    }
+    const char* first = buffer;
+    if (k > 0 && buffer[0] == '+')
+        ++first;
+    const char* last = buffer + k;
+    if (first == last)
+        return false;
+    double d = 0;
+    const auto res = std::from_chars(first, last, d, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(d))
+        return false;
+    value = d;
+    return true;
+}
+
+inline QStringView trimmedSpan(QStringView s)
+{
+    if (!s.isEmpty() && s.front().unicode() > 0x20 && s.back().unicode() > 0x20)
+        return s;
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && s[from].unicode() <= 0x20)
+        ++from;
+    while (to > from && s[to - 1].unicode() <= 0x20)
+        --to;
+    return s.mid(from, to - from);
+}
+
 double readImpliedDecimals(const QString& content, int decimals)
 {
     QString s = core::Trim(content);
@@ -212,6 +263,172 @@ QString ReadXmlFile(const QString& path)
     return DecodeXmlBytes(bytes);
 }
 
+bool PlainFieldText(QStringView content)
+{
+    // Entities and CDATA both start with characters a plain text lacks.
+    for (QChar c : content)
+        if (c == u'&' || c == u'<')
+            return false;
+    return true;
+}
+
+QString FieldText(QStringView content)
+{
+    if (PlainFieldText(content))
+        return core::Trim(content);
+    return TLeitor::DecodeXmlEntities(content.toString());
+}
+
+int32_t FieldInteger(QStringView content)
+{
+    // The sign stays; every other character that is no digit goes.
+    constexpr int64_t kLimit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
+    const bool negative = !content.isEmpty() && content[0] == u'-';
+    int64_t value = 0;
+    bool any = false;
+    for (QChar c : content) {
+        const char16_t u = c.unicode();
+        if (u < u'0' || u > u'9')
+            continue;
+        any = true;
+        value = value * 10 + (u - u'0');
+        if (value > kLimit)
+            return 0;
+    }
+    if (!any)
+        return 0;
+    if (negative)
+        return int32_t(-value);
+    return value < kLimit ? int32_t(value) : 0;
+}
+
+double FieldDecimal(QStringView content)
+{
+    const QStringView s = trimmedSpan(content);
+    double value = 0;
+    if (s.size() <= kShortNumber) {
+        if (!readShortNumber(s, value))
+            return 0;
+        return value;
+    }
+    if (!readLooseNumber(s.toString(), value))
+        return 0;
+    return value;
+}
+
+core::Currency FieldCurrency(QStringView content)
+{
+    // A plain decimal of at most 15 digits prints back from its double as
+    // written, so it is taken to four places straight from the text.
+    const QStringView s = trimmedSpan(content);
+    const qsizetype first = !s.isEmpty() && s[0] == u'-' ? 1 : 0;
+    int digits = 0;
+    bool separator = false;
+    bool plain = first < s.size();
+    for (qsizetype i = first; plain && i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c == u'.' && !separator && i > first && i + 1 < s.size())
+            separator = true;
+        else
+            plain = false;
+    }
+    if (plain && digits <= 15) {
+        if (const std::optional<core::Currency> value = core::Currency::fromText(s))
+            return value->raw() == 0 ? core::Currency() : *value;
+    }
+    const double value = FieldDecimal(content);
+    return value == 0 ? core::Currency() : core::Currency::fromDouble(value);
+}
+
+Variant FieldValue(TnfeTipoCampo Tipo, const QString& TAG, const QString& content, bool floatIsIntString)
+{
+    switch (Tipo) {
+    case tcStr:
+        return Variant(FieldText(content));
+    case tcEsp:
+        return Variant(content);
+    case tcInt:
+        return Variant(FieldInteger(content));
+    case tcInt64: {
+        // The sign stays; every other character that is no digit goes.
+        const bool negative = content.startsWith(u'-');
+        QString digits;
+        for (QChar c : content)
+            if (core::IsAsciiDigit(c))
+                digits.append(c);
+        if (negative)
+            digits.prepend(u'-');
+        int64_t n = 0;
+        if (!core::TryReadDecimalInteger<int64_t>(digits, n))
+            n = 0;
+        return Variant(n);
+    }
+    case tcDat:
+        if (content.isEmpty())
+            return Variant::fromDateTime(0);
+        return Variant::fromDateTime(encodeDate(partOf(content, 1, 4), partOf(content, 6, 2), partOf(content, 9, 2)));
+    case tcDatHor: {
+        if (content.isEmpty())
+            return Variant(0.0);
+        core::TDateTime date;
+        core::TDateTime time;
+        if (content.contains(u'/')) {
+            date = encodeDate(partOf(content, 7, 4), partOf(content, 4, 2), partOf(content, 1, 2));
+            if (content.size() >= 11 && (content[10] == u'T' || content[10] == u' '))
+                time = encodeTime(partOf(content, 12, 2), partOf(content, 15, 2), partOrZero(content, 18, 2));
+            else
+                time = encodeTime(partOf(content, 11, 2), partOf(content, 14, 2), partOrZero(content, 17, 2));
+        } else {
+            date = encodeDate(partOf(content, 1, 4), partOf(content, 6, 2), partOf(content, 9, 2));
+            time = encodeTime(partOf(content, 12, 2), partOf(content, 15, 2), partOrZero(content, 18, 2));
+        }
+        return Variant(joinDateTime(date, time));
+    }
+    case tcDe2:
+    case tcDe3:
+    case tcDe4:
+    case tcDe5:
+    case tcDe6:
+    case tcDe7:
+    case tcDe8:
+    case tcDe10: {
+        if (floatIsIntString)
+            return Variant(readImpliedDecimals(content, DecimalPlacesOf(Tipo)));
+        return Variant(FieldDecimal(content));
+    }
+    case tcHor:
+        if (content.isEmpty())
+            return Variant::fromDateTime(0);
+        return Variant::fromDateTime(encodeTime(partOf(content, 1, 2), partOf(content, 4, 2), partOf(content, 7, 2)));
+    case tcDatCFe:
+        if (content.isEmpty())
+            return Variant::fromDateTime(0);
+        return Variant::fromDateTime(encodeDate(partOf(content, 1, 4), partOf(content, 5, 2), partOf(content, 7, 2)));
+    case tcHorCFe:
+        if (content.isEmpty())
+            return Variant::fromDateTime(0);
+        return Variant::fromDateTime(encodeTime(partOf(content, 1, 2), partOf(content, 3, 2), partOf(content, 5, 2)));
+    case tcDatVcto:
+        if (content.isEmpty())
+            return Variant::fromDateTime(0);
+        return Variant::fromDateTime(encodeDate(partOf(content, 7, 4), partOf(content, 4, 2), partOf(content, 1, 2)));
+    case tcDatHorCFe:
+        if (content.isEmpty())
+            return Variant::fromDateTime(0);
+        return Variant::fromDateTime(
+            joinDateTime(encodeDate(partOf(content, 1, 4), partOf(content, 5, 2), partOf(content, 7, 2)),
+                         encodeTime(partOf(content, 9, 2), partOf(content, 11, 2), partOf(content, 13, 2))));
+    case tcBoolStr:
+    case tcStrOrig:
+    case tcNumStr:
+    default:
+        throw core::Exception(QStringLiteral("Tag <") + upperSameLength(core::Trim(TAG)) + QStringLiteral("> com conteúdo inválido. ") + content);
+    }
+}
+
+
 // ---------------------------------------------------------------------------
 
 TLeitor::TLeitor()
@@ -247,7 +464,7 @@ namespace {
 
 // The first "</close>" of the text, else the first "</close:"; -1 when
 // neither occurs. One pass: head is "</close".
-qsizetype findClosing(QStringView text, const QString& head)
+qsizetype findClosing(QStringView text, QStringView head)
 {
     qsizetype prefixed = -1;
     for (qsizetype p = text.indexOf(head); p >= 0; p = text.indexOf(head, p + 1)) {
@@ -264,7 +481,7 @@ qsizetype findClosing(QStringView text, const QString& head)
 
 // The first "<open>" of the text, else the first "<open ", else the first
 // "<open:"; -1 when none occurs. One pass: head is "<open".
-qsizetype findOpening(QStringView text, const QString& head)
+qsizetype findOpening(QStringView text, QStringView head)
 {
     qsizetype blank = -1;
     qsizetype colon = -1;
@@ -578,17 +795,6 @@ size_t hashName(bool closing, QStringView name)
     return h;
 }
 
-QStringView trimmedView(const QString& s)
-{
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && s[from].unicode() <= 0x20)
-        ++from;
-    while (to > from && s[to - 1].unicode() <= 0x20)
-        --to;
-    return QStringView(s).mid(from, to - from);
-}
-
 } // namespace
 
 const TLeitor::TagIndex& TLeitor::tagIndex()
@@ -687,7 +893,7 @@ int TLeitor::firstTagPos(QStringView name, bool closing)
 
 bool TLeitor::HasField(const QString& TAG)
 {
-    return firstTagPos(trimmedView(TAG), true) >= 0;
+    return firstTagPos(trimmedSpan(TAG), true) >= 0;
 }
 
 Variant TLeitor::rCampo(TnfeTipoCampo Tipo, const QString& TAG, const QString& TAGparada)
@@ -716,96 +922,7 @@ Variant TLeitor::rCampo(TnfeTipoCampo Tipo, const QString& TAG, const QString& T
             content = core::Trim(copy(fGrupo, start, end - start));
     }
 
-    switch (Tipo) {
-    case tcStr:
-        return Variant(DecodeXmlEntities(content));
-    case tcEsp:
-        return Variant(content);
-    case tcInt:
-    case tcInt64: {
-        // The sign stays; every other character that is no digit goes.
-        const bool negative = content.startsWith(u'-');
-        QString digits;
-        for (QChar c : content)
-            if (core::IsAsciiDigit(c))
-                digits.append(c);
-        if (negative)
-            digits.prepend(u'-');
-        if (Tipo == tcInt) {
-            int32_t n = 0;
-            if (!core::TryReadDecimalInteger<int32_t>(digits, n))
-                n = 0;
-            return Variant(n);
-        }
-        int64_t n = 0;
-        if (!core::TryReadDecimalInteger<int64_t>(digits, n))
-            n = 0;
-        return Variant(n);
-    }
-    case tcDat:
-        if (content.isEmpty())
-            return Variant::fromDateTime(0);
-        return Variant::fromDateTime(encodeDate(partOf(content, 1, 4), partOf(content, 6, 2), partOf(content, 9, 2)));
-    case tcDatHor: {
-        if (content.isEmpty())
-            return Variant(0.0);
-        core::TDateTime date;
-        core::TDateTime time;
-        if (content.contains(u'/')) {
-            date = encodeDate(partOf(content, 7, 4), partOf(content, 4, 2), partOf(content, 1, 2));
-            if (content.size() >= 11 && (content[10] == u'T' || content[10] == u' '))
-                time = encodeTime(partOf(content, 12, 2), partOf(content, 15, 2), partOrZero(content, 18, 2));
-            else
-                time = encodeTime(partOf(content, 11, 2), partOf(content, 14, 2), partOrZero(content, 17, 2));
-        } else {
-            date = encodeDate(partOf(content, 1, 4), partOf(content, 6, 2), partOf(content, 9, 2));
-            time = encodeTime(partOf(content, 12, 2), partOf(content, 15, 2), partOrZero(content, 18, 2));
-        }
-        return Variant(joinDateTime(date, time));
-    }
-    case tcDe2:
-    case tcDe3:
-    case tcDe4:
-    case tcDe5:
-    case tcDe6:
-    case tcDe7:
-    case tcDe8:
-    case tcDe10: {
-        if (fFloatIsIntString)
-            return Variant(readImpliedDecimals(content, DecimalPlacesOf(Tipo)));
-        double value = 0;
-        if (!readLooseNumber(content, value))
-            value = 0;
-        return Variant(value);
-    }
-    case tcHor:
-        if (content.isEmpty())
-            return Variant::fromDateTime(0);
-        return Variant::fromDateTime(encodeTime(partOf(content, 1, 2), partOf(content, 4, 2), partOf(content, 7, 2)));
-    case tcDatCFe:
-        if (content.isEmpty())
-            return Variant::fromDateTime(0);
-        return Variant::fromDateTime(encodeDate(partOf(content, 1, 4), partOf(content, 5, 2), partOf(content, 7, 2)));
-    case tcHorCFe:
-        if (content.isEmpty())
-            return Variant::fromDateTime(0);
-        return Variant::fromDateTime(encodeTime(partOf(content, 1, 2), partOf(content, 3, 2), partOf(content, 5, 2)));
-    case tcDatVcto:
-        if (content.isEmpty())
-            return Variant::fromDateTime(0);
-        return Variant::fromDateTime(encodeDate(partOf(content, 7, 4), partOf(content, 4, 2), partOf(content, 1, 2)));
-    case tcDatHorCFe:
-        if (content.isEmpty())
-            return Variant::fromDateTime(0);
-        return Variant::fromDateTime(
-            joinDateTime(encodeDate(partOf(content, 1, 4), partOf(content, 5, 2), partOf(content, 7, 2)),
-                         encodeTime(partOf(content, 9, 2), partOf(content, 11, 2), partOf(content, 13, 2))));
-    case tcBoolStr:
-    case tcStrOrig:
-    case tcNumStr:
-    default:
-        throw core::Exception(QStringLiteral("Tag <") + tag + QStringLiteral("> com conteúdo inválido. ") + content);
-    }
+    return FieldValue(Tipo, TAG, content, fFloatIsIntString);
 }
 
 QString TLeitor::rCampoCNPJCPF(const QString& TAGparada)
@@ -818,31 +935,52 @@ QString TLeitor::rCampoCNPJCPF(const QString& TAGparada)
 
 Variant TLeitor::rAtributo(const QString& Atributo, const QString& Tag)
 {
+    return AttributeIn(fGrupo, Atributo, Tag);
+}
+
+namespace {
+
+// PosFrom on a view.
+int posFrom(QStringView SubStr, QStringView S, int start)
+{
+    if (SubStr.isEmpty())
+        return 0;
+    if (start < 1)
+        start = 1;
+    if (start - 1 > S.size())
+        return 0;
+    return int(S.indexOf(SubStr, start - 1)) + 1;
+}
+
+} // namespace
+
+Variant AttributeIn(QStringView group, const QString& Atributo, const QString& Tag)
+{
     const QString attr = core::Trim(Atributo);
     if (attr.isEmpty())
         return Variant(QString());
     const QString tag = core::Trim(Tag);
 
-    const int a = PosFrom(tag, fGrupo, 1);
+    const int a = posFrom(tag, group, 1);
     QString search;
     int b;
     if (attr.endsWith(u'=')) {
         search = attr;
-        b = PosFrom(search, fGrupo, 1);
+        b = posFrom(search, group, 1);
     } else {
         search = attr + u'=';
-        b = PosFrom(search, fGrupo, 1);
+        b = posFrom(search, group, 1);
         if (b == 0) {
             search = attr + u' ';
-            b = PosFrom(search, fGrupo, 1);
+            b = posFrom(search, group, 1);
         }
     }
     if (a > 0 && b < a)
-        b = PosFrom(search, fGrupo, a);
+        b = posFrom(search, group, a);
     if (b <= 0)
         return Variant(QString());
 
-    const QString rest = core::Trim(QStringView(fGrupo).mid(b - 1 + attr.size()));
+    const QStringView rest = trimmedSpan(group.mid(b - 1 + attr.size()));
     const qsizetype dq = rest.indexOf(u'"');
     const qsizetype ap = rest.indexOf(u'\'');
     QChar quote;
@@ -856,10 +994,10 @@ Variant TLeitor::rAtributo(const QString& Atributo, const QString& Tag)
     const qsizetype q2 = rest.indexOf(quote, q1 + 1);
     if (q2 < 0)
         return Variant(QString());
-    const QString value = core::TrimLeft(QStringView(rest).mid(q1 + 1, q2 - q1 - 1));
+    const QString value = core::TrimLeft(rest.mid(q1 + 1, q2 - q1 - 1));
     if (value.isEmpty())
         return Variant(QString());
-    return Variant(DecodeXmlEntities(value));
+    return Variant(TLeitor::DecodeXmlEntities(value));
 }
 
 int TLeitor::PosLast(const QString& SubStr, const QString& S)
@@ -977,6 +1115,377 @@ QString TLeitor::DecodeXmlEntities(const QString& text)
         ++i;
     }
     return core::Trim(out);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+inline char16_t foldChar(char16_t u)
+{
+    if (u < 0x80) [[likely]]
+        return char16_t(u - ((unsigned(u - u'a') < 26u) ? (u'a' - u'A') : 0));
+    return QChar(u).toUpper().unicode();
+}
+
+// A name's hash, letter case aside. Rotate-and-xor per character keeps the
+// scan of the text cheap; the final mix spreads it over the table. Equal
+// hashes are checked character by character.
+struct NameHash {
+    uint64_t h = 0;
+    void add(char16_t u) { h = ((h << 7) | (h >> 57)) ^ foldChar(u); }
+    size_t done() const
+    {
+        uint64_t x = h * 0x9E3779B97F4A7C15ull;
+        return size_t(x ^ (x >> 31));
+    }
+};
+
+// The hash a head "<" + (slash ? "/" : "") + name is filed under: its name
+// up to the first character that ends a name. A head holding such a
+// character is found among the positions of the part before it.
+size_t nameHash(bool slash, QStringView name)
+{
+    NameHash h;
+    if (slash)
+        h.add(u'/');
+    for (QChar c : name) {
+        if (endsName(c.unicode()))
+            break;
+        h.add(c.unicode());
+    }
+    return h.done();
+}
+
+} // namespace
+
+XmlCursor::XmlCursor(const QString& text) : fText(text)
+{
+    const QChar* d = fText.constData();
+    const qsizetype n = fText.size();
+    const QStringView all(fText);
+    // An NF-e holds a tag every dozen characters or so: reserved by that
+    // guess rather than counted in a pass of its own.
+    std::vector<int> tagName;
+    std::vector<int> tagPos;
+    tagName.reserve(size_t(n / 8 + 16));
+    tagPos.reserve(size_t(n / 8 + 16));
+    // Distinct names are few (a few hundred in an NF-e): the table starts
+    // small and doubles when half full.
+    size_t slots = 256;
+    fSlotHash.assign(slots, 0);
+    fSlotName.assign(slots, -1);
+    std::vector<int>& count = fStart;
+    count.clear();
+    auto intern = [&](size_t h) {
+        size_t mask = fSlotHash.size() - 1;
+        size_t s = slotOf(h, mask);
+        while (fSlotName[s] >= 0 && fSlotHash[s] != h)
+            s = (s + 1) & mask;
+        if (fSlotName[s] >= 0)
+            return fSlotName[s];
+        const int k = int(count.size());
+        count.push_back(0);
+        fSlotName[s] = k;
+        fSlotHash[s] = h;
+        if (count.size() * 2 > fSlotHash.size()) {
+            std::vector<size_t> oldHash;
+            std::vector<int> oldName;
+            oldHash.swap(fSlotHash);
+            oldName.swap(fSlotName);
+            fSlotHash.assign(oldHash.size() * 2, 0);
+            fSlotName.assign(oldHash.size() * 2, -1);
+            mask = fSlotHash.size() - 1;
+            for (size_t o = 0; o < oldHash.size(); ++o) {
+                if (oldName[o] < 0)
+                    continue;
+                size_t t = slotOf(oldHash[o], mask);
+                while (fSlotName[t] >= 0)
+                    t = (t + 1) & mask;
+                fSlotName[t] = oldName[o];
+                fSlotHash[t] = oldHash[o];
+            }
+        }
+        return k;
+    };
+    for (qsizetype i = all.indexOf(u'<'); i >= 0;) {
+        NameHash h;
+        qsizetype j = i + 1;
+        for (; j < n && !endsName(d[j].unicode()); ++j)
+            h.add(d[j].unicode());
+        const int k = intern(h.done());
+        ++count[size_t(k)];
+        tagName.push_back(k);
+        tagPos.push_back(int(i));
+        // The next tag is mostly a field's content away: walked, not searched.
+        while (j < n && d[j] != u'<')
+            ++j;
+        if (j >= n)
+            break;
+        i = j;
+    }
+    // Counts become starts; positions are placed in text order per name.
+    int sum = 0;
+    for (int& c : count) {
+        const int here = c;
+        c = sum;
+        sum += here;
+    }
+    count.push_back(sum);
+    fPositions.resize(size_t(sum));
+    fMemoAt.assign(count.begin(), count.end() - 1);
+    fMemoFrom.assign(fMemoAt.size(), 0);
+    for (size_t t = 0; t < tagPos.size(); ++t) {
+        const int k = tagName[t];
+        fPositions[size_t(fMemoAt[size_t(k)]++)] = tagPos[t];
+    }
+    fMemoAt.assign(count.begin(), count.end() - 1);
+    fRoot = whole();
+}
+
+XmlCursor::Span XmlCursor::Level(int index) const
+{
+    if (index < 0 || index >= kLevels)
+        listIndexError(index);
+    return fLevels[index];
+}
+
+int XmlCursor::nameOf(size_t hash) const
+{
+    const size_t mask = fSlotHash.size() - 1;
+    for (size_t s = slotOf(hash, mask);; s = (s + 1) & mask) {
+        const int k = fSlotName[s];
+        if (k < 0 || fSlotHash[s] == hash)
+            return k;
+    }
+}
+
+int XmlCursor::firstFrom(int k, qsizetype from)
+{
+    const int* positions = fPositions.data();
+    const int last = fStart[size_t(k) + 1];
+    int at;
+    if (from >= fMemoFrom[size_t(k)]) {
+        // Forward from where the last look-up of this name stopped; a long
+        // jump ahead is searched instead of walked.
+        at = fMemoAt[size_t(k)];
+        for (int steps = 0; at < last && positions[at] < from; ++at) {
+            if (++steps == 8) {
+                at = int(std::lower_bound(positions + at, positions + last, int(from)) - positions);
+                break;
+            }
+        }
+    } else {
+        at = int(std::lower_bound(positions + fStart[size_t(k)], positions + last, int(from)) - positions);
+    }
+    fMemoFrom[size_t(k)] = from;
+    fMemoAt[size_t(k)] = at;
+    return at;
+}
+
+qsizetype XmlCursor::findHead(int k, bool slash, QStringView name, qsizetype from, qsizetype limit,
+                              QStringView ends)
+{
+    if (k < 0)
+        return -1;
+    const QChar* d = fText.constData();
+    const int last = fStart[size_t(k) + 1];
+    const qsizetype nameAt = 1 + (slash ? 1 : 0);
+    qsizetype best[3] = {-1, -1, -1};
+    for (int at = firstFrom(k, from); at < last; ++at) {
+        const qsizetype p = fPositions[size_t(at)];
+        const qsizetype next = p + nameAt + name.size();
+        if (next >= limit)
+            break;
+        if (slash && d[p + 1] != u'/')
+            continue;
+        if (QStringView(d + p + nameAt, name.size()) != name)
+            continue;
+        const qsizetype e = ends.indexOf(d[next]);
+        if (e == 0)
+            return p;
+        if (e > 0 && best[e] < 0)
+            best[e] = p;
+    }
+    for (qsizetype e = 1; e < ends.size(); ++e)
+        if (best[e] >= 0)
+            return best[e];
+    return -1;
+}
+
+int XmlCursor::listOf(bool slash, QStringView name)
+{
+    // The reader asks for the same few hundred names, from text that stays
+    // where it is: a name seen before at the same address, with the same
+    // characters, has its list at once.
+    if (name.size() > NameCache::kChars)
+        return nameOf(nameHash(slash, name));
+    const size_t at = ((reinterpret_cast<uintptr_t>(name.data()) >> 1) ^ size_t(name.size()) ^ (slash ? 0x5a : 0)) %
+                      std::size(fNameCache);
+    NameCache& e = fNameCache[at];
+    if (e.data == name.data() && e.size == name.size() && e.slash == slash &&
+        std::memcmp(e.chars, name.data(), size_t(name.size()) * sizeof(QChar)) == 0)
+        return e.list;
+    e.data = name.data();
+    e.size = int(name.size());
+    e.slash = slash;
+    std::copy(name.begin(), name.end(), e.chars);
+    e.list = nameOf(nameHash(slash, name));
+    return e.list;
+}
+
+qsizetype XmlCursor::firstTag(QStringView name, bool closing)
+{
+    const int k = listOf(closing, name);
+    if (k < 0)
+        return -1;
+    const QChar* d = fText.constData();
+    const int last = fStart[size_t(k) + 1];
+    const qsizetype nameAt = 1 + (closing ? 1 : 0);
+    for (int at = firstFrom(k, fGroup.begin); at < last; ++at) {
+        const qsizetype p = fPositions[size_t(at)];
+        const qsizetype gt = p + nameAt + name.size();
+        if (gt >= fGroup.end)
+            return -1;
+        if (d[gt] != u'>' || (closing && d[p + 1] != u'/'))
+            continue;
+        const QStringView there(d + p + nameAt, name.size());
+        if (there == name)
+            return p;
+        bool same = true;
+        for (qsizetype m = 0; same && m < name.size(); ++m)
+            same = foldChar(there[m].unicode()) == foldChar(name[m].unicode());
+        if (same)
+            return p;
+    }
+    return -1;
+}
+
+qsizetype XmlCursor::IndexOf(QStringView head, qsizetype from, qsizetype limit)
+{
+    const QChar* d = fText.constData();
+    const QStringView name = head.mid(1);
+    auto firstIn = [&](int k) -> qsizetype {
+        if (k < 0)
+            return -1;
+        for (int at = firstFrom(k, from); at < fStart[size_t(k) + 1]; ++at) {
+            const qsizetype p = fPositions[size_t(at)];
+            if (p + head.size() > limit)
+                return -1;
+            if (QStringView(d + p, head.size()) == head)
+                return p;
+        }
+        return -1;
+    };
+    bool ended = false;
+    for (QChar c : name)
+        ended = ended || endsName(c.unicode());
+    if (ended)
+        return firstIn(nameOf(nameHash(false, name)));
+    // The name may go on past the head: every name it begins counts.
+    qsizetype best = -1;
+    for (int k = 0; k + 1 < int(fStart.size()); ++k) {
+        const qsizetype p0 = fPositions[size_t(fStart[size_t(k)])];
+        if (p0 + 1 + name.size() > fText.size())
+            continue;
+        bool same = true;
+        for (qsizetype m = 0; same && m < name.size(); ++m)
+            same = foldChar(d[p0 + 1 + m].unicode()) == foldChar(name[m].unicode()) && !endsName(d[p0 + 1 + m].unicode());
+        if (!same)
+            continue;
+        const qsizetype p = firstIn(k);
+        if (p >= 0 && (best < 0 || p < best))
+            best = p;
+    }
+    return best;
+}
+
+void XmlCursor::setLevel(int nivel, Span s)
+{
+    if (nivel < 0 || nivel >= kLevels)
+        listIndexError(nivel);
+    fLevels[nivel] = s;
+    fGroup = s;
+}
+
+bool XmlCursor::Cut(int nivel, QStringView TagInicio, QStringView TagFim, int item)
+{
+    const QStringView open = trimmedSpan(TagInicio);
+    QStringView close = trimmedSpan(TagFim);
+    if (close.isEmpty())
+        close = open;
+    fLevels[0] = fRoot;
+    if (nivel - 1 < 0 || nivel - 1 >= kLevels)
+        listIndexError(nivel - 1);
+    const Span parent = fLevels[nivel - 1];
+    fGroup = Span{};
+
+    const int closing = listOf(true, close);
+    const int opening = listOf(false, open);
+    const qsizetype closeSize = close.size() + 3; // "</" + name + ">"
+    // Each further item lies past one more closing tag; an item beyond the
+    // last one does not exist.
+    qsizetype skip = parent.begin;
+    for (int i = 1; i < item; ++i) {
+        const qsizetype p = findHead(closing, true, close, skip, parent.end, u">");
+        if (p < 0)
+            return false;
+        skip = p + closeSize;
+    }
+    const qsizetype a = findHead(closing, true, close, skip, parent.end, u">:");
+    if (a < 0)
+        return false;
+    const qsizetype cutEnd = std::min<qsizetype>(parent.end, a + closeSize + 1);
+    const qsizetype from = findHead(opening, false, open, skip, cutEnd, u"> :");
+    if (from < 0)
+        return false;
+    const qsizetype b = findHead(closing, true, close, from, cutEnd, u">:");
+    if (b < 0)
+        return false;
+    qsizetype end = std::min<qsizetype>(cutEnd, b + closeSize);
+    const QChar* d = fText.constData();
+    while (end > from && d[end - 1].unicode() <= 0x20)
+        --end;
+    setLevel(nivel, {from, end});
+    return true;
+}
+
+bool XmlCursor::HasField(QStringView TAG)
+{
+    return firstTag(trimmedSpan(TAG), true) >= 0;
+}
+
+bool XmlCursor::Field(QStringView TAG, QStringView& content, QStringView TAGparada)
+{
+    content = QStringView();
+    const QStringView tag = trimmedSpan(TAG);
+    const QStringView stop = trimmedSpan(TAGparada);
+    const qsizetype c = firstTag(tag, true);
+    if (c < 0)
+        return false;
+    const qsizetype o = firstTag(tag, false);
+    const qsizetype g = fGroup.begin;
+    // 1-based positions in the group, 0 for none, as the search reads them.
+    const qsizetype from = o >= 0 ? o - g + 1 : 0;
+    qsizetype b;
+    if (!stop.isEmpty()) {
+        const qsizetype s = firstTag(stop, false);
+        b = s >= 0 ? s - g + 1 : from;
+    } else {
+        b = c - g + 1;
+    }
+    if (b < from)
+        return true;
+    qsizetype start;
+    if (o >= 0)
+        start = o + tag.size() + 2;
+    else if (b > 0)
+        start = g + view(fGroup).lastIndexOf(u'>', b - 1) + 1;
+    else
+        start = g;
+    if (c > start)
+        content = trimmedSpan(QStringView(fText).mid(start, c - start));
+    return true;
 }
 
 } // namespace lorvane::nfe

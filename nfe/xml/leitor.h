@@ -8,6 +8,7 @@
 //
 // Positions in this interface are 1-based.
 
+#include "core/util/currency.h"
 #include "core/util/variant.h"
 #include "nfe/rules/code_tables.h"
 
@@ -16,6 +17,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,27 @@ namespace lorvane::nfe {
 QString DecodeXmlBytes(const QByteArray& bytes);
 // The file read as DecodeXmlBytes reads it; raises EFOpenError/EReadError.
 QString ReadXmlFile(const QString& path);
+
+// The values of field contents by kind, as TLeitor::rCampo converts them;
+// the content is the trimmed text between the field's tags.
+//
+// tcStr: the entities decoded (TLeitor::DecodeXmlEntities); a content
+// without "&" or "<" is taken as it stands.
+QString FieldText(QStringView content);
+// True when FieldText takes the content as it stands (no "&", no "<").
+bool PlainFieldText(QStringView content);
+// tcInt: the digits with a leading minus kept; 0 when they are no Integer.
+int32_t FieldInteger(QStringView content);
+// tcDe2 to tcDe10 without implied decimals: "." or "," as separator, all
+// but the last separator dropped; 0 when it is no finite number.
+double FieldDecimal(QStringView content);
+// A decimal field as the model's fixed-point value: FieldDecimal's number
+// taken to four places, as Currency::fromDouble takes it (no value for 0).
+core::Currency FieldCurrency(QStringView content);
+// Any kind (dates, times, implied decimals, the kinds that raise).
+core::Variant FieldValue(TnfeTipoCampo Tipo, const QString& TAG, const QString& content, bool floatIsIntString);
+// rAtributo on a group's text.
+core::Variant AttributeIn(QStringView group, const QString& Atributo, const QString& Tag);
 
 class TLeitor {
 public:
@@ -144,6 +167,90 @@ private:
     bool fFloatIsIntString = false;
     QStringList fNiveis;
     QStringList fGroupStack;
+};
+
+// Reads one XML text group after group by positions. The text is scanned
+// once: every "<" is filed under the name that follows it (up to "<", ">",
+// a blank or a colon, compared without regard to case), so cutting a group
+// and finding a field are look-ups among the positions of one name, not
+// searches through the text. Groups and levels are stretches of the text:
+// nothing is copied until a value is taken. Walking forward through the
+// text, as a document is read, each look-up starts where the last one of
+// the same name stopped.
+//
+// Cut and Field answer as TLeitor's rExtrai and rCampo answer on the same
+// texts, whatever the names hold.
+class XmlCursor {
+public:
+    // Positions in the text, 0-based, end exclusive.
+    struct Span {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        bool isEmpty() const { return end <= begin; }
+    };
+
+    explicit XmlCursor(const QString& text);
+
+    const QString& text() const { return fText; }
+    QStringView view(Span s) const { return QStringView(fText).mid(s.begin, s.end - s.begin); }
+    Span whole() const { return {0, fText.size()}; }
+
+    // Level 0: what level 1 is cut from (TLeitor's Arquivo).
+    void SetRoot(Span s) { fRoot = s; }
+    Span Group() const { return fGroup; }
+    void SetGroup(Span s) { fGroup = s; }
+    // Raises EListError outside 0 to 10.
+    Span Level(int index) const;
+
+    // rExtrai: true when the element is found; it becomes level nivel and
+    // the group. False empties the group and leaves the levels.
+    bool Cut(int nivel, QStringView TagInicio, QStringView TagFim = {}, int item = 1);
+    // The first position p >= from of head in the text, with the head
+    // ending by limit; -1 when none. The head starts with "<".
+    qsizetype IndexOf(QStringView head, qsizetype from, qsizetype limit);
+
+    // HasField: the group holds "</TAG>".
+    bool HasField(QStringView TAG);
+    // False when the group holds no "</TAG>"; else content is what rCampo
+    // converts (empty when the tags say so), a view of the text.
+    bool Field(QStringView TAG, QStringView& content, QStringView TAGparada = {});
+
+private:
+    // A name's positions: fPositions[fStart[k] .. fStart[k + 1]), in text order.
+    int nameOf(size_t hash) const;
+    // The list a head "<" + (slash ? "/" : "") + name is among.
+    int listOf(bool slash, QStringView name);
+    // Index in fPositions of the first position >= from of name k.
+    int firstFrom(int k, qsizetype from);
+    // The first "<" + (slash ? "/" : "") + name of the positions of name k
+    // at or after from with the character after it before limit; an earlier
+    // character of ends wins over a later one (as TLeitor decides).
+    qsizetype findHead(int k, bool slash, QStringView name, qsizetype from, qsizetype limit, QStringView ends);
+    // The first "<TAG>" ("</TAG>" when closing) in the group, case aside; -1
+    // when absent.
+    qsizetype firstTag(QStringView name, bool closing);
+    void setLevel(int nivel, Span s);
+
+    QString fText;
+    Span fRoot;
+    Span fGroup;
+    Span fLevels[11];
+    std::vector<size_t> fSlotHash;
+    std::vector<int> fSlotName;
+    std::vector<int> fStart;
+    std::vector<int> fPositions;
+    // Per name: the last start asked for and the index it gave.
+    std::vector<qsizetype> fMemoFrom;
+    std::vector<int> fMemoAt;
+    struct NameCache {
+        static constexpr qsizetype kChars = 24;
+        const QChar* data = nullptr;
+        int size = -1;
+        bool slash = false;
+        int list = -1;
+        QChar chars[kChars];
+    };
+    NameCache fNameCache[512];
 };
 
 } // namespace lorvane::nfe

@@ -10,7 +10,9 @@
 #include "nfe/rules/code_tables.h"
 #include "nfe/rules/nfe_code_tables.h"
 
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace lorvane::nfe {
 
@@ -51,10 +53,19 @@ void removeFirst(QString& text, const QString& what)
         text.remove(at, what.size());
 }
 
-// The decimal text a whole-number code is looked up by ("0" when missing).
-QString integerCode(const core::Variant& value)
+// The decimal text a whole-number code is looked up by ("0" when missing);
+// the small numbers codes are made of come ready-made.
+QString numberText(int value)
 {
-    return QString::number(value.toInt());
+    static const std::array<QString, 1000> small = [] {
+        std::array<QString, 1000> texts;
+        for (int i = 0; i < 1000; ++i)
+            texts[size_t(i)] = QString::number(i);
+        return texts;
+    }();
+    if (value >= 0 && value < 1000)
+        return small[size_t(value)];
+    return QString::number(value);
 }
 
 } // namespace
@@ -63,49 +74,121 @@ struct TNFeR::Groups {
     TNFeR& r;
     TLeitor& l;
     TNFe& nfe;
+    // The text by positions: the whole document, and while the items are
+    // read, their part of it (a copy only when line breaks must go).
+    XmlCursor whole;
+    std::optional<XmlCursor> itemsPart;
+    XmlCursor* x = &whole;
     double versao = 0;
-    QString path; // where coded fields are, for the warnings
+    // Where coded fields are, for the warnings: within an item, the item's
+    // "det[n]/" goes before it, put together only when a warning is made.
+    QString path;
+    bool inItem = false;
+    int itemNumber = 0;
 
-    explicit Groups(TNFeR& reader) : r(reader), l(reader.FLeitor), nfe(reader.FNFe) {}
+    explicit Groups(TNFeR& reader) : r(reader), l(reader.FLeitor), nfe(reader.FNFe), whole(reader.FLeitor.Arquivo())
+    {
+    }
 
     bool from300() const { return std::lround(versao * 100) >= 300; }
     bool from400() const { return std::lround(versao * 100) >= 400; }
 
+    static QString joined(const QString& base, const QString& part) { return base.isEmpty() ? part : base + part; }
+
+    void warn(const QString& tag, QStringView text)
+    {
+        QString where = inItem ? u"det[%1]/"_s.arg(itemNumber) + path : path;
+        // A deep copy: the text may lie in the document being read.
+        r.FAvisos.append({where + tag, QString(text.data(), text.size())});
+    }
+
     // ---- typed fields of the current group ----
 
-    // A field the group does not close has no content: most optional
-    // fields of a group are absent, and this spares reading them.
+    // The field's content; false when the group does not close the field:
+    // most optional fields of a group are absent, and this spares reading
+    // them.
+    bool field(const QString& tag, QStringView& content, const QString& stop = {})
+    {
+        return x->Field(tag, content, stop);
+    }
+    // A value of a kind read by the general conversion (dates, times, and
+    // decimals when the field reader takes them as integer texts).
+    core::Variant value(TnfeTipoCampo kind, const QString& tag, QStringView content)
+    {
+        return FieldValue(kind, tag, content.toString(), l.FloatIsIntString());
+    }
+
     QString str(const QString& tag, const QString& stop = {})
     {
-        return l.HasField(tag) ? l.rCampo(tcStr, tag, stop).toString() : QString();
+        QStringView content;
+        return field(tag, content, stop) ? FieldText(content) : QString();
     }
-    QString esp(const QString& tag) { return l.HasField(tag) ? l.rCampo(tcEsp, tag).toString() : QString(); }
+    QString esp(const QString& tag)
+    {
+        QStringView content;
+        return field(tag, content) ? content.toString() : QString();
+    }
     int num(const QString& tag, const QString& stop = {})
     {
-        return l.HasField(tag) ? l.rCampo(tcInt, tag, stop).toInt() : 0;
+        QStringView content;
+        return field(tag, content, stop) ? FieldInteger(content) : 0;
     }
-    TDateTime dat(const QString& tag) { return l.HasField(tag) ? l.rCampo(tcDat, tag).toDateTime() : 0; }
-    TDateTime dh(const QString& tag) { return l.HasField(tag) ? l.rCampo(tcDatHor, tag).toDouble() : 0; }
-    TDateTime hor(const QString& tag) { return l.HasField(tag) ? l.rCampo(tcHor, tag).toDateTime() : 0; }
+    TDateTime dat(const QString& tag)
+    {
+        QStringView content;
+        return field(tag, content) ? value(tcDat, tag, content).toDateTime() : 0;
+    }
+    TDateTime dh(const QString& tag)
+    {
+        QStringView content;
+        return field(tag, content) ? value(tcDatHor, tag, content).toDouble() : 0;
+    }
+    TDateTime hor(const QString& tag)
+    {
+        QStringView content;
+        return field(tag, content) ? value(tcHor, tag, content).toDateTime() : 0;
+    }
     double dbl(TnfeTipoCampo kind, const QString& tag, const QString& stop = {})
     {
-        return l.HasField(tag) ? l.rCampo(kind, tag, stop).toDouble() : 0.0;
+        QStringView content;
+        if (!field(tag, content, stop))
+            return 0.0;
+        return l.FloatIsIntString() ? value(kind, tag, content).toDouble() : FieldDecimal(content);
     }
     Currency cur(TnfeTipoCampo kind, const QString& tag, const QString& stop = {})
     {
-        const double value = dbl(kind, tag, stop);
-        return value == 0 ? Currency() : Currency::fromDouble(value);
+        if (l.FloatIsIntString()) {
+            const double value = dbl(kind, tag, stop);
+            return value == 0 ? Currency() : Currency::fromDouble(value);
+        }
+        QStringView content;
+        return field(tag, content, stop) ? FieldCurrency(content) : Currency();
     }
     Currency de2(const QString& tag, const QString& stop = {}) { return cur(tcDe2, tag, stop); }
     Currency de3(const QString& tag) { return cur(tcDe3, tag); }
     Currency de4(const QString& tag) { return cur(tcDe4, tag); }
+
+    // rCampoCNPJCPF on the current group.
+    QString cnpjCpf()
+    {
+        QString result = str(u"CNPJ"_s);
+        if (core::Trim(result).isEmpty())
+            result = str(u"CPF"_s);
+        return result;
+    }
 
     // A coded field: the table's value; a text the table does not hold is
     // reported and gets the table's first value, as the table gives it.
     template <class E>
     E code(E (*table)(bool&, const QString&), const QString& tag, const QString& stop = {})
     {
-        return lookup(table, tag, str(tag, stop));
+        QStringView content;
+        if (!field(tag, content, stop))
+            return lookup(table, tag, QString());
+        if (!PlainFieldText(content))
+            return lookup(table, tag, FieldText(content));
+        // The plain text is looked up where it stands, without a copy.
+        return lookup(table, tag, QString::fromRawData(content.data(), content.size()));
     }
     template <class E>
     E lookup(E (*table)(bool&, const QString&), const QString& tag, const QString& text)
@@ -113,7 +196,7 @@ struct TNFeR::Groups {
         bool ok = false;
         const E value = table(ok, text);
         if (!ok && !core::Trim(text).isEmpty())
-            r.FAvisos.append({path + tag, text});
+            warn(tag, text);
         return value;
     }
     // A code read as a whole number; the raw text decides the warning.
@@ -121,28 +204,32 @@ struct TNFeR::Groups {
     E intCode(E (*table)(bool&, const QString&), const QString& tag)
     {
         const QString raw = str(tag);
+        QStringView content;
+        field(tag, content);
         bool ok = false;
-        const E value = table(ok, integerCode(l.rCampo(tcInt, tag)));
+        const E value = table(ok, numberText(FieldInteger(content)));
         if (!ok && !core::Trim(raw).isEmpty())
-            r.FAvisos.append({path + tag, raw});
+            warn(tag, raw);
         return value;
     }
 
-    // The item-th repeated element at a level; empty when there is none.
-    bool cut(int level, const QString& tag, int item = 1)
+    // The item-th repeated element at a level; false when there is none.
+    bool cut(int level, const QString& tag, int item = 1) { return x->Cut(level, tag, QStringView(), item); }
+    bool groupHolds(QStringView text) const { return x->view(x->Group()).contains(text); }
+    QString attribute(const QString& name, const QString& tag = {}) const
     {
-        return !l.rExtrai(level, tag, QString(), item).isEmpty();
+        return AttributeIn(x->view(x->Group()), name, tag).toString();
     }
 
     // ---- start ----
 
     void start()
     {
-        l.SetGrupo(l.Arquivo());
-        const QString id = l.rAtributo(u"Id="_s, u"infNFe"_s).toString();
+        x->SetGroup(x->whole());
+        const QString id = attribute(u"Id="_s, u"infNFe"_s);
         if (!hasDigit(id))
             throw core::Exception(u"Não encontrei o atributo: Id"_s);
-        const double v = versionNumber(l.rAtributo(u"versao="_s, u"infNFe"_s).toString());
+        const double v = versionNumber(attribute(u"versao="_s, u"infNFe"_s));
         if (v == -1)
             throw core::Exception(u"Não encontrei o atributo: versao"_s);
 
@@ -218,7 +305,7 @@ struct TNFeR::Groups {
             if (!core::Trim(esp(u"refNFP"_s)).isEmpty()) {
                 ref.RefNFP.cUF = num(u"cUF"_s);
                 ref.RefNFP.AAMM = esp(u"AAMM"_s);
-                ref.RefNFP.CNPJCPF = l.rCampoCNPJCPF();
+                ref.RefNFP.CNPJCPF = cnpjCpf();
                 ref.RefNFP.IE = esp(u"IE"_s);
                 ref.RefNFP.modelo = QString::number(num(u"mod"_s));
                 ref.RefNFP.serie = num(u"serie"_s);
@@ -227,7 +314,7 @@ struct TNFeR::Groups {
             ref.refCTe = esp(u"refCTe"_s);
             // The coupon's fields are read when the coupon is there: the
             // model of another reference is no coupon model to warn about.
-            if (l.Grupo().contains(u"<refECF"_s)) {
+            if (groupHolds(u"<refECF")) {
                 ref.RefECF.modelo = code(StrToECFModRef, u"mod"_s);
                 ref.RefECF.nECF = str(u"nECF"_s);
                 ref.RefECF.nCOO = str(u"nCOO"_s);
@@ -263,7 +350,7 @@ struct TNFeR::Groups {
             return;
         path = u"emit/"_s;
         TEmit& emit = nfe.Emit;
-        emit.CNPJCPF = l.rCampoCNPJCPF();
+        emit.CNPJCPF = cnpjCpf();
         emit.xNome = str(u"xNome"_s);
         emit.xFant = str(u"xFant"_s);
         emit.IE = str(u"IE"_s);
@@ -302,7 +389,7 @@ struct TNFeR::Groups {
         }
         path = u"dest/"_s;
         TDest& dest = nfe.Dest;
-        dest.CNPJCPF = l.rCampoCNPJCPF();
+        dest.CNPJCPF = cnpjCpf();
         if (from300())
             dest.idEstrangeiro = str(u"idEstrangeiro"_s);
         dest.xNome = str(u"xNome"_s);
@@ -322,7 +409,7 @@ struct TNFeR::Groups {
     {
         if (!cut(1, tag))
             return;
-        p.CNPJCPF = l.rCampoCNPJCPF();
+        p.CNPJCPF = cnpjCpf();
         p.xNome = str(u"xNome"_s);
         p.xLgr = str(u"xLgr"_s);
         p.nro = str(u"nro"_s);
@@ -343,7 +430,7 @@ struct TNFeR::Groups {
     {
         nfe.autXML.Clear();
         for (int i = 1; cut(1, u"autXML"_s, i); ++i)
-            nfe.autXML.New().CNPJCPF = l.rCampoCNPJCPF();
+            nfe.autXML.New().CNPJCPF = cnpjCpf();
     }
 
     // ---- items ----
@@ -351,32 +438,35 @@ struct TNFeR::Groups {
     void itens()
     {
         nfe.Det.Clear();
-        const QString whole = l.Arquivo();
-        const qsizetype first = whole.indexOf(u"<det nItem="_s);
+        const QString& text = whole.text();
+        const qsizetype first = whole.IndexOf(u"<det nItem=", 0, text.size());
         if (first < 0)
             return;
-        qsizetype last = whole.indexOf(u"<total"_s, first);
+        qsizetype last = whole.IndexOf(u"<total", first, text.size());
         if (last < 0)
-            last = whole.size();
+            last = text.size();
         // Copied only when line breaks must go: most documents are one line.
-        QStringView part = QStringView(whole).mid(first, last - first);
-        QString unbroken;
-        if (part.contains(u"\r\n"_s)) {
-            unbroken = part.toString();
+        XmlCursor::Span part{first, last};
+        const QStringView partText = QStringView(text).mid(first, last - first);
+        if (partText.contains(u'\r') && partText.contains(u"\r\n")) {
+            QString unbroken = text.mid(first, last - first);
             unbroken.remove(u"\r\n"_s);
-            part = unbroken;
+            itemsPart.emplace(unbroken);
+            x = &*itemsPart;
+            part = x->whole();
         }
+        const QStringView all(x->text());
 
-        qsizetype pos = 0;
+        qsizetype pos = part.begin;
         while (true) {
-            const qsizetype at = part.indexOf(u"<det nItem="_s, pos);
+            const qsizetype at = x->IndexOf(u"<det nItem=", pos, part.end);
             if (at < 0)
                 break;
-            const qsizetype close = part.indexOf(u"</det>"_s, at);
+            const qsizetype close = x->IndexOf(u"</det>", at, part.end);
             if (close < 0)
                 break;
             pos = close + 6;
-            const QString texto = part.mid(at, pos - at).toString();
+            const QStringView texto = all.mid(at, pos - at);
 
             // Either quotation mark may enclose the number.
             const qsizetype valueAt = 11; // just past "<det nItem="
@@ -384,20 +474,35 @@ struct TNFeR::Groups {
             if (quote != u'"' && quote != u'\'')
                 throw core::EConvertError(u"'%1' is not a valid integer value"_s.arg(texto.mid(valueAt, 12)));
             const qsizetype end = texto.indexOf(quote, valueAt + 1);
-            const QString numero = end < 0 ? texto.mid(valueAt + 1) : texto.mid(valueAt + 1, end - valueAt - 1);
+            const QStringView numero = end < 0 ? texto.mid(valueAt + 1) : texto.mid(valueAt + 1, end - valueAt - 1);
             int nItem = 0;
             if (!core::TryReadDecimalInteger<int>(numero, nItem))
                 throw core::EConvertError(u"'%1' is not a valid integer value"_s.arg(numero));
 
-            l.SetArquivo(u"Item "_s + texto);
-            if (l.rExtrai(1, u"det nItem="_s + quote + numero + quote, u"det"_s).isEmpty())
+            // The item's element is cut out of the item's own text, as
+            // from a text of its own; its start tag names it.
+            x->SetRoot({at, pos});
+            QString unquoted;
+            QStringView open;
+            if (end >= 0) {
+                open = texto.mid(1, end);
+            } else {
+                unquoted = u"det nItem="_s + quote + numero.toString() + quote;
+                open = unquoted;
+            }
+            if (!x->Cut(1, open, u"det"))
                 continue;
             TDetCollectionItem& item = nfe.Det.New();
             item.Prod.nItem = nItem;
-            path = u"det[%1]/"_s.arg(nItem);
+            inItem = true;
+            itemNumber = nItem;
+            path = QString();
             det(item);
         }
-        l.SetArquivo(whole);
+        inItem = false;
+        path = QString();
+        x = &whole;
+        x->SetRoot(x->whole());
     }
 
     void det(TDetCollectionItem& item)
@@ -412,11 +517,11 @@ struct TNFeR::Groups {
         }
         if (cut(2, u"obsItem"_s)) {
             if (cut(3, u"obsCont"_s)) {
-                item.obsCont.xCampo = l.rAtributo(u"xCampo"_s, u"obsCont"_s).toString();
+                item.obsCont.xCampo = attribute(u"xCampo"_s, u"obsCont"_s);
                 item.obsCont.xTexto = str(u"xTexto"_s);
             }
             if (cut(3, u"obsFisco"_s)) {
-                item.obsFisco.xCampo = l.rAtributo(u"xCampo"_s, u"obsFisco"_s).toString();
+                item.obsFisco.xCampo = attribute(u"xCampo"_s, u"obsFisco"_s);
                 item.obsFisco.xTexto = str(u"xTexto"_s);
             }
         }
@@ -427,7 +532,7 @@ struct TNFeR::Groups {
         if (!cut(2, u"prod"_s))
             return;
         const QString base = path;
-        path = base + u"prod/"_s;
+        path = joined(base, u"prod/"_s);
         p.cProd = str(u"cProd"_s);
         p.cEAN = str(u"cEAN"_s);
         p.cBarra = str(u"cBarra"_s);
@@ -459,9 +564,10 @@ struct TNFeR::Groups {
             const QString raw = str(u"indTot"_s);
             bool ok = false;
             const double n = dbl(tcDe2, u"indTot"_s);
-            p.IndTot = StrToIndicadorTotal(ok, QString::number(n, 'g', 15));
+            const bool small = n >= 0 && n < 1000 && !std::signbit(n) && n == std::floor(n);
+            p.IndTot = StrToIndicadorTotal(ok, small ? numberText(int(n)) : QString::number(n, 'g', 15));
             if (!ok && !core::Trim(raw).isEmpty())
-                r.FAvisos.append({path + u"indTot"_s, raw});
+                warn(u"indTot"_s, raw);
         }
         p.xPed = str(u"xPed"_s);
         p.nItemPed = str(u"nItemPed"_s);
@@ -484,7 +590,7 @@ struct TNFeR::Groups {
             di.tpViaTransp = intCode(StrToTipoViaTransp, u"tpViaTransp"_s);
             di.vAFRMM = de2(u"vAFRMM"_s);
             di.tpIntermedio = intCode(StrToTipoIntermedio, u"tpIntermedio"_s);
-            di.CNPJ = l.rCampoCNPJCPF();
+            di.CNPJ = cnpjCpf();
             di.UFTerceiro = str(u"UFTerceiro"_s);
             di.cExportador = str(u"cExportador"_s);
             for (int j = 1; cut(4, u"adi"_s, j); ++j) {
@@ -496,7 +602,7 @@ struct TNFeR::Groups {
                 adi.nDraw = str(u"nDraw"_s);
             }
         }
-        path = base + u"prod/"_s;
+        path = joined(base, u"prod/"_s);
 
         p.detExport.Clear();
         for (int i = 1; cut(3, u"detExport"_s, i); ++i) {
@@ -520,7 +626,7 @@ struct TNFeR::Groups {
         }
 
         if (cut(3, u"veicProd"_s)) {
-            path = base + u"prod/veicProd/"_s;
+            path = joined(base, u"prod/veicProd/"_s);
             TveicProd& v = p.veicProd;
             v.tpOP = code(StrToTipoOperacao, u"tpOp"_s);
             v.chassi = str(u"chassi"_s);
@@ -546,7 +652,7 @@ struct TNFeR::Groups {
             v.cCorDENATRAN = str(u"cCorDENATRAN"_s);
             v.lota = num(u"lota"_s);
             v.tpRest = num(u"tpRest"_s);
-            path = base + u"prod/"_s;
+            path = joined(base, u"prod/"_s);
         }
 
         p.med.Clear();
@@ -570,7 +676,7 @@ struct TNFeR::Groups {
             arma.nCano = str(u"nCano"_s);
             arma.descr = str(u"descr"_s);
         }
-        path = base + u"prod/"_s;
+        path = joined(base, u"prod/"_s);
 
         if (cut(3, u"comb"_s)) {
             TComb& c = p.comb;
@@ -625,7 +731,7 @@ struct TNFeR::Groups {
         imp.vTotTrib = de2(u"vTotTrib"_s);
 
         if (cut(3, u"ICMS"_s)) {
-            path = base + u"ICMS/"_s;
+            path = joined(base, u"ICMS/"_s);
             TICMS& icms = imp.ICMS;
             icms.orig = code(StrToOrigemMercadoria, u"orig"_s);
             icms.CST = code(StrToCSTIcms, u"CST"_s);
@@ -676,18 +782,14 @@ struct TNFeR::Groups {
             icms.vICMSSubstituto = de2(u"vICMSSubstituto"_s);
 
             // The partition and repasse variants carry the plain situation
-            // code; their group tells them apart.
-            const QString& g = l.Grupo();
-            if (g.contains(u"<ICMSPart"_s)) {
-                if (icms.CST == cst10)
-                    icms.CST = cstPart10;
-                else if (icms.CST == cst90)
-                    icms.CST = cstPart90;
-            } else if (g.contains(u"<ICMSST"_s)) {
-                if (icms.CST == cst41)
-                    icms.CST = cstRep41;
-                else if (icms.CST == cst60)
-                    icms.CST = cstRep60;
+            // code; their group tells them apart (a partition group first).
+            // Only four situations can change, so only they look.
+            if (icms.CST == cst10 || icms.CST == cst90) {
+                if (groupHolds(u"<ICMSPart"))
+                    icms.CST = icms.CST == cst10 ? cstPart10 : cstPart90;
+            } else if (icms.CST == cst41 || icms.CST == cst60) {
+                if (!groupHolds(u"<ICMSPart") && groupHolds(u"<ICMSST"))
+                    icms.CST = icms.CST == cst41 ? cstRep41 : cstRep60;
             }
         }
 
@@ -705,7 +807,7 @@ struct TNFeR::Groups {
         }
 
         if (cut(3, u"IPI"_s)) {
-            path = base + u"IPI/"_s;
+            path = joined(base, u"IPI/"_s);
             TIPI& ipi = imp.IPI;
             ipi.clEnq = str(u"clEnq"_s);
             ipi.CNPJProd = str(u"CNPJProd"_s);
@@ -720,7 +822,7 @@ struct TNFeR::Groups {
                 ipi.CST = ipi03;
         }
         if (cut(3, u"IPITrib"_s)) {
-            path = base + u"IPI/"_s;
+            path = joined(base, u"IPI/"_s);
             TIPI& ipi = imp.IPI;
             ipi.CST = code(StrToCstIpi, u"CST"_s);
             ipi.vBC = de2(u"vBC"_s);
@@ -730,7 +832,7 @@ struct TNFeR::Groups {
             ipi.vIPI = de2(u"vIPI"_s);
         }
         if (cut(3, u"IPINT"_s)) {
-            path = base + u"IPI/"_s;
+            path = joined(base, u"IPI/"_s);
             imp.IPI.CST = code(StrToCstIpi, u"CST"_s);
         }
 
@@ -742,7 +844,7 @@ struct TNFeR::Groups {
         }
 
         if (cut(3, u"PIS"_s)) {
-            path = base + u"PIS/"_s;
+            path = joined(base, u"PIS/"_s);
             TPIS& pis = imp.PIS;
             pis.CST = code(StrToCstPis, u"CST"_s);
             pis.vBC = de2(u"vBC"_s);
@@ -752,7 +854,7 @@ struct TNFeR::Groups {
             pis.vAliqProd = de4(u"vAliqProd"_s);
         }
         if (cut(3, u"PISST"_s)) {
-            path = base + u"PISST/"_s;
+            path = joined(base, u"PISST/"_s);
             TPISST& st = imp.PISST;
             st.vBc = de2(u"vBC"_s);
             st.pPis = de2(u"pPIS"_s);
@@ -762,7 +864,7 @@ struct TNFeR::Groups {
             st.indSomaPISST = code(StrToIndSomaPISST, u"indSomaPISST"_s);
         }
         if (cut(3, u"COFINS"_s)) {
-            path = base + u"COFINS/"_s;
+            path = joined(base, u"COFINS/"_s);
             TCOFINS& cof = imp.COFINS;
             cof.CST = code(StrToCstCofins, u"CST"_s);
             cof.vBC = de2(u"vBC"_s);
@@ -772,7 +874,7 @@ struct TNFeR::Groups {
             cof.vCOFINS = de2(u"vCOFINS"_s);
         }
         if (cut(3, u"COFINSST"_s)) {
-            path = base + u"COFINSST/"_s;
+            path = joined(base, u"COFINSST/"_s);
             TCOFINSST& st = imp.COFINSST;
             st.vBC = de2(u"vBC"_s);
             st.pCOFINS = de2(u"pCOFINS"_s);
@@ -782,7 +884,7 @@ struct TNFeR::Groups {
             st.indSomaCOFINSST = code(StrToIndSomaCOFINSST, u"indSomaCOFINSST"_s);
         }
         if (cut(3, u"ISSQN"_s)) {
-            path = base + u"ISSQN/"_s;
+            path = joined(base, u"ISSQN/"_s);
             TISSQN& iss = imp.ISSQN;
             iss.vBC = de2(u"vBC"_s);
             iss.vAliq = de2(u"vAliq"_s);
@@ -885,7 +987,7 @@ struct TNFeR::Groups {
         t.vagao = str(u"vagao"_s);
         t.balsa = str(u"balsa"_s);
         if (cut(2, u"transporta"_s)) {
-            t.Transporta.CNPJCPF = l.rCampoCNPJCPF();
+            t.Transporta.CNPJCPF = cnpjCpf();
             t.Transporta.xNome = str(u"xNome"_s);
             t.Transporta.IE = str(u"IE"_s);
             t.Transporta.xEnder = str(u"xEnder"_s);
@@ -972,7 +1074,7 @@ struct TNFeR::Groups {
         list.Clear();
         for (int i = 1; cut(2, tag, i); ++i) {
             auto& obs = list.New();
-            obs.xCampo = l.rAtributo(u"xCampo"_s, tag).toString();
+            obs.xCampo = attribute(u"xCampo"_s, tag);
             obs.xTexto = str(u"xTexto"_s);
         }
     }
@@ -1032,7 +1134,7 @@ struct TNFeR::Groups {
             for (int i = 1; cut(2, u"forDia"_s, i); ++i) {
                 TForDiaCollectionItem& d = cana.fordia.New();
                 int dia = 0;
-                if (!core::TryReadDecimalInteger<int>(l.rAtributo(u"dia"_s, u"forDia"_s).toString(), dia))
+                if (!core::TryReadDecimalInteger<int>(attribute(u"dia"_s, u"forDia"_s), dia))
                     dia = 0;
                 d.dia = dia;
                 d.qtde = cur(tcDe10, u"qtde"_s);
@@ -1056,9 +1158,9 @@ struct TNFeR::Groups {
 
     void assinaturaProtocolo()
     {
-        l.SetGrupo(l.Arquivo());
+        x->SetGroup(x->whole());
         TSignature& s = nfe.signature;
-        s.SetURI(l.rAtributo(u"Reference URI="_s).toString());
+        s.SetURI(attribute(u"Reference URI="_s));
         s.SetDigestValue(str(u"DigestValue"_s));
         s.SetSignatureValue(str(u"SignatureValue"_s));
         s.SetX509Certificate(str(u"X509Certificate"_s));

@@ -1,8 +1,10 @@
 #pragma once
 
 // The NF-e XML reader: fills a TNFe from the text of an NF-e XML document
-// (NFe or nfeProc, layouts 1.10 to 4.00) group by group, with the text-search
-// field reader TLeitor. It reads what the NF-e XML writer writes, under the
+// (NFe or nfeProc, layouts 1.10 to 4.00) group by group. The text is read
+// by XmlCursor, which answers as the text-search field reader TLeitor does
+// from one scan of the document; the reader's TLeitor holds the text and
+// the reading options. It reads what the NF-e XML writer writes, under the
 // same element names and layout gates.
 //
 //     TNFe nfe;

@@ -1,0 +1,356 @@
+// The position-based cursor must answer every cut and every field as the
+// text-search field reader does on the same text: published files, and
+// generated texts full of odd markup, cut at text boundaries anywhere. The
+// typed conversions are held to the earlier string-by-string readings, kept
+// here only as the reference.
+#include "nfe/xml/leitor.h"
+
+#include "core/util/exception.h"
+#include "core/util/integer_text.h"
+#include "core/util/text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+using namespace lorvane::nfe;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+struct Lcg {
+    quint32 seed;
+    quint32 next()
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    }
+    int below(int n) { return int(next() % quint32(n)); }
+};
+
+// The fields of the current group, asked of both readers in the same order:
+// presence, content, and content up to a stop tag.
+void expectSameFields(TLeitor& r, XmlCursor& c, const QStringList& names, const QString& where)
+{
+    ASSERT_EQ(c.view(c.Group()), r.Grupo()) << where.toStdString();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& f = names[i];
+        const QString& stop = names[(i * 7 + 3) % names.size()];
+        ASSERT_EQ(c.HasField(f), r.HasField(f)) << where.toStdString() << " field " << f.toStdString();
+        QStringView content;
+        const bool found = c.Field(f, content);
+        ASSERT_EQ(found, r.HasField(f)) << where.toStdString() << " field " << f.toStdString();
+        ASSERT_EQ(content.toString(), r.rCampo(tcEsp, f).toString())
+            << where.toStdString() << " field " << f.toStdString();
+        c.Field(f, content, stop);
+        ASSERT_EQ(content.toString(), r.rCampo(tcEsp, f, stop).toString())
+            << where.toStdString() << " field " << f.toStdString() << " stop " << stop.toStdString();
+    }
+}
+
+// Every name cut at level 1 and, inside each, at level 2, for the first
+// items; the fields read in the first group of each name at level 1, after
+// a failed cut, and in some groups at level 2.
+void expectSameWalk(const QString& xml, const QStringList& names, const QStringList& fields, int items)
+{
+    TLeitor r;
+    r.SetArquivo(xml);
+    XmlCursor c(xml);
+    int inner = 0;
+    for (const QString& outer : names) {
+        for (int i = 1; i <= items; ++i) {
+            const QString where = u("<%1> %2").arg(outer).arg(i);
+            const QString got = r.rExtrai(1, outer, QString(), i);
+            ASSERT_EQ(c.Cut(1, outer, {}, i), !got.isEmpty()) << where.toStdString();
+            if (i == 1 || got.isEmpty())
+                expectSameFields(r, c, fields, where);
+            if (got.isEmpty())
+                break;
+            for (const QString& name : names) {
+                for (int j = 1; j <= items; ++j) {
+                    const QString at = where + u(" / <%1> %2").arg(name).arg(j);
+                    const QString in = r.rExtrai(2, name, QString(), j);
+                    ASSERT_EQ(c.Cut(2, name, {}, j), !in.isEmpty()) << at.toStdString();
+                    ASSERT_EQ(c.view(c.Group()), r.Grupo()) << at.toStdString();
+                    if (in.isEmpty())
+                        break;
+                    if (++inner % 9 == 0)
+                        expectSameFields(r, c, fields, at);
+                }
+                ASSERT_EQ(c.view(c.Level(1)), r.Nivel(1)) << where.toStdString();
+            }
+        }
+    }
+}
+
+QStringList namesIn(const QString& xml)
+{
+    static const QRegularExpression nameRe(QStringLiteral("</([A-Za-z0-9_]+)>"));
+    QStringList names;
+    for (auto it = nameRe.globalMatch(xml); it.hasNext();) {
+        const QString n = it.next().captured(1);
+        if (!names.contains(n))
+            names.append(n);
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(XmlCursor, AnswersAsTheFieldReaderOnEverySample)
+{
+    const QDir dir(QStringLiteral(LORVANE_TESTDATA_DIR "/samples"));
+    const QStringList files = dir.entryList({QStringLiteral("*.xml")}, QDir::Files);
+    ASSERT_GE(files.size(), 5);
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        QFile f(dir.filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString xml = DecodeXmlBytes(f.readAll());
+        QStringList names = namesIn(xml);
+        ASSERT_GT(names.size(), 20);
+        QStringList fields = names;
+        // Case aside for fields, never for cuts; names the index cannot
+        // file are searched.
+        fields << u("XNOME") << u("vnf") << u("absent") << u(" CNPJ ") << u("infNFe versao") << u("a:b");
+        names << u("absent") << u("det nItem=\"2\"") << u("infNFe versao") << u("DET") << u(" prod ");
+        expectSameWalk(xml, names, fields, 2);
+    }
+}
+
+TEST(XmlCursor, AnswersAsTheFieldReaderOnOddMarkup)
+{
+    // Fragments that put the markup edge cases side by side: prefixed and
+    // unclosed tags, names that extend others, blanks and colons after a
+    // name, letter case, entities, a tag cut short by the end of the text.
+    const QStringList pieces = {u("<a>"),   u("</a>"),  u("<a:x>"), u("</a:x>"), u("<a b='1'>"), u("<ab>"),
+                                u("</ab>"), u("<a"),    u("</a"),   u("<"),      u(">"),         u(" "),
+                                u(":"),     u("x"),     u("<b>"),   u("</b>"),   u("<a\n>"),     u("</a >"),
+                                u("<A>"),   u("</A>"),  u("é"),     u("<b:a>"),  u("</b:a>"),    u("&amp;"),
+                                u("</B>"),  u("<Ab>"),  u("</aB>"), u("<>"),     u("</>"),       u("\t")};
+    const QStringList names = {u("a"), u("ab"), u("b"), u("A"), u("a:x"), u("a b='1'"), u("b:a"), u("B")};
+    const QStringList fields = {u("a"), u("ab"), u("b"), u("A"), u("AB"), u("a:x"), u("a b='1'"), u("x"), u("")};
+    Lcg rnd{12345};
+    for (int round = 0; round < 400; ++round) {
+        QString xml;
+        const int count = 1 + rnd.below(30);
+        for (int k = 0; k < count; ++k)
+            xml += pieces[rnd.below(int(pieces.size()))];
+        SCOPED_TRACE(xml.toStdString());
+        expectSameWalk(xml, names, fields, 4);
+    }
+}
+
+TEST(XmlCursor, StretchesOfTheTextReadAsTextsOfTheirOwn)
+{
+    // A root or a group that ends inside a tag, or starts inside one, reads
+    // as that stretch copied out and read alone.
+    const QStringList pieces = {u("<a>"),  u("</a>"), u("<ab>"), u("</ab>"), u("<a b='1'>"), u("<b>"),
+                                u("</b>"), u("v"),    u("<A>"),  u("</A>"),  u("</a:"),      u("<a ")};
+    const QStringList names = {u("a"), u("ab"), u("b"), u("A")};
+    Lcg rnd{777};
+    for (int round = 0; round < 300; ++round) {
+        QString xml;
+        const int count = 4 + rnd.below(24);
+        for (int k = 0; k < count; ++k)
+            xml += pieces[rnd.below(int(pieces.size()))];
+        const qsizetype from = rnd.below(int(xml.size()));
+        const qsizetype to = from + rnd.below(int(xml.size() - from) + 1);
+        SCOPED_TRACE((xml + u(" [%1, %2)").arg(from).arg(to)).toStdString());
+        const QString stretch = xml.mid(from, to - from);
+
+        XmlCursor c(xml);
+        c.SetGroup({from, to});
+        TLeitor alone;
+        alone.SetGrupo(stretch);
+        expectSameFields(alone, c, names, u("group"));
+
+        c.SetRoot({from, to});
+        alone.SetArquivo(stretch);
+        for (const QString& name : names) {
+            for (int i = 1; i <= 3; ++i) {
+                const QString got = alone.rExtrai(1, name, QString(), i);
+                ASSERT_EQ(c.Cut(1, name, {}, i), !got.isEmpty()) << name.toStdString() << " " << i;
+                ASSERT_EQ(c.view(c.Group()), got) << name.toStdString() << " " << i;
+            }
+        }
+    }
+}
+
+TEST(XmlCursor, HeadsAreFoundWhereAPlainSearchFindsThem)
+{
+    // Heads whose name ends inside them and heads whose name may go on
+    // past them ("<a" finds "<ab>" too), between random bounds.
+    const QStringList pieces = {u("<a>"), u("</a>"), u("<ab>"), u("</ab>"), u("<a b='1'>"), u("<A>"), u("<abc "),
+                                u("<a:x>"), u("x"),  u("<"),   u(">"),     u("<b>"),       u("</b>")};
+    const QStringList heads = {u("<a"), u("<a>"), u("</a>"), u("<ab"), u("<a "), u("<A"), u("<abc"), u("<a:"),
+                               u("</"), u("<")};
+    Lcg rnd{31337};
+    for (int round = 0; round < 300; ++round) {
+        QString xml;
+        const int count = 1 + rnd.below(25);
+        for (int k = 0; k < count; ++k)
+            xml += pieces[rnd.below(int(pieces.size()))];
+        XmlCursor c(xml);
+        for (int probe = 0; probe < 20; ++probe) {
+            const QString& head = heads[rnd.below(int(heads.size()))];
+            const qsizetype from = rnd.below(int(xml.size()) + 1);
+            const qsizetype limit = from + rnd.below(int(xml.size() - from) + 1);
+            ASSERT_EQ(c.IndexOf(head, from, limit), QStringView(xml).left(limit).indexOf(head, from))
+                << xml.toStdString() << " " << head.toStdString() << " [" << from << ", " << limit << ")";
+        }
+    }
+}
+
+TEST(XmlCursor, LevelsOutsideTheListRaiseAndFailedCutsKeepThem)
+{
+    const QString xml = u("<r><g><v>1</v></g><h/></r>");
+    XmlCursor c(xml);
+    EXPECT_THROW(c.Cut(0, u("g")), lorvane::core::EListError);
+    EXPECT_THROW(c.Cut(12, u("g")), lorvane::core::EListError);
+    EXPECT_THROW(c.Level(11), lorvane::core::EListError);
+    ASSERT_TRUE(c.Cut(1, u("g")));
+    EXPECT_EQ(c.view(c.Level(1)), u("<g><v>1</v></g>"));
+    EXPECT_FALSE(c.Cut(2, u("absent")));
+    EXPECT_TRUE(c.view(c.Group()).isEmpty());
+    EXPECT_EQ(c.view(c.Level(1)), u("<g><v>1</v></g>"));
+    QStringView content;
+    EXPECT_FALSE(c.Field(u("v"), content));
+    ASSERT_TRUE(c.Cut(2, u("v")));
+    EXPECT_TRUE(c.Field(u("V"), content));
+    EXPECT_EQ(content, u("1"));
+}
+
+// ---------------------------------------------------------------------------
+// Typed readings: the earlier readings through temporary strings are the
+// reference.
+
+namespace {
+
+double referenceDecimal(const QString& content)
+{
+    QString s = lorvane::core::Trim(content);
+    s.replace(u',', u'.');
+    const qsizetype last = s.lastIndexOf(u'.');
+    if (last >= 0) {
+        QString head = s.left(last);
+        head.remove(u'.');
+        s = head + s.mid(last);
+    }
+    if (s.startsWith(u'+'))
+        s.remove(0, 1);
+    if (s.isEmpty())
+        return 0;
+    for (QChar c : s)
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
+            return 0;
+    const std::string bytes = s.toStdString();
+    double d = 0;
+    const auto res = std::from_chars(bytes.data(), bytes.data() + bytes.size(), d, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != bytes.data() + bytes.size() || !std::isfinite(d))
+        return 0;
+    return d;
+}
+
+int32_t referenceInteger(const QString& content)
+{
+    const bool negative = content.startsWith(u'-');
+    QString digits;
+    for (QChar c : content)
+        if (c >= u'0' && c <= u'9')
+            digits.append(c);
+    if (negative)
+        digits.prepend(u'-');
+    int32_t n = 0;
+    if (!lorvane::core::TryReadDecimalInteger<int32_t>(digits, n))
+        n = 0;
+    return n;
+}
+
+bool sameDouble(double a, double b)
+{
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
+} // namespace
+
+TEST(XmlCursor, TypedReadingsMatchTheReadingsThroughStrings)
+{
+    const QStringList fixed = {u(""),          u("0"),           u("-0"),         u("1234.56"),    u("1.234,56"),
+                               u("1,234.56"),  u("+7"),          u("++7"),        u(" 7 "),        u("."),
+                               u(",5"),        u("5,"),          u("1e5"),        u("1e400"),      u("-1e-400"),
+                               u("inf"),       u("nan"),         u("12a"),        u("１２"),        u("2147483647"),
+                               u("2147483648"), u("-2147483648"), u("-2147483649"), u("00000000000000000000012"),
+                               u("0.1234567890123456789012345678901234567890123456789012345678901234567890"),
+                               u("-"),         u("5-"),          u("1.2.3,4"),    u("e"),          u("1E+2")};
+    QStringList cases = fixed;
+    const QString alphabet = u("0123456789.,+-eE x\t");
+    Lcg rnd{4242};
+    for (int i = 0; i < 4000; ++i) {
+        QString s;
+        const int length = rnd.below(i % 10 == 0 ? 80 : 12);
+        for (int k = 0; k < length; ++k)
+            s += alphabet[rnd.below(int(alphabet.size()))];
+        cases << s;
+    }
+    for (const QString& s : cases) {
+        EXPECT_TRUE(sameDouble(FieldDecimal(s), referenceDecimal(s))) << '"' << s.toStdString() << '"';
+        EXPECT_EQ(FieldInteger(s), referenceInteger(s)) << '"' << s.toStdString() << '"';
+    }
+    EXPECT_EQ(FieldDecimal(u("1.234,56")), 1234.56);
+    EXPECT_EQ(FieldInteger(u("-2147483648")), std::numeric_limits<int32_t>::min());
+}
+
+TEST(XmlCursor, MoneyFieldsMatchTheReadingThroughTheirDouble)
+{
+    // The model's fixed-point value was always made from the double: read
+    // straight from plain text it must come out the same, rounding and
+    // overflow included.
+    auto reference = [](const QString& s) -> QString {
+        try {
+            const double value = referenceDecimal(s);
+            const lorvane::core::Currency c = value == 0 ? lorvane::core::Currency() : lorvane::core::Currency::fromDouble(value);
+            return QString::number(c.raw());
+        } catch (const lorvane::core::Exception&) {
+            return u("raised");
+        }
+    };
+    auto fast = [](const QString& s) -> QString {
+        try {
+            return QString::number(FieldCurrency(s).raw());
+        } catch (const lorvane::core::Exception&) {
+            return u("raised");
+        }
+    };
+    QStringList cases = {u("0"),        u("-0"),       u("0.00"),        u("1234.56"),          u("0.00005"),
+                         u("0.00015"),  u("-0.00005"), u("1.00004999"), u("999999999999999"), u("9999999999999999999"),
+                         u("1,5"),      u("+1.5"),     u("1e3"),         u("5."),               u(".5"),
+                         u("-"),        u(""),         u("12.345678901234"), u("922337203685477.5807")};
+    const QString alphabet = u("0123456789.-");
+    Lcg rnd{99};
+    for (int i = 0; i < 4000; ++i) {
+        QString s;
+        const int length = 1 + rnd.below(i % 4 == 0 ? 22 : 10);
+        for (int k = 0; k < length; ++k)
+            s += alphabet[rnd.below(int(alphabet.size()) - (k > 0 ? 1 : 0))];
+        cases << s;
+    }
+    for (const QString& s : cases)
+        EXPECT_EQ(fast(s), reference(s)) << '"' << s.toStdString() << '"';
+    EXPECT_EQ(FieldCurrency(u("1234.56")).raw(), 12345600);
+}
+
+TEST(XmlCursor, TextFieldsDecodeEntitiesOnlyWhenTheyHoldThem)
+{
+    const QStringList cases = {u("plain text"), u(" padded "), u("A &amp; B"), u("&amp;lt;"), u("&#233;t&#xE9;"),
+                               u("<![CDATA[a & b]]>"), u("&"), u("x &unknown; y"), u("")};
+    for (const QString& s : cases)
+        EXPECT_EQ(FieldText(s), TLeitor::DecodeXmlEntities(s)) << s.toStdString();
+}
