@@ -186,6 +186,15 @@ char16_t* putMoney(char16_t* p, int64_t raw, int decimals, char16_t separator)
     return p;
 }
 
+// IsNumericText on a view, without a copy when the view is the whole of
+// the text it looks into.
+bool isNumericView(QStringView v, const QString& text)
+{
+    if (v.size() == text.size() && (v.isEmpty() || v.data() == text.constData()))
+        return IsNumericText(text);
+    return IsNumericText(v.toString());
+}
+
 // Printable ASCII only: the text filter's accent folding and Windows-1252
 // round trip leave such a text as it is, and it holds no line break.
 bool isPrintableAscii(QStringView s)
@@ -380,7 +389,17 @@ void TGerador::SetIDNivel(const QString& value)
          std::memcmp(value.constData(), fIDNivelOrigem.constData(), size_t(value.size()) * sizeof(QChar)) == 0))
         return;
     fIDNivelOrigem = value;
-    fIDNivel = value.toUpper();
+    // Identifiers are ASCII, mostly upper-case already: such a one is
+    // shared as it is.
+    bool asIs = true;
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || (u >= u'a' && u <= u'z')) {
+            asIs = false;
+            break;
+        }
+    }
+    fIDNivel = asIs ? value : value.toUpper();
 }
 
 TGerador::TGerador()
@@ -564,7 +583,7 @@ void TGerador::campo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, 
         if (valor.variante == nullptr || !valor.variante->isNull())
             v = trimmedView(textOf());
         empty = v.isEmpty();
-        if (!IsNumericText(v.toString()))
+        if (!isNumericView(v, valor.texto != nullptr ? *valor.texto : held))
             wAlerta(id.toString(), tag.toString(), Descricao, QStringLiteral("Conteúdo inválido"));
         break;
     case tcInt: {
