@@ -17,7 +17,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 namespace lorvane::nfe {
 
@@ -503,13 +502,11 @@ void TGerador::campo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, 
     const bool suppress = fOpcoes.SuprimirDecimais();
     // A text or money value outside the kinds that read it as it is goes
     // the general way, as a variant.
-    std::optional<Variant> geral;
-    if (valor.texto != nullptr && !(Tipo == tcStr || Tipo == tcStrOrig || Tipo == tcNumStr || Tipo == tcEsp)) {
-        geral.emplace(*valor.texto);
-        valor = ValorCampo{&*geral};
-    } else if (valor.dinheiro != nullptr && !(decimal && !suppress)) {
-        geral.emplace(*valor.dinheiro);
-        valor = ValorCampo{&*geral};
+    if ((valor.texto != nullptr && !(Tipo == tcStr || Tipo == tcStrOrig || Tipo == tcNumStr || Tipo == tcEsp)) ||
+        (valor.dinheiro != nullptr && !(decimal && !suppress))) {
+        const Variant geral = valor.texto != nullptr ? Variant(*valor.texto) : Variant(*valor.dinheiro);
+        campo(Tipo, ID, TAG, min, max, ocorrencias, ValorCampo{&geral}, Descricao, ParseTextoXML, Atributo);
+        return;
     }
     // The value as an alert shows it; made only when one is raised.
     auto valorComoTexto = [&valor]() -> QString {
