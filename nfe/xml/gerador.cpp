@@ -80,13 +80,32 @@ inline QStringView trimmedView(QStringView s)
     return s.mid(b, e - b);
 }
 
-// The decimal digits of n appended, as QString::number writes them.
+// The decimal digits of n written at p, as QString::number writes them.
 template <typename Int>
-void appendInteger(Int n, QString& out)
+char16_t* putInteger(char16_t* p, Int n)
 {
     char buffer[24];
     const auto res = std::to_chars(buffer, buffer + sizeof buffer, n);
-    out.append(QLatin1StringView(buffer, res.ptr - buffer));
+    for (const char* c = buffer; c != res.ptr; ++c)
+        *p++ = char16_t(*c);
+    return p;
+}
+
+// The decimal kinds with a rule of their own (tcDe7 has none).
+bool isDecimalKind(TnfeTipoCampo kind)
+{
+    switch (kind) {
+    case tcDe2:
+    case tcDe3:
+    case tcDe4:
+    case tcDe5:
+    case tcDe6:
+    case tcDe8:
+    case tcDe10:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Writing straight into the text's memory: room for at most `most` more
@@ -99,6 +118,8 @@ char16_t* beginAppend(QString& text, qsizetype most)
     // The room must lie after the end: a text shared with a caller, or one
     // whose front was cut (its free space then lies before it), moves into
     // a fresh block of its own first.
+    // One more place for the closing null finishAppend writes.
+    ++most;
     if (text.data_ptr().needsDetach() || text.data_ptr().freeSpaceAtEnd() < most) {
         QString grown;
         grown.reserve(std::max(text.capacity() * 2, size + most));
@@ -110,9 +131,14 @@ char16_t* beginAppend(QString& text, qsizetype most)
     return reinterpret_cast<char16_t*>(text.data()) + size;
 }
 
-void finishAppend(QString& text, const char16_t* end)
+// The written characters join the text: only its size moves (the room was
+// made by beginAppend, unshared), and the closing null every text keeps
+// after its end is written again.
+void finishAppend(QString& text, char16_t* end)
 {
-    text.resize(end - reinterpret_cast<const char16_t*>(text.constData()));
+    QArrayDataPointer<char16_t>& d = text.data_ptr();
+    d.size = end - d.data();
+    *end = u'\0';
 }
 
 char16_t* put(char16_t* p, QStringView v)
@@ -129,9 +155,9 @@ char16_t* putBlanks(char16_t* p, qsizetype n)
 }
 
 // A money value (four exact decimals in raw) rounded half away from zero
-// to `decimals` places and appended as the decimal fields write it: no "-"
-// on a value that rounds to zero, at least one whole digit.
-void appendMoney(int64_t raw, int decimals, QChar separator, QString& out)
+// to `decimals` places (at most 30) and written at p as the decimal fields
+// write it: no "-" on a value that rounds to zero, at least one whole digit.
+char16_t* putMoney(char16_t* p, int64_t raw, int decimals, char16_t separator)
 {
     static_assert(core::Currency::Decimals == 4);
     static constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000};
@@ -142,47 +168,30 @@ void appendMoney(int64_t raw, int decimals, QChar separator, QString& out)
     // Only the first dropped digit decides, as in the digit-by-digit rounding.
     if (dropped > 1 && magnitude % dropped >= dropped / 2)
         ++q;
-    char buffer[48];
-    char* p = buffer;
     if (raw < 0 && q != 0)
-        *p++ = '-';
-    p = std::to_chars(p, buffer + 24, q / kPow10[kept]).ptr;
+        *p++ = u'-';
+    p = putInteger(p, q / kPow10[kept]);
     if (decimals > 0) {
-        const QChar sep = separator;
-        out.append(QLatin1StringView(buffer, p - buffer));
-        out.append(sep);
-        p = buffer;
+        *p++ = separator;
         uint64_t fraction = q % kPow10[kept];
         for (int i = kept - 1; i >= 0; --i) {
-            p[i] = char('0' + fraction % 10);
+            p[i] = char16_t(u'0' + fraction % 10);
             fraction /= 10;
         }
         p += kept;
         for (int i = kept; i < decimals; ++i)
-            *p++ = '0';
+            *p++ = u'0';
     }
-    out.append(QLatin1StringView(buffer, p - buffer));
+    return p;
 }
 
-// The first occurrence of needle (which begins with "<") in text, as
-// QString::indexOf finds it; the group path is short, so a plain scan from
-// one "<" to the next beats the general search.
-qsizetype indexOfTag(QStringView text, QStringView needle)
+// IsNumericText on a view, without a copy when the view is the whole of
+// the text it looks into.
+bool isNumericView(QStringView v, const QString& text)
 {
-    const qsizetype n = needle.size();
-    const char16_t* t = text.utf16();
-    const char16_t* w = needle.utf16();
-    const qsizetype last = text.size() - n;
-    for (qsizetype i = 0; i <= last; ++i) {
-        if (t[i] != w[0])
-            continue;
-        qsizetype k = 1;
-        while (k < n && t[i + k] == w[k])
-            ++k;
-        if (k == n)
-            return i;
-    }
-    return -1;
+    if (v.size() == text.size() && (v.isEmpty() || v.data() == text.constData()))
+        return IsNumericText(text);
+    return IsNumericText(v.toString());
 }
 
 // Printable ASCII only: the text filter's accent folding and Windows-1252
@@ -210,7 +219,8 @@ bool needsContentEscape(QStringView s)
 
 // The text filter on printable ASCII: the five entities, doubled blanks
 // collapsed (when asked) and the outer blanks trimmed. Writes at most six
-// characters per character read.
+// characters per character read; null when the text holds any other
+// character (the filter then has more to do).
 char16_t* putFilteredAscii(char16_t* out, QStringView v, bool collapse)
 {
     qsizetype begin = 0;
@@ -234,6 +244,8 @@ char16_t* putFilteredAscii(char16_t* out, QStringView v, bool collapse)
                 *out++ = u;
             continue;
         default:
+            if (u < 0x20 || u > 0x7E)
+                return nullptr;
             *out++ = u;
             continue;
         }
@@ -278,13 +290,18 @@ bool TGerador::ListaDeEntradas::Contem(const QString& text, const QString& list)
         texto = list;
         lida = true;
         entradas.clear();
+        primeiras[0] = primeiras[1] = 0;
         qsizetype start = list.startsWith(u'|') ? 1 : 0;
         while (true) {
             const qsizetype end = list.indexOf(u'|', start);
             if (end < 0)
                 break; // an entry after the last "|" does not count
-            if (end > start)
+            if (end > start) {
                 entradas.append(u'|' + list.mid(start, end - start));
+                const char16_t first = list[start].unicode();
+                if (first < 128)
+                    primeiras[first >> 6] |= uint64_t(1) << (first & 63);
+            }
             start = end + 1;
         }
     }
@@ -292,8 +309,19 @@ bool TGerador::ListaDeEntradas::Contem(const QString& text, const QString& list)
     // (only a text holding a "|" needs the search).
     if (entradas.isEmpty() || text.isEmpty())
         return false;
-    const bool temBarra = text.contains(u'|');
-    const QChar first = text.front();
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    bool temBarra = false;
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        if (chars[i] == u'|') {
+            temBarra = true;
+            break;
+        }
+    }
+    const char16_t first = chars[0];
+    // No entry begins with the text's first character: none can be at
+    // its start.
+    if (!temBarra && first < 128 && (primeiras[first >> 6] & (uint64_t(1) << (first & 63))) == 0)
+        return false;
     for (const QString& entrada : entradas) {
         // entrada[1] is the entry's first character; most entries differ there.
         if ((entrada[1] == first && startsWithEntry(text, entrada)) ||
@@ -303,7 +331,80 @@ bool TGerador::ListaDeEntradas::Contem(const QString& text, const QString& list)
     return false;
 }
 
-TGerador::TGerador() = default;
+// The group path is kept with the places of its "<" characters, so a
+// search for an opening tag looks only where one can begin.
+void TGerador::pathAppend(QStringView text)
+{
+    const qsizetype at = fTagNivel.size();
+    char16_t* p = beginAppend(fTagNivel, text.size() + 2);
+    *p++ = u'<';
+    p = put(p, text);
+    *p++ = u'>';
+    finishAppend(fTagNivel, p);
+    fMarcasNivel.push_back(at);
+    const char16_t* c = text.utf16();
+    for (qsizetype i = 0, n = text.size(); i < n; ++i)
+        if (c[i] == u'<')
+            fMarcasNivel.push_back(at + 1 + i);
+}
+
+qsizetype TGerador::pathFind(QStringView name, bool closed) const
+{
+    const char16_t* t = reinterpret_cast<const char16_t*>(fTagNivel.constData());
+    const qsizetype size = fTagNivel.size();
+    const qsizetype n = name.size();
+    const qsizetype length = n + (closed ? 2 : 1);
+    for (const qsizetype at : fMarcasNivel) {
+        if (at + length > size)
+            continue;
+        if (closed && t[at + n + 1] != u'>')
+            continue;
+        if (std::memcmp(t + at + 1, name.utf16(), size_t(n) * sizeof(char16_t)) == 0)
+            return at;
+    }
+    return -1;
+}
+
+void TGerador::pathRemove(qsizetype at, qsizetype length)
+{
+    fTagNivel.remove(at, length);
+    const qsizetype end = at + length;
+    auto out = fMarcasNivel.begin();
+    for (const qsizetype mark : fMarcasNivel) {
+        if (mark < at)
+            *out++ = mark;
+        else if (mark >= end)
+            *out++ = mark - length;
+    }
+    fMarcasNivel.erase(out, fMarcasNivel.end());
+}
+
+void TGerador::SetIDNivel(const QString& value)
+{
+    // The identifiers come back again and again: the upper-cased text of
+    // the last one is kept.
+    if (value.size() == fIDNivelOrigem.size() &&
+        (value.isEmpty() || value.constData() == fIDNivelOrigem.constData() ||
+         std::memcmp(value.constData(), fIDNivelOrigem.constData(), size_t(value.size()) * sizeof(QChar)) == 0))
+        return;
+    fIDNivelOrigem = value;
+    // Identifiers are ASCII, mostly upper-case already: such a one is
+    // shared as it is.
+    bool asIs = true;
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || (u >= u'a' && u <= u'z')) {
+            asIs = false;
+            break;
+        }
+    }
+    fIDNivel = asIs ? value : value.toUpper();
+}
+
+TGerador::TGerador()
+{
+    fMarcasNivel.reserve(32);
+}
 TGerador::~TGerador() = default;
 
 void TGerador::beginLine()
@@ -330,8 +431,11 @@ void TGerador::writeLine(const QString& text)
 
 void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
 {
-    const bool closing = TAG.startsWith(u'/');
-    const QString text = fPrefixo.isEmpty() ? TAG : closing ? u'/' + fPrefixo + TAG.mid(1) : fPrefixo + TAG;
+    const bool closing = !TAG.isEmpty() && TAG.front() == u'/';
+    QString prefixed;
+    const QString& text = fPrefixo.isEmpty()
+                              ? TAG
+                              : (prefixed = closing ? u'/' + fPrefixo + TAG.mid(1) : fPrefixo + TAG);
 
     gtNivel(ID);
 
@@ -349,25 +453,19 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
     }
 
     if (!fIgnorarNivel.Contem(text, IgnorarTagNivel)) {
-        if (!closing) {
-            fTagNivel += u'<';
-            fTagNivel += text;
-            fTagNivel += u'>';
-        }
-        if (text.startsWith(QLatin1String("/det"))) {
-            const qsizetype at = indexOfTag(fTagNivel, u"<det");
+        if (!closing)
+            pathAppend(text);
+        const QStringView rest = QStringView(text).mid(text.isEmpty() ? 0 : 1);
+        if (text.startsWith(u"/det")) {
+            const qsizetype at = pathFind(u"det", false);
             if (at >= 0)
-                fTagNivel.truncate(at);
+                pathRemove(at, fTagNivel.size() - at);
         } else {
             // The first "<" + text without its first character + ">" leaves
             // the path: for a closing group, its opening tag.
-            fProbe.resize(0);
-            fProbe += u'<';
-            fProbe += QStringView(text).mid(1);
-            fProbe += u'>';
-            const qsizetype at = indexOfTag(fTagNivel, fProbe);
+            const qsizetype at = pathFind(rest, true);
             if (at >= 0)
-                fTagNivel.remove(at, fProbe.size());
+                pathRemove(at, rest.size() + 2);
         }
     }
 
@@ -393,12 +491,31 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
         ++fOpcoes.NivelIdentacao;
 }
 
-void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, int16_t min, int16_t max,
-                      int16_t ocorrencias, const Variant& valor, const QString& Descricao, bool ParseTextoXML,
-                      const QString& Atributo)
+void TGerador::campo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, int16_t min, int16_t max,
+                     int16_t ocorrencias, ValorCampo valor, const QString& Descricao, bool ParseTextoXML,
+                     const QString& Atributo)
 {
     if (ocorrencias < 0)
         return;
+
+    const bool decimal = isDecimalKind(Tipo);
+    const bool suppress = fOpcoes.SuprimirDecimais();
+    // A text or money value outside the kinds that read it as it is goes
+    // the general way, as a variant.
+    if ((valor.texto != nullptr && !(Tipo == tcStr || Tipo == tcStrOrig || Tipo == tcNumStr || Tipo == tcEsp)) ||
+        (valor.dinheiro != nullptr && !(decimal && !suppress))) {
+        const Variant geral = valor.texto != nullptr ? Variant(*valor.texto) : Variant(*valor.dinheiro);
+        campo(Tipo, ID, TAG, min, max, ocorrencias, ValorCampo{&geral}, Descricao, ParseTextoXML, Atributo);
+        return;
+    }
+    // The value as an alert shows it; made only when one is raised.
+    auto valorComoTexto = [&valor]() -> QString {
+        if (valor.texto != nullptr)
+            return *valor.texto;
+        if (valor.dinheiro != nullptr)
+            return ValueAsText(Variant(*valor.dinheiro));
+        return ValueAsText(*valor.variante);
+    };
 
     // Identifier and tag stay views into the caller's texts; a text of
     // their own is made only for an alert or a prefix.
@@ -415,11 +532,22 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
     int maxLen = max;
 
     // The written text is a view: into the value's own text (kept alive by
-    // `held`) or into the reused scratch text for the formatted kinds.
+    // `held` or the caller), into `local` for numbers formatted here, or
+    // into the reused scratch text.
     QString held;
     QStringView v;
     bool empty = false;
-    fValor.resize(0);
+    // The text is digits, "-" and the separator only: no filter or escape
+    // can change it when the separator is a plain character.
+    bool numeric = false;
+    char16_t local[64];
+
+    auto textOf = [&]() -> const QString& {
+        if (valor.texto != nullptr)
+            return *valor.texto;
+        held = ValueAsText(*valor.variante);
+        return held;
+    };
 
     // Zeros in front up to the minimum length, in the scratch text.
     auto padTo = [&](int length) {
@@ -436,58 +564,55 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
 
     switch (Tipo) {
     case tcStr:
-        held = ValueAsText(valor);
-        v = trimmedView(held);
+        v = trimmedView(textOf());
         empty = v.isEmpty();
         break;
     case tcStrOrig:
-        held = ValueAsText(valor);
-        v = held;
+        v = textOf();
         empty = v.isEmpty();
         break;
     case tcNumStr:
-        held = ValueAsText(valor);
-        v = trimmedView(held);
+        v = trimmedView(textOf());
         empty = v.isEmpty();
         padTo(minLen);
         break;
     case tcEsp:
-        if (!valor.isNull()) {
-            held = ValueAsText(valor);
-            v = trimmedView(held);
-        }
+        if (valor.variante == nullptr || !valor.variante->isNull())
+            v = trimmedView(textOf());
         empty = v.isEmpty();
-        if (!IsNumericText(v.toString()))
+        if (!isNumericView(v, valor.texto != nullptr ? *valor.texto : held))
             wAlerta(id.toString(), tag.toString(), Descricao, QStringLiteral("Conteúdo inválido"));
         break;
     case tcInt: {
+        const Variant& value = *valor.variante;
         int32_t n = 0;
         bool read = false;
-        if (valor.kind() == Variant::Kind::Int32 || valor.kind() == Variant::Kind::Int64) {
-            const int64_t whole = valor.toInt64();
+        if (value.kind() == Variant::Kind::Int32 || value.kind() == Variant::Kind::Int64) {
+            const int64_t whole = value.toInt64();
             read = whole >= INT32_MIN && whole <= INT32_MAX;
             n = read ? int32_t(whole) : 0;
         } else {
-            read = core::TryReadDecimalInteger(ValueAsText(valor), n);
+            read = core::TryReadDecimalInteger(ValueAsText(value), n);
         }
-        appendInteger(read ? n : 0, fValor);
-        v = fValor;
-        empty = v == QLatin1String("0") && ocorrencias == 0;
+        v = QStringView(local, putInteger(local, read ? n : 0) - local);
+        numeric = true;
+        empty = v == u"0" && ocorrencias == 0;
         padTo(minLen);
         break;
     }
     case tcInt64: {
+        const Variant& value = *valor.variante;
         int64_t n = 0;
         bool read = false;
-        if (valor.kind() == Variant::Kind::Int32 || valor.kind() == Variant::Kind::Int64) {
-            n = valor.toInt64();
+        if (value.kind() == Variant::Kind::Int32 || value.kind() == Variant::Kind::Int64) {
+            n = value.toInt64();
             read = true;
         } else {
-            read = core::TryReadDecimalInteger(ValueAsText(valor), n);
+            read = core::TryReadDecimalInteger(ValueAsText(value), n);
         }
-        appendInteger(read ? n : 0, fValor);
-        v = fValor;
-        empty = v == QLatin1String("0") && ocorrencias == 0;
+        v = QStringView(local, putInteger(local, read ? n : 0) - local);
+        numeric = true;
+        empty = v == u"0" && ocorrencias == 0;
         padTo(minLen);
         break;
     }
@@ -495,7 +620,7 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
     case tcDatCFe:
     case tcDatVcto: {
         int y, m, d;
-        const QString iso = dateText(dateTimeOf(valor), y, m, d);
+        const QString iso = dateText(dateTimeOf(*valor.variante), y, m, d);
         if (Tipo == tcDat)
             held = iso;
         else if (Tipo == tcDatCFe)
@@ -508,7 +633,7 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
     }
     case tcDatHor:
     case tcDatHorCFe: {
-        const core::TDateTime when = dateTimeOf(valor);
+        const core::TDateTime when = dateTimeOf(*valor.variante);
         int y, m, d, h, n, s;
         held = dateText(when, y, m, d) + u'T' + timeText(when, h, n, s);
         if (Tipo == tcDatHorCFe)
@@ -520,7 +645,7 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
     case tcHor:
     case tcHorCFe: {
         int h, n, s;
-        held = timeText(dateTimeOf(valor), h, n, s);
+        held = timeText(dateTimeOf(*valor.variante), h, n, s);
         if (Tipo == tcHorCFe)
             held = core::OnlyDigits(held);
         v = held;
@@ -528,7 +653,7 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
         break;
     }
     case tcBoolStr:
-        v = valor.toBool() ? u"true" : u"false";
+        v = valor.variante->toBool() ? u"true" : u"false";
         empty = false;
         break;
     case tcDe2:
@@ -539,7 +664,6 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
     case tcDe8:
     case tcDe10: {
         const int decimals = DecimalPlacesOf(Tipo);
-        const bool suppress = fOpcoes.SuprimirDecimais();
         const QChar sep = fOpcoes.DecimalChar();
         if (!suppress) {
             ++minLen;
@@ -547,14 +671,17 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
         }
         // Formatted from exact decimal digits with integer steps only.
         DecimalDigits& number = fNumero;
-        if (valor.kind() == Variant::Kind::Currency && !suppress) {
+        const Variant* value = valor.variante;
+        if (valor.dinheiro != nullptr ||
+            (value->kind() == Variant::Kind::Currency && !suppress)) {
             // Money holds its exact decimals in one integer: rounded and
             // written from it directly.
-            const int64_t raw = valor.toCurrency().raw();
-            appendMoney(raw, decimals, sep, fValor);
+            const int64_t raw = valor.dinheiro != nullptr ? valor.dinheiro->raw() : value->toCurrency().raw();
+            v = QStringView(local, putMoney(local, raw, decimals, sep.unicode()) - local);
             empty = raw == 0 && ocorrencias == 0;
         } else {
-            const bool isNumber = ExactDecimalDigitsOf(valor, number);
+            fValor.resize(0);
+            const bool isNumber = ExactDecimalDigitsOf(*value, number);
             if (isNumber) {
                 AppendRoundedDecimal(number, decimals, sep, fValor);
             } else {
@@ -565,17 +692,22 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
                 number.fractionSize = 0;
             }
             empty = number.isZero() && ocorrencias == 0;
+            v = fValor;
         }
-        v = fValor;
+        numeric = true;
         // Decimals beyond the kind's own cannot come out of the formatting
-        // above; the check stays for a separator the text does not hold.
-        const qsizetype sepAt = v.indexOf(sep) + 1; // 1-based, 0 when absent
-        int32_t extra = 0;
-        if (!core::TryReadDecimalInteger(v.mid(std::min<qsizetype>(sepAt + decimals, v.size())).left(10), extra))
-            extra = 0;
-        if (extra > 0)
-            wAlerta(id.toString(), tag.toString(), Descricao,
-                    QStringLiteral("Numero máximo de casas decimais permitidas ") + QString::number(decimals));
+        // above; the check stays for a separator the text does not hold
+        // where it is written (a digit or "-").
+        if ((sep >= u'0' && sep <= u'9') || sep == u'-') {
+            const qsizetype sepAt = v.indexOf(sep) + 1; // 1-based, 0 when absent
+            int32_t extra = 0;
+            if (!core::TryReadDecimalInteger(v.mid(std::min<qsizetype>(sepAt + decimals, v.size())).left(10),
+                                             extra))
+                extra = 0;
+            if (extra > 0)
+                wAlerta(id.toString(), tag.toString(), Descricao,
+                        QStringLiteral("Numero máximo de casas decimais permitidas ") + QString::number(decimals));
+        }
         if (suppress && number.isWhole()) {
             fValor.resize(0);
             AppendRoundedDecimal(number, 0, sep, fValor);
@@ -605,7 +737,7 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
     if (message != nullptr) {
         QString text = QString::fromUtf16(message);
         if (!missing && !empty)
-            text += QStringLiteral(" [") + ValueAsText(valor) + u']';
+            text += QStringLiteral(" [") + valorComoTexto() + u']';
         wAlerta(id.toString(), tag.toString(), Descricao, text);
     }
 
@@ -631,24 +763,38 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
             fArquivoFormatoXML += u'>';
         }
         endLine();
-    } else if ((ocorrencias == 1 || !empty) &&
-               (ParseTextoXML ? isPrintableAscii(v) : !needsContentEscape(v))) {
-        // The usual field: its text goes in as it stands (printable ASCII
-        // through the filter's entities), written in one step.
-        const bool indent = fOpcoes.IdentarXML();
-        const qsizetype blanks = indent ? std::max(0, fOpcoes.TamanhoIdentacao() * fOpcoes.NivelIdentacao) : 0;
-        const qsizetype most =
-            blanks + 2 * tag.size() + atributo.size() + (ParseTextoXML ? 6 : 1) * v.size() + 8;
-        char16_t* p = beginAppend(fArquivoFormatoXML, most);
-        p = putBlanks(p, blanks);
-        *p++ = u'<';
-        p = put(p, tag);
-        if (!atributo.isEmpty()) {
-            *p++ = u' ';
-            p = put(p, atributo);
-        }
-        *p++ = u'>';
-        p = ParseTextoXML ? putFilteredAscii(p, v, fOpcoes.RetirarEspacos()) : put(p, v);
+        return;
+    }
+    if (ocorrencias != 1 && empty)
+        return;
+
+    // The usual field: its text goes in as it stands (printable ASCII
+    // through the filter's entities), written in one step.
+    const char16_t sepCode = fOpcoes.DecimalChar().unicode();
+    const bool plain = numeric && sepCode > 0x20 && sepCode < 0x7F && sepCode != u'&' && sepCode != u'<' &&
+                       sepCode != u'>' && sepCode != u'"' && sepCode != u'\'';
+    const bool indent = fOpcoes.IdentarXML();
+    const qsizetype blanks = indent ? std::max(0, fOpcoes.TamanhoIdentacao() * fOpcoes.NivelIdentacao) : 0;
+    const qsizetype most =
+        blanks + 2 * tag.size() + atributo.size() + (ParseTextoXML && !plain ? 6 : 1) * v.size() + 8;
+    char16_t* p = beginAppend(fArquivoFormatoXML, most);
+    p = putBlanks(p, blanks);
+    *p++ = u'<';
+    p = put(p, tag);
+    if (!atributo.isEmpty()) {
+        *p++ = u' ';
+        p = put(p, atributo);
+    }
+    *p++ = u'>';
+    if (plain)
+        p = put(p, v);
+    else if (ParseTextoXML)
+        p = putFilteredAscii(p, v, fOpcoes.RetirarEspacos());
+    else if (!needsContentEscape(v))
+        p = put(p, v);
+    else
+        p = nullptr;
+    if (p != nullptr) {
         *p++ = u'<';
         *p++ = u'/';
         p = put(p, tag);
@@ -658,24 +804,28 @@ void TGerador::wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG,
             *p++ = u'\n';
         }
         finishAppend(fArquivoFormatoXML, p);
-    } else if (ocorrencias == 1 || !empty) {
-        beginLine();
-        fArquivoFormatoXML += u'<';
-        fArquivoFormatoXML += tag;
-        if (!atributo.isEmpty()) {
-            fArquivoFormatoXML += u' ';
-            fArquivoFormatoXML += atributo;
-        }
-        fArquivoFormatoXML += u'>';
-        if (ParseTextoXML)
-            appendFiltered(v);
-        else
-            appendEscaped(v);
-        fArquivoFormatoXML += QLatin1String("</");
-        fArquivoFormatoXML += tag;
-        fArquivoFormatoXML += u'>';
-        endLine();
+        return;
     }
+
+    // Text the filter or the escaping changes beyond ASCII entities: the
+    // room written above is left unused and the element goes in piece by
+    // piece.
+    beginLine();
+    fArquivoFormatoXML += u'<';
+    fArquivoFormatoXML += tag;
+    if (!atributo.isEmpty()) {
+        fArquivoFormatoXML += u' ';
+        fArquivoFormatoXML += atributo;
+    }
+    fArquivoFormatoXML += u'>';
+    if (ParseTextoXML)
+        appendFiltered(v);
+    else
+        appendEscaped(v);
+    fArquivoFormatoXML += QLatin1String("</");
+    fArquivoFormatoXML += tag;
+    fArquivoFormatoXML += u'>';
+    endLine();
 }
 
 void TGerador::appendFiltered(QStringView v)
@@ -795,7 +945,7 @@ bool TGerador::SalvarArquivo(const QString& CaminhoArquivo, TnfeFormatoGravacao 
 
 void TGerador::gtNivel(const QString& ID)
 {
-    fIDNivel = upper(ID);
+    SetIDNivel(ID);
     if (fLayoutArquivoTXT.IsEmpty() || ID.isEmpty())
         return;
     // The layout is upper-cased, so is the identifier it is searched by

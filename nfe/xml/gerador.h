@@ -20,6 +20,7 @@
 // fields through the XML text filter (ParseTextoXML) or EscapeXmlContent;
 // attribute values built into group texts must go through EscapeXmlAttribute.
 
+#include "core/util/currency.h"
 #include "core/util/string_list.h"
 #include "core/util/variant.h"
 #include "nfe/rules/code_tables.h"
@@ -29,7 +30,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <concepts>
 #include <cstdint>
+#include <vector>
 
 namespace lorvane::nfe {
 
@@ -105,7 +108,7 @@ public:
     const QString& IDNivel() const { return fIDNivel; }
     // Names the group that later fields belong to (upper-cased) without
     // copying its TXT records again, as gtNivel does when a group opens.
-    void SetIDNivel(const QString& value) { fIDNivel = value.toUpper(); }
+    void SetIDNivel(const QString& value);
     TGeradorOpcoes& Opcoes() { return fOpcoes; }
     const TGeradorOpcoes& Opcoes() const { return fOpcoes; }
     const QString& Prefixo() const { return fPrefixo; }
@@ -127,7 +130,28 @@ public:
     // only the conversion error of a date, time or Boolean value that is none.
     void wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, int16_t min, int16_t max,
                 int16_t ocorrencias, const core::Variant& valor, const QString& Descricao = {},
-                bool ParseTextoXML = true, const QString& Atributo = {});
+                bool ParseTextoXML = true, const QString& Atributo = {})
+    {
+        ValorCampo v;
+        v.variante = &valor;
+        campo(Tipo, ID, TAG, min, max, ocorrencias, v, Descricao, ParseTextoXML, Atributo);
+    }
+    // The same for a text or a money value handed in as such: no variant is
+    // built around it (only these exact types; anything else, literals
+    // included, takes the call above). Same text, alerts and checks.
+    template <typename T>
+        requires(std::same_as<T, QString> || std::same_as<T, core::Currency>)
+    void wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, int16_t min, int16_t max,
+                int16_t ocorrencias, const T& valor, const QString& Descricao = {}, bool ParseTextoXML = true,
+                const QString& Atributo = {})
+    {
+        ValorCampo v;
+        if constexpr (std::same_as<T, QString>)
+            v.texto = &valor;
+        else
+            v.dinheiro = &valor;
+        campo(Tipo, ID, TAG, min, max, ocorrencias, v, Descricao, ParseTextoXML, Atributo);
+    }
 
     void wCampoCNPJCPF(const QString& ID1, const QString& ID2, const QString& CNPJCPF, bool obrigatorio = true,
                        bool PreencheZeros = true);
@@ -149,16 +173,33 @@ public:
     void gtAjustarRegistros(const QString& ID);
 
 private:
+    // A field's value: exactly one of the three is set.
+    struct ValorCampo {
+        const core::Variant* variante = nullptr;
+        const QString* texto = nullptr;
+        const core::Currency* dinheiro = nullptr;
+    };
+    void campo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, int16_t min, int16_t max,
+               int16_t ocorrencias, ValorCampo valor, const QString& Descricao, bool ParseTextoXML,
+               const QString& Atributo);
+
     // A "|entry|entry|" list read into its entries once, again only when
     // its text changes.
     struct ListaDeEntradas {
         QString texto;
         QStringList entradas; // each with its leading "|"
         bool lida = false;
+        // The entries' first characters below 128, as bits.
+        uint64_t primeiras[2] = {0, 0};
         bool Contem(const QString& text, const QString& list);
     };
 
     void writeLine(const QString& text);
+    // The group path: "<" + text + ">" appended; the first "<" + name
+    // (+ ">" when closed) found, -1 when none; characters cut out.
+    void pathAppend(QStringView text);
+    qsizetype pathFind(QStringView name, bool closed) const;
+    void pathRemove(qsizetype at, qsizetype length);
     // The indentation before and the line break after one line of XML.
     void beginLine();
     void endLine();
@@ -175,7 +216,10 @@ private:
     TGeradorOpcoes fOpcoes;
     QString fPrefixo;
     QString fTagNivel;
-    QString fProbe; // scratch text for the group path, reused
+    // The places of the "<" characters in fTagNivel, in order.
+    std::vector<qsizetype> fMarcasNivel;
+    // The identifier fIDNivel was last made from.
+    QString fIDNivelOrigem;
     // Scratch space of one field, reused so a field costs no allocation.
     QString fValor;
     QString fTagComPrefixo;

@@ -118,5 +118,112 @@ TEST(GeradorBuffer, TextsHandedInKeepTheirContentAndTheCallersCopy)
     }
 }
 
+
+// Texts and money handed in as such take their own way into the field; it
+// must write and alert exactly as the same value inside a variant does,
+// for the kinds that read them directly and for those that convert them.
+struct TypedCase {
+    const char* name;
+    TnfeTipoCampo kind;
+    int16_t min;
+    int16_t max;
+    int16_t occurs;
+    bool isMoney;
+    const char16_t* text;
+    int64_t raw;
+    bool suppress;
+    char16_t sep;
+    bool parse;
+};
+
+Out typedField(const TypedCase& c, bool asVariant)
+{
+    TGerador g;
+    g.Opcoes().SetDecimalChar(QChar(c.sep));
+    g.Opcoes().SetSuprimirDecimais(c.suppress);
+    g.wGrupo(QStringLiteral("grp"));
+    const QString text = QString::fromUtf16(c.text);
+    const Currency money = Currency::fromRaw(c.raw);
+    const QString id = QStringLiteral("X01");
+    const QString tag = QStringLiteral("campo");
+    const QString desc = QStringLiteral("Campo");
+    if (asVariant)
+        g.wCampo(c.kind, id, tag, c.min, c.max, c.occurs,
+                 c.isMoney ? core::Variant(money) : core::Variant(text), desc, c.parse);
+    else if (c.isMoney)
+        g.wCampo(c.kind, id, tag, c.min, c.max, c.occurs, money, desc, c.parse);
+    else
+        g.wCampo(c.kind, id, tag, c.min, c.max, c.occurs, text, desc, c.parse);
+    return {g.ArquivoFormatoXML(), g.ListaDeAlertas().Text()};
+}
+
+TEST(GeradorTypedValues, TextAndMoneyWriteAndAlertAsTheirVariant)
+{
+    const TypedCase cases[] = {
+        {"text with accents, markup and blanks", tcStr, 1, 60, 1, false, u"  A\u00e7\u00e3o &  <x>  ", 0, false, u'.', true},
+        {"text unescaped when not parsed", tcStr, 1, 60, 1, false, u"a < b", 0, false, u'.', false},
+        {"required text missing", tcStr, 1, 60, 1, false, u"   ", 0, false, u'.', true},
+        {"optional text missing", tcStr, 1, 60, 0, false, u"", 0, false, u'.', true},
+        {"text too long shows its value", tcStr, 1, 3, 1, false, u"abcdef", 0, false, u'.', true},
+        {"original text keeps blanks", tcStrOrig, 1, 60, 1, false, u"  a  b ", 0, false, u'.', true},
+        {"numeric text padded", tcNumStr, 5, 9, 1, false, u" 12 ", 0, false, u'.', true},
+        {"special code not numeric", tcEsp, 4, 4, 1, false, u"12a4", 0, false, u'.', true},
+        {"special code with blanks", tcEsp, 4, 4, 1, false, u" 1234 ", 0, false, u'.', true},
+        {"integer from text", tcInt, 1, 5, 1, false, u"42", 0, false, u'.', true},
+        {"integer from text padded", tcInt, 3, 5, 1, false, u"7", 0, false, u'.', true},
+        {"decimal from text", tcDe2, 1, 15, 1, false, u"2.675", 0, false, u'.', true},
+        {"money rounded half away", tcDe2, 1, 15, 1, true, nullptr, 10050, false, u'.', true},
+        {"negative money rounding to zero", tcDe2, 1, 15, 1, true, nullptr, -49, false, u'.', true},
+        {"optional zero money left out", tcDe2, 1, 15, 0, true, nullptr, 0, false, u'.', true},
+        {"money with ten decimals", tcDe10, 1, 21, 1, true, nullptr, -12345678, false, u',', true},
+        {"money too long", tcDe2, 1, 4, 1, true, nullptr, 123456789, false, u'.', true},
+        {"money with decimals suppressed", tcDe4, 1, 15, 1, true, nullptr, 30000, true, u'.', true},
+        {"money with decimals kept though suppressed", tcDe4, 1, 15, 1, true, nullptr, 31234, true, u'.', true},
+        {"money as a text field", tcStr, 1, 15, 1, true, nullptr, 125000, false, u'.', true},
+        {"money as an integer field", tcInt, 1, 15, 1, true, nullptr, 125000, false, u'.', true},
+        {"money in a kind without a rule", tcDe7, 1, 15, 1, true, nullptr, 125000, false, u'.', true},
+        {"money with a separator that is markup", tcDe2, 1, 15, 1, true, nullptr, 15000, false, u'&', true},
+        {"money with a digit for separator", tcDe3, 1, 15, 1, true, nullptr, 15000, false, u'5', true},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Out typed = typedField(c, false);
+        const Out general = typedField(c, true);
+        EXPECT_EQ(typed.xml, general.xml);
+        EXPECT_EQ(typed.alerts, general.alerts);
+    }
+    // The markup separator is filtered like any other character.
+    EXPECT_EQ(typedField(cases[22], false).xml, QStringLiteral("<grp><campo>1&amp;50</campo>"));
+}
+
+// The group path alerts show: an opening tag leaves it by the first
+// "<" + name without its first character + ">" found, whatever group it
+// belongs to, and "/det" cuts it at the first "<det".
+TEST(GeradorGroupPath, TagsLeaveThePathByTheirFirstOccurrence)
+{
+    TGerador g;
+    g.IgnorarTagNivel = QStringLiteral("|NFe xmlns|");
+    g.wGrupo(QStringLiteral("NFe xmlns=\"x\""));
+    g.wGrupo(QStringLiteral("a"));
+    g.wGrupo(QStringLiteral("b"));
+    g.wGrupo(QStringLiteral("a"));
+    EXPECT_EQ(g.TagNivel(), QStringLiteral("<a><b><a>"));
+    g.wGrupo(QStringLiteral("/a"));
+    EXPECT_EQ(g.TagNivel(), QStringLiteral("<b><a>"));
+    g.wGrupo(QStringLiteral("/x"));
+    EXPECT_EQ(g.TagNivel(), QStringLiteral("<b><a>"));
+    // A "<" inside a group's text is a place a tag can be found too.
+    g.wGrupo(QStringLiteral("x k=\"<y>\""));
+    g.wGrupo(QStringLiteral("zy"));
+    EXPECT_EQ(g.TagNivel(), QStringLiteral("<b><a><x k=\"\"><zy>"));
+    g.wGrupo(QStringLiteral("det nItem=\"1\""));
+    g.wGrupo(QStringLiteral("prod"));
+    g.wGrupo(QStringLiteral("/det"));
+    EXPECT_EQ(g.TagNivel(), QStringLiteral("<b><a><x k=\"\"><zy>"));
+    g.wGrupo(QStringLiteral("/b"));
+    g.wAlerta(QStringLiteral("Z01"), QStringLiteral("t"), QStringLiteral("d"), QStringLiteral("m"));
+    EXPECT_EQ(g.ListaDeAlertas().Strings(0), QStringLiteral("TAG:<a><x k=\"\"><zy> ID:Z01/t(d) - m."));
+}
+
 } // namespace
 } // namespace lorvane::nfe

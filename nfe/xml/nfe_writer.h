@@ -125,10 +125,28 @@ private:
     // Versions compare in hundredths, so 3.1 and 3.10 are one version.
     static int hundredths(double v) { return static_cast<int>(std::lround(v * 100.0)); }
     // "from 3.10": the layout is 3.10 or later.
-    bool layoutFrom(double v) const { return hundredths(versao()) >= hundredths(v); }
+    bool layoutFrom(double v) const { return versaoCentesimos() >= hundredths(v); }
     // "before 3.10": the layout is earlier than 3.10.
     bool layoutBefore(double v) const { return !layoutFrom(v); }
-    bool layoutIs(double v) const { return hundredths(versao()) == hundredths(v); }
+    bool layoutIs(double v) const { return versaoCentesimos() == hundredths(v); }
+    // The document's version in hundredths, worked out again only when
+    // the version changes (every element asks for it).
+    int versaoCentesimos() const
+    {
+        if (!(versao() == FVersaoLida)) {
+            FVersaoLida = versao();
+            FVersaoCentesimos = hundredths(FVersaoLida);
+        }
+        return FVersaoCentesimos;
+    }
+    // Nothing but blanks and control characters, as core::Trim cuts them.
+    static bool semConteudo(const QString& text)
+    {
+        for (const QChar c : text)
+            if (c.unicode() > 0x20)
+                return false;
+        return true;
+    }
     // Percentages and rates: tcDe4 with size 1-7 from 3.10, tcDe2 with 1-5 before.
     TnfeTipoCampo percentKind() const { return FUsar_tcDe4 ? tcDe4 : tcDe2; }
     int16_t percentMax() const { return FUsar_tcDe4 ? 7 : 5; }
@@ -247,6 +265,8 @@ private:
     bool FUsar_tcDe4 = false;
     QString FVersao;
     QString FChaveNFe;
+    mutable double FVersaoLida = std::nan("");
+    mutable int FVersaoCentesimos = 0;
     int FIdCSRT = 0;
     QString FCSRT;
     TXTLayoutProvider FTXTLayoutProvider;

@@ -243,7 +243,7 @@ struct TNFeW::TaxSupport {
     static void perdidoSePreenchido(TNFeW& w, const QString& v, const QString& id, const QString& tag,
                                     const QString& descricao)
     {
-        if (!core::Trim(v).isEmpty())
+        if (!semConteudo(v))
             w.alertNotInLayout(id, tag, descricao);
     }
 };
@@ -257,7 +257,7 @@ void TNFeW::GerarDetImpostoIPI(int i)
     const bool naoTributado = ipiNaoTributado(ipi.CST);
     if (naoTributado && !FOpcoes.GerarTagIPIparaNaoTributado())
         return;
-    const bool vazio = core::Trim(ipi.cEnq).isEmpty() && ipi.CST == ipi00 && ipi.vBC.isZero() &&
+    const bool vazio = semConteudo(ipi.cEnq) && ipi.CST == ipi00 && ipi.vBC.isZero() &&
                        ipi.qUnid.isZero() && ipi.vUnid.isZero() && ipi.pIPI.isZero() && ipi.vIPI.isZero();
     if (vazio)
         return;
@@ -268,7 +268,7 @@ void TNFeW::GerarDetImpostoIPI(int i)
         return;
     }
 
-    if (core::Trim(ipi.cEnq).isEmpty())
+    if (semConteudo(ipi.cEnq))
         ipi.cEnq = u"999"_s;
 
     FGerador.wGrupo(u"IPI"_s, u"O01"_s);
