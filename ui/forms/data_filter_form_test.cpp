@@ -114,14 +114,6 @@ protected:
         }
         return rows;
     }
-    QStringList Boxes() const
-    {
-        QStringList texts;
-        for (const DialogRequest& r : dialogs.Requests())
-            if (r.kind == DialogRequest::Kind::MessageBox)
-                texts << r.message.text;
-        return texts;
-    }
     Variant Value(const QString& ASQL) { return connector->SelectValue(ASQL); }
     int Count(const QString& ASQL) { return Value(ASQL).toInt(); }
     static QList<int> Ids(TDAO& ADAO)

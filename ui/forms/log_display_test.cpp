@@ -119,14 +119,6 @@ protected:
         const QPoint at(header->sectionViewportPosition(ACol) + header->sectionSize(ACol) / 2, header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
-    QStringList Boxes() const
-    {
-        QStringList texts;
-        for (const DialogRequest& r : dialogs.Requests())
-            if (r.kind == DialogRequest::Kind::MessageBox)
-                texts << r.message.text;
-        return texts;
-    }
     int Count(const char* ASQL) { return connector->SelectValue(QString::fromLatin1(ASQL)).toInt(); }
 
     uxtest::BrazilianSettings brazilian;
