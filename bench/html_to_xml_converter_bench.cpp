@@ -11,6 +11,7 @@
 
 #include "nfe/model/nfe_document.h"
 #include "nfe/page/html_to_xml_converter.h"
+#include "nfe/xml/nfe_writer.h"
 #include "testsupport/product_pages.h"
 
 #include <benchmark/benchmark.h>
@@ -62,7 +63,10 @@ void setCounters(benchmark::State& state, const QString& page, long long allocat
     state.counters["allocs_per_page"] = state.iterations() > 0 ? double(allocations) / double(state.iterations()) : 0;
 }
 
-void convert(benchmark::State& state, const QString& page)
+// With write, the document is also written as the saving would write it,
+// without the file: the difference to convertWriteAndSave is the file's
+// cost.
+void convert(benchmark::State& state, const QString& page, bool write = false)
 {
     const long long before = bench_allocations::Count();
     for (auto _ : state) {
@@ -70,6 +74,14 @@ void convert(benchmark::State& state, const QString& page)
         c.SetHTML(page);
         c.Convert();
         benchmark::DoNotOptimize(c.NFe()->Det.Count());
+        if (write) {
+            lorvane::nfe::TNFe& nfe = *c.NFe();
+            if (nfe.Ide.cNF == 0)
+                nfe.Ide.cNF = -2;
+            lorvane::nfe::TNFeW writer(nfe);
+            writer.GerarXml();
+            benchmark::DoNotOptimize(writer.Gerador().ArquivoFormatoXML().size());
+        }
     }
     setCounters(state, page, bench_allocations::Count() - before);
 }
@@ -113,6 +125,11 @@ void BM_ConvertWriteAndSave(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+void BM_ConvertAndWrite(benchmark::State& state)
+{
+    convert(state, buildPage(int(state.range(0))), true);
+}
+
 void BM_ConvertMegabytes(benchmark::State& state)
 {
     convert(state, buildPage(productsForMegabytes(int(state.range(0)))));
@@ -150,6 +167,7 @@ BENCHMARK(BM_ConvertWriteAndSave)
     ->Arg(990)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+BENCHMARK(BM_ConvertAndWrite)->Arg(990)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertMegabytes)->Arg(5)->Arg(10)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_ConvertWriteAndSaveMegabytes)
     ->Arg(5)

@@ -6,6 +6,7 @@
 #include "core/util/var_routines.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 
 namespace lorvane::core {
 
@@ -225,9 +226,36 @@ void TClientDAO::SetContainer(TDAOContainer* AValue)
 
 // -- Preparing -----------------------------------------------------------------
 
+QString TClientDAO::FileName() const
+{
+    TClientDS* ds = DataSet();
+    return ds ? ds->FileName() : QString();
+}
+
+void TClientDAO::SetFileName(const QString& AValue)
+{
+    TClientDS* ds = DataSet();
+    if (!ds || ds->FileName() == AValue)
+        return;
+    // The rows held so far belong to the old source (and file).
+    Close();
+    ds->SetFileName(AValue);
+    Reprepare();
+}
+
 bool TClientDAO::PrepareDataSet()
 {
     TClientDS* ds = DataSet();
+    if (!ds->FileName().isEmpty() && !isNested()) {
+        if (!QFileInfo(ds->FileName()).isFile())
+            return false;
+        ds->Close();
+        // Changes kept in the file can still be applied to the table.
+        checkProvider();
+        ds->GetFieldDefs().Clear();
+        ds->FetchFieldDefs();
+        return true;
+    }
     if (SQL().Text().trimmed().isEmpty() && !isNested())
         return false;
     ds->Close();
@@ -366,6 +394,39 @@ void TClientDAO::DS_ProcessUpdates(bool ACommit)
     }
     if (errors > 0)
         throw TClientDAOError(fReconcileError);
+}
+
+void TClientDAO::DS_Post()
+{
+    // Posting the master row may move its nested datasets (a new store for
+    // an inserted row, a re-read view): each goes back to its own row.
+    QList<std::pair<QPointer<MemDataSet>, TBookmark>> marks;
+    for (MemDataSet* nested : DataSet()->NestedDataSets())
+        marks.append(std::make_pair(QPointer<MemDataSet>(nested), nested->GetBookmark()));
+    auto restore = [&marks] {
+        for (auto& [nested, bm] : marks)
+            if (nested && nested->Active() && nested->State() == dsBrowse && !bm.isEmpty()
+                && nested->BookmarkValid(bm))
+                nested->GotoBookmark(bm);
+    };
+    try {
+        DataSet()->Post();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void TClientDAO::DS_Refresh()
+{
+    // Nested rows come with their master's rows.
+    if (DataSetField* field = DataSet()->GetDataSetField()) {
+        if (lorvane::core::DataSet* master = field->GetDataSet())
+            master->Refresh();
+        return;
+    }
+    DataSet()->Refresh();
 }
 
 void TClientDAO::DS_SetIndexFields(const QString& AFields)

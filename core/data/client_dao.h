@@ -64,13 +64,20 @@ public:
     // Per-detail filters (detail code=condition) for nested rows.
     StringList& DetailFilters();
     const QString& ReconcileError() const { return fReconcileError; }
+    // The dataset's file: with a name, the DAO prepares from that file (not
+    // at all while it does not exist) instead of its statement, and closing
+    // writes the rows and pending changes back to it.
+    QString FileName() const;
+    void SetFileName(const QString& AValue);
 
     void SetContainer(TDAOContainer* AValue) override;
     lorvane::core::DataSet* CreateClone(QObject* AOwner);
     Param* DS_GetParam(const QString& ANameOrIndex) override;
     int DS_GetParamCount() override;
     int DS_GetUpdateCount() override;
+    void DS_Post() override;
     void DS_ProcessUpdates(bool ACommit) override;
+    void DS_Refresh() override;
     void DS_SetIndexFields(const QString& AFields) override;
 
     // Makes ACommand the default statement without notifying (the DAO stays

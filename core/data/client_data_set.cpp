@@ -3,6 +3,9 @@
 #include "core/data/record_store.h"
 #include "core/data/typed_fields.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QSet>
 
 namespace lorvane::core {
@@ -37,6 +40,14 @@ void fillStore(RecordStore& store, const DataPacket& packet)
         }
     }
     store.SetLogChanges(logging);
+}
+
+ClientDataFile readDataFile(const QString& AFileName)
+{
+    QFile f(AFileName);
+    if (AFileName.isEmpty() || !f.open(QIODevice::ReadOnly))
+        throw EDatabaseError(QStringLiteral("Cannot open the data file %1: %2").arg(AFileName, f.errorString()));
+    return ReadClientDataFile(f.readAll(), AFileName);
 }
 
 FieldDefs childDefsOf(const FieldDefs& defs, int col)
@@ -120,7 +131,17 @@ ClientDataSet::ClientDataSet(QObject* AOwner)
 {
 }
 
-ClientDataSet::~ClientDataSet() = default;
+ClientDataSet::~ClientDataSet()
+{
+    // The base class closes too late for this class to save: the file is
+    // written here, and a failure cannot leave a destructor.
+    if (Active() && !fFileName.isEmpty() && !GetDataSetField() && Store()) {
+        try {
+            writeFile(fFileName);
+        } catch (const Exception&) {
+        }
+    }
+}
 
 bool ClientDataSet::LogChanges() const
 {
@@ -235,7 +256,14 @@ void ClientDataSet::LoadPacket(const DataPacket& APacket)
 void ClientDataSet::InternalOpen()
 {
     if (!GetDataSetField()) {
-        if (fHasPendingData) {
+        if (!fPendingFile && !fHasPendingData && !Store() && FileExists()) {
+            fPendingFile = readDataFile(fFileName);
+        }
+        if (fPendingFile) {
+            ClientDataFile file = std::move(*fPendingFile);
+            fPendingFile.reset();
+            LoadFile(file);
+        } else if (fHasPendingData) {
             DataPacket packet = std::move(fPendingData);
             fPendingData = DataPacket();
             fHasPendingData = false;
@@ -243,7 +271,10 @@ void ClientDataSet::InternalOpen()
         } else if (!Store()) {
             if (DataProvider* provider = ResolveProvider()) {
                 bool more = false;
-                const DataPacket packet = provider->GetRecords(fCommandText, fParams, fPacketRecords, more);
+                // A local index orders every row, not only the first packet's.
+                const bool sorted = !IndexFieldNames().isEmpty() || !IndexName().isEmpty();
+                const DataPacket packet =
+                    provider->GetRecords(fCommandText, fParams, sorted ? -1 : fPacketRecords, more);
                 fMoreRows = more;
                 LoadPacket(packet);
             }
@@ -255,6 +286,94 @@ void ClientDataSet::InternalOpen()
         fLogChanges = Store()->LogChanges();
     else
         Store()->SetLogChanges(fLogChanges);
+}
+
+void ClientDataSet::InternalFetchAll()
+{
+    if (fMoreRows && !GetDataSetField() && Store())
+        FetchRemaining();
+}
+
+void ClientDataSet::RefetchRecords()
+{
+    DataProvider* provider = ResolveProvider();
+    if (!provider)
+        throw EDatabaseError(QStringLiteral("Missing data provider or data packet"));
+    const int held = Store() ? int(Store()->Rows().size()) : 0;
+    const bool sorted = !IndexFieldNames().isEmpty() || !IndexName().isEmpty();
+    const int rows = fPacketRecords < 0 || sorted ? -1 : std::max(fPacketRecords, held);
+    bool more = false;
+    const DataPacket packet = provider->GetRecords(fCommandText, fParams, rows, more);
+    auto store = std::make_shared<RecordStore>(GetFieldDefs().Count());
+    fillStore(*store, packet);
+    store->SetLogChanges(fLogChanges);
+    for (auto it = packet.optionalParams.begin(); it != packet.optionalParams.end(); ++it)
+        fOptionalParams.insert(it.key(), it.value());
+    fMoreRows = more;
+    SetStore(store);
+}
+
+bool ClientDataSet::FileExists() const
+{
+    return !fFileName.isEmpty() && QFileInfo(fFileName).isFile();
+}
+
+void ClientDataSet::LoadFile(ClientDataFile& AFile)
+{
+    // Fields made for other definitions give way to the file's.
+    if (DefaultFields())
+        DestroyFields();
+    copyDefs(AFile.Defs, GetFieldDefs());
+    if (Fields().Count() == 0)
+        CreateFields();
+    fMoreRows = false;
+    SetStore(AFile.Store);
+}
+
+void ClientDataSet::DoBeforeClose()
+{
+    MemDataSet::DoBeforeClose();
+    if (!fSkipSave && !fFileName.isEmpty() && !GetDataSetField() && Store())
+        writeFile(fFileName);
+}
+
+void ClientDataSet::SaveToFile(const QString& AFileName)
+{
+    const QString name = AFileName.isEmpty() ? fFileName : AFileName;
+    CheckActive();
+    if (name.isEmpty())
+        throw EDatabaseError(QStringLiteral("No file name to save the data to"));
+    CheckBrowseMode();
+    writeFile(name);
+}
+
+void ClientDataSet::writeFile(const QString& AFileName)
+{
+    const QString& name = AFileName;
+    const QByteArray data = WriteClientDataFile(GetFieldDefs(), *Store());
+    // Written aside and renamed: a failed save leaves the old file whole.
+    QSaveFile f(name);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+        throw EDatabaseError(QStringLiteral("Cannot write the data file %1: %2").arg(name, f.errorString()));
+}
+
+void ClientDataSet::LoadFromFile(const QString& AFileName)
+{
+    ClientDataFile file = readDataFile(AFileName.isEmpty() ? fFileName : AFileName);
+    // What was shown is replaced, not saved over the file being loaded.
+    fSkipSave = true;
+    try {
+        Close();
+    } catch (...) {
+        fSkipSave = false;
+        throw;
+    }
+    fSkipSave = false;
+    if (Fields().Count() > 0 && DefaultFields())
+        DestroyFields();
+    GetFieldDefs().Clear();
+    fPendingFile = std::move(file);
+    Open();
 }
 
 void ClientDataSet::SetProviderName(const QString& AName)
@@ -301,6 +420,12 @@ void ClientDataSet::FetchAll()
 
 void ClientDataSet::FetchFieldDefs()
 {
+    if (FileExists()) {
+        const ClientDataFile file = readDataFile(fFileName);
+        copyDefs(file.Defs, GetFieldDefs());
+        GetFieldDefs().SetUpdated(true);
+        return;
+    }
     DataProvider* provider = ResolveProvider();
     if (!provider)
         throw EDatabaseError(QStringLiteral("Missing data provider or data packet"));

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/data/client_data_file.h"
 #include "core/data/mem_data_set.h"
 #include "core/data/params.h"
 
 #include <QHash>
 
 #include <memory>
+#include <optional>
 
 namespace lorvane::core {
 
@@ -122,6 +124,21 @@ public:
     Variant GetOptionalParam(const QString& AName) const { return fOptionalParams.value(AName); }
     void SetOptionalParam(const QString& AName, const Variant& AValue) { fOptionalParams.insert(AName, AValue); }
     bool Applying() const { return fApplying; }
+    // Whether rows remain at the provider for further packets.
+    bool MoreRows() const { return fMoreRows; }
+
+    // -- File ---------------------------------------------------------------
+    // With a file name the dataset keeps its data in that file: opening reads
+    // definitions, records and pending changes from it (when it exists), and
+    // closing writes them back (see ClientDataFile for the format).
+    const QString& FileName() const { return fFileName; }
+    void SetFileName(const QString& AFileName) { fFileName = AFileName; }
+    // Writes definitions, records and change log (the file name given, or
+    // FileName). Raises EDatabaseError when the file cannot be written.
+    void SaveToFile(const QString& AFileName = {});
+    // Replaces definitions, records and change log by the file's and opens.
+    // A damaged or foreign file raises EDatabaseError and changes nothing.
+    void LoadFromFile(const QString& AFileName = {});
 
     std::function<void(ClientDataSet*, const EReconcileError&, TUpdateKind, TReconcileAction&)> OnReconcileError;
     // Called with the delta before it goes to the provider; changes to it
@@ -130,10 +147,20 @@ public:
 
 protected:
     void InternalOpen() override;
+    void InternalFetchAll() override;
+    void DoBeforeClose() override;
     DataProvider* ResolveProvider();
+    // Reads the remaining packets (a failure of the provider propagates).
+    virtual void FetchRemaining() { FetchAll(); }
+    // Reads the records again from the provider, at least as many as were
+    // read before, in place of the ones held.
+    void RefetchRecords();
 
 private:
     void LoadPacket(const DataPacket& APacket);
+    void LoadFile(ClientDataFile& AFile);
+    void writeFile(const QString& AFileName);
+    bool FileExists() const;
     void ReconcileRecord(quint64 AId, bool AMerge);
 
     bool fLogChanges = true;
@@ -147,6 +174,9 @@ private:
     QHash<QString, Variant> fOptionalParams;
     DataPacket fPendingData;
     bool fHasPendingData = false;
+    QString fFileName;
+    std::optional<ClientDataFile> fPendingFile;
+    bool fSkipSave = false;
 };
 
 } // namespace lorvane::core

@@ -3,6 +3,7 @@
 #include "core/data/client_dao.h"
 #include "core/data/client_dao_connector.h"
 #include "core/data/dataset_routines.h"
+#include "core/data/field_classes.h"
 
 namespace lorvane::core {
 
@@ -118,6 +119,85 @@ Field* TClientDS::AddCalcField(const QString& AName, const QString& ALabel, TFie
     return f;
 }
 
+AggregateField* TClientDS::AddAggrField(const QString& AName, const QString& ALabel, const QString& AExpr,
+                                       TFieldType AType)
+{
+    AggregateField* f = NewAggregateField(this, AName, AExpr, AType);
+    f->SetDisplayLabel(ALabel);
+    return f;
+}
+
+int TClientDS::AddTypedField(const QString& AFieldName, FieldClass AFieldClass)
+{
+    fTypedFields.append(std::make_pair(AFieldName, AFieldClass));
+    return int(fTypedFields.size()) - 1;
+}
+
+int TClientDS::AddBoolField(const QString& AFieldName)
+{
+    return AddTypedField(AFieldName, &CreateFieldOf<TCustomBoolField>);
+}
+
+int TClientDS::AddEnumField(const QString& AFieldName)
+{
+    return AddTypedField(AFieldName, &CreateFieldOf<TCustomEnumField>);
+}
+
+FieldClass TClientDS::CreateFieldClass(const FieldDef& ADef) const
+{
+    for (const auto& [name, cls] : fTypedFields)
+        if (cls && name.compare(ADef.Name(), Qt::CaseInsensitive) == 0)
+            return cls;
+    return ClientDataSet::CreateFieldClass(ADef);
+}
+
+void TClientDS::Resume(const QString& AGrpFields, const QString& ASumFields, lorvane::core::DataSet* ASrc,
+                       bool ARecreate, const std::function<bool(int AIndex)>& ACanSum)
+{
+    if (!ASrc)
+        return;
+    const QList<Field*> srcGroups = AGrpFields.isEmpty() ? QList<Field*>() : ASrc->GetFieldList(AGrpFields);
+    const QList<Field*> srcSums = ASumFields.isEmpty() ? QList<Field*>() : ASrc->GetFieldList(ASumFields);
+    if (ARecreate) {
+        Close();
+        GetFieldDefs().Clear();
+        DestroyFields();
+        for (Field* src : srcGroups + srcSums) {
+            Field* f = AddDataField(src->FieldName(), src->DisplayLabel(), src->DataType(), src->Size());
+            CopyFieldFormat(f, src);
+        }
+        CreateDataSet();
+    }
+    if (!Active())
+        Open();
+    EmptyDataSet();
+    QList<std::pair<Field*, Field*>> sums;
+    for (Field* src : srcSums)
+        sums.append(std::make_pair(FieldByName(src->FieldName()), src));
+    const QList<Field*> groups = AGrpFields.isEmpty() ? QList<Field*>() : GetFieldList(AGrpFields);
+    ASrc->First();
+    for (int n = 1; !ASrc->Eof(); ++n) {
+        if (ACanSum && !ACanSum(n))
+            break;
+        if (!groups.isEmpty()) {
+            const Variant key = ASrc->FieldValues(AGrpFields);
+            if (Locate(AGrpFields, key)) {
+                Edit();
+            } else {
+                Append();
+                for (int i = 0; i < groups.size(); ++i)
+                    groups[i]->SetValue(srcGroups[i]->Value());
+            }
+        } else {
+            Append();
+        }
+        for (const auto& [own, src] : sums)
+            own->SetAsFloat((own->IsNull() ? 0.0 : own->AsFloat()) + (src->IsNull() ? 0.0 : src->AsFloat()));
+        Post();
+        ASrc->Next();
+    }
+}
+
 bool TClientDS::IsProviderLost(const Exception& AError)
 {
     return AError.message().toLower().contains(QLatin1String("provider not exported"));
@@ -145,6 +225,35 @@ void TClientDS::InternalOpen()
         return;
     }
     ClientDataSet::InternalOpen();
+}
+
+void TClientDS::FetchRemaining()
+{
+    try {
+        ClientDataSet::FetchRemaining();
+    } catch (const Exception& e) {
+        providerFailed(e);
+        throw;
+    }
+}
+
+void TClientDS::InternalRefresh()
+{
+    if (GetDataSetField() || ProviderName().isEmpty() || !FileName().isEmpty()) {
+        ClientDataSet::InternalRefresh();
+        return;
+    }
+    if (ChangeCount() > 0)
+        throw EDatabaseError(QStringLiteral("Must apply updates before refreshing data"));
+    try {
+        if (auto* source = dynamic_cast<IPacketSource*>(ResolveProvider()))
+            source->RestartFetch();
+        SetOptionalParam(QStringLiteral("VInt"), Variant());
+        RefetchRecords();
+    } catch (const Exception& e) {
+        providerFailed(e);
+        throw;
+    }
 }
 
 void TClientDS::DoBeforeScroll()

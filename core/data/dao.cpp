@@ -413,7 +413,8 @@ void TDAO::CreateFields()
     DestroyFields();
     FieldDefs& defs = ds->GetFieldDefs();
     for (int i = 0; i < defs.Count(); ++i) {
-        Field* f = defs[i].CreateField(ds, ds);
+        // The dataset may choose a class of its own for a definition.
+        Field* f = defs[i].CreateField(ds, ds, ds->CreateFieldClass(defs[i]));
         f->OnValidate = [this](Field* F) { ValidateField(F); };
         if (f->DataType() == ftDataSet)
             ++fDataSetFieldCount;

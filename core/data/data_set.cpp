@@ -666,6 +666,7 @@ void DataSet::First()
 void DataSet::Last()
 {
     CheckBrowseMode();
+    InternalFetchAll();
     SyncPos();
     DoBeforeScroll();
     SetCurrent(InternalRecordCount() - 1);
@@ -1058,7 +1059,15 @@ bool DataSet::Locate(const QString& AKeyFields, const Variant& AKeyValues, TLoca
 {
     CheckBrowseMode();
     SyncPos();
-    const int pos = FindRecord(GetFieldList(AKeyFields), AKeyValues, AOptions);
+    const QList<Field*> keys = GetFieldList(AKeyFields);
+    int pos = FindRecord(keys, AKeyValues, AOptions);
+    if (pos < 0) {
+        // Records read so far come first in the cursor's order: only a miss
+        // needs the rest.
+        InternalFetchAll();
+        SyncPos();
+        pos = FindRecord(keys, AKeyValues, AOptions);
+    }
     if (pos < 0)
         return false;
     MoveTo(pos);
@@ -1069,7 +1078,13 @@ Variant DataSet::Lookup(const QString& AKeyFields, const Variant& AKeyValues, co
 {
     CheckActive();
     SyncPos();
-    const int pos = FindRecord(GetFieldList(AKeyFields), AKeyValues, 0);
+    const QList<Field*> keys = GetFieldList(AKeyFields);
+    int pos = FindRecord(keys, AKeyValues, 0);
+    if (pos < 0) {
+        InternalFetchAll();
+        SyncPos();
+        pos = FindRecord(keys, AKeyValues, 0);
+    }
     if (pos < 0)
         return Variant::null();
     const QList<Field*> results = GetFieldList(AResultFields);

@@ -284,6 +284,10 @@ protected:
     virtual void InternalRefreshView() {}
     virtual void InternalRefresh() { InternalRefreshView(); }
     virtual void InternalCancel() {}
+    // Reads every record still to come from the dataset's source; called
+    // before operations that must see the whole set (Last, a search that
+    // found nothing among the records read so far).
+    virtual void InternalFetchAll() {}
     // Whether the view changed below the cursor (another cursor over the same
     // records); the cursor then rebuilds it and finds its record again.
     virtual bool InternalViewStale() const { return false; }

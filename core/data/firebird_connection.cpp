@@ -413,7 +413,7 @@ void TFirebirdConnector::Close()
         return;
     // Reads still open end with the connection; the next read starts anew.
     for (auto& provider : fProviders)
-        provider.second->RestartFetch();
+        provider.second->ConnectionClosing();
     if (fDepth > 0)
         db.rollback();
     fDepth = 0;
@@ -445,6 +445,14 @@ void TFirebirdConnector::Commit()
         fRolledBack = false;
         throw TDAOError(QStringLiteral("The transaction was rolled back by an inner step"));
     }
+    // Reads opened inside the transaction lose their cursor with it.
+    try {
+        for (auto& provider : fProviders)
+            provider.second->TransactionEnding();
+    } catch (...) {
+        Database().rollback();
+        throw;
+    }
     QSqlDatabase db = Database();
     if (!db.commit()) {
         const QSqlError error = db.lastError();
@@ -459,6 +467,13 @@ void TFirebirdConnector::Rollback()
         return;
     --fDepth;
     if (!fRolledBack) {
+        for (auto& provider : fProviders) {
+            try {
+                provider.second->TransactionEnding();
+            } catch (const Exception&) {
+                // The read stays interrupted; the rollback goes on.
+            }
+        }
         Database().rollback();
         fRolledBack = fDepth > 0;
     }

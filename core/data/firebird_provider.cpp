@@ -96,6 +96,39 @@ void TFirebirdProvider::RestartFetch()
     fQuery.finish();
     fQuery = QSqlQuery();
     fOpen = false;
+    fBuffered = false;
+    fBuffer.clear();
+    fInterrupted = false;
+}
+
+void TFirebirdProvider::TransactionEnding()
+{
+    if (!fOpen || fBuffered || !fInTransaction)
+        return;
+    DataPacket rest = definitions();
+    try {
+        while (fQuery.next())
+            readRow(rest);
+    } catch (...) {
+        RestartFetch();
+        fInterrupted = true;
+        throw;
+    }
+    fQuery.finish();
+    fQuery = QSqlQuery();
+    fBuffer = std::move(rest.rows);
+    fBuffered = true;
+}
+
+void TFirebirdProvider::ConnectionClosing()
+{
+    if (!fOpen || fBuffered) {
+        if (!fBuffered)
+            RestartFetch();
+        return;
+    }
+    RestartFetch();
+    fInterrupted = true;
 }
 
 // The stored columns and the key of a table, asked of the database.
@@ -204,6 +237,7 @@ void TFirebirdProvider::openCursor(const QString& ACommandText, const Params& AP
     }
     fCommand = ACommandText;
     fParams = AParams;
+    fInTransaction = fConnector.InTransaction();
 }
 
 DataPacket TFirebirdProvider::GetRecords(const QString& ACommandText, const Params& AParams, int AMaxRows,
@@ -220,7 +254,20 @@ DataPacket TFirebirdProvider::GetRecords(const QString& ACommandText, const Para
         RestartFetch();
         return packet;
     }
-    const bool first = !fOpen || ACommandText != fCommand || !fParams.IsEqual(AParams);
+    const bool same = ACommandText == fCommand && fParams.IsEqual(AParams);
+    if (fInterrupted && same)
+        throw EDatabaseError(QStringLiteral("The read of the remaining rows was interrupted by the closed connection"));
+    const bool first = !fOpen || !same;
+    if (fBuffered && !first) {
+        DataPacket packet = definitions();
+        const int n = AMaxRows < 0 ? int(fBuffer.size()) : std::min(AMaxRows, int(fBuffer.size()));
+        packet.rows = fBuffer.mid(0, n);
+        fBuffer.remove(0, n);
+        AMoreRows = !fBuffer.isEmpty();
+        if (!AMoreRows)
+            RestartFetch();
+        return packet;
+    }
     if (first) {
         openCursor(ACommandText, AParams);
         fConnector.Exec(fQuery, ACommandText);

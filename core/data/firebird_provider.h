@@ -48,6 +48,13 @@ public:
     int ApplyUpdates(const DataPacket& ADelta, int AMaxErrors, QList<EReconcileError>& AErrors) override;
     void RestartFetch() override;
     int TotalRows() override;
+    // The transaction the open read runs in is about to end (commit or
+    // rollback): the rows still to come are read now and served from memory,
+    // so the read goes on after its cursor is gone. Reads that run in their
+    // own transaction are left as they are.
+    void TransactionEnding();
+    // The connection is closing: an open read can no longer go on.
+    void ConnectionClosing();
 
     struct Table;
     struct Detail;
@@ -69,6 +76,14 @@ private:
     // The open read.
     QSqlQuery fQuery;
     bool fOpen = false;
+    // Opened inside the connector's explicit transaction.
+    bool fInTransaction = false;
+    // Rows read ahead when the read's transaction ended (fQuery is done).
+    bool fBuffered = false;
+    QList<DataPacket::Row> fBuffer;
+    // The read ended before its last row: a further packet is refused
+    // rather than starting over from the first row.
+    bool fInterrupted = false;
     QString fCommand;
     Params fParams;
     std::vector<TFirebirdColumn> fColumns;

@@ -483,8 +483,12 @@ void MemDataSet::SetIndexFieldNames(const QString& ANames)
     }
     fIndexFieldNames = ANames;
     fIndexName.clear();
-    if (Active())
+    if (Active()) {
+        // An order over part of the rows would be a wrong order.
+        if (!ANames.isEmpty())
+            InternalFetchAll();
         Resync();
+    }
 }
 
 void MemDataSet::AddIndex(const QString& AName, const QString& AFields, TIndexOptions AOptions,
@@ -521,8 +525,11 @@ void MemDataSet::SetIndexName(const QString& AName)
         CheckBrowseMode();
     fIndexName = AName;
     fIndexFieldNames.clear();
-    if (Active())
+    if (Active()) {
+        if (!AName.isEmpty())
+            InternalFetchAll();
         Resync();
+    }
 }
 
 void MemDataSet::SetFiltered(bool AValue)

@@ -30,6 +30,23 @@ StoredRecord* RecordStore::Add(const QList<Variant>& AValues, const StoredRecord
     return raw;
 }
 
+StoredRecord* RecordStore::Restore(const QList<Variant>& AValues, TUpdateStatus AStatus,
+                                  const QList<Variant>& AOriginal, quint64 AChangeSeq)
+{
+    const bool logging = fLogChanges;
+    fLogChanges = false;
+    StoredRecord* rec = Add(AValues);
+    fLogChanges = logging;
+    rec->status = AStatus;
+    if (AStatus == usModified || AStatus == usDeleted) {
+        rec->original = AOriginal;
+        rec->original.resize(fColumns);
+    }
+    rec->changeSeq = AStatus == usUnmodified ? 0 : AChangeSeq;
+    fNextSeq = std::max(fNextSeq, rec->changeSeq + 1);
+    return rec;
+}
+
 void RecordStore::Modify(StoredRecord* ARecord, const QList<Variant>& AValues)
 {
     if (fLogChanges) {

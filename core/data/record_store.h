@@ -57,6 +57,10 @@ public:
     StoredRecord* Add(const QList<Variant>& AValues, const StoredRecord* ABefore = nullptr);
     // Replaces the values, logging the change when logging.
     void Modify(StoredRecord* ARecord, const QList<Variant>& AValues);
+    // Appends a record as a saved change log held it: its status, the values
+    // before its pending change and that change's order.
+    StoredRecord* Restore(const QList<Variant>& AValues, TUpdateStatus AStatus, const QList<Variant>& AOriginal,
+                          quint64 AChangeSeq);
     // Removes the record, or marks it deleted when logging and it was not
     // inserted since the last merge.
     void Remove(StoredRecord* ARecord);

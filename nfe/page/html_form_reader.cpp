@@ -4,7 +4,6 @@
 
 #include "core/util/exception.h"
 #include "core/util/format_settings.h"
-#include "core/util/number_text.h"
 #include "core/util/string_routines.h"
 #include "core/util/text.h"
 
@@ -894,6 +893,59 @@ private:
     char16_t fSwapTo = 0;
 };
 
+// What each distinct tag text turned into, by the tag's text. Tags whose
+// text is long (an input with its value, a link with its address) seldom
+// repeat and are not kept, nor are more than a few thousand texts.
+class TagMemo {
+public:
+    TagMemo() : fSlots(kSlots) {}
+
+    static quint32 HashOf(QStringView text)
+    {
+        quint32 h = 2166136261u;
+        for (const QChar c : text)
+            h = (h ^ c.unicode()) * 16777619u;
+        return h ^ (h >> 13);
+    }
+
+    const QString* Find(quint32 hash, QStringView tag) const
+    {
+        if (tag.size() > kLongest)
+            return nullptr;
+        for (size_t s = hash & (kSlots - 1);; s = (s + 1) & (kSlots - 1)) {
+            const Slot& slot = fSlots[s];
+            if (!slot.used)
+                return nullptr;
+            if (slot.hash == hash && slot.tag.size() == tag.size()
+                && std::equal(tag.begin(), tag.end(), slot.tag.constBegin()))
+                return &slot.text;
+        }
+    }
+
+    void Add(quint32 hash, const QString& tag, QString text)
+    {
+        if (tag.size() > kLongest || fUsed * 2 >= kSlots)
+            return;
+        size_t s = hash & (kSlots - 1);
+        while (fSlots[s].used)
+            s = (s + 1) & (kSlots - 1);
+        fSlots[s] = Slot{true, hash, tag, std::move(text)};
+        ++fUsed;
+    }
+
+private:
+    static constexpr size_t kSlots = 4096;
+    static constexpr qsizetype kLongest = 96;
+    struct Slot {
+        bool used = false;
+        quint32 hash = 0;
+        QString tag;
+        QString text;
+    };
+    std::vector<Slot> fSlots;
+    size_t fUsed = 0;
+};
+
 } // namespace
 
 void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QString* upper) const
@@ -915,6 +967,9 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
 
     // Tags, taken left to right as FlattenInSteps takes them; a tag's text
     // is handed over without decoding, in a buffer used again and again.
+    // A page holds a few dozen distinct tags, each hundreds of times: what
+    // a tag turns into is asked once per distinct text.
+    TagMemo memo;
     QString tag;
     auto tagOut = [&](QStringView inner) {
         qsizetype b = 0;
@@ -923,11 +978,19 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
             ++b;
         while (e > b && inner[e - 1].unicode() <= 0x20)
             --e;
+        const QStringView trimmed = inner.mid(b, e - b);
+        const quint32 hash = TagMemo::HashOf(trimmed);
+        if (const QString* known = memo.Find(hash, trimmed)) {
+            out.Text(*known);
+            return;
+        }
         tag.resize(e - b);
         QChar* t = tag.data();
         for (qsizetype i = b; i < e; ++i)
             *t++ = inner[i];
-        out.Text(TagToText(tag));
+        QString text = TagToText(tag);
+        out.Text(text);
+        memo.Add(hash, tag, std::move(text));
     };
     // What is not decided at the end of a piece (a tag still open, the end
     // of a text where a reference may begin) waits in held for the next
@@ -1292,12 +1355,29 @@ double THTMLFormReader::GetFloat(const QString& ALabel)
 
 double THTMLFormReader::AsFloat(const QString& text)
 {
-    return core::NumberTextToFloat(text, portalSettings());
+    return FloatOf(text);
 }
 
 int THTMLFormReader::AsInteger(const QString& text)
 {
-    const double v = AsFloat(text);
+    return IntegerOf(text);
+}
+
+// As the machine's number text is read (thousands separators left out,
+// then the number), the separators left out into a buffer on the stack.
+double THTMLFormReader::FloatOf(QStringView text)
+{
+    const FormatSettings& fs = portalSettings();
+    QVarLengthArray<QChar, 64> digits;
+    for (const QChar c : text)
+        if (fs.thousandSeparator.isNull() || c != fs.thousandSeparator)
+            digits.append(c);
+    return core::StrToFloatDef(QStringView(digits.constData(), digits.size()), 0.0, fs);
+}
+
+int THTMLFormReader::IntegerOf(QStringView text)
+{
+    const double v = FloatOf(text);
     // A number beyond the Integer range is no integer.
     if (!(v > -2147483649.0 && v < 2147483648.0))
         return 0;

@@ -127,8 +127,14 @@ public:
     static double AsFloat(const QString& text);
     static int AsInteger(const QString& text);
     static core::TDateTime AsDate(const QString& text);
+    // AsFloat and AsInteger of a text read in place, without a copy of it.
+    static double FloatOf(QStringView text);
+    static int IntegerOf(QStringView text);
 
     // What one tag (its text between the brackets, trimmed) turns into.
+    // Flattening asks once per distinct tag text of a page and uses the
+    // answer for every tag with that text, so the answer must depend on the
+    // text and the reader's settings only.
     virtual QString TagToText(const QString& tagText) const;
 
     static QString ReadAttribute(const QString& tagText, const QString& name, int start);

@@ -15,9 +15,10 @@
 #include "nfe/xml/nfe_writer.h"
 
 #include <QFileInfo>
+#include <QStringMatcher>
+#include <QVarLengthArray>
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 namespace lorvane::nfe {
@@ -33,6 +34,8 @@ const QString kInstallmentMarker = QStringLiteral("#TRCOL3#");
 // a box inside a tab (or inside a product).
 const QString kTabTitle = QStringLiteral("#TITULO#");
 const QString kBoxTitle = QStringLiteral("#QUADRO#");
+// The marks the label index finds, by their order when it is built.
+constexpr int kProductMark = 2;
 
 // The forms of one label (or of one section title), upper-cased as the
 // flattened page holds them.
@@ -196,20 +199,34 @@ public:
 
     LabelIndex(QStringView page, QStringView sep, std::initializer_list<QStringView> marks) : fPage(page), fSep(sep)
     {
-        for (const QStringView mark : marks) {
-            std::vector<quint32>& places = fMarks.emplace_back();
-            fMarkLength.push_back(mark.size());
-            for (qsizetype at = page.indexOf(mark); at >= 0; at = page.indexOf(mark, at + 1))
-                places.push_back(quint32(at));
-        }
-        // Every place the separator stands, overlapping ones too.
+        // Every place the separator stands, overlapping ones too, and every
+        // place of each mark, in one walk over the page: separators stand
+        // a dozen characters apart, closer than a search could pay for its
+        // setup.
         std::vector<quint32> seps;
         seps.reserve(size_t(page.size() / 8 + 16));
         page_text::AdviseLargePages(seps.data(), qsizetype(seps.capacity() * sizeof(quint32)));
-        const QChar first = sep.front();
-        for (qsizetype at = page.indexOf(first); at >= 0; at = page.indexOf(first, at + 1))
-            if (page.mid(at).startsWith(sep))
+        std::vector<char16_t> markFirst;
+        for (const QStringView mark : marks) {
+            fMarks.emplace_back();
+            fMarkLength.push_back(mark.size());
+            markFirst.push_back(mark.isEmpty() ? char16_t(0) : mark.front().unicode());
+        }
+        const char16_t first = sep.front().unicode();
+        const char16_t* p = page.utf16();
+        const qsizetype n = page.size();
+        const bool oneMarkStart = !markFirst.empty()
+            && std::all_of(markFirst.begin(), markFirst.end(), [&](char16_t c) { return c == markFirst[0]; });
+        for (qsizetype at = 0; at < n; ++at) {
+            const char16_t c = p[at];
+            if (c == first && (sep.size() == 1 || page.mid(at).startsWith(sep)))
                 seps.push_back(quint32(at));
+            if (oneMarkStart && c != markFirst[0])
+                continue;
+            for (size_t m = 0; m < markFirst.size(); ++m)
+                if (c == markFirst[m] && !marks.begin()[m].isEmpty() && page.mid(at).startsWith(marks.begin()[m]))
+                    fMarks[m].push_back(quint32(at));
+        }
         // The text after each separator runs to the first separator that
         // starts at or after its end; each such text gets its group (one
         // per distinct text), and the groups their places in page order.
@@ -219,6 +236,7 @@ public:
         std::vector<quint32> counts;
         rehash(1024);
         size_t next = 0;
+        size_t kept = 0;
         for (size_t i = 0; i < seps.size(); ++i) {
             const qsizetype from = qsizetype(seps[i]) + sep.size();
             if (next <= i)
@@ -228,6 +246,11 @@ public:
             if (next == seps.size())
                 break;
             const QStringView text = page.mid(from, qsizetype(seps[next]) - from);
+            if (!Kept(text)) {
+                groupOf.push_back(kNone);
+                continue;
+            }
+            ++kept;
             const quint32 hash = hashOf(text);
             quint32 group = find(hash, text);
             if (group == kNone) {
@@ -245,9 +268,10 @@ public:
             fStart[g + 1] = fStart[g] + counts[g];
         fPlaces.reserve(groupOf.size());
         page_text::AdviseLargePages(fPlaces.data(), qsizetype(fPlaces.capacity() * sizeof(quint32)));
-        fPlaces.resize(groupOf.size());
+        fPlaces.resize(kept);
         for (size_t i = 0; i < groupOf.size(); ++i)
-            fPlaces[fStart[groupOf[i]]++] = seps[i];
+            if (groupOf[i] != kNone)
+                fPlaces[fStart[groupOf[i]]++] = seps[i];
         // Each start moved to its group's end while filling; move it back.
         for (size_t g = counts.size(); g > 0; --g)
             fStart[g] = fStart[g - 1];
@@ -260,7 +284,18 @@ public:
             for (const QChar d : fSep)
                 if (c == d)
                     return false;
-        return !label.isEmpty();
+        return Kept(label);
+    }
+
+    // The first place at or after from where the mark (one of those given
+    // when built) starts before end, or -1.
+    qsizetype NextMarkBefore(int mark, qsizetype from, qsizetype end) const
+    {
+        const std::vector<quint32>& places = fMarks[size_t(mark)];
+        const auto at = std::lower_bound(places.begin(), places.end(), from);
+        if (at == places.end() || qsizetype(*at) >= end)
+            return -1;
+        return qsizetype(*at);
     }
 
     // The first place at or after from where the mark (one of those given
@@ -278,14 +313,16 @@ public:
     // the first at or after `from` on. The converter reads the page from its
     // start to its end, asking for the same labels product after product:
     // each label keeps where its last answer was, and goes on from there.
-    std::pair<const quint32*, const quint32*> PlacesFrom(const QString& label, qsizetype from) const
+    // False when the label cannot be found through the index (see
+    // Indexable, decided once per label): it is then searched in the text.
+    bool PlacesFrom(const QString& label, qsizetype from, const quint32*& first, const quint32*& last) const
     {
-        auto it = fAsked.find(label.constData());
-        if (it == fAsked.end() || it->second.label != label) {
-            const auto [b, e] = Places(label);
-            it = fAsked.insert_or_assign(label.constData(), Asked{label, b, e, b}).first;
-        }
-        Asked& a = it->second;
+        // The label kept with its answer shares the asked label's memory,
+        // which therefore cannot be freed or changed in place while it is
+        // kept: the same memory is the same label.
+        Asked& a = asked(label);
+        if (!a.indexable)
+            return false;
         const quint32* at = a.cursor;
         if (at == a.begin || (at != a.begin && qsizetype(at[-1]) >= from)) {
             at = std::lower_bound(a.begin, a.end, from);
@@ -298,7 +335,9 @@ public:
                 }
         }
         a.cursor = at;
-        return {at, a.end};
+        first = at;
+        last = a.end;
+        return true;
     }
 
     // The places (ascending) where separator, label, separator stand.
@@ -312,6 +351,12 @@ public:
 
 private:
     static constexpr quint32 kNone = 0xFFFFFFFF;
+
+    // Most values of a page begin with a digit (numbers, dates, codes with
+    // their meaning) and no label or title does: leaving them out keeps the
+    // table small. A text asked for that begins with a digit is searched
+    // in the page instead.
+    static bool Kept(QStringView text) { return !text.isEmpty() && !core::IsAsciiDigit(text.front()); }
 
     struct Slot {
         quint32 hash = 0;
@@ -370,14 +415,52 @@ private:
 
     struct Asked {
         QString label;
-        const quint32* begin;
-        const quint32* end;
-        const quint32* cursor;
+        const quint32* begin = nullptr;
+        const quint32* end = nullptr;
+        const quint32* cursor = nullptr;
+        bool indexable = false;
     };
+
+    // The label's entry, by the address of its text: a converter asks for
+    // a few hundred labels, each many times.
+    Asked& asked(const QString& label) const
+    {
+        const auto key = quintptr(label.constData());
+        if ((fAskedCount + 1) * 2 > fAsked.size()) {
+            std::vector<Asked> old = std::move(fAsked);
+            fAsked.assign(std::max<size_t>(256, old.size() * 2), Asked{});
+            for (Asked& o : old)
+                if (!o.label.isNull())
+                    *freeSlot(quintptr(o.label.constData())) = std::move(o);
+        }
+        const size_t mask = fAsked.size() - 1;
+        for (size_t s = slotOf(key) & mask;; s = (s + 1) & mask) {
+            Asked& a = fAsked[s];
+            if (a.label.isNull()) {
+                const bool indexable = Indexable(label);
+                const auto [b, e] = indexable ? Places(label) : std::pair<const quint32*, const quint32*>{};
+                a = Asked{label, b, e, b, indexable};
+                ++fAskedCount;
+                return a;
+            }
+            if (quintptr(a.label.constData()) == key && a.label.size() == label.size())
+                return a;
+        }
+    }
+    static size_t slotOf(quintptr key) { return size_t((quint64(key) >> 1) * 0x9E3779B97F4A7C15ull >> 40); }
+    Asked* freeSlot(quintptr key) const
+    {
+        const size_t mask = fAsked.size() - 1;
+        size_t s = slotOf(key) & mask;
+        while (!fAsked[s].label.isNull())
+            s = (s + 1) & mask;
+        return &fAsked[s];
+    }
 
     QStringView fPage;
     QStringView fSep;
-    mutable std::unordered_map<const QChar*, Asked> fAsked;
+    mutable std::vector<Asked> fAsked;
+    mutable size_t fAskedCount = 0;
     std::vector<Slot> fSlots;
     size_t fMask = 0;
     std::vector<Group> fGroups;
@@ -407,7 +490,9 @@ public:
         return false;
     }
 
-    QString Text(const QStringList& labels, int maxLength = 0)
+    // The value, trimmed and, with maxLength above 0, cut to that length;
+    // it stands in the page's text.
+    QStringView View(const QStringList& labels, int maxLength = 0)
     {
         for (const QString& label : labels) {
             const qsizetype at = locate(label);
@@ -420,37 +505,41 @@ public:
                 end = fSpan.to;
             // The separator ending the label is also the one before the
             // value, so the value's own separator is left for the next label.
-            const QString value = core::Trim(fText.mid(from, end - from));
+            qsizetype b = from;
+            while (b < end && fText[b].unicode() <= 0x20)
+                ++b;
+            while (end > b && fText[end - 1].unicode() <= 0x20)
+                --end;
+            const QStringView value = fText.mid(b, end - b);
             return maxLength > 0 ? value.left(maxLength) : value;
         }
         return {};
     }
+    QString Text(const QStringList& labels, int maxLength = 0) { return View(labels, maxLength).toString(); }
     QString Digits(const QStringList& labels) { return core::OnlyDigits(Text(labels)); }
-    int Integer(const QStringList& labels, int maxLength = 0)
-    {
-        return THTMLFormReader::AsInteger(Text(labels, maxLength));
-    }
+    int Integer(const QStringList& labels, int maxLength = 0) { return integerOf(View(labels, maxLength)); }
     TDateTime Date(const QStringList& labels) { return THTMLToXMLConverter::PageDate(Text(labels)); }
-    double Floating(const QStringList& labels) { return THTMLFormReader::AsFloat(Text(labels)); }
+    double Floating(const QStringList& labels) { return floatOf(View(labels)); }
     Currency Money(const QStringList& labels) { return Currency::fromDouble(Floating(labels)); }
 
     // The portal shows a code with its meaning ("9 - Outros"); the code is
     // the shown text cut to the code's length, without the blank that a
     // shorter code leaves behind.
-    QString CodeText(const QStringList& labels, int maxLength) { return core::Trim(Text(labels, maxLength)); }
-    int CodeInteger(const QStringList& labels, int maxLength) { return THTMLFormReader::AsInteger(CodeText(labels, maxLength)); }
+    QString CodeText(const QStringList& labels, int maxLength) { return core::Trim(View(labels, maxLength)); }
+    // Blanks the cut leaves at the end are no part of a number.
+    int CodeInteger(const QStringList& labels, int maxLength) { return integerOf(View(labels, maxLength)); }
     template <class E>
     E Code(E (*toValue)(bool&, const QString&), const QStringList& labels, int maxLength)
     {
         bool ok = false;
-        return toValue(ok, CodeText(labels, maxLength));
+        return toValue(ok, codeInPlace(labels, maxLength));
     }
     // As Code, but a label the page does not show (or shows empty) leaves the
     // value as it was.
     template <class E>
     void CodeIfShown(E& target, E (*toValue)(bool&, const QString&), const QStringList& labels, int maxLength)
     {
-        const QString code = CodeText(labels, maxLength);
+        const QString code = codeInPlace(labels, maxLength);
         if (code.isEmpty())
             return;
         bool ok = false;
@@ -460,6 +549,19 @@ public:
     }
 
 private:
+    // CodeText without a copy: the text stands in the page, which outlives
+    // the look-up in a code table it is made for, and must not be kept.
+    QString codeInPlace(const QStringList& labels, int maxLength)
+    {
+        QStringView code = View(labels, maxLength);
+        while (!code.isEmpty() && code.back().unicode() <= 0x20)
+            code.chop(1);
+        return QString::fromRawData(code.constData(), code.size());
+    }
+
+    static double floatOf(QStringView value) { return THTMLFormReader::FloatOf(value); }
+    static int integerOf(QStringView value) { return THTMLFormReader::IntegerOf(value); }
+
     // Built in one buffer kept for the whole section: a product asks for
     // some sixty labels.
     const QString& key(const QString& label) const
@@ -492,9 +594,10 @@ private:
     {
         if (!fSpan.Found())
             return -1;
-        if (fIndex && fIndex->Indexable(label)) {
+        const quint32* at = nullptr;
+        const quint32* end = nullptr;
+        if (fIndex && fIndex->PlacesFrom(label, fSpan.from, at, end)) {
             const qsizetype length = label.size() + 2 * fSep.size();
-            auto [at, end] = fIndex->PlacesFrom(label, fSpan.from);
             for (; at != end && qsizetype(*at) + length <= fSpan.to; ++at)
                 if (!used(*at))
                     return *at;
@@ -520,7 +623,7 @@ private:
     const QString& fSep;
     Span fSpan;
     const LabelIndex* fIndex;
-    std::vector<qsizetype> fUsed;
+    QVarLengthArray<qsizetype, 64> fUsed;
     mutable QString fKey;
 };
 
@@ -619,19 +722,7 @@ THTMLToXMLConverter::Span THTMLToXMLConverter::Section(const QStringList& titles
     for (const QString& title : titles) {
         const qsizetype shownLength = title.size() + 2 * sep.size();
         for (const QString* mark : {&kTabTitle, &kBoxTitle}) {
-            qsizetype at = -1;
-            if (fIndex && fIndex->Indexable(title)) {
-                // The title's places in the span, the first with the mark
-                // just before it.
-                auto [place, end] = fIndex->PlacesFrom(title, within.from + mark->size());
-                for (; place != end && qsizetype(*place) + shownLength <= within.to; ++place)
-                    if (page.mid(qsizetype(*place) - mark->size(), mark->size()) == *mark) {
-                        at = qsizetype(*place) - mark->size();
-                        break;
-                    }
-            } else {
-                at = page.indexOf(*mark + sep + title + sep, within.from);
-            }
+            const qsizetype at = MarkedTitle(*mark, title, within.from, within.to);
             if (at < 0)
                 continue;
             Span s;
@@ -653,6 +744,24 @@ THTMLToXMLConverter::Span THTMLToXMLConverter::Section(const QStringList& titles
     return {};
 }
 
+qsizetype THTMLToXMLConverter::MarkedTitle(const QString& mark, const QString& title, qsizetype from,
+                                           qsizetype to) const
+{
+    const QStringView page = QStringView(FlatHTML()).first(to);
+    const QString& sep = FieldSep();
+    const quint32* place = nullptr;
+    const quint32* end = nullptr;
+    if (!fIndex || !fIndex->PlacesFrom(title, from + mark.size(), place, end))
+        return page.indexOf(mark + sep + title + sep, from);
+    // The title's places in the span, the first with the mark just before
+    // it.
+    const qsizetype shownLength = title.size() + 2 * sep.size();
+    for (; place != end && qsizetype(*place) + shownLength <= to; ++place)
+        if (page.mid(qsizetype(*place) - mark.size(), mark.size()) == mark)
+            return qsizetype(*place) - mark.size();
+    return -1;
+}
+
 THTMLToXMLConverter::Fields THTMLToXMLConverter::FieldsOf(const Span& span) const
 {
     return Fields(*this, span);
@@ -670,7 +779,7 @@ void THTMLToXMLConverter::Convert()
 {
     fIndex.reset();
     if (fIndexLabels && !FieldSep().isEmpty() && LabelIndex::Fits(FlatHTML()))
-        fIndex = std::make_unique<LabelIndex>(FlatHTML(), FieldSep(), std::initializer_list<QStringView>{kTabTitle, kBoxTitle});
+        fIndex = std::make_unique<LabelIndex>(FlatHTML(), FieldSep(), std::initializer_list<QStringView>{kTabTitle, kBoxTitle, kProductMarker});
     fNFe = std::make_unique<TNFe>();
     fKey.clear();
     fLayoutShown.clear();
@@ -694,8 +803,18 @@ void THTMLToXMLConverter::Convert()
 
     // A page cut short leaves a section open: the browser's own copy of a
     // page always closes what it opens (and writes its tags in small letters).
-    const QString& html = HTML();
-    if (html.count(QLatin1String("<fieldset")) != html.count(QLatin1String("</fieldset")))
+    // Both counted in one pass over the page.
+    static const QStringMatcher fieldset(QStringLiteral("fieldset"));
+    const QStringView html(HTML());
+    qsizetype opened = 0;
+    qsizetype closed = 0;
+    for (qsizetype at = fieldset.indexIn(html, 0); at >= 0; at = fieldset.indexIn(html, at + 8)) {
+        if (at >= 1 && html[at - 1] == QLatin1Char('<'))
+            ++opened;
+        else if (at >= 2 && html[at - 1] == QLatin1Char('/') && html[at - 2] == QLatin1Char('<'))
+            ++closed;
+    }
+    if (opened != closed)
         fMissing << QStringLiteral("o fim da página");
 }
 
@@ -885,15 +1004,20 @@ void THTMLToXMLConverter::ReadItems()
     // A page without tabs: the products end where the totals begin, so the
     // last product does not reach into the totals or the billing.
     for (const QString* mark : {&kTabTitle, &kBoxTitle}) {
-        const QString totals = *mark + FieldSep() + L({"Totais"}).first() + FieldSep();
-        const qsizetype at = page.first(section.to).indexOf(totals, section.from);
+        const qsizetype at = MarkedTitle(*mark, L({"Totais"}).first(), section.from, section.to);
         if (at >= 0)
             section.to = at;
     }
     std::vector<qsizetype> starts;
-    for (qsizetype at = page.indexOf(kProductMarker, section.from); at >= 0 && at < section.to;
-         at = page.indexOf(kProductMarker, at + 1))
-        starts.push_back(at + kProductMarker.size());
+    if (fIndex) {
+        for (qsizetype at = fIndex->NextMarkBefore(kProductMark, section.from, section.to); at >= 0;
+             at = fIndex->NextMarkBefore(kProductMark, at + 1, section.to))
+            starts.push_back(at + kProductMarker.size());
+    } else {
+        for (qsizetype at = page.indexOf(kProductMarker, section.from); at >= 0 && at < section.to;
+             at = page.indexOf(kProductMarker, at + 1))
+            starts.push_back(at + kProductMarker.size());
+    }
     fProductRows = int(starts.size());
     if (starts.empty())
         fMissing << QStringLiteral("produtos");
@@ -908,7 +1032,8 @@ void THTMLToXMLConverter::ReadItems()
 
 void THTMLToXMLConverter::ReadItem(const Span& block)
 {
-    const QString text = FlatText().mid(block.from, block.to - block.from);
+    // The block read in place: it is not kept beyond this item.
+    const QString text = QString::fromRawData(FlatText().constData() + block.from, block.to - block.from);
     int pos = 1;
     const int number = core::ReadInteger(text, pos);
     if (number < 1)

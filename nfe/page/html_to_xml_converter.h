@@ -88,6 +88,9 @@ private:
 
     Span Section(const QStringList& titles, bool wholeTab) const;
     Span Section(const QStringList& titles, const Span& within, bool wholeTab) const;
+    // Where mark, separator, title, separator first stand whole in
+    // [from, to), or -1.
+    qsizetype MarkedTitle(const QString& mark, const QString& title, qsizetype from, qsizetype to) const;
     Fields FieldsOf(const Span& span) const;
 
     void ReadKey();

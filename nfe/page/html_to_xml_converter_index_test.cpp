@@ -68,6 +68,10 @@ TEST(ConverterLabelIndex, GivesTheDocumentThePlainSearchGives)
         {"Café torrado e moído 500g", "ICMS Normal e ST"},
         {"Açúcar cristal 5kg", "x <legend>PIS</legend> y"},
         {"Açúcar cristal 5kg", "|&amp;|Valor|&amp;|"},
+        // Marks the converter puts in the page, overlapping, and the totals'
+        // title, shown by a product.
+        {"Açúcar cristal 5kg", "Caixa #PRODUTO#PRODUTO# 7"},
+        {"Café torrado e moído 500g", "#QUADRO#|&amp;|Totais|&amp;| 2"},
     };
     for (const auto& [from, to] : twists) {
         QString page = sample;

@@ -829,6 +829,16 @@ void TUxDBGrid::CreateCols(DataSet* ADataSet, const QString& AFieldNames)
         default:
             minimum = -1;
         }
+        // A date with its time is wider than a number: it must not be cut
+        // short in the grid's own font.
+        switch (f->DataType()) {
+        case core::ftDateTime:
+        case core::ftTimeStamp:
+            minimum = std::max(minimum, fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + 10);
+            break;
+        default:
+            break;
+        }
         if (minimum >= 0) {
             // Numbers and dates keep a width that shows their whole value.
             column->fResizable = false;

@@ -6,6 +6,7 @@
 #include "core/data/sys_user.h"
 #include "core/util/messages.h"
 #include "ui/controls/drawers.h"
+#include "ui/controls/ux_db_grid.h"
 #include "ui/forms/data_filter_form.h"
 #include "ui/forms/form_helpers.h"
 
@@ -235,6 +236,18 @@ TDAOForm::TDAOForm(QWidget* AOwner, TDAO* ADAO)
     fPendingDAO = ADAO;
 }
 
+TDAOForm::TDAOForm(QWidget* AOwner, const TDAOClass& ADAOClass)
+    : TBaseForm(AOwner)
+{
+    init();
+    AdoptDAOClass(ADAOClass);
+}
+
+void TDAOForm::AdoptDAOClass(const TDAOClass& ADAOClass)
+{
+    fPendingDAO = ADAOClass.Create ? ADAOClass.Create(this) : nullptr;
+}
+
 void TDAOForm::init()
 {
     fRowCountFormat = QStringLiteral("0\" registro(s)\"");
@@ -393,6 +406,24 @@ void TDAOForm::DoRowCountChanged()
     if (!label)
         return;
     label->setText(fDAO ? FormatFloat(fRowCountFormat, fDAO->RecCount()) : QString());
+}
+
+void TDAOForm::BindGrid(TUxDBGrid* AGrid)
+{
+    if (!fDAO || !AGrid || AGrid->GetDataSource())
+        return;
+    if (AGrid->DefaultColumns()) {
+        AGrid->SetAutoAdjustColumns(true);
+        // A table without grid fields lists its key and name fields, which
+        // may be one field: it is shown once.
+        QStringList fields;
+        const QString names = fDAO->Info() ? fDAO->Info()->GridFields() : QStringLiteral("*");
+        for (const QString& name : names.split(u';', Qt::SkipEmptyParts))
+            if (!fields.contains(name.trimmed(), Qt::CaseInsensitive))
+                fields << name.trimmed();
+        AGrid->CreateCols(fDAO, fields.join(u';'));
+    }
+    AGrid->SetDataSource(fLinkSource);
 }
 
 void TDAOForm::BindFilterPanels(const QList<QObject*>& APanels)

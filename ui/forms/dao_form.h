@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/dao.h"
+#include "core/data/dao_container.h"
 #include "ui/forms/base_form.h"
 
 #include <QFrame>
@@ -75,6 +76,8 @@ class TDAOForm : public TBaseForm {
 public:
     explicit TDAOForm(QWidget* AOwner = nullptr);
     TDAOForm(QWidget* AOwner, core::TDAO* ADAO);
+    // Over a new DAO of that class, owned by the form.
+    TDAOForm(QWidget* AOwner, const core::TDAOClass& ADAOClass);
     ~TDAOForm() override;
 
     // Makes a form of class T over the DAO, runs it modally and frees it;
@@ -106,6 +109,11 @@ public:
     const QString& RowCountFormat() const { return fRowCountFormat; }
     void SetRowCountFormat(const QString& AValue) { fRowCountFormat = AValue; }
 
+    // Puts a grid that shows nothing yet on this form's data source, so the
+    // grid's current row is the DAO's current row; a grid still on its
+    // default columns gets the table's grid fields (every field without
+    // metadata) and adjusts their widths to its own.
+    void BindGrid(TUxDBGrid* AGrid);
     // Gives each control that has a "DataSource" property this form's data
     // source.
     void BindFilterPanels(const QList<QObject*>& APanels);
@@ -130,6 +138,10 @@ protected:
     virtual void ConfigStorage();
     // A new form shows its closed state until a DAO is set.
     void DoAfterCreate() override;
+
+    // The DAO the form sets once it is complete: a new one of the class,
+    // owned by the form (for the constructors of the designed forms).
+    void AdoptDAOClass(const core::TDAOClass& ADAOClass);
 
     // The label that shows the row count: the child named "lbRecCount".
     QLabel* RowCountLabel() const;

@@ -2,11 +2,14 @@
 
 #include "core/data/field.h"
 #include "core/util/exception.h"
+#include "ui/controls/ux_db_grid.h"
 #include "ui/forms/test_data_forms.h"
+#include "ui/forms/test_grid_rows.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -374,4 +377,55 @@ TEST_F(DAOFormTest, TheFilterPanelSwitchesTheDAOsFilter)
     f->show();
     f->ShowFilterPanel(true);
     ui::testing::SaveScreenshot(f, QStringLiteral("dao_action_form_filter_panel"));
+}
+
+TEST_F(DAOFormTest, BindGridPutsAnEmptyGridOnTheDAOsCursor)
+{
+    auto dao = Clients();
+    TClientForm* f = NewForm();
+
+    TUxDBGrid unbound;
+    f->BindGrid(&unbound);
+    EXPECT_EQ(unbound.GetDataSource(), nullptr) << "without DAO nothing is bound";
+
+    f->SetDAO(dao.get());
+    TUxDBGrid grid(f);
+    f->BindGrid(&grid);
+    EXPECT_EQ(grid.GetDataSource(), f->LinkSource());
+    EXPECT_TRUE(grid.AutoAdjustColumns());
+    EXPECT_EQ(GridTitles(&grid), (QStringList{"Código", "Nome", "UF", "Saldo", "Cadastro"})) << "the grid fields";
+    // The grid's current row is the DAO's, both ways.
+    grid.setCurrentIndex(grid.Model()->index(2, 1));
+    EXPECT_EQ(dao->GetInt(QStringLiteral("CLI_ID")), 3);
+    dao->DS_Last();
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+
+    // A grid with columns of its own keeps them; one already bound is left alone.
+    TUxDBGrid designed(f);
+    designed.AddColumn(QStringLiteral("CLI_STATE"));
+    f->BindGrid(&designed);
+    EXPECT_EQ(GridTitles(&designed), QStringList{"UF"});
+    DataSource other;
+    TUxDBGrid elsewhere(f);
+    elsewhere.SetDataSource(&other);
+    f->BindGrid(&elsewhere);
+    EXPECT_EQ(elsewhere.GetDataSource(), &other);
+    elsewhere.SetDataSource(nullptr);
+}
+
+TEST_F(DAOFormTest, AFormMadeForADAOClassOwnsItsDAO)
+{
+    QPointer<TDAO> made;
+    const TDAOClass memClass{&TMemDAO::staticMetaObject, [&](QObject* AOwner) -> TDAO* {
+                                 auto* dao = new TMemDAO(&table, AOwner);
+                                 made = dao;
+                                 return dao;
+                             }};
+    std::unique_ptr<TDAOForm> f(TBaseForm::Create<TDAOForm>(nullptr, memClass));
+    ASSERT_NE(made.data(), nullptr);
+    EXPECT_EQ(f->DAO(), made.data());
+    EXPECT_EQ(made->parent(), f.get());
+    EXPECT_TRUE(f->IsQuerying(&TMemDAO::staticMetaObject));
+    f.reset();
+    EXPECT_EQ(made.data(), nullptr) << "the DAO goes with the form";
 }

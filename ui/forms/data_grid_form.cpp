@@ -6,11 +6,13 @@
 #include "core/util/messages.h"
 #include "core/util/var_routines.h"
 #include "core/util/variant.h"
+#include "ui/controls/drawers.h"
 #include "ui/controls/popup_dialogs.h"
 #include "ui/controls/mosaic.h"
 #include "ui/controls/search_frame.h"
 #include "ui/controls/status_bar.h"
-#include "ui/forms/dao_table_fill.h"
+#include "ui/controls/ux_db_grid.h"
+#include "ui/controls/visual_designer.h"
 #include "ui/forms/data_form_layout.h"
 #include "ui/forms/form_helpers.h"
 
@@ -22,7 +24,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,6 +46,48 @@ QString sortColumnName(const QString& AColumn)
             name.chop(int(qstrlen(suffix)));
     return name.trimmed();
 }
+
+// Whether a sort entry names a field by its name or by its SQL name (the
+// grid sorts by the latter).
+bool namesField(DataSet* ADataSet, const QString& AName)
+{
+    if (ADataSet->FindField(AName))
+        return true;
+    for (Field* f : ADataSet->Fields())
+        if (FieldSQLName(f).compare(AName, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The list's own rows change only when cells are edited in place (a
+// descendant's choice: an editing grid on a data source with automatic
+// edit). Each such change goes past the user's rights on the
+// table first, the DAO the form was given answering as it does for the
+// record actions; once posted, it is written to the database at once: the
+// list's rows are the query copy's, which has no edit of the source's to
+// ride on.
+class TListEditGuard : public QObject, public IDAOEventListener {
+public:
+    TListEditGuard(TDAO* AList, TDataGridForm* AForm)
+        : QObject(AList), fList(AList), fForm(AForm)
+    {
+        AList->BeforeModifyEvent()->AddListener(this);
+        AList->AfterModifyEvent()->AddListener(this);
+    }
+    void NotifyEvent(TDAOEvent* AEvent, TDAO*) override
+    {
+        if (AEvent == fList->BeforeModifyEvent()) {
+            if (TDAO* source = fForm ? fForm->SourceDAO() : nullptr)
+                source->CheckAction(core::TDAOAction(AEvent->Arg1()));
+        } else if (fList->DS_GetUpdateCount() > 0) {
+            fList->DS_ProcessUpdates(true);
+        }
+    }
+
+private:
+    TDAO* fList;
+    QPointer<TDataGridForm> fForm;
+};
 
 } // namespace
 
@@ -63,7 +109,7 @@ TDataGridForm::~TDataGridForm()
 void TDataGridForm::DoAfterCreate()
 {
     frmSearch = findChild<TfrmSearch*>(QStringLiteral("frmSearch"));
-    grdData = findChild<QTableWidget*>(QStringLiteral("grdData"));
+    grdData = findChild<TUxDBGrid*>(QStringLiteral("grdData"));
     sbClearQuery = findChild<QToolButton*>(QStringLiteral("sbClearQuery"));
     if (frmSearch) {
         frmSearch->edSearch->installEventFilter(this);
@@ -72,31 +118,33 @@ void TDataGridForm::DoAfterCreate()
         frmSearch->OnChange = [this](QObject*) { SearchChanged(); };
         frmSearch->OnQuery = [this](QObject*) { Search(); };
     }
-    if (grdData) {
-        grdData->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        grdData->setSelectionBehavior(QAbstractItemView::SelectRows);
-        grdData->setSelectionMode(QAbstractItemView::SingleSelection);
+    if (grdData)
         grdData->installEventFilter(this);
-        connect(grdData, &QTableWidget::cellDoubleClicked, this, [this] { SelectRow(); });
-        connect(grdData->horizontalHeader(), &QHeaderView::sectionClicked, this,
-                [this](int AColumn) { sortByColumn(AColumn); });
-        connect(grdData, &QTableWidget::currentCellChanged, this, [this](int ARow) {
-            if (fDAO && fDAO->Active() && ARow >= 0 && ARow + 1 != fDAO->RecNo())
-                fDAO->SetRecNo(ARow + 1);
-        });
-    }
     SetUseFilterPanel(true, grdData);
     fEnableCacheQuery = true;
     AdjustToScreen(0.85, 0.85);
     TDAOActionForm::DoAfterCreate();
+    if (auto* images = findChild<TDrawImageList*>(QStringLiteral("ilActions")))
+        for (TBaseAction* action : {actInsert, actEdit, actDelete, actRefresh, actPost, actCancel, actPrintRecord,
+                                    actPrintRows, actDuplicate, actFilter, actClose})
+            if (action && action->ImageIndex() >= 0 && action->ImageIndex() < images->Count())
+                action->setIcon(QIcon(QPixmap::fromImage(images->Image(action->ImageIndex()))));
 }
 
-QTableWidget* TDataGridForm::NewListGrid()
+void TDataGridForm::NewActionImages()
 {
-    auto* grid = new QTableWidget(this);
+    auto* images = new TDrawImageList(24, 24, this);
+    images->setObjectName(QStringLiteral("ilActions"));
+}
+
+TUxDBGrid* TDataGridForm::NewListGrid()
+{
+    auto* grid = new TUxDBGrid(this);
     grid->setObjectName(QStringLiteral("grdData"));
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->SetOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection |
+                     dgTitleClick);
+    grid->SetReadOnly(true);
+    grid->SetAutoAdjustColumns(true);
     return grid;
 }
 
@@ -107,6 +155,12 @@ QToolButton* TDataGridForm::NewPrintButton(QWidget* ABar, const QString& ACaptio
     print->setText(ACaption);
     print->setMenu(PrintMenu);
     print->setPopupMode(QToolButton::MenuButtonPopup);
+    if (auto* bar = qobject_cast<QToolBar*>(ABar)) {
+        print->setToolButtonStyle(bar->toolButtonStyle());
+        print->setIconSize(bar->iconSize());
+    }
+    if (auto* images = findChild<TDrawImageList*>(QStringLiteral("ilActions")); images && images->Count() > 6)
+        print->setIcon(QIcon(QPixmap::fromImage(images->Image(6))));
     connect(print, &QToolButton::clicked, this, [this] { actPrintRecord->Execute(); });
     return print;
 }
@@ -127,6 +181,7 @@ TDAO* TDataGridForm::NewQueryDAO(TDAO* ASource)
 
 void TDataGridForm::dropQueryCopy()
 {
+    delete fEditGuard.data();
     if (!fQuery)
         return;
     if (TDAO* source = fQuery->Resolver())
@@ -153,6 +208,7 @@ void TDataGridForm::SetDAO(TDAO* AValue)
             if (AValue->Active())
                 copy->Open();
             fQuery = copy;
+            fEditGuard = new TListEditGuard(copy, this);
             TDAOActionForm::SetDAO(copy);
             return;
         }
@@ -160,9 +216,28 @@ void TDataGridForm::SetDAO(TDAO* AValue)
     TDAOActionForm::SetDAO(AValue);
 }
 
+QString TDataGridForm::SortedCols() const
+{
+    return grdData ? grdData->SortedCols() : fSortedCols;
+}
+
 void TDataGridForm::SetSortedCols(const QString& AValue)
 {
     fSortedCols = AValue;
+    if (grdData)
+        grdData->SetSortedCols(AValue);
+}
+
+QString TDataGridForm::sortOrder() const
+{
+    const QString sorted = SortedCols();
+    return IsValidSortedCols(sorted) ? sorted : QString();
+}
+
+void TDataGridForm::sortData()
+{
+    if (fDAO)
+        fDAO->SortBy(sortOrder());
 }
 
 bool TDataGridForm::IsValidSortedCols(const QString& AValue) const
@@ -170,13 +245,13 @@ bool TDataGridForm::IsValidSortedCols(const QString& AValue) const
     DataSet* ds = fDAO ? fDAO->GetDataSet() : nullptr;
     if (!ds)
         return false;
-    const QStringList columns = AValue.split(u';', Qt::SkipEmptyParts);
+    const QStringList columns = AValue.split(u',', Qt::SkipEmptyParts);
     if (columns.isEmpty())
         return false;
     for (const QString& column : columns) {
         const QString name = sortColumnName(column);
         const QString rest = column.trimmed().mid(name.size()).trimmed();
-        if (!ds->FindField(name) || !(rest.isEmpty() || rest.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ||
+        if (!namesField(ds, name) || !(rest.isEmpty() || rest.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ||
                                       rest.compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0))
             return false;
     }
@@ -188,17 +263,43 @@ void TDataGridForm::ConfigStorage()
     TDAOActionForm::ConfigStorage();
     if (!fDAO)
         return;
+    if (grdData) {
+        grdData->SetAutoSort(true);
+        grdData->SetOnDblClickCell([this](QObject*) { SelectRow(); });
+    }
+    // A list not yet read may have no fields to check the stored settings
+    // against: they are taken when the first query has brought them.
+    DataSet* ds = fDAO->GetDataSet();
+    fFieldsPending = !ds || ds->Fields().Count() == 0;
+    configFields();
+    if (fDAO->Info() && fDAO->Info()->HasFlag(QStringLiteral("AutoList")) && !fDAO->Active()) {
+        std::unique_ptr<TPopupDialog> wait(
+            TPopupDialog::Loading(QStringLiteral("Abrindo Tabela de ") + fDAO->Info()->TableLabel() +
+                                  QStringLiteral("...")));
+        Query(Variant::null());
+    }
+}
+
+void TDataGridForm::configFields()
+{
     DataSet* ds = fDAO->GetDataSet();
     const QString nameField = fDAO->Info() ? fDAO->Info()->NameField() : QString();
+    // Not yet: the stored order below goes into the first query.
+    if (grdData)
+        grdData->SetOnSortData(nullptr);
     if (fDAO->Info()) {
         // A stored value is text anybody could have edited: it becomes part
         // of the statement only when it names fields of the list.
         const QString stored = GetFormParams(QStringLiteral("SortedCols"))->AsString();
         if (IsValidSortedCols(stored))
-            fSortedCols = stored;
+            SetSortedCols(stored);
         else
-            fSortedCols = ds && ds->FindField(nameField) ? nameField : QString();
+            SetSortedCols(ds && ds->FindField(nameField) ? nameField : QString());
     }
+    if (grdData)
+        grdData->SetOnSortData([this](QObject*) { sortData(); });
+    if (fDAO->Active() && !sortOrder().isEmpty())
+        sortData();
     LoadSearchFields();
     if (frmSearch) {
         const QString stored = GetFormParams(QStringLiteral("SearchField"))->AsString();
@@ -207,12 +308,6 @@ void TDataGridForm::ConfigStorage()
         if (frmSearch->SelectedItem() < 0 && frmSearch->FieldCount() > 0)
             frmSearch->SetSelectedItem(0);
         SearchFieldChanged();
-    }
-    if (fDAO->Info() && fDAO->Info()->HasFlag(QStringLiteral("AutoList")) && !fDAO->Active()) {
-        std::unique_ptr<TPopupDialog> wait(
-            TPopupDialog::Loading(QStringLiteral("Abrindo Tabela de ") + fDAO->Info()->TableLabel() +
-                                  QStringLiteral("...")));
-        Query(Variant::null());
     }
 }
 
@@ -242,73 +337,37 @@ void TDataGridForm::SaveFormParams()
         return;
     if (frmSearch)
         GetFormParams(QStringLiteral("SearchField"))->SetAsString(frmSearch->SelectedField());
-    GetFormParams(QStringLiteral("SortedCols"))->SetAsString(fSortedCols);
-}
-
-void TDataGridForm::fillGrid()
-{
-    if (!grdData)
-        return;
-    if (fColumns.isEmpty() && fDAO && fDAO->Active()) {
-        DataSet* ds = fDAO->GetDataSet();
-        const QString grid = fDAO->Info() ? fDAO->Info()->GridFields() : QStringLiteral("*");
-        QStringList titles;
-        for (const QString& name : grid.split(u';', Qt::SkipEmptyParts))
-            if (Field* f = ds->FindField(name.trimmed())) {
-                fColumns << f->FieldName();
-                titles << f->DisplayLabel();
-            }
-        if (fColumns.isEmpty())
-            for (Field* f : ds->Fields()) {
-                fColumns << f->FieldName();
-                titles << f->DisplayLabel();
-            }
-        grdData->setColumnCount(fColumns.size());
-        grdData->setHorizontalHeaderLabels(titles);
-        FillTableFromDAO(grdData, fDAO, fColumns);
-        grdData->resizeColumnsToContents();
-        return;
-    }
-    FillTableFromDAO(grdData, fDAO, fColumns);
+    GetFormParams(QStringLiteral("SortedCols"))->SetAsString(SortedCols());
 }
 
 void TDataGridForm::DoActiveChanged()
 {
     if (fDAO && fDAO->Active()) {
-        fillGrid();
+        BindGrid(grdData);
         SetStatusText(QStringLiteral("%1 registro(s) encontrado(s)").arg(fDAO->RecCount()));
     } else {
-        if (grdData)
-            grdData->setRowCount(0);
         SetStatusText(QString());
     }
     TDAOActionForm::DoActiveChanged();
 }
 
-void TDataGridForm::DoDataChanged()
+void TDataGridForm::ProcessUpdates(bool ACommit)
 {
-    TDAOActionForm::DoDataChanged();
-    if (!grdData || !fDAO || !fDAO->Active())
+    const bool listEditing = fQuery && fDAO == fQuery && fDAO->IsEditing() &&
+                             (!fDAO->Resolver() || !fDAO->Resolver()->IsEditing());
+    if (!listEditing) {
+        TDAOActionForm::ProcessUpdates(ACommit);
         return;
-    if (grdData->rowCount() != fDAO->RecCount())
-        fillGrid();
-    else if (fDAO->RecNo() > 0 && grdData->currentRow() != fDAO->RecNo() - 1)
-        grdData->selectRow(fDAO->RecNo() - 1);
+    }
+    if (ACommit)
+        fDAO->DS_Post();
+    else
+        fDAO->DS_Cancel();
 }
 
 void TDataGridForm::SetStatusText(const QString& AText)
 {
     fStatusText = AText;
-}
-
-void TDataGridForm::sortByColumn(int AColumn)
-{
-    if (!fDAO || AColumn < 0 || AColumn >= fColumns.size())
-        return;
-    const QString name = fColumns[AColumn];
-    SetSortedCols(fSortedCols == name ? name + QStringLiteral(" DESC") : name);
-    fDAO->SortBy(fSortedCols);
-    fillGrid();
 }
 
 bool TDataGridForm::ShowModal(bool AReturnSelected)
@@ -376,9 +435,13 @@ bool TDataGridForm::Query(const Variant& AValue)
     PrepareQuery(AValue);
     // The order goes into the statement the execution opens: sorting an
     // open DAO would read the rows once more.
-    if (!fSortedCols.isEmpty())
-        fDAO->SQL().SetOrderBy(fSortedCols);
-    return fDAO->Execute() > 0;
+    fDAO->SQL().SetOrderBy(sortOrder());
+    const bool found = fDAO->Execute() > 0;
+    if (fFieldsPending && fDAO->Active()) {
+        fFieldsPending = false;
+        configFields();
+    }
+    return found;
 }
 
 void TDataGridForm::PrepareQuery(const Variant& AValue)
@@ -443,7 +506,7 @@ bool TDataGridForm::eventFilter(QObject* AWatched, QEvent* AEvent)
                 return true;
             }
         }
-        if (AWatched == grdData && enter) {
+        if (AWatched == grdData && enter && !grdData->InplaceEditor()) {
             SelectRow();
             return true;
         }
@@ -474,6 +537,7 @@ TfmDataGrid::TfmDataGrid(QWidget* AOwner)
     topLayout->addWidget(search);
     layout->addWidget(pnTop);
     layout->addWidget(NewListGrid(), 1);
+    NewActionImages();
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -527,6 +591,7 @@ TfmMDIData::TfmMDIData(QWidget* AOwner)
     SetDataFormFont(this);
     SetActionTextLayout(tlSingleLine);
     SetPosition(poDesigned);
+    SetFormStyle(fsMDIChild);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -546,7 +611,8 @@ TfmMDIData::TfmMDIData(QWidget* AOwner)
     top->addWidget(quick);
     auto* search = new TfrmSearch(pnTop);
     search->setObjectName(QStringLiteral("frmSearch"));
-    top->addWidget(search, 1);
+    search->setFixedHeight(search->sizeHint().height());
+    top->addWidget(search, 1, Qt::AlignVCenter);
     btSearch = new QPushButton(QStringLiteral("&Pesquisar"), pnTop);
     btSearch->setObjectName(QStringLiteral("btSearch"));
     top->addWidget(btSearch);
@@ -554,11 +620,23 @@ TfmMDIData::TfmMDIData(QWidget* AOwner)
     sbRefresh->setObjectName(QStringLiteral("sbRefresh"));
     top->addWidget(sbRefresh);
     layout->addWidget(pnTop);
-    layout->addWidget(NewListGrid(), 1);
+    TUxDBGrid* grid = NewListGrid();
+    // A descendant may let cells be edited in place (each edit still asks
+    // the user's rights, see TListEditGuard).
+    grid->IncOptions(dgTabs | dgConfirmDelete | dgCancelOnExit);
+    grid->SetReadOnly(false);
+    layout->addWidget(grid, 1);
+    NewActionImages();
     sbInfo = new TKyStatusBar(this);
     sbInfo->setObjectName(QStringLiteral("sbInfo"));
     sbInfo->SetDefPanelWidth(100);
     layout->addWidget(sbInfo);
+}
+
+TfmMDIData::TfmMDIData(QWidget* AOwner, const TDAOClass& ADAOClass)
+    : TfmMDIData(AOwner)
+{
+    AdoptDAOClass(ADAOClass);
 }
 
 void TfmMDIData::DoAfterCreate()
@@ -576,6 +654,13 @@ void TfmMDIData::DoAfterCreate()
     connect(btSearch, &QPushButton::clicked, this, [this] { Search(); });
     sbRefresh->setDefaultAction(actRefresh);
     sbRefresh->setText(QStringLiteral("Atualizar"));
+    sbRefresh->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SetControlGlyph(sbRefresh, QStringLiteral("REFRESH"));
+    if (grdData)
+        grdData->SetOnDrawColumnCell([this](QObject*, QPainter* ACanvas, const QRect& ARect, int ADataCol,
+                                            TUxDBGridColumn* AColumn, TGridDrawState AState) {
+            DrawColumnCell(ACanvas, ARect, ADataCol, AColumn, AState);
+        });
 }
 
 void TfmMDIData::SetStatusText(const QString& AText)
@@ -590,7 +675,7 @@ void TfmMDIData::SetStatusText(const QString& AText)
     fTextPanel->SetText(AText);
 }
 
-TStatusPanel* TfmMDIData::RowStatusPanel()
+TKyStatusPanel* TfmMDIData::RowStatusPanel()
 {
     if (!fDAO || !fDAO->Active() || fDAO->IsEmpty() || !sbInfo)
         return nullptr;
@@ -599,6 +684,32 @@ TStatusPanel* TfmMDIData::RowStatusPanel()
         if (auto* panel = dynamic_cast<TKyStatusPanel*>(sbInfo->Panels(i)); panel && panel->StatusID() == id)
             return panel;
     return nullptr;
+}
+
+Variant TfmMDIData::RowValue(const QString& AFieldName) const
+{
+    DataSet* ds = fDAO ? fDAO->GetDataSet() : nullptr;
+    Field* field = ds ? ds->FindField(AFieldName) : nullptr;
+    if (!field)
+        return Variant::null();
+    if (grdData && grdData->DrawingRow() >= 0)
+        return grdData->Model()->ValueAt(grdData->DrawingRow(), field);
+    return field->AsVariant();
+}
+
+void TfmMDIData::DrawColumnCell(QPainter* ACanvas, const QRect& ARect, int ADataCol, TUxDBGridColumn* AColumn,
+                                unsigned)
+{
+    TKyStatusPanel* panel = ADataCol == 0 ? RowStatusPanel() : nullptr;
+    const int icon = panel ? panel->StatusIcon() : -1;
+    if (panel && panel->StatusColor() != -1)
+        ACanvas->setPen(TColorToQColor(quint32(panel->StatusColor())));
+    QRect text = ARect;
+    if (icon >= 0)
+        text.setLeft(ARect.left() + 15);
+    grdData->DefaultDrawText(ACanvas, AColumn, text, grdData->DrawingRow());
+    if (icon >= 0)
+        sbInfo->DrawImage(ACanvas, ARect.left() + 1, ARect.top() + 1, icon);
 }
 
 } // namespace lorvane::ui

@@ -7,14 +7,16 @@
 class QLabel;
 class QPushButton;
 class QMenu;
+class QPainter;
 class QStatusBar;
-class QTableWidget;
 class QToolBar;
 class QToolButton;
 
 namespace lorvane::ui {
 
 class TfrmSearch;
+class TUxDBGrid;
+class TUxDBGridColumn;
 
 // The list form of the framework: the DAO's rows in a read-only list with a
 // quick search by one field, sorting, the filter panel and the record
@@ -51,11 +53,12 @@ public:
     bool EnableCacheQuery() const { return fEnableCacheQuery; }
     void SetEnableCacheQuery(bool AValue) { fEnableCacheQuery = AValue; }
 
-    // The columns the list is sorted by: field names, each with an optional
-    // " DESC", ";"-separated.
-    const QString& SortedCols() const { return fSortedCols; }
+    // The columns the list is sorted by, as the grid keeps them: field
+    // names (or their SQL names), each with an optional " DESC",
+    // comma-separated.
+    QString SortedCols() const;
     void SetSortedCols(const QString& AValue);
-    // Whether every column of the list names a field of the DAO's dataset.
+    // Whether every entry of a sort text names a field of the DAO's dataset.
     bool IsValidSortedCols(const QString& AValue) const;
 
     bool ShowModal(bool AReturnSelected);
@@ -67,7 +70,7 @@ public:
     virtual void SelectRow();
 
     TfrmSearch* SearchFrame() const { return frmSearch; }
-    QTableWidget* DataGrid() const { return grdData; }
+    TUxDBGrid* DataGrid() const { return grdData; }
     TBaseAction* SearchAction() const { return actSearch; }
     QMenu* PrintMenuOf() const { return PrintMenu; }
     QString StatusText() const { return fStatusText; }
@@ -83,13 +86,19 @@ protected:
     virtual void LoadSearchFields();
     void SaveFormParams() override;
     void DoActiveChanged() override;
-    void DoDataChanged() override;
+    // "Salvar" and "Cancelar" while a cell of the list itself is edited end
+    // that edit; otherwise the source DAO's edit, as on every action form.
+    void ProcessUpdates(bool ACommit) override;
     void ConfigStorage() override;
     void DoAfterCreate() override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
-    // The designed forms' parts: the list "grdData" and the print button
-    // with its drop-down of the two print actions.
-    QTableWidget* NewListGrid();
+    // The designed forms' parts: the list "grdData" (read-only, whole rows
+    // selected) and the print button with its drop-down of the two print
+    // actions.
+    TUxDBGrid* NewListGrid();
+    // The 24-pixel images of the record actions ("ilActions"); the tool
+    // bars show them beside the captions.
+    void NewActionImages();
     QToolButton* NewPrintButton(QWidget* ABar, const QString& ACaption);
 
     QPointer<core::TDAO> fQuery;
@@ -98,19 +107,26 @@ protected:
     bool fReturnSelected = false;
     core::Field* fSearchField = nullptr;
     TfrmSearch* frmSearch = nullptr;
-    QTableWidget* grdData = nullptr;
+    TUxDBGrid* grdData = nullptr;
     QToolButton* sbClearQuery = nullptr;
     TBaseAction* actSearch = nullptr;
     QMenu* PrintMenu = nullptr;
 
 private:
     void dropQueryCopy();
-    void fillGrid();
-    void sortByColumn(int AColumn);
+    // The ORDER BY text of the list's sort: empty unless every entry names
+    // a field.
+    QString sortOrder() const;
+    // The stored sort and search field, checked against the list's fields.
+    void configFields();
+    void sortData();
 
     QString fSortedCols;
-    QStringList fColumns;
     QString fStatusText;
+    bool fFieldsPending = false;
+    // Asks the source DAO's rights before the list's own rows change and
+    // writes them once posted.
+    QPointer<QObject> fEditGuard;
 };
 
 // The modal list a DAO's list operation opens; it can return the row the
@@ -130,6 +146,7 @@ protected:
 };
 
 class TKyStatusBar;
+class TKyStatusPanel;
 class TStatusPanel;
 class TUxHorzMosaic;
 
@@ -139,6 +156,7 @@ class TfmMDIData : public TDataGridForm {
     Q_OBJECT
 public:
     explicit TfmMDIData(QWidget* AOwner = nullptr);
+    TfmMDIData(QWidget* AOwner, const core::TDAOClass& ADAOClass);
 
     QToolBar* ToolBar = nullptr;
     QWidget* pnTop = nullptr;
@@ -146,12 +164,21 @@ public:
     QToolButton* sbRefresh = nullptr;
     TKyStatusBar* sbInfo = nullptr;
 
-    // The state of the current row, matched against the legend's panels
-    // (their status ids); empty here, a descendant knows its rows.
+    // The state of the row, matched against the legend's panels (their
+    // status ids); empty here, a descendant knows its rows and reads them
+    // through RowValue.
     virtual QString GetRowStatusID() { return QString(); }
-    // The legend panel of the current row's state; null when none matches
-    // (the row is drawn without icon, in the list's own colour).
-    TStatusPanel* RowStatusPanel();
+    // The legend panel of the row's state; null when none matches (the row
+    // is drawn without icon, in the list's own colour).
+    TKyStatusPanel* RowStatusPanel();
+    // A field's value in the row being drawn, else in the current row: the
+    // list paints rows without moving the DAO's cursor.
+    core::Variant RowValue(const QString& AFieldName) const;
+
+    // The list's cell painter: the first column of a row whose state has a
+    // legend panel carries the panel's icon and colour.
+    virtual void DrawColumnCell(QPainter* ACanvas, const QRect& ARect, int ADataCol, TUxDBGridColumn* AColumn,
+                                unsigned AState);
 
 protected:
     void SetStatusText(const QString& AText) override;

@@ -5,11 +5,12 @@
 #include "core/util/exception.h"
 #include "ui/controls/search_frame.h"
 #include "ui/controls/status_bar.h"
+#include "ui/controls/ux_db_grid.h"
 #include "ui/forms/test_data_forms.h"
+#include "ui/forms/test_grid_rows.h"
 
 #include <QLabel>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QTest>
 
 using namespace lorvane;
@@ -49,10 +50,7 @@ protected:
     }
     QStringList Names() const
     {
-        QStringList out;
-        for (int r = 0; r < form->DataGrid()->rowCount(); ++r)
-            out << form->DataGrid()->item(r, 1)->text();
-        return out;
+        return GridColumnTexts(form->DataGrid(), QStringLiteral("CLI_NAME"));
     }
 
     std::unique_ptr<TMemDAO> source;
@@ -68,7 +66,7 @@ TEST_F(DataGridFormTest, TheFormListsThroughACopyAndGivesTheSourceItsTextBack)
     EXPECT_EQ(f->DAO()->Resolver(), source.get());
     EXPECT_EQ(f->DAO()->parent(), source.get());
     EXPECT_EQ(f->SourceDAO(), source.get());
-    EXPECT_EQ(f->DataGrid()->rowCount(), 4);
+    EXPECT_EQ(GridRowCount(f->DataGrid()), 4);
     EXPECT_EQ(f->StatusText(), QStringLiteral("4 registro(s) encontrado(s)"));
     EXPECT_EQ(f->Caption(), QStringLiteral("Clientes (Consulta)"));
 
@@ -128,7 +126,7 @@ TEST_F(DataGridFormTest, ADateSearchWithLettersLeavesTheListAsItWas)
     EXPECT_EQ(Boxes(), QStringList{QString::fromUtf8(
                            "O texto informado na pesquisa não é compatível com o tipo do campo selecionado.")});
     EXPECT_EQ(table.Statements.size(), statements);
-    EXPECT_EQ(f->DataGrid()->rowCount(), 4);
+    EXPECT_EQ(GridRowCount(f->DataGrid()), 4);
 
     dialogs.ClearRequests();
     f->SearchFrame()->edSearch->clear();
@@ -145,10 +143,11 @@ TEST_F(DataGridFormTest, StoredSortAndSearchFieldsAreTakenOnlyWhenTheyNameFields
         const char* expectSearch;
     };
     const Case cases[] = {
-        {"CLI_BALANCE DESC;CLI_ID", "CLI_STATE", "CLI_BALANCE DESC;CLI_ID", "CLI_STATE"},
+        {"CLI_BALANCE DESC, CLI_ID", "CLI_STATE", "CLI_BALANCE DESC, CLI_ID", "CLI_STATE"},
         {"CLI_NAME; DROP TABLE CLIENTS", "CLI_STATE", "CLI_NAME", "CLI_STATE"},
         {"(SELECT 1 FROM RDB$DATABASE)", "CLI_NAME) OR (1=1", "CLI_NAME", "CLI_NAME"},
-        {"CLI_ID DESC, CLI_NAME", "", "CLI_NAME", "CLI_NAME"},
+        {"CLI_ID DESC;CLI_NAME", "", "CLI_NAME", "CLI_NAME"},
+        {"CLI_ID DESC, CLI_NAME ASC, CLI_NAME DESCX", "", "CLI_NAME", "CLI_NAME"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sorted);
@@ -193,6 +192,12 @@ TEST_F(DataGridFormTest, AListFormShowsTheDemoRows)
     f->show();
     EXPECT_EQ(Names().size(), 5);
     EXPECT_EQ(f->lbStatus->text(), QStringLiteral("5 registro(s) encontrado(s)"));
+    // A date with its time is shown whole, not cut short.
+    TUxDBGrid* grid = f->DataGrid();
+    const int created = grid->Model()->ColumnOfField(QStringLiteral("CLI_CREATED"));
+    ASSERT_GE(created, 0);
+    for (const QString& text : GridColumnTexts(grid, QStringLiteral("CLI_CREATED")))
+        EXPECT_LE(grid->fontMetrics().horizontalAdvance(text) + 6, grid->columnWidth(created)) << text.toStdString();
     ui::testing::SaveScreenshot(f, QStringLiteral("data_grid_form"));
 }
 
@@ -205,7 +210,7 @@ public:
     MemTable* Table = nullptr;
     QString GetRowStatusID() override
     {
-        return DAO()->GetFlt(QStringLiteral("CLI_BALANCE")) > 300 ? QStringLiteral("V") : QStringLiteral("X");
+        return RowValue(QStringLiteral("CLI_BALANCE")).toDouble() > 300 ? QStringLiteral("V") : QStringLiteral("X");
     }
 
 protected:
@@ -230,4 +235,19 @@ TEST_F(DataGridFormTest, TheMDIListFindsTheLegendOfTheCurrentRow)
     mdi->resize(825, 521);
     mdi->show();
     ui::testing::SaveScreenshot(mdi.get(), QStringLiteral("mdi_data_form"));
+}
+
+TEST_F(DataGridFormTest, ArrowKeysInTheSearchEditMoveTheListsRow)
+{
+    TClientGrid* f = Open();
+    f->show();
+    TSearchEdit* edit = f->SearchFrame()->edSearch;
+    edit->setFocus();
+    f->DAO()->DS_First();
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(f->DAO()->RecNo(), 3);
+    EXPECT_EQ(f->DataGrid()->currentIndex().row(), 2);
+    QTest::keyClick(edit, Qt::Key_Up);
+    EXPECT_EQ(f->DAO()->RecNo(), 2);
 }

@@ -12,7 +12,12 @@
 #include "ui/forms/list_selector.h"
 #include "ui/forms/log_display.h"
 
+#include "core/util/exception.h"
+#include "ui/forms/base_actions.h"
+
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QCursor>
 #include <QHash>
 
@@ -115,6 +120,80 @@ bool ShowDAOListForm(TDAO* ADAO, bool AReturnSelected)
     return form(ADAO, AReturnSelected);
 }
 
+namespace {
+
+// A new DAO of the class, owned by AOwner, with the table's metadata.
+TDAO* newTableDAO(const TDAOClass& AClass, QObject* AOwner, const QString& ATableCode)
+{
+    TDAO* dao = AClass.Create(AOwner);
+    if (!dao->HasInfo() && !ATableCode.isEmpty())
+        dao->LoadInfo(ATableCode);
+    return dao;
+}
+
+// The open MDI data form over that class and table, brought to front. The
+// table counts too: the container's default class serves every table that
+// registered none of its own.
+QWidget* bringOpenDataForm(const QMetaObject* ADAOClass, const QString& ATableCode)
+{
+    for (QWidget* child : MDIChildren()) {
+        auto* form = qobject_cast<TDAOForm*>(child);
+        if (!form || !form->IsQuerying(ADAOClass))
+            continue;
+        const TDAOInfo* info = form->DAO()->Info();
+        if (!ATableCode.isEmpty() && (!info || info->TableCode().compare(ATableCode, Qt::CaseInsensitive) != 0))
+            continue;
+        BringMDIChildToFront(child);
+        return child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void ExecuteDAOAction(TBaseForm* AForm, TDAOAction* AAction)
+{
+    TDAOContainer* container = DAOContainer();
+    TDAOClass daoClass;
+    if (container)
+        daoClass = AAction->AliasName().isEmpty() ? container->DAOClass() : container->ClassByAlias(AAction->AliasName());
+    if (!daoClass.IsAssigned())
+        throw Exception(
+            QStringLiteral("Nenhuma classe de acesso a dados registrada para \"%1\".").arg(AAction->AliasName()));
+    const QString tableCode = AAction->TableCode();
+    if (AAction->FormClass().IsNull()) {
+        TDAOInfo* info = container->GetInfo(tableCode);
+        if (!info || info->HasFlag(ListFormSimpleList) || info->HasFlag(ListFormTreeView)) {
+            std::unique_ptr<TDAO> dao(newTableDAO(daoClass, AForm, tableCode));
+            dao->ShowListForm(false);
+            return;
+        }
+        if (bringOpenDataForm(daoClass.Meta, tableCode))
+            return;
+        auto* form = TBaseForm::Create<TfmMDIData>(AForm);
+        form->SetDAO(newTableDAO(daoClass, form, tableCode));
+        QWidget* mainForm = MainForm();
+        if (QMdiArea* area = mainForm ? mainForm->findChild<QMdiArea*>() : nullptr)
+            ShowMDIChild(area, form)->showMaximized();
+        else
+            ShowFormModal(form);
+        return;
+    }
+    if (bringOpenDataForm(daoClass.Meta, tableCode))
+        return;
+    QWidget* made = AAction->FormClass().Create(AForm);
+    auto* form = qobject_cast<TDAOForm*>(made);
+    if (!form) {
+        delete made;
+        throw Exception(QStringLiteral("O formulário da ação \"%1\" não é um formulário de dados.")
+                            .arg(AAction->Caption()));
+    }
+    if (!form->Constructed())
+        form->AfterConstruction();
+    form->SetDAO(newTableDAO(daoClass, form, tableCode));
+    ShowFormModal(form);
+}
+
 void RegisterDataForms()
 {
     TDAOFormHooks& hooks = DAOFormHooks();
@@ -128,6 +207,7 @@ void RegisterDataForms()
         else
             QApplication::restoreOverrideCursor();
     };
+    SetDAOActionHandler(&ExecuteDAOAction);
     SetDAOFormQuery([](QWidget* AForm, const QMetaObject* ADAOClass) {
         auto* form = qobject_cast<TDAOForm*>(AForm);
         return form && form->IsQuerying(ADAOClass);

@@ -45,7 +45,16 @@ const TDefaultDAOFactory& DefaultDAOFactory();
 bool ShowDAOEditForm(core::TDAO* ADAO);
 bool ShowDAOListForm(core::TDAO* ADAO, bool AReturnSelected);
 
-// Fills the data layer's form hooks, the base form's data-form query, the
+// What a table's data action on a form does: the list selector for tables
+// without metadata or flagged "SimpleList"/"TreeView"; otherwise the MDI
+// list of the table in the main window (the one open already, brought to
+// front, or a new one), or the action's own data form when it names one.
+class TBaseForm;
+class TDAOAction;
+void ExecuteDAOAction(TBaseForm* AForm, TDAOAction* AAction);
+
+// Fills the data layer's form hooks, the base form's data actions and
+// data-form query, the
 // per-user form storage, the audit-log viewer and the saved filters. The
 // program's start-up calls it once; calling it again changes nothing.
 void RegisterDataForms();

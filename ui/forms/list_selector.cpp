@@ -5,7 +5,7 @@
 #include "core/util/var_routines.h"
 #include "ui/controls/drawers.h"
 #include "ui/controls/mosaic.h"
-#include "ui/forms/dao_table_fill.h"
+#include "ui/controls/ux_db_grid.h"
 #include "ui/forms/data_form_layout.h"
 #include "ui/forms/form_helpers.h"
 
@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace lorvane::ui {
@@ -58,41 +57,41 @@ TDataGridControl::TDataGridControl(QWidget* AOwner)
     });
     connect(fEdit, &QLineEdit::textChanged, this, [this] { applyFilter(); });
     layout->addWidget(fEdit);
-    fGrid = new QTableWidget(this);
+    fGrid = new TUxDBGrid(this);
     fGrid->setObjectName(QStringLiteral("grdList"));
-    fGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    fGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    fGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    fGrid->verticalHeader()->hide();
-    fGrid->horizontalHeader()->setStretchLastSection(true);
+    fGrid->SetOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection | dgTitleClick);
+    fGrid->SetReadOnly(true);
+    fGrid->SetAutoAdjustColumns(true);
+    fGrid->SetAutoSort(true);
+    fGrid->SetDeleteOptions(0);
     fGrid->installEventFilter(this);
     layout->addWidget(fGrid, 1);
-    connect(fGrid, &QTableWidget::cellClicked, this, [this] {
-        if (Events.OnClick)
-            Events.OnClick();
-    });
-    connect(fGrid, &QTableWidget::cellDoubleClicked, this, [this] {
+    connect(fGrid, &QAbstractItemView::clicked, this, [this] { clicked(); });
+    connect(fGrid->Model(), &DataSetTableModel::currentRowChanged, this, [this] { clicked(); });
+    fGrid->SetOnDblClickCell([this](QObject*) {
         if (Events.OnDblClick)
             Events.OnDblClick();
     });
-    connect(fGrid, &QTableWidget::currentCellChanged, this, [this](int ARow) {
-        if (fDAO && fDAO->Active() && ARow >= 0 && ARow + 1 != fDAO->RecNo())
-            fDAO->SetRecNo(ARow + 1);
-        if (Events.OnClick)
-            Events.OnClick();
+    // Sorting only by the grid's own columns: the order text names nothing
+    // else.
+    fGrid->SetOnSortData([this](QObject*) {
+        if (fDAO)
+            fDAO->SortBy(fGrid->SortOrderBy());
     });
     fSource = new DataSource(this);
     fSource->SetAutoEdit(false);
-    fLink = new TDSLink(this);
-    fLink->SetDataSource(fSource);
-    fLink->OnActiveChanged = [this](QObject*) { reload(); };
-    fLink->OnDataChanged = [this](QObject*) { reload(); };
     fEdit->setVisible(false);
+}
+
+void TDataGridControl::clicked()
+{
+    if (Events.OnClick)
+        Events.OnClick();
 }
 
 TDataGridControl::~TDataGridControl()
 {
-    fLink->SetDataSource(nullptr);
+    fGrid->SetDataSource(nullptr);
     if (!fDAO || !fDAO->GetDataSet())
         return;
     // The DAO goes back to the filter it had, on the row the user chose
@@ -114,37 +113,21 @@ void TDataGridControl::SetDAO(TDAO* ADAO)
     if (ADAO == fDAO)
         return;
     fDAO = ADAO;
-    fColumns.clear();
     if (ADAO) {
         if (!ADAO->Active()) {
             ADAO->PrepareToTarget(tkEditor);
             ADAO->Open();
         }
-        fOldFilterRec = ADAO->SetFilterRec(QString());
-        const QString disp = ADAO->Info() ? ADAO->Info()->DispFields() : QString();
-        for (const QString& name : disp.split(u';', Qt::SkipEmptyParts))
-            if (ADAO->GetDataSet()->FindField(name.trimmed()))
-                fColumns << name.trimmed();
-        if (fColumns.isEmpty())
-            for (Field* f : ADAO->GetDataSet()->Fields())
-                fColumns << f->FieldName();
-        QStringList titles;
-        for (const QString& name : fColumns)
-            titles << ADAO->GetDataSet()->FindField(name)->DisplayLabel();
-        fGrid->setColumnCount(fColumns.size());
-        fGrid->setHorizontalHeaderLabels(titles);
         fSource->SetDataSet(ADAO->GetDataSet());
+        fGrid->SetDataSource(fSource);
+        fGrid->CreateCols(ADAO, ADAO->Info() ? ADAO->Info()->DispFields() : QStringLiteral("*"));
+        fOldFilterRec = ADAO->SetFilterRec(QString());
     } else {
+        fGrid->SetDataSource(nullptr);
         fSource->SetDataSet(nullptr);
-        fGrid->setColumnCount(0);
+        fGrid->ClearColumns();
     }
-    reload();
     fEdit->setVisible(ADAO != nullptr);
-}
-
-void TDataGridControl::reload()
-{
-    FillTableFromDAO(fGrid, fDAO, fColumns);
 }
 
 QString TDataGridControl::FilterFor(const QString& ANameField, const QString& AText)
@@ -648,6 +631,28 @@ void TfmListSelector::DoSelect()
         done(mrOk);
     else if (btModify->isEnabled())
         DoModify();
+}
+
+void TfmListSelector::DoClose()
+{
+    done(mrCancel);
+}
+
+bool TfmListSelector::FormShortCut(int AKey, Qt::KeyboardModifiers AModifiers)
+{
+    const Qt::KeyboardModifiers mods = AModifiers & ~Qt::KeypadModifier;
+    if ((AKey == Qt::Key_F2 || AKey == Qt::Key_Insert) && mods == Qt::NoModifier)
+        DoInsert();
+    else if (AKey == Qt::Key_Delete && (mods == Qt::NoModifier || mods == Qt::ControlModifier))
+        DoDelete();
+    else if (AKey == Qt::Key_F3 && mods == Qt::NoModifier)
+        DoModify();
+    else if (AKey == Qt::Key_F5 && mods == Qt::NoModifier) {
+        if (IEditable* list = ListCtrl())
+            list->Refresh();
+    } else
+        return false;
+    return true;
 }
 
 bool TfmListSelector::ShowDAO(TDAO* ADAO, bool AReturnSelected)

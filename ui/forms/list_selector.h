@@ -13,10 +13,10 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTableWidget;
 
 namespace lorvane::ui {
 
+class TUxDBGrid;
 class TUxHorzMosaic;
 
 // What the list selector asks of its list control, whatever shows the rows.
@@ -50,9 +50,10 @@ struct TListControlEvents {
 // The caption of a list over the DAO: its table's label, else "Registros".
 QString ListCaption(core::TDAO* ADAO);
 
-// A flat list: a filter edit over a read-only table of the DAO's rows. While
-// bound it owns the DAO's filter and gives the previous one back at the end,
-// on the row the user was on.
+// A flat list: a filter edit over a read-only data grid on the DAO's rows
+// (the grid's current row is the DAO's). While bound it owns the DAO's
+// filter and gives the previous one back at the end, on the row the user
+// was on.
 class TDataGridControl : public QWidget, public IEditable {
     Q_OBJECT
 public:
@@ -74,7 +75,7 @@ public:
     void SetKey(const core::Variant& AKey) override;
 
     QLineEdit* FilterEdit() const { return fEdit; }
-    QTableWidget* Grid() const { return fGrid; }
+    TUxDBGrid* Grid() const { return fGrid; }
     TListControlEvents Events;
 
     // The filter the edit's text gives ("" for all rows).
@@ -85,15 +86,13 @@ protected:
 
 private:
     void applyFilter();
-    void reload();
+    void clicked();
 
     QPointer<core::TDAO> fDAO;
     QLineEdit* fEdit;
-    QTableWidget* fGrid;
-    core::TDSLink* fLink;
+    TUxDBGrid* fGrid;
     core::DataSource* fSource;
     core::TFilterRec fOldFilterRec;
-    QStringList fColumns;
 };
 
 // A tree built from rows that name their parent, through the DAO's node
@@ -172,6 +171,12 @@ public:
     void DoDelete();
     void DoPrint();
     void DoSelect();
+    void DoClose();
+    // The list's keys: F2 and Insert insert, Delete (also with Ctrl)
+    // deletes, F3 edits, F5 reads the list again; true when the key was one
+    // of them. Not wired to the form's keys: Delete and Insert belong to the
+    // filter edit while it has the focus.
+    bool FormShortCut(int AKey, Qt::KeyboardModifiers AModifiers);
 
     QPushButton* btInsert = nullptr;
     QPushButton* btModify = nullptr;

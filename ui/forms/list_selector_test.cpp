@@ -3,12 +3,12 @@
 #include "core/data/field.h"
 #include "core/util/exception.h"
 #include "ui/forms/test_data_forms.h"
+#include "ui/forms/test_grid_rows.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 
 using namespace lorvane;
@@ -77,10 +77,7 @@ protected:
     }
     QStringList GridNames(TDataGridControl& AControl) const
     {
-        QStringList out;
-        for (int r = 0; r < AControl.Grid()->rowCount(); ++r)
-            out << AControl.Grid()->item(r, 1)->text();
-        return out;
+        return GridColumnTexts(AControl.Grid(), QStringLiteral("CLI_NAME"));
     }
     // The tree as "name(children)" lines, top level first.
     static QString TreeText(TKyVirtualTree* ATree)
@@ -119,12 +116,12 @@ TEST_F(ListSelectorTest, TheFilterEditKeepsTheUsersTextInsideTheLiteral)
         TDataGridControl control;
         control.SetDAO(dao.get());
         EXPECT_TRUE(control.FilterEdit()->isVisibleTo(&control));
-        EXPECT_EQ(control.Grid()->rowCount(), 5) << "the list starts with every row";
+        EXPECT_EQ(GridRowCount(control.Grid()), 5) << "the list starts with every row";
         control.FilterEdit()->setText(QStringLiteral("O'BRIEN"));
         EXPECT_EQ(GridNames(control), QStringList{QStringLiteral("Tom O'Brien")});
         EXPECT_EQ(control.GetKey().toInt(), 5);
         control.FilterEdit()->setText(QString());
-        EXPECT_EQ(control.Grid()->rowCount(), 5);
+        EXPECT_EQ(GridRowCount(control.Grid()), 5);
         control.FilterEdit()->setText(QStringLiteral("o'b"));
     }
     // The DAO has its own filter back, on the row the user chose.
@@ -141,7 +138,7 @@ TEST_F(ListSelectorTest, ATableWithoutNameFieldIgnoresTheFilterEdit)
     TDataGridControl control;
     control.SetDAO(dao.get());
     control.FilterEdit()->setText(QStringLiteral("ZZZ"));
-    EXPECT_EQ(control.Grid()->rowCount(), 5);
+    EXPECT_EQ(GridRowCount(control.Grid()), 5);
     EXPECT_EQ(control.GetCaption(), QStringLiteral("Registros"));
 }
 
@@ -250,4 +247,54 @@ TEST_F(ListSelectorTest, RenamingATreeNodeAsksTheUsersRight)
     dao.SetCheckAccessMode(camGrantAll);
     tree.EndNodeEdit(node, QStringLiteral("Refrigerantes"));
     EXPECT_EQ(node->Data->Text(), QStringLiteral("REFRIGERANTES"));
+}
+
+namespace {
+
+// A list control that only notes what the form asked of it.
+class TNotingList : public QWidget, public IEditable {
+public:
+    using QWidget::QWidget;
+    QStringList Calls;
+    bool CanDelete() override { return true; }
+    bool CanInsert() override { return true; }
+    bool CanEdit() override { return true; }
+    bool Delete() override { Calls << "Delete"; return true; }
+    QString GetCaption() override { return QStringLiteral("Notas"); }
+    TDAO* GetDAO() override { return nullptr; }
+    Variant GetKey() override { return Variant(1); }
+    bool Insert() override { Calls << "Insert"; return true; }
+    bool Edit() override { Calls << "Edit"; return true; }
+    void Print() override { Calls << "Print"; }
+    void Refresh() override { Calls << "Refresh"; }
+    void SetDAO(TDAO*) override {}
+    void SetKey(const Variant&) override {}
+};
+
+} // namespace
+
+TEST_F(ListSelectorTest, TheShortCutHandlerMapsTheListKeys)
+{
+    std::unique_ptr<TfmListSelector> f(TBaseForm::Create<TfmListSelector>(
+        nullptr, [](QWidget* AOwner) -> QWidget* { return new TNotingList(AOwner); }));
+    f->UpdateButtons();
+    auto* list = static_cast<TNotingList*>(f->ListControl());
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* call;
+    };
+    const Case cases[] = {
+        {Qt::Key_F2, Qt::NoModifier, "Insert"},      {Qt::Key_Insert, Qt::NoModifier, "Insert"},
+        {Qt::Key_Delete, Qt::NoModifier, "Delete"},  {Qt::Key_Delete, Qt::ControlModifier, "Delete"},
+        {Qt::Key_F3, Qt::NoModifier, "Edit"},        {Qt::Key_F5, Qt::NoModifier, "Refresh"},
+        {Qt::Key_F5, Qt::ShiftModifier, nullptr},    {Qt::Key_A, Qt::NoModifier, nullptr},
+        {Qt::Key_Delete, Qt::AltModifier, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        list->Calls.clear();
+        EXPECT_EQ(f->FormShortCut(c.key, c.mods), c.call != nullptr);
+        EXPECT_EQ(list->Calls, c.call ? QStringList{QString::fromLatin1(c.call)} : QStringList());
+    }
 }
