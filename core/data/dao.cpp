@@ -1091,6 +1091,22 @@ bool TDAO::Prepared()
         return false;
     if (fPrepared)
         return true;
+    if (fFiltered && fFilter->ItemCount() > 0 && ds->FieldCount() == 0) {
+        // The filter's conditions are written from its fields (their type
+        // and SQL name); a DAO never opened has none yet, so it learns them
+        // from its statement without the filter first.
+        fFiltered = false;
+        try {
+            if (PrepareDataSet()) {
+                CreateFields();
+                fFieldDefCount = ds->GetFieldDefs().Count();
+            }
+        } catch (...) {
+            fFiltered = true;
+            throw;
+        }
+        fFiltered = true;
+    }
     if (!PrepareDataSet())
         return false;
     fPrepared = true;

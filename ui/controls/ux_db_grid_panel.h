@@ -90,6 +90,8 @@ private:
 // descendant's overrides).
 class TUxDBGridPanel : public TUxDBGridAbsPanel {
     Q_OBJECT
+    // Found by name when a data form binds its controls to its data source.
+    Q_PROPERTY(lorvane::core::DataSource* DataSource READ GetDataSource WRITE SetDataSource)
 public:
     explicit TUxDBGridPanel(QWidget* AOwner = nullptr);
     ~TUxDBGridPanel() override;

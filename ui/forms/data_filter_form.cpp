@@ -6,9 +6,10 @@
 #include "core/util/string_list.h"
 #include "ui/controls/input_dialogs.h"
 #include "ui/controls/mosaic.h"
+#include "ui/controls/lookup_grid.h"
+#include "ui/controls/ux_db_lookup.h"
 #include "ui/forms/data_form_layout.h"
 
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -144,8 +145,10 @@ void TCriteriaGrid::loadFieldPickList()
     QStringList upper;
     DataSet* ds = fFilter->GetDataSet();
     if (ds && ds->FieldCount() > 0) {
+        // Rows of a nested detail are no value to compare.
         for (Field* f : ds->Fields())
-            upper << f->FieldName().toUpper();
+            if (f->DataType() != ftDataSet)
+                upper << f->FieldName().toUpper();
     } else if (auto* dao = dynamic_cast<TDAO*>(fFilter->DAO()); dao && dao->Info()) {
         // A closed DAO has no fields yet: its table's description names them.
         for (int i = 0; i < dao->Info()->FieldCount(); ++i)
@@ -364,10 +367,15 @@ TfmDataFilter::TfmDataFilter(const TDAOFilter& AFilter, QWidget* AOwner)
     Label1 = new QLabel(QStringLiteral("Filtros Predefinidos:"), this);
     Label1->move(8, 11);
     Label1->adjustSize();
-    lkpFILTERS = new QComboBox(this);
+    lkpFILTERS = new TUxDBLookupCombo(this);
     lkpFILTERS->setObjectName(QStringLiteral("lkpFILTERS"));
     lkpFILTERS->setGeometry(127, 8, 273, 21);
-    lkpFILTERS->installEventFilter(this);
+    lkpFILTERS->SetKeyField(QStringLiteral("FILTER_NAME"));
+    lkpFILTERS->SetListField(QStringLiteral("FILTER_NAME"));
+    // The filters keep the order the database gives them.
+    lkpFILTERS->SetSortList(false);
+    lkpFILTERS->OnCreateDAO = [this](QObject* ASender, TDAO*& ADAO) { CreateDAOFilters(ASender, ADAO); };
+    lkpFILTERS->OnClick = [this](QObject*) { lkpFILTERSClick(); };
     btSaveFilter = new QPushButton(QStringLiteral("Salvar"), this);
     btSaveFilter->setGeometry(406, 8, 75, 21);
     Label2 = new QLabel(QStringLiteral("Critérios do Filtro"), this);
@@ -401,8 +409,10 @@ TfmDataFilter::TfmDataFilter(const TDAOFilter& AFilter, QWidget* AOwner)
     connect(btClear, &QPushButton::clicked, this, [this] { DoClear(); });
     connect(btApply, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(btDiscard, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    connect(lkpFILTERS, qOverload<int>(&QComboBox::activated), this, [this] { lkpFILTERSClick(); });
-    reloadSavedNames(QString());
+    if (fFilters)
+        fFilters->Open();
+    // The list takes its DAO now, so that it shows the filters at once.
+    lkpFILTERS->HasListSource();
 }
 
 TfmDataFilter::~TfmDataFilter() = default;
@@ -413,47 +423,40 @@ bool TfmDataFilter::ModifyDAOFilter(TDAO* ADAO)
     std::unique_ptr<TfmDataFilter> guard(form);
     const bool confirmed = form->Execute();
     if (confirmed) {
-        ADAO->SetFilter(form->Filter());
-        ADAO->SetFiltered(form->Filter().ItemCount() > 0);
+        // A row without a field is the grid's place for a new criterion, no
+        // condition: the statement could not be written with it.
+        TDAOFilter chosen(nullptr);
+        chosen.Assign(form->Filter());
+        for (int i = chosen.ItemCount() - 1; i >= 0; --i)
+            if (chosen.Items(i)->FieldName().trimmed().isEmpty())
+                chosen.Delete(i);
+        ADAO->SetFilter(chosen);
+        ADAO->SetFiltered(chosen.ItemCount() > 0);
         ADAO->SetActive(ADAO->Filtered());
     }
     return confirmed;
 }
 
-void TfmDataFilter::reloadSavedNames(const QString& ASelect)
-{
-    lkpFILTERS->clear();
-    if (!fFilters)
-        return;
-    fFilters->Reconnect();
-    QStringList names;
-    for (fFilters->DS_First(); !fFilters->DS_EOF(); fFilters->DS_Next())
-        names << fFilters->GetStr(QStringLiteral("FILTER_NAME"));
-    lkpFILTERS->addItems(names);
-    lkpFILTERS->setCurrentIndex(ASelect.isEmpty() ? -1 : names.indexOf(ASelect));
-}
-
 bool TfmDataFilter::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
-    if (AEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Delete
-        && static_cast<QKeyEvent*>(AEvent)->modifiers() == Qt::NoModifier) {
-        if (AWatched == grdCriteria && !grdCriteria->EditorMode()) {
-            DoRemoveCriterium();
-            return true;
-        }
-        if (AWatched == lkpFILTERS) {
-            lkpFILTERS->setCurrentIndex(-1);
-            return true;
-        }
+    if (AWatched == grdCriteria && AEvent->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Delete
+        && static_cast<QKeyEvent*>(AEvent)->modifiers() == Qt::NoModifier && !grdCriteria->EditorMode()) {
+        DoRemoveCriterium();
+        return true;
     }
     return TBaseForm::eventFilter(AWatched, AEvent);
 }
 
+void TfmDataFilter::CreateDAOFilters(QObject*, TDAO*& ADAO)
+{
+    ADAO = fFilters;
+}
+
 void TfmDataFilter::lkpFILTERSClick()
 {
-    if (!fFilters || lkpFILTERS->currentIndex() < 0)
-        return;
-    if (fFilters->DS_Locate(QStringLiteral("FILTER_NAME"), lkpFILTERS->currentText(), loCaseInsensitive))
+    // The list's cursor stands on the chosen filter.
+    if (fFilters && lkpFILTERS->KeySelected())
         grdCriteria->SetFilterText(fFilters->GetStr(QStringLiteral("FILTER_CRITERIA")));
 }
 
@@ -491,7 +494,7 @@ void TfmDataFilter::DoSaveFilter()
     fFilters->SetDat(QStringLiteral("FILTER_DATETIME"), Now());
     fFilters->DS_Post();
     fFilters->CommitUpdates();
-    reloadSavedNames(name);
+    lkpFILTERS->SetKeyValue(name);
 }
 
 } // namespace lorvane::ui

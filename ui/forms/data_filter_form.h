@@ -11,12 +11,12 @@
 #include <functional>
 #include <memory>
 
-class QComboBox;
 class QLabel;
 class QPushButton;
 
 namespace lorvane::ui {
 
+class TUxDBLookupCombo;
 class TUxHorzMosaic;
 
 // One criterion of the criteria grid's filter seen as a row object: the
@@ -123,10 +123,12 @@ public:
 
     core::TDAOFilter& Filter() { return grdCriteria->Filter(); }
     TCriteriaGrid* CriteriaGrid() const { return grdCriteria; }
-    QComboBox* SavedFilters() const { return lkpFILTERS; }
+    TUxDBLookupCombo* SavedFilters() const { return lkpFILTERS; }
     core::TDAO* SavedFilterDAO() const { return fFilters; }
     const QString& TableCode() const { return fTableCode; }
 
+    // The saved-filter list asks for its DAO: the form's own.
+    void CreateDAOFilters(QObject* ASender, core::TDAO*& ADAO);
     void DoClear();
     void DoRemoveCriterium();
     void DoSaveFilter();
@@ -134,12 +136,10 @@ public:
     void lkpFILTERSClick();
 
 protected:
-    // Delete in the grid (no cell editor open) removes the row's criterion;
-    // Delete in the saved-filter list clears the choice.
+    // Delete in the grid (no cell editor open) removes the row's criterion.
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
-    void reloadSavedNames(const QString& ASelect);
 
     QString fTableCode;
     QPointer<core::TDAO> fFilters;
@@ -148,7 +148,7 @@ private:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
-    QComboBox* lkpFILTERS = nullptr;
+    TUxDBLookupCombo* lkpFILTERS = nullptr;
     QPushButton* btSaveFilter = nullptr;
     QPushButton* btClear = nullptr;
     QPushButton* btApply = nullptr;

@@ -1,57 +1,39 @@
+// The filter assistant over the demo database that the project's scripts
+// build (an embedded Firebird file): the clients' filters, saved filters
+// kept in SYS_FILTERS.
+
 #include "ui/forms/data_filter_form.h"
 
+#include "core/data/client_dao.h"
 #include "core/data/field.h"
 #include "ui/controls/input_dialogs.h"
-#include "ui/forms/test_data_forms.h"
+#include "ui/controls/test_widgets.h"
+#include "ui/controls/lookup_grid.h"
+#include "ui/controls/ux_db_lookup.h"
+#include "ui/controls/ux_edit_test_env_test.h"
+#include "ui/forms/test_demo_database.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 using namespace lorvane;
 using namespace lorvane::core;
-using namespace lorvane::core::testing;
 using namespace lorvane::ui;
-using namespace lorvane::ui::formtest;
 
 namespace {
 
-// The saved filters as the schema keeps them (table code "SYSFIL").
-std::unique_ptr<TDAOInfo> SavedFilterInfo()
-{
-    auto info = std::make_unique<TDAOInfo>(QStringLiteral("SYSFIL"));
-    info->SetTableName(QStringLiteral("SYS_FILTERS"));
-    info->SetTableLabel(QStringLiteral("Filtros"));
-    info->SetKeyField(QStringLiteral("FILTER_ID"));
-    info->SetNameField(QStringLiteral("FILTER_NAME"));
-    info->SetGenerator(QStringLiteral("GEN_SYS_FILTERS"));
-    for (const char* name : {"FILTER_ID", "FILTER_TABLE", "FILTER_NAME", "FILTER_CRITERIA", "FILTER_DATETIME"}) {
-        TDAOField* f = info->AddField(QString::fromLatin1(name));
-        f->Visible = true;
-        f->Flags = QStringLiteral("UW");
-        f->Origin = QStringLiteral("SYS_FILTERS");
-    }
-    return info;
-}
-
-class DataFilterTest : public DataFormTest {
+class DataFilterTest : public ui::formtest::DemoDatabaseTest {
 protected:
     void SetUp() override
     {
-        DataFormTest::SetUp();
-        container->InfoList().Add(SavedFilterInfo());
-        connector->Generators[QStringLiteral("GEN_SYS_FILTERS")] = 10;
-        filters.Defs.Add(QStringLiteral("FILTER_ID"), ftInteger);
-        filters.Defs.Add(QStringLiteral("FILTER_TABLE"), ftString, 20);
-        filters.Defs.Add(QStringLiteral("FILTER_NAME"), ftString, 60);
-        filters.Defs.Add(QStringLiteral("FILTER_CRITERIA"), ftMemo);
-        filters.Defs.Add(QStringLiteral("FILTER_DATETIME"), ftDateTime);
-        savedRow(1, "CLI", "Clientes do Rio", "CLI_STATE|1|RJ|0#");
-        savedRow(2, "CLI", "Sem saldo", "CLI_BALANCE|1|0|0#\r\nCLI_NAME|6|LTDA|1#");
-        savedRow(3, "ORD", "Pedidos do Rio", "ORD_DATE|0||0#");
-        savedRow(4, "CLI", "Campo antigo", "CLI_FAX|0||0#\r\nCLI_STATE|1|SP|0#");
-        previousFactory = SetSavedFilterDAOFactory([this](QObject* AOwner) -> TDAO* {
-            auto* dao = new TMemDAO(&filters, AOwner);
+        DemoDatabaseTest::SetUp();
+        saved("CLI", "Clientes do Rio", "CLI_STATE|1|RJ|0#");
+        saved("CLI", "Sem saldo", "CLI_BALANCE|1|0|0#\r\nCLI_NAME|6|LTDA|1#");
+        saved("ORD", "Pedidos sem data", "ORD_DATE|0||0#");
+        saved("CLI", "Campo antigo", "CLI_FAX|0||0#\r\nCLI_STATE|1|SP|0#");
+        previousFactory = SetSavedFilterDAOFactory([](QObject* AOwner) -> TDAO* {
+            auto* dao = new TClientDAO(AOwner);
             dao->LoadInfo(QStringLiteral("SYSFIL"));
             return dao;
         });
@@ -60,18 +42,52 @@ protected:
     {
         form.reset();
         SetSavedFilterDAOFactory(previousFactory);
-        DataFormTest::TearDown();
+        DemoDatabaseTest::TearDown();
     }
-    void savedRow(int AId, const char* ATable, const char* AName, const char* ACriteria)
+    void saved(const char* ATable, const char* AName, const char* ACriteria)
     {
-        filters.Rows << QList<Variant>{Variant(AId), Variant(QString::fromLatin1(ATable)),
-                                       Variant(QString::fromUtf8(AName)), Variant(QString::fromLatin1(ACriteria)),
-                                       Variant::null()};
+        connector->ExecSQLParams(
+            QStringLiteral("INSERT INTO SYS_FILTERS (FILTER_ID, FILTER_TABLE, FILTER_NAME, FILTER_CRITERIA, "
+                           "FILTER_DATETIME) VALUES (GEN_ID(GEN_SYS_FILTERS, 1), :P1, :P2, :P3, NULL)"),
+            Variant(Variant::Array{QString::fromLatin1(ATable), QString::fromUtf8(AName),
+                                   QString::fromLatin1(ACriteria)}));
+    }
+    // A client DAO over the demo table, open unless asked otherwise.
+    std::unique_ptr<TClientDAO> Clients(bool AOpen = true, const char* ACode = "CLI")
+    {
+        auto dao = std::make_unique<TClientDAO>(container.get());
+        dao->setParent(nullptr);
+        EXPECT_TRUE(dao->LoadInfo(QString::fromLatin1(ACode)));
+        if (AOpen)
+            dao->Open();
+        return dao;
     }
     TfmDataFilter* NewForm(TDAO* ADAO)
     {
         form.reset(TBaseForm::Create<TfmDataFilter>(ADAO->Filter()));
         return form.get();
+    }
+    // The names the saved-filter list offers, in its order.
+    QStringList ListedNames(TfmDataFilter* AForm) const
+    {
+        QStringList names;
+        DataSet* ds = AForm->SavedFilters()->ListDataSet();
+        if (!ds || !ds->Active())
+            return names;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            names << ds->FieldByName(QStringLiteral("FILTER_NAME"))->AsString();
+        return names;
+    }
+    // Picks a saved filter as a user does with the list closed: Delete
+    // empties the choice, then Down steps through the names until the one
+    // wanted shows.
+    void Choose(TfmDataFilter* AForm, const QString& AName)
+    {
+        TUxDBLookupCombo* lookup = AForm->SavedFilters();
+        QTest::keyClick(lookup, Qt::Key_Delete);
+        for (int i = 0; i < 10 && lookup->Text() != AName; ++i)
+            QTest::keyClick(lookup, Qt::Key_Down);
+        ASSERT_EQ(lookup->Text(), AName);
     }
     // The next input dialog is confirmed with the name typed in.
     void AnswerName(const QString& AName)
@@ -84,14 +100,6 @@ protected:
                 if (auto* input = qobject_cast<TfmEditInput*>(w))
                     input->Edit()->setText(AName);
         };
-    }
-    QStringList SavedNames(const QString& ATable) const
-    {
-        QStringList names;
-        for (const auto& row : filters.Rows)
-            if (row[1].toString() == ATable)
-                names << row[2].toString();
-        return names;
     }
     // Each row of the grid as "condition|field|operator|value".
     QStringList GridRows(TfmDataFilter* AForm) const
@@ -106,99 +114,118 @@ protected:
         }
         return rows;
     }
+    Variant Value(const QString& ASQL) { return connector->SelectValue(ASQL); }
+    int Count(const QString& ASQL) { return Value(ASQL).toInt(); }
+    static QList<int> Ids(TDAO& ADAO)
+    {
+        QList<int> out;
+        for (ADAO.DS_First(); !ADAO.DS_EOF(); ADAO.DS_Next())
+            out << int(ADAO.GetInt(QStringLiteral("CLI_ID")));
+        return out;
+    }
 
-    MemTable filters;
     TSavedFilterDAOFactory previousFactory;
     std::unique_ptr<TfmDataFilter> form;
 };
 
+const QString emptyRow = QStringLiteral("POSSUI||IGUAL A|");
+
 } // namespace
 
-TEST_F(DataFilterTest, TheAssistantListsOnlyTheTablesSavedFiltersAndLoadsOne)
+TEST_F(DataFilterTest, TheListOffersOnlyTheTablesSavedFiltersAndAChoiceLoadsOne)
 {
     auto dao = Clients();
     TfmDataFilter* f = NewForm(dao.get());
     EXPECT_EQ(f->Caption(), QString::fromUtf8("Assistente para Criação de Filtros"));
-    QComboBox* saved = f->SavedFilters();
-    QStringList names;
-    for (int i = 0; i < saved->count(); ++i)
-        names << saved->itemText(i);
-    EXPECT_EQ(names, (QStringList{"Clientes do Rio", "Sem saldo", "Campo antigo"}));
-    ASSERT_FALSE(filters.Statements.isEmpty());
-    EXPECT_FALSE(filters.Statements.last().contains(QStringLiteral("'CLI'")))
-        << "the table code is a bound value: " << filters.Statements.last().toStdString();
-    EXPECT_EQ(GridRows(f), QStringList{QStringLiteral("POSSUI||IGUAL A|")}) << "one empty row to start with";
+    QStringList names = ListedNames(f);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Campo antigo", "Clientes do Rio", "Sem saldo"}));
+    EXPECT_EQ(GridRows(f), QStringList{emptyRow}) << "one empty row to start with";
 
-    saved->setCurrentIndex(1);
-    f->lkpFILTERSClick();
+    Choose(f, QStringLiteral("Sem saldo"));
     EXPECT_EQ(GridRows(f), (QStringList{QStringLiteral("POSSUI|Saldo|IGUAL A|0"),
                                         QString::fromUtf8("NÃO POSSUI|Nome|CONTENDO O TEXTO|LTDA")}));
-    saved->setCurrentIndex(0);
-    f->lkpFILTERSClick();
-    EXPECT_EQ(GridRows(f), QStringList{QStringLiteral("POSSUI|UF|IGUAL A|RJ")}) << "loading replaces every row";
+    Choose(f, QStringLiteral("Clientes do Rio"));
+    EXPECT_EQ(GridRows(f), QStringList{QStringLiteral("POSSUI|UF|IGUAL A|RJ")}) << "a choice replaces every row";
 
     f->resize(673, 427);
     f->show();
+    ui::testing::Pump(50);
     ui::testing::SaveScreenshot(f, QStringLiteral("data_filter_form"));
+
+    // Delete empties the choice and leaves the criteria as they are.
+    QTest::keyClick(f->SavedFilters(), Qt::Key_Delete);
+    EXPECT_TRUE(f->SavedFilters()->KeyValue().isEmptyOrNull());
+    EXPECT_TRUE(f->SavedFilters()->Text().isEmpty());
+    EXPECT_EQ(GridRows(f), QStringList{QStringLiteral("POSSUI|UF|IGUAL A|RJ")});
 }
 
 TEST_F(DataFilterTest, ASavedFilterLosesCriteriaOnFieldsTheTableNoLongerHas)
 {
     auto dao = Clients();
     TfmDataFilter* f = NewForm(dao.get());
-    f->SavedFilters()->setCurrentIndex(2);
-    f->lkpFILTERSClick();
+    Choose(f, QStringLiteral("Campo antigo"));
     EXPECT_EQ(GridRows(f), QStringList{QStringLiteral("POSSUI|UF|IGUAL A|SP")});
 }
 
 TEST_F(DataFilterTest, ATableCodeWithAQuoteStillSelectsOnlyItsFilters)
 {
-    container->InfoList().Add(ClientInfo(QStringLiteral("C'L")));
-    savedRow(5, "C'L", "Aspas", "CLI_STATE|1|BA|0#");
-    auto dao = std::make_unique<TMemDAO>(&table);
-    ASSERT_TRUE(dao->LoadInfo(QStringLiteral("C'L")));
-    dao->Open();
+    connector->ExecSQL(QStringLiteral("INSERT INTO SYS_TABLES (TABLE_CODE, TABLE_NAME, TABLE_LABEL, KEY_FIELD, "
+                                      "NAME_FIELD, GENERATOR_NAME, FLAGS) VALUES ('C''L', 'CLIENTS', 'Aspas', "
+                                      "'CLI_ID', 'CLI_NAME', 'GEN_CLIENTS', '')"));
+    saved("C'L", "Aspas", "CLI_STATE|1|BA|0#");
+    saved("C", "Sem aspas", "CLI_STATE|1|BA|0#");
+    auto dao = Clients(true, "C'L");
     TfmDataFilter* f = NewForm(dao.get());
-    ASSERT_EQ(f->SavedFilters()->count(), 1);
-    EXPECT_EQ(f->SavedFilters()->itemText(0), QStringLiteral("Aspas"));
+    EXPECT_EQ(f->TableCode(), QStringLiteral("C'L"));
+    EXPECT_EQ(ListedNames(f), QStringList{"Aspas"});
 }
 
 TEST_F(DataFilterTest, SavingUnderAnExistingNameAsksBeforeOverwriting)
 {
     auto dao = Clients();
     TfmDataFilter* f = NewForm(dao.get());
-    f->SavedFilters()->setCurrentIndex(0);
-    f->lkpFILTERSClick();
+    Choose(f, QStringLiteral("Clientes do Rio"));
+    const QString rioRow = QStringLiteral("SELECT %1 FROM SYS_FILTERS WHERE UPPER(FILTER_NAME) = 'CLIENTES DO RIO'");
 
     // No: nothing is written.
+    f->CriteriaGrid()->SetFilterText(QStringLiteral("CLI_STATE|1|MG|0#"));
     AnswerName(QStringLiteral("CLIENTES DO RIO"));
     dialogs.Answer(IDNO);
     f->DoSaveFilter();
+    ASSERT_FALSE(Boxes().isEmpty());
     EXPECT_EQ(Boxes().last(), QStringLiteral("Deseja sobreescrever o filtro \"CLIENTES DO RIO\" existente?"));
-    EXPECT_EQ(filters.Rows.size(), 4);
-    EXPECT_EQ(filters.ApplyCalls, 0);
+    EXPECT_EQ(Value(rioRow.arg(QStringLiteral("FILTER_NAME"))).toString(), QStringLiteral("Clientes do Rio"));
+    EXPECT_EQ(Value(rioRow.arg(QStringLiteral("FILTER_CRITERIA"))).toString(), QStringLiteral("CLI_STATE|1|RJ|0#"));
 
-    // Yes: the one row takes the new name and criteria.
-    f->CriteriaGrid()->SetFilterText(QStringLiteral("CLI_STATE|1|MG|0#"));
+    // Yes: the one row takes the new name, criteria and time.
     AnswerName(QStringLiteral("clientes do rio"));
     dialogs.Answer(IDYES);
     f->DoSaveFilter();
-    EXPECT_EQ(SavedNames(QStringLiteral("CLI")), (QStringList{"clientes do rio", "Sem saldo", "Campo antigo"}));
-    EXPECT_EQ(filters.Rows[0][3].toString().trimmed(), QStringLiteral("CLI_STATE|1|MG|0#"));
-    EXPECT_FALSE(filters.Rows[0][4].isNull()) << "the time of the save";
-    EXPECT_EQ(f->SavedFilters()->currentText(), QStringLiteral("clientes do rio"));
+    EXPECT_EQ(Count(rioRow.arg(QStringLiteral("COUNT(*)"))), 1);
+    EXPECT_EQ(Value(rioRow.arg(QStringLiteral("FILTER_NAME"))).toString(), QStringLiteral("clientes do rio"));
+    EXPECT_EQ(Value(rioRow.arg(QStringLiteral("FILTER_CRITERIA"))).toString().trimmed(),
+              QStringLiteral("CLI_STATE|1|MG|0#"));
+    EXPECT_FALSE(Value(rioRow.arg(QStringLiteral("FILTER_DATETIME"))).isEmptyOrNull()) << "the time of the save";
+    EXPECT_EQ(f->SavedFilters()->Text(), QStringLiteral("clientes do rio"));
 
-    // A new name appends a row for the table.
+    // A new name adds a row for the table, shown in the list at once.
     AnswerName(QStringLiteral("Mineiros"));
     f->DoSaveFilter();
-    EXPECT_EQ(SavedNames(QStringLiteral("CLI")).size(), 4);
-    EXPECT_EQ(filters.Rows.last()[1].toString(), QStringLiteral("CLI"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SYS_FILTERS WHERE FILTER_TABLE = 'CLI'")), 4);
+    EXPECT_EQ(f->SavedFilters()->Text(), QStringLiteral("Mineiros"));
+    EXPECT_TRUE(ListedNames(f).contains(QStringLiteral("Mineiros")));
 
     // Cancelling the name writes nothing.
     dialogs.OnRequest = nullptr;
     dialogs.Answer(mrCancel);
     f->DoSaveFilter();
-    EXPECT_EQ(filters.Rows.size(), 5);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SYS_FILTERS")), 5);
+
+    // Another assistant on the table finds what was saved.
+    std::unique_ptr<TfmDataFilter> second(TBaseForm::Create<TfmDataFilter>(dao->Filter()));
+    Choose(second.get(), QStringLiteral("Mineiros"));
+    EXPECT_EQ(GridRows(second.get()), QStringList{QStringLiteral("POSSUI|UF|IGUAL A|MG")});
 }
 
 TEST_F(DataFilterTest, ChoosingTheNullTestClearsAndLocksTheValue)
@@ -225,13 +252,13 @@ TEST_F(DataFilterTest, ChoosingTheNullTestClearsAndLocksTheValue)
     EXPECT_TRUE(grid->OperatorColumn()->ReadOnly());
 }
 
-TEST_F(DataFilterTest, OperatorsAndMasksFollowTheField)
+TEST_F(DataFilterTest, FieldsOperatorsAndMasksFollowTheTable)
 {
     auto dao = Clients();
     TfmDataFilter* f = NewForm(dao.get());
     TCriteriaGrid* grid = f->CriteriaGrid();
-    EXPECT_EQ(grid->FieldColumn()->PickList(),
-              (QStringList{"CLI_BALANCE", "CLI_CREATED", "CLI_ID", "CLI_NAME", "CLI_STATE", "LOG_ID"}));
+    EXPECT_EQ(grid->FieldColumn()->PickList(), (QStringList{"CLI_BALANCE", "CLI_CREATED", "CLI_EMAIL", "CLI_ID",
+                                                            "CLI_NAME", "CLI_NOTES", "CLI_STATE", "CLI_SYSTEM"}));
     grid->FieldColumn()->SetProperty(grid->RowOf(0), QStringLiteral("CLI_CREATED"));
     const int col = grid->FixedCols() + grid->ValueColumn()->Index();
     const int row = grid->FixedRows();
@@ -248,28 +275,55 @@ TEST_F(DataFilterTest, TheGridAlwaysKeepsOneCriterium)
     EXPECT_EQ(f->Filter().ItemCount(), 2);
     f->DoRemoveCriterium();
     f->DoRemoveCriterium();
-    EXPECT_EQ(GridRows(f), QStringList{QStringLiteral("POSSUI||IGUAL A|")});
+    EXPECT_EQ(GridRows(f), QStringList{emptyRow});
     f->CriteriaGrid()->SetFilterText(QStringLiteral("CLI_STATE|1|RJ|0#\r\nCLI_NAME|6|A|0#"));
     f->DoClear();
-    EXPECT_EQ(GridRows(f), QStringList{QStringLiteral("POSSUI||IGUAL A|")});
+    EXPECT_EQ(GridRows(f), QStringList{emptyRow});
     EXPECT_EQ(dao->Filter().ItemCount(), 2) << "the DAO's own filter is untouched";
 }
 
-TEST_F(DataFilterTest, ConfirmingHandsTheFilterToTheDAO)
+// The list forms hand over their DAO as it is: often closed, never opened.
+TEST_F(DataFilterTest, ConfirmingHandsTheFilterToTheDAOEvenAClosedOne)
 {
-    table.RowFilter = [](const QString& ASQL, const QList<Variant>& ARow) {
-        return !ASQL.contains(QStringLiteral("CLI_STATE")) || ARow[2].toString() == QStringLiteral("RJ");
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open" : "never opened");
+        auto dao = Clients(open);
+        dao->Filter().SetText(QStringLiteral("CLI_STATE|1|rj|0#"));
+        dialogs.Answer(mrCancel);
+        EXPECT_FALSE(TfmDataFilter::ModifyDAOFilter(dao.get()));
+        EXPECT_FALSE(dao->Filtered());
+        EXPECT_EQ(dao->Active(), open);
+
+        dialogs.Answer(mrOk);
+        ASSERT_NO_THROW(EXPECT_TRUE(TfmDataFilter::ModifyDAOFilter(dao.get())));
+        EXPECT_TRUE(dao->Filtered());
+        ASSERT_TRUE(dao->Active());
+        EXPECT_EQ(Ids(*dao), QList<int>{3});
+    }
+
+    // The empty row the grid keeps for a new criterion is no condition.
+    auto dao = Clients(false);
+    dialogs.Answer(mrOk);
+    dialogs.OnRequest = [](const DialogRequest& ARequest) {
+        if (ARequest.kind != DialogRequest::Kind::Modal)
+            return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TfmDataFilter*>(w))
+                f->CriteriaGrid()->SetFilterText(QStringLiteral("CLI_BALANCE|1|0|0#\r\n|1||0#"));
     };
-    auto dao = Clients();
-    dao->Filter().SetText(QStringLiteral("CLI_STATE|1|RJ|0#"));
-    dialogs.Answer(mrCancel);
-    EXPECT_FALSE(TfmDataFilter::ModifyDAOFilter(dao.get()));
-    EXPECT_FALSE(dao->Filtered());
-    EXPECT_EQ(dao->RecCount(), 4);
+    ASSERT_NO_THROW(EXPECT_TRUE(TfmDataFilter::ModifyDAOFilter(dao.get())));
+    dialogs.OnRequest = nullptr;
+    EXPECT_EQ(dao->Filter().ItemCount(), 1);
+    ASSERT_TRUE(dao->Active());
+    EXPECT_EQ(Ids(*dao), (QList<int>{1, 4}));
 
     dialogs.Answer(mrOk);
-    EXPECT_TRUE(TfmDataFilter::ModifyDAOFilter(dao.get()));
-    EXPECT_TRUE(dao->Filtered());
-    EXPECT_TRUE(dao->Active());
-    EXPECT_EQ(dao->RecCount(), 1);
+    ASSERT_NO_THROW(EXPECT_TRUE(TfmDataFilter::ModifyDAOFilter(dao.get())));
+    EXPECT_TRUE(dao->Filtered()) << "confirmed unchanged, the filter stays";
+
+    auto fresh = Clients(false);
+    dialogs.Answer(mrOk);
+    ASSERT_NO_THROW(EXPECT_TRUE(TfmDataFilter::ModifyDAOFilter(fresh.get())))
+        << "only the empty row: nothing to filter by";
+    EXPECT_FALSE(fresh->Filtered());
 }

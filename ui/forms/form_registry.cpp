@@ -1,6 +1,7 @@
 #include "ui/forms/form_registry.h"
 
 #include "core/data/dao_container.h"
+#include "core/data/dao_sys_log.h"
 #include "core/data/sys_user.h"
 #include "core/util/dialog_service.h"
 #include "ui/forms/base_form_settings.h"
@@ -217,6 +218,8 @@ void RegisterDataForms()
         return user && !user->Name().isEmpty() ? user->Name() : QStringLiteral("ALL_USERS");
     });
     SetAuditLogViewer(&TfmLogDisplay::Execute);
+    if (TDAOContainer* container = DAOContainer())
+        RegisterSysLogDAO(*container);
     SetDAOListForm(ListFormSimpleList, &TfmListSelector::ShowDAO);
     SetDAOListForm(ListFormTreeView, &TfmListSelector::ShowDAO);
     SetDAOListForm(ListFormDataGrid, &TDataGridForm::ShowDAO<TfmDataGrid>);

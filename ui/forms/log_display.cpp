@@ -1,42 +1,42 @@
 #include "ui/forms/log_display.h"
 
 #include "core/data/dao_container.h"
+#include "core/data/dao_sys_log.h"
 #include "core/data/field.h"
 #include "core/util/messages.h"
 #include "ui/controls/drawers.h"
 #include "ui/controls/speed_button_bar.h"
+#include "ui/controls/ux_db_grid_filter_panel.h"
 #include "ui/forms/base_form_buttons.h"
-#include "ui/forms/dao_table_fill.h"
 #include "ui/forms/data_form_layout.h"
 #include "ui/forms/form_helpers.h"
-#include "ui/forms/form_registry.h"
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace lorvane::ui {
 
 using namespace lorvane::core;
 
-const char* const SysLogDefaultSQL =
-    "SELECT SYS_LOG.*, SYS_USERS.USER_NAME FROM SYS_LOG LEFT JOIN SYS_USERS ON (SYS_USERS.USER_ID = "
-    "SYS_LOG.LOG_USER) ORDER BY SYS_LOG.LOG_DATE DESC, SYS_LOG.LOG_LOCAL, SYS_USERS.USER_NAME";
-
 namespace {
 
 struct LogColumn {
     const char* field;
+    // The column's name in the statement: filter conditions and the sort
+    // name it, and the join holds two tables.
+    const char* sqlName;
     const char* title;
     int width;
 };
 
 const LogColumn logColumns[] = {
-    {"LOG_DATE", "Data/Hora", 130},   {"LOG_LOCAL", "Local", 38}, {"LOG_COMPUTER", "Term.", 40},
-    {"USER_NAME", "Usuário", 122},    {"LOG_ACTION", "Ação", 115}, {"LOG_PARAMS", "Detalhe", 355},
+    {"LOG_DATE", "SYS_LOG.LOG_DATE", "Data/Hora", 130},
+    {"LOG_LOCAL", "SYS_LOG.LOG_LOCAL", "Local", 38},
+    {"LOG_COMPUTER", "SYS_LOG.LOG_COMPUTER", "Term.", 40},
+    {"USER_NAME", "SYS_USERS.USER_NAME", "Usuário", 122},
+    {"LOG_ACTION", "SYS_LOG.LOG_ACTION", "Ação", 115},
+    {"LOG_PARAMS", "SYS_LOG.LOG_PARAMS", "Detalhe", 355},
 };
 
 const QString noRightText = QStringLiteral("Você não possui permissão para executar esta ação.");
@@ -50,16 +50,53 @@ QString keyText(const Variant& AKey)
 
 } // namespace
 
-TDAO* CreateSysLogDAO(QObject* AOwner)
+// ---------------------------------------------------------------------------
+// TLogParamsMemo
+
+class TLogParamsMemo::Link : public DataLink {
+public:
+    explicit Link(TLogParamsMemo* AMemo) : fMemo(AMemo) {}
+
+protected:
+    void ActiveChanged() override { fMemo->showField(); }
+    void RecordChanged(Field*) override { fMemo->showField(); }
+
+private:
+    TLogParamsMemo* fMemo;
+};
+
+TLogParamsMemo::TLogParamsMemo(const QString& AFieldName, QWidget* AOwner)
+    : QPlainTextEdit(AOwner), fFieldName(AFieldName), fLink(std::make_unique<Link>(this))
 {
-    const TDefaultDAOFactory& factory = DefaultDAOFactory();
-    if (!factory)
-        return nullptr;
-    TDAO* dao = factory(AOwner);
-    dao->SQL().SetDefaultText(QString::fromLatin1(SysLogDefaultSQL));
-    dao->SQL().Reset();
-    return dao;
+    setReadOnly(true);
+    setFrameShape(QFrame::NoFrame);
 }
+
+TLogParamsMemo::~TLogParamsMemo()
+{
+    fLink->SetDataSource(nullptr);
+}
+
+DataSource* TLogParamsMemo::GetDataSource() const
+{
+    return fLink->GetDataSource();
+}
+
+void TLogParamsMemo::SetDataSource(DataSource* AValue)
+{
+    fLink->SetDataSource(AValue);
+    showField();
+}
+
+void TLogParamsMemo::showField()
+{
+    DataSet* ds = fLink->GetDataSet();
+    Field* field = ds && fLink->Active() ? ds->FindField(fFieldName) : nullptr;
+    setPlainText(field ? field->AsString() : QString());
+}
+
+// ---------------------------------------------------------------------------
+// TfmLogDisplay
 
 TfmLogDisplay::TfmLogDisplay(QWidget* AOwner)
     : TDAOForm(AOwner)
@@ -73,26 +110,28 @@ TfmLogDisplay::TfmLogDisplay(QWidget* AOwner)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 0);
-    grdLog = new QTableWidget(this);
+    grdLog = new TUxDBGridFilterPanel(this);
     grdLog->setObjectName(QStringLiteral("grdLog"));
-    grdLog->setColumnCount(int(std::size(logColumns)));
-    grdLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdLog->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdLog->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdLog->setWordWrap(true);
-    grdLog->verticalHeader()->hide();
-    grdLog->verticalHeader()->setDefaultSectionSize(grdLog->fontMetrics().lineSpacing() * 4 + 4);
-    grdLog->horizontalHeader()->setStretchLastSection(true);
-    grdLog->horizontalHeader()->setSectionsClickable(true);
-    QStringList titles;
-    for (int i = 0; i < int(std::size(logColumns)); ++i) {
-        titles << QString::fromUtf8(logColumns[i].title);
-        grdLog->setColumnWidth(i, logColumns[i].width);
+    TUxDBGrid* grid = grdLog->Grid();
+    grid->SetDeleteOptions(0);
+    grid->SetLinesPerRow(4);
+    grdLog->SetOptions(dgTitles | dgColLines | dgRowLines | dgTabs | dgRowSelect | dgTitleClick);
+    // The panel's grid adjusts its columns from the start: it goes off
+    // while they are added, or each one would be squeezed into the grid's
+    // first small size.
+    grid->SetAutoAdjustColumns(false);
+    for (const LogColumn& c : logColumns) {
+        TUxDBGridColumn* column =
+            grid->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width, true);
+        column->SetSortField(QString::fromLatin1(c.sqlName));
     }
-    grdLog->setHorizontalHeaderLabels(titles);
+    grid->SetAutoAdjustColumns(true);
     layout->addWidget(grdLog, 1);
-    connect(grdLog, &QTableWidget::cellDoubleClicked, this, [this] { ShowDetail(); });
-    connect(grdLog->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int s) { headerClicked(s); });
+    grid->SetOnDblClickCell([this](QObject*) { ShowDetail(); });
+    // A new order from the titles or a new filter from the edits reads the
+    // list again.
+    grid->SetOnSortData([this](QObject*) { LoadList(); });
+    grdLog->OnFilterChange = [this](QObject*) { LoadList(); };
 
     bbBottom = new TKySpeedButtonBar(this);
     bbBottom->setObjectName(QStringLiteral("bbBottom"));
@@ -103,10 +142,8 @@ TfmLogDisplay::TfmLogDisplay(QWidget* AOwner)
     actNew = AddShortCut(QStringLiteral("Novo"), QStringLiteral("Ctrl+N"), [this](QObject*) { AddLogEntry(); }, 0);
     bbBottom->AddAction(actNew);
 
-    mmParams = new QPlainTextEdit(this);
+    mmParams = new TLogParamsMemo(QStringLiteral("LOG_PARAMS"), this);
     mmParams->setObjectName(QStringLiteral("mmParams"));
-    mmParams->setReadOnly(true);
-    mmParams->setFrameShape(QFrame::NoFrame);
     mmParams->resize(480, 260);
     mmParams->hide();
 
@@ -135,11 +172,18 @@ void TfmLogDisplay::DoAfterCreate()
 {
     // The DAO comes once the title is fixed, so the caption only gains the
     // state.
-    SetDAO(CreateSysLogDAO(this));
+    SetDAO(new TDAOSysLog(this));
+    BindFilterPanels({grdLog, mmParams});
     TDAOForm::DoAfterCreate();
 }
 
-TfmLogDisplay::~TfmLogDisplay() = default;
+TfmLogDisplay::~TfmLogDisplay()
+{
+    // The grid and the memo watch the form's data source: they let go of
+    // it before it goes.
+    grdLog->SetDataSource(nullptr);
+    mmParams->SetDataSource(nullptr);
+}
 
 void TfmLogDisplay::Execute(const QString& ALogTable, const Variant& ALogKey)
 {
@@ -160,11 +204,6 @@ void TfmLogDisplay::SetLogRow(const QString& ALogTable, const Variant& ALogKey)
     fLogKey = ALogKey;
 }
 
-void TfmLogDisplay::SetSortedCols(const QString& AValue)
-{
-    fSortedCols = AValue;
-}
-
 void TfmLogDisplay::showEvent(QShowEvent* AEvent)
 {
     TDAOForm::showEvent(AEvent);
@@ -178,15 +217,6 @@ void TfmLogDisplay::showEvent(QShowEvent* AEvent)
     LoadList();
 }
 
-void TfmLogDisplay::headerClicked(int ASection)
-{
-    if (ASection < 0 || ASection >= int(std::size(logColumns)))
-        return;
-    const QString field = QString::fromLatin1(logColumns[ASection].field);
-    SetSortedCols(fSortedCols == field ? field + QStringLiteral(" DESC") : field);
-    LoadList();
-}
-
 void TfmLogDisplay::LoadList()
 {
     if (!fDAO)
@@ -195,30 +225,23 @@ void TfmLogDisplay::LoadList()
     sql.Reset();
     // Table and key reach the database as bound values.
     sql.AddWhere(QStringLiteral("SYS_LOG.LOG_TABLE = :LOG_TABLE AND SYS_LOG.LOG_KEY = :LOG_KEY"), utAnd);
-    if (!fSortedCols.isEmpty())
-        sql.SetOrderBy(fSortedCols);
+    // The filter edits write every typed value as a literal with its quotes
+    // doubled, numbers and dates in their fixed forms.
+    if (!grdLog->Filter().isEmpty())
+        sql.AddWhere(grdLog->Filter(), utAnd);
+    // Only names of the grid's own columns reach the ORDER BY.
+    const QString order = grdLog->Grid()->SortOrderBy();
+    if (!order.isEmpty())
+        sql.SetOrderBy(order);
     fDAO->SetParam(QStringLiteral("LOG_TABLE"), fLogTable, ftString);
     fDAO->SetParam(QStringLiteral("LOG_KEY"), keyText(fLogKey), ftString);
     fDAO->Reconnect(true);
-    fillGrid();
-}
-
-void TfmLogDisplay::fillGrid()
-{
-    QStringList fields;
-    for (const LogColumn& c : logColumns)
-        fields << QString::fromLatin1(c.field);
-    FillTableFromDAO(grdLog, fDAO, fields);
 }
 
 void TfmLogDisplay::ShowDetail()
 {
     if (!fDAO || !fDAO->Active() || fDAO->IsEmpty())
         return;
-    const int row = grdLog->currentRow();
-    if (row >= 0)
-        fDAO->SetRecNo(row + 1);
-    mmParams->setPlainText(fDAO->GetStr(QStringLiteral("LOG_PARAMS")));
     ShowControlModal(QStringLiteral("Detalhe do Evento"), mmParams, {mbOk});
 }
 
@@ -236,7 +259,7 @@ void TfmLogDisplay::AddLogEntry()
     if (!container || !container->Connector())
         throw TDAOError(QStringLiteral("No database connector to write the audit entry"));
     container->Connector()->WriteAuditEntry(fLogTable, fLogKey, edAction->text(), edParams->toPlainText());
-    LoadList();
+    fDAO->Reconnect(true);
 }
 
 } // namespace lorvane::ui

@@ -1,28 +1,44 @@
 #pragma once
 
+#include "core/data/data_set.h"
 #include "core/util/variant.h"
 #include "ui/forms/dao_form.h"
 
-class QHeaderView;
+#include <QPlainTextEdit>
+
+#include <memory>
+
 class QLineEdit;
-class QPlainTextEdit;
-class QTableWidget;
 class QWidget;
 
 namespace lorvane::ui {
 
 class TKySpeedButtonBar;
+class TUxDBGridFilterPanel;
 
-// The statement the audit-log viewer lists from: the entries with their
-// user's name, newest first.
-extern const char* const SysLogDefaultSQL;
+// A read-only memo that shows one field of the current row of its data
+// source (the entry's details in the audit-log viewer).
+class TLogParamsMemo : public QPlainTextEdit {
+    Q_OBJECT
+    Q_PROPERTY(lorvane::core::DataSource* DataSource READ GetDataSource WRITE SetDataSource)
+public:
+    TLogParamsMemo(const QString& AFieldName, QWidget* AOwner = nullptr);
+    ~TLogParamsMemo() override;
 
-// A DAO over the audit log: one of the database's default class with the
-// log statement as its default text. Null without a default DAO class.
-core::TDAO* CreateSysLogDAO(QObject* AOwner);
+    core::DataSource* GetDataSource() const;
+    void SetDataSource(core::DataSource* AValue);
+
+private:
+    class Link;
+    void showField();
+
+    QString fFieldName;
+    std::unique_ptr<Link> fLink;
+};
 
 // The audit log of one row of one table: who did what and when, newest
-// first, with a manual entry ("Novo"). Reading and writing the log both
+// first, narrowed by the filter edits over the columns and sorted by their
+// titles, with a manual entry ("Novo"). Reading and writing the log both
 // need the user's SYSLOG right.
 class TfmLogDisplay : public TDAOForm {
     Q_OBJECT
@@ -38,11 +54,6 @@ public:
     const core::Variant& LogKey() const { return fLogKey; }
     void SetLogRow(const QString& ALogTable, const core::Variant& ALogKey);
 
-    // The columns the list is sorted by ("" for the default order): a
-    // column's field name, " DESC" for a descending one.
-    const QString& SortedCols() const { return fSortedCols; }
-    void SetSortedCols(const QString& AValue);
-
     // Reloads the list for the row.
     void LoadList();
     // Asks for a new entry and writes it (handler of "Novo").
@@ -50,25 +61,22 @@ public:
     // The detail of the current entry in a dialog.
     void ShowDetail();
 
-    QTableWidget* Grid() const { return grdLog; }
+    TUxDBGridFilterPanel* LogGrid() const { return grdLog; }
     TBaseAction* NewAction() const { return actNew; }
     QLineEdit* ActionEdit() const { return edAction; }
     QPlainTextEdit* ParamsEdit() const { return edParams; }
+    TLogParamsMemo* ParamsMemo() const { return mmParams; }
 
 protected:
     void showEvent(QShowEvent* AEvent) override;
     void DoAfterCreate() override;
 
 private:
-    void fillGrid();
-    void headerClicked(int ASection);
-
     QString fLogTable;
     core::Variant fLogKey;
-    QString fSortedCols;
-    QTableWidget* grdLog = nullptr;
+    TUxDBGridFilterPanel* grdLog = nullptr;
     TKySpeedButtonBar* bbBottom = nullptr;
-    QPlainTextEdit* mmParams = nullptr;
+    TLogParamsMemo* mmParams = nullptr;
     QWidget* pnAddLog = nullptr;
     QLineEdit* edAction = nullptr;
     QPlainTextEdit* edParams = nullptr;

@@ -35,6 +35,16 @@ protected:
         core::SetAllowWithoutLogin(false);
     }
 
+    // The texts of the message boxes shown so far.
+    QStringList Boxes() const
+    {
+        QStringList texts;
+        for (const core::DialogRequest& r : dialogs.Requests())
+            if (r.kind == core::DialogRequest::Kind::MessageBox)
+                texts << r.message.text;
+        return texts;
+    }
+
     ProgramFolder folder;
     core::testing::TempFirebirdDatabase database;
     std::shared_ptr<core::TFirebirdConnector> connector;
