@@ -1,8 +1,31 @@
+# Headers that nearly every source includes are parsed once per target instead
+# of once per source: most of a cold build went into re-reading Qt and gtest.
+option(LORVANE_PCH "Precompile the common outside headers" OFF)
+
+function(lorvane_precompile TARGET SET)
+  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+  if(NOT LORVANE_PCH OR NOT SET)
+    return()
+  endif()
+  set(headers "${CMAKE_SOURCE_DIR}/cmake/pch/${SET}_pch.h")
+  if(ARG_TEST)
+    list(APPEND headers "${CMAKE_SOURCE_DIR}/cmake/pch/test_pch.h")
+  endif()
+  target_precompile_headers(${TARGET} PRIVATE ${headers})
+endfunction()
+
+# Optimization level of the test programs' own sources, over the build type's
+# (empty keeps it). The libraries under test keep the build type's level; the
+# tests' code is mostly assertions, and optimizing it costs more than it saves.
+set(LORVANE_TEST_OPT_LEVEL "" CACHE STRING "Optimization level of test sources (empty, 0, 1, g)")
+
 # One static library per subsystem, built from every source in its folders;
 # every "*_test.cpp" in those folders goes into the subsystem's one test executable.
 # Globbing keeps parallel work from colliding on a hand-kept source list.
+# PCH names the precompiled header set of cmake/pch/ ("core" or "ui") that the
+# library and its tests share.
 function(lorvane_library NAME)
-  cmake_parse_arguments(ARG "" "TEST_MAIN" "DIRS;DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_MAIN;PCH" "DIRS;DEPS;TEST_DEPS" ${ARGN})
   set(sources)
   set(tests)
   foreach(dir IN LISTS ARG_DIRS)
@@ -29,6 +52,7 @@ function(lorvane_library NAME)
   add_library(${NAME} STATIC ${sources})
   target_include_directories(${NAME} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${NAME} PUBLIC ${ARG_DEPS})
+  lorvane_precompile(${NAME} ${ARG_PCH})
   if(LORVANE_TESTS AND tests)
     add_executable(${NAME}_tests ${tests})
     target_link_libraries(${NAME}_tests PRIVATE ${NAME} ${ARG_TEST_DEPS} ${ARG_TEST_MAIN}
@@ -36,6 +60,10 @@ function(lorvane_library NAME)
     target_compile_definitions(${NAME}_tests PRIVATE
       LORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       LORVANE_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/testsupport/testdata")
+    if(NOT LORVANE_TEST_OPT_LEVEL STREQUAL "")
+      target_compile_options(${NAME}_tests PRIVATE -O${LORVANE_TEST_OPT_LEVEL})
+    endif()
+    lorvane_precompile(${NAME}_tests ${ARG_PCH} TEST)
     # The environment a test program needs is set by its main (testsupport/):
     # a list-valued ENVIRONMENT does not survive test discovery.
     gtest_discover_tests(${NAME}_tests

@@ -25,13 +25,20 @@ export CCACHE_BASEDIR="$ROOT"
 
 status=0
 
-cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# A cold build is most of CI's time. The test build carries no debug
+# information, precompiles the common headers (a gain only without full debug
+# information), does not optimize the tests' own code (the libraries keep -O2)
+# and links with lld. The sanitizer pass keeps line tables for its reports.
+cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLORVANE_DEBUG_LEVEL=0 -DLORVANE_PCH=ON -DLORVANE_TEST_OPT_LEVEL=0 \
+  -DLORVANE_LINKER=lld >/dev/null
 cmake --build "$ROOT/build" -j "$JOBS"
 (cd "$ROOT/build" && ctest --output-on-failure -j "$JOBS" --timeout 600) || status=1
 
 if [ "$ASAN" = 1 ]; then
   cmake -S "$ROOT" -B "$ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DLORVANE_SANITIZE=ON -DLORVANE_WITH_UI=OFF -DLORVANE_BENCH=OFF >/dev/null
+    -DLORVANE_SANITIZE=ON -DLORVANE_WITH_UI=OFF -DLORVANE_BENCH=OFF \
+    -DLORVANE_DEBUG_LEVEL=1 -DLORVANE_PCH=ON -DLORVANE_LINKER=lld >/dev/null
   cmake --build "$ROOT/build-asan" -j "$JOBS"
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"

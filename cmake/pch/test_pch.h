@@ -1,0 +1,4 @@
+// Test programs: the test framework on top of their library's set.
+#pragma once
+
+#include <gtest/gtest.h>
