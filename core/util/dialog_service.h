@@ -196,6 +196,15 @@ public:
     int PendingAnswers() const { return int(fAnswers.size()); }
 
     const QList<DialogRequest>& Requests() const { return fRequests; }
+    // The texts of the message boxes asked for so far, in order.
+    QStringList MessageBoxTexts() const
+    {
+        QStringList texts;
+        for (const DialogRequest& r : fRequests)
+            if (r.kind == DialogRequest::Kind::MessageBox)
+                texts << r.message.text;
+        return texts;
+    }
     void ClearRequests() { fRequests.clear(); }
 
     // Called for every request before it is answered (it may look at the

@@ -69,14 +69,7 @@ protected:
         return dao;
     }
     int count(const QString& ASQL) { return connector->SelectValue(ASQL).toInt(); }
-    QStringList Boxes() const
-    {
-        QStringList texts;
-        for (const DialogRequest& r : dialogs.Requests())
-            if (r.kind == DialogRequest::Kind::MessageBox)
-                texts << r.message.text;
-        return texts;
-    }
+    QStringList Boxes() const { return dialogs.MessageBoxTexts(); }
     // Logs "ana" in with those table rights ("CLI=A", ...).
     void login(const QStringList& APermissions)
     {

@@ -116,14 +116,7 @@ protected:
     }
 
     // The texts of the message boxes shown so far.
-    QStringList Boxes() const
-    {
-        QStringList texts;
-        for (const core::DialogRequest& r : dialogs.Requests())
-            if (r.kind == core::DialogRequest::Kind::MessageBox)
-                texts << r.message.text;
-        return texts;
-    }
+    QStringList Boxes() const { return dialogs.MessageBoxTexts(); }
 
     ProgramFolder folder;
     std::shared_ptr<core::testing::TestDAOConnector> connector;
