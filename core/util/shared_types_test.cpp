@@ -19,6 +19,22 @@ TEST(Trim, StripsControlsAndBlanksOnly)
     EXPECT_TRUE(SameText(QStringLiteral("Ação"), QStringLiteral("AÇÃO")));
 }
 
+TEST(Trim, WholeStringAgreesWithViewIncludingNullAndEmpty)
+{
+    // The whole-string form hands back its input when nothing is stripped;
+    // it must still strip either end alone and keep null apart from empty.
+    const QString cases[] = {
+        QString(), QStringLiteral(""), QStringLiteral("abc"), QStringLiteral(" abc"), QStringLiteral("abc\n"),
+        QStringLiteral("\x01"), QStringLiteral("a b"), QStringLiteral("  "),
+    };
+    for (const QString& s : cases) {
+        const QString whole = Trim(s);
+        const QString viewed = Trim(QStringView(s));
+        EXPECT_EQ(whole, viewed) << s.toStdString();
+        EXPECT_EQ(whole.isNull(), viewed.isNull()) << s.toStdString();
+    }
+}
+
 TEST(Currency, ReadsAndFormatsExactly)
 {
     struct Case { const char* text; QChar sep; int64_t raw; };

@@ -18,6 +18,13 @@ QString Trim(QStringView s)
     return s.mid(b, e - b).toString();
 }
 
+QString Trim(const QString& s)
+{
+    if (s.isEmpty() || (!isTrimmed(s.front()) && !isTrimmed(s.back())))
+        return s;
+    return Trim(QStringView(s));
+}
+
 QString TrimLeft(QStringView s)
 {
     qsizetype b = 0;

@@ -12,6 +12,9 @@ namespace lorvane::core {
 // included), and nothing else — unlike QString::trimmed(), which also strips
 // Unicode spaces and keeps some controls.
 QString Trim(QStringView s);
+// The same trimming for a whole string: when there is nothing to strip the
+// string itself is handed back (shared, not copied).
+QString Trim(const QString& s);
 QString TrimLeft(QStringView s);
 QString TrimRight(QStringView s);
 

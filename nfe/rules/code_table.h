@@ -37,16 +37,20 @@ E CodeToEnumValue(bool& ok, QStringView s, const CodePair<E> (&pairs)[N])
 }
 
 // Value to code: the code of the last pair holding the value, or the empty
-// text when none does.
+// text when none does. The writer asks for several codes per item, so the
+// text handed out refers to the table's own static storage instead of being
+// copied each time.
 template <typename E, std::size_t N>
 QString EnumValueToCode(E value, const CodePair<E> (&pairs)[N])
 {
-    QStringView code;
+    const CodePair<E>* match = nullptr;
     for (const CodePair<E>& pair : pairs) {
         if (pair.value == value)
-            code = pair.code;
+            match = &pair;
     }
-    return code.toString();
+    if (!match)
+        return QString();
+    return QString::fromRawData(reinterpret_cast<const QChar*>(match->code.utf16()), match->code.size());
 }
 
 } // namespace lorvane::nfe

@@ -933,7 +933,20 @@ bool TGerador::SalvarArquivo(const QString& CaminhoArquivo, TnfeFormatoGravacao 
     if (!file.open(QIODevice::WriteOnly))
         throw core::EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
                                       .arg(QDir::toNativeSeparators(CaminhoArquivo), file.errorString()));
-    file.write((text + kCRLF).toUtf8());
+    // Encoded into the file a slice at a time: no copy of the whole text to
+    // add the line ending and no byte buffer the size of the document. A
+    // slice never ends between the halves of a surrogate pair, so every
+    // slice encodes exactly as the whole text would.
+    constexpr qsizetype kSlice = 64 * 1024;
+    const QStringView all(text);
+    for (qsizetype at = 0; at < all.size();) {
+        qsizetype size = std::min(kSlice, all.size() - at);
+        if (at + size < all.size() && all[at + size - 1].isHighSurrogate() && all[at + size].isLowSurrogate())
+            --size;
+        file.write(all.mid(at, size).toUtf8());
+        at += size;
+    }
+    file.write("\r\n", 2);
     if (!file.commit())
         throw core::EWriteError(QStringLiteral("Cannot write file \"%1\". %2")
                                     .arg(QDir::toNativeSeparators(CaminhoArquivo), file.errorString()));

@@ -502,3 +502,30 @@ TEST(Gerador, SavesUtf8WithoutMarkEndingInCrLf)
     EXPECT_THROW(g.SalvarArquivo(dir.filePath(QStringLiteral("missing/dir/out.xml")), fgXML),
                  lorvane::core::EInOutError);
 }
+
+TEST(Gerador, SavesLongTextByteForByte)
+{
+    // Texts far longer than any write buffer: one made of surrogate pairs
+    // that start at every even position, one at every odd position (so any
+    // slicing of the text falls inside a pair in one of them), one with
+    // multi-byte characters, and texts with half a pair at either end. The
+    // file holds exactly the text's UTF-8 and the line ending.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pair = QString::fromUcs4(U"\U0001F600", 1);
+    const QString pairs = pair.repeated(150000);
+    const QString accents = QStringLiteral("<xProd>Caf\u00E9 \u00BD</xProd>").repeated(20000);
+    const QString cases[] = {
+        QString(), pairs, QStringLiteral("x") + pairs, accents, accents + QChar(0xD83D),
+        QString(QChar(0xD83D)), QString(QChar(0xDE00)) + QStringLiteral("a"),
+    };
+    const QString path = dir.filePath(QStringLiteral("long.xml"));
+    for (const QString& text : cases) {
+        TGerador g;
+        g.SetArquivoFormatoXML(text);
+        ASSERT_TRUE(g.SalvarArquivo(path, fgXML));
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), (text + QStringLiteral("\r\n")).toUtf8()) << text.size();
+    }
+}
