@@ -43,7 +43,16 @@ if [ "$ASAN" = 1 ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-  (cd "$ROOT/build-asan" && ctest --output-on-failure -j "$JOBS" --timeout 900) || status=1
+  # Each test program runs whole, once: under the sanitizers starting a
+  # process costs about a second, which one process per test paid ~970 times.
+  # The per-locale reruns are separate CTest entries and run as such.
+  pids=()
+  for exe in core/lorvane_core_tests nfe/lorvane_nfe_tests; do
+    (cd "$ROOT/build-asan/$(dirname "$exe")" && "./$(basename "$exe")" --gtest_brief=1) &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+  (cd "$ROOT/build-asan" && ctest --output-on-failure -j "$JOBS" --timeout 900 -R '[.]locale[.]') || status=1
 fi
 
 exit $status
