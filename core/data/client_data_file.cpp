@@ -306,7 +306,7 @@ ClientDataFile ReadClientDataFile(const QByteArray& AData, const QString& AFileN
         readRows(root.value(QStringLiteral("rows")), file.Defs, *file.Store);
         return file;
     } catch (const BadFile& e) {
-        throw EDatabaseError(QStringLiteral("Cannot read the data file %1: %2").arg(AFileName, e.reason));
+        throw EDatabaseError(QStringLiteral("Não foi possível ler o arquivo de dados %1: %2").arg(AFileName, e.reason));
     }
 }
 

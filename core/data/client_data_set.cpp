@@ -46,7 +46,7 @@ ClientDataFile readDataFile(const QString& AFileName)
 {
     QFile f(AFileName);
     if (AFileName.isEmpty() || !f.open(QIODevice::ReadOnly))
-        throw EDatabaseError(QStringLiteral("Cannot open the data file %1: %2").arg(AFileName, f.errorString()));
+        throw EDatabaseError(QStringLiteral("Não foi possível abrir o arquivo de dados %1: %2").arg(AFileName, f.errorString()));
     return ReadClientDataFile(f.readAll(), AFileName);
 }
 
@@ -342,7 +342,7 @@ void ClientDataSet::SaveToFile(const QString& AFileName)
     const QString name = AFileName.isEmpty() ? fFileName : AFileName;
     CheckActive();
     if (name.isEmpty())
-        throw EDatabaseError(QStringLiteral("No file name to save the data to"));
+        throw EDatabaseError(QStringLiteral("Nenhum nome de arquivo para gravar os dados"));
     CheckBrowseMode();
     writeFile(name);
 }
@@ -354,7 +354,7 @@ void ClientDataSet::writeFile(const QString& AFileName)
     // Written aside and renamed: a failed save leaves the old file whole.
     QSaveFile f(name);
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        throw EDatabaseError(QStringLiteral("Cannot write the data file %1: %2").arg(name, f.errorString()));
+        throw EDatabaseError(QStringLiteral("Não foi possível gravar o arquivo de dados %1: %2").arg(name, f.errorString()));
 }
 
 void ClientDataSet::LoadFromFile(const QString& AFileName)

@@ -244,7 +244,7 @@ void TClientDS::InternalRefresh()
         return;
     }
     if (ChangeCount() > 0)
-        throw EDatabaseError(QStringLiteral("Must apply updates before refreshing data"));
+        throw EDatabaseError(QStringLiteral("Aplique as alterações pendentes antes de atualizar os dados"));
     try {
         if (auto* source = dynamic_cast<IPacketSource*>(ResolveProvider()))
             source->RestartFetch();

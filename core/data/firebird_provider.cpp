@@ -256,7 +256,7 @@ DataPacket TFirebirdProvider::GetRecords(const QString& ACommandText, const Para
     }
     const bool same = ACommandText == fCommand && fParams.IsEqual(AParams);
     if (fInterrupted && same)
-        throw EDatabaseError(QStringLiteral("The read of the remaining rows was interrupted by the closed connection"));
+        throw EDatabaseError(QStringLiteral("A leitura dos registros restantes foi interrompida: a conexão foi fechada"));
     const bool first = !fOpen || !same;
     if (fBuffered && !first) {
         DataPacket packet = definitions();
