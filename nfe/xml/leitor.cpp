@@ -16,6 +16,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -1166,10 +1167,8 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
     const QStringView all(fText);
     // An NF-e holds a tag every dozen characters or so: reserved by that
     // guess rather than counted in a pass of its own.
-    std::vector<int> tagName;
-    std::vector<int> tagPos;
-    tagName.reserve(size_t(n / 8 + 16));
-    tagPos.reserve(size_t(n / 8 + 16));
+    fHeads.clear();
+    fHeads.reserve(size_t(n / 8 + 16));
     // Distinct names are few (a few hundred in an NF-e): the table starts
     // small and doubles when half full.
     size_t slots = 256;
@@ -1215,8 +1214,7 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
             h.add(d[j].unicode());
         const int k = intern(h.done());
         ++count[size_t(k)];
-        tagName.push_back(k);
-        tagPos.push_back(int(i));
+        fHeads.push_back({int(i), int(j), k * 2 + (j < n && d[j] == u'>' ? 1 : 0)});
         // The next tag is mostly a field's content away: walked, not searched.
         while (j < n && d[j] != u'<')
             ++j;
@@ -1235,12 +1233,88 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
     fPositions.resize(size_t(sum));
     fMemoAt.assign(count.begin(), count.end() - 1);
     fMemoFrom.assign(fMemoAt.size(), 0);
-    for (size_t t = 0; t < tagPos.size(); ++t) {
-        const int k = tagName[t];
-        fPositions[size_t(fMemoAt[size_t(k)]++)] = tagPos[t];
-    }
+    for (const Head& head : fHeads)
+        fPositions[size_t(fMemoAt[size_t(head.listGt >> 1)]++)] = head.pos;
     fMemoAt.assign(count.begin(), count.end() - 1);
+    fStamp.assign(fMemoAt.size(), 0);
+    fFirstAt.assign(fMemoAt.size(), 0);
     fRoot = whole();
+}
+
+namespace {
+std::atomic<int> gNextXmlName{0};
+}
+
+XmlName::XmlName(QStringView name)
+    : fText(trimmedSpan(name)), fOpenHash(nameHash(false, fText)), fCloseHash(nameHash(true, fText)),
+      fId(gNextXmlName.fetch_add(1, std::memory_order_relaxed))
+{
+    fPlain = !fText.isEmpty();
+    for (QChar c : fText)
+        fPlain = fPlain && !endsName(c.unicode());
+}
+
+int XmlCursor::listOf(const XmlName& name, bool closing)
+{
+    const size_t slot = size_t(name.fId) * 2 + (closing ? 0 : 1);
+    if (slot >= fListOfName.size())
+        fListOfName.resize(std::max(slot + 1, fListOfName.size() * 2), -2);
+    int& k = fListOfName[slot];
+    if (k == -2)
+        k = nameOf(closing ? name.fCloseHash : name.fOpenHash);
+    return k;
+}
+
+void XmlCursor::buildGroupTable()
+{
+    if (++fEpoch == 0) {
+        std::fill(fStamp.begin(), fStamp.end(), 0u);
+        fEpoch = 1;
+    }
+    const qsizetype end = fGroup.end;
+    auto it = std::lower_bound(fHeads.begin(), fHeads.end(), fGroup.begin,
+                               [](const Head& h, qsizetype at) { return h.pos < at; });
+    for (; it != fHeads.end() && it->pos < end; ++it) {
+        if (!(it->listGt & 1) || it->nameEnd >= end)
+            continue;
+        const size_t k = size_t(it->listGt >> 1);
+        if (fStamp[k] != fEpoch) {
+            fStamp[k] = fEpoch;
+            fFirstAt[k] = it->pos;
+        }
+    }
+    fTableBuilt = true;
+}
+
+qsizetype XmlCursor::firstInGroup(const XmlName& name, bool closing)
+{
+    if (fGroup.begin != fTableGroup.begin || fGroup.end != fTableGroup.end) {
+        fTableGroup = fGroup;
+        fTableAsks = 0;
+        fTableBuilt = false;
+    }
+    const int k = listOf(name, closing);
+    if (k < 0)
+        return -1;
+    if (!fTableBuilt) {
+        // A group asked once (an item's own note) is not worth its table.
+        if (++fTableAsks < 2)
+            return firstTag(name.fText, closing);
+        buildGroupTable();
+    }
+    if (fStamp[size_t(k)] != fEpoch)
+        return -1;
+    const qsizetype p = fFirstAt[size_t(k)];
+    // Names share a list only by their hashes: the characters decide.
+    const QChar* d = fText.constData();
+    const qsizetype nameAt = closing ? 2 : 1;
+    const qsizetype size = name.fText.size();
+    bool same = !closing || d[p + 1] == u'/';
+    for (qsizetype m = 0; same && m < size; ++m)
+        same = foldChar(d[p + nameAt + m].unicode()) == foldChar(name.fText[m].unicode());
+    if (same && d[p + nameAt + size] == u'>')
+        return p;
+    return firstTag(name.fText, closing);
 }
 
 XmlCursor::Span XmlCursor::Level(int index) const
@@ -1417,11 +1491,22 @@ bool XmlCursor::Cut(int nivel, QStringView TagInicio, QStringView TagFim, int it
     fLevels[0] = fRoot;
     if (nivel - 1 < 0 || nivel - 1 >= kLevels)
         listIndexError(nivel - 1);
-    const Span parent = fLevels[nivel - 1];
     fGroup = Span{};
+    return cutLists(nivel, open, close, listOf(false, open), listOf(true, close), item);
+}
 
-    const int closing = listOf(true, close);
-    const int opening = listOf(false, open);
+bool XmlCursor::Cut(int nivel, const XmlName& TagInicio, int item)
+{
+    fLevels[0] = fRoot;
+    if (nivel - 1 < 0 || nivel - 1 >= kLevels)
+        listIndexError(nivel - 1);
+    fGroup = Span{};
+    return cutLists(nivel, TagInicio.fText, TagInicio.fText, listOf(TagInicio, false), listOf(TagInicio, true), item);
+}
+
+bool XmlCursor::cutLists(int nivel, QStringView open, QStringView close, int opening, int closing, int item)
+{
+    const Span parent = fLevels[nivel - 1];
     const qsizetype closeSize = close.size() + 3; // "</" + name + ">"
     // Each further item lies past one more closing tag; an item beyond the
     // last one does not exist.
@@ -1464,21 +1549,38 @@ bool XmlCursor::Field(QStringView TAG, QStringView& content, QStringView TAGpara
     if (c < 0)
         return false;
     const qsizetype o = firstTag(tag, false);
+    const qsizetype s = stop.isEmpty() ? -1 : firstTag(stop, false);
+    return fieldAt(tag.size(), c, o, !stop.isEmpty(), s, content);
+}
+
+bool XmlCursor::Field(const XmlName& TAG, QStringView& content, const XmlName* TAGparada)
+{
+    if (!TAG.fPlain || (TAGparada && !TAGparada->fPlain))
+        return Field(TAG.fText, content, TAGparada ? TAGparada->fText : QStringView());
+    content = QStringView();
+    const qsizetype c = firstInGroup(TAG, true);
+    if (c < 0)
+        return false;
+    const qsizetype o = firstInGroup(TAG, false);
+    const qsizetype s = TAGparada ? firstInGroup(*TAGparada, false) : -1;
+    return fieldAt(TAG.fText.size(), c, o, TAGparada != nullptr, s, content);
+}
+
+bool XmlCursor::fieldAt(qsizetype tagSize, qsizetype c, qsizetype o, bool hasStop, qsizetype s, QStringView& content)
+{
     const qsizetype g = fGroup.begin;
     // 1-based positions in the group, 0 for none, as the search reads them.
     const qsizetype from = o >= 0 ? o - g + 1 : 0;
     qsizetype b;
-    if (!stop.isEmpty()) {
-        const qsizetype s = firstTag(stop, false);
+    if (hasStop)
         b = s >= 0 ? s - g + 1 : from;
-    } else {
+    else
         b = c - g + 1;
-    }
     if (b < from)
         return true;
     qsizetype start;
     if (o >= 0)
-        start = o + tag.size() + 2;
+        start = o + tagSize + 2;
     else if (b > 0)
         start = g + view(fGroup).lastIndexOf(u'>', b - 1) + 1;
     else

@@ -169,6 +169,29 @@ private:
     QStringList fGroupStack;
 };
 
+// A tag name a reader asks for again and again, from text that lives as
+// long as the program (a literal): its hashes, and a number of its own by
+// which a cursor remembers where the name's positions are, are worked out
+// once instead of at every question.
+class XmlName {
+public:
+    explicit XmlName(QStringView name);
+
+    QStringView text() const { return fText; }
+    // The name as a QString that shares the literal (no copy).
+    QString toString() const { return QString::fromRawData(fText.data(), fText.size()); }
+
+private:
+    friend class XmlCursor;
+    QStringView fText; // trimmed
+    size_t fOpenHash = 0;
+    size_t fCloseHash = 0;
+    int fId = 0;
+    // No character in it ends a name in the cursor's index, so the name is
+    // answered by the group's own table of first positions.
+    bool fPlain = false;
+};
+
 // Reads one XML text group after group by positions. The text is scanned
 // once: every "<" is filed under the name that follows it (up to "<", ">",
 // a blank or a colon, compared without regard to case), so cutting a group
@@ -209,13 +232,29 @@ public:
     // ending by limit; -1 when none. The head starts with "<".
     qsizetype IndexOf(QStringView head, qsizetype from, qsizetype limit);
 
+    bool Cut(int nivel, const XmlName& TagInicio, int item = 1);
+
     // HasField: the group holds "</TAG>".
     bool HasField(QStringView TAG);
     // False when the group holds no "</TAG>"; else content is what rCampo
     // converts (empty when the tags say so), a view of the text.
     bool Field(QStringView TAG, QStringView& content, QStringView TAGparada = {});
+    // The same answers, for names asked often.
+    bool Field(const XmlName& TAG, QStringView& content, const XmlName* TAGparada = nullptr);
 
 private:
+    // Field's decision once the group's first "</TAG>" (c), "<TAG>" (o)
+    // and stop tag "<TAGparada>" (s, -1 when none was asked) are known.
+    bool fieldAt(qsizetype tagSize, qsizetype c, qsizetype o, bool hasStop, qsizetype s, QStringView& content);
+    // The list of a name asked through a handle ("</name" when closing).
+    int listOf(const XmlName& name, bool closing);
+    // The first "<name>" ("</name>" when closing) in the group, read from
+    // the group's table of first positions; -1 when absent.
+    qsizetype firstInGroup(const XmlName& name, bool closing);
+    void buildGroupTable();
+    // Cut once the lists of the opening and closing names are known.
+    bool cutLists(int nivel, QStringView open, QStringView close, int opening, int closing, int item);
+
     // A name's positions: fPositions[fStart[k] .. fStart[k + 1]), in text order.
     int nameOf(size_t hash) const;
     // The list a head "<" + (slash ? "/" : "") + name is among.
@@ -251,6 +290,28 @@ private:
         QChar chars[kChars];
     };
     NameCache fNameCache[512];
+
+    // Every "<" of the text in text order: its position, the position of
+    // the character that ends its name, and its list number times two plus
+    // one when that character is ">".
+    struct Head {
+        int pos;
+        int nameEnd;
+        int listGt;
+    };
+    std::vector<Head> fHeads;
+    // Lists by XmlName number: closing at 2n, opening at 2n + 1; -2 not yet
+    // looked up.
+    std::vector<int> fListOfName;
+    // The table of the group last asked for more than once: for each list,
+    // the first head of the group closed by ">" right after the name, valid
+    // where the stamp is the table's.
+    Span fTableGroup{-1, -1};
+    int fTableAsks = 0;
+    bool fTableBuilt = false;
+    uint32_t fEpoch = 0;
+    std::vector<uint32_t> fStamp;
+    std::vector<int> fFirstAt;
 };
 
 } // namespace lorvane::nfe
