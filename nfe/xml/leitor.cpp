@@ -1243,6 +1243,9 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
 
 namespace {
 std::atomic<int> gNextXmlName{0};
+// Larger groups are not worth a table of their own (a product with all its
+// details stays well below).
+constexpr qsizetype kTableChars = 16384;
 }
 
 XmlName::XmlName(QStringView name)
@@ -1297,8 +1300,10 @@ qsizetype XmlCursor::firstInGroup(const XmlName& name, bool closing)
     if (k < 0)
         return -1;
     if (!fTableBuilt) {
-        // A group asked once (an item's own note) is not worth its table.
-        if (++fTableAsks < 2)
+        // A group asked once (an item's own note) is not worth its table,
+        // nor is a large one (the whole document, searched for the few
+        // fields of its signature): their look-ups walk the name's list.
+        if (++fTableAsks < 2 || fGroup.end - fGroup.begin > kTableChars)
             return firstTag(name.fText, closing);
         buildGroupTable();
     }

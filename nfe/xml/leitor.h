@@ -178,6 +178,8 @@ public:
     explicit XmlName(QStringView name);
 
     QStringView text() const { return fText; }
+    // A number of its own, 0, 1, 2, ... in order of creation.
+    int id() const { return fId; }
     // The name as a QString that shares the literal (no copy).
     QString toString() const { return QString::fromRawData(fText.data(), fText.size()); }
 

@@ -10,9 +10,11 @@
 #include "nfe/rules/code_tables.h"
 #include "nfe/rules/nfe_code_tables.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace lorvane::nfe {
 
@@ -197,11 +199,52 @@ struct TNFeR::Groups {
     E lookup(E (*table)(bool&, const QString&), const XmlName& tag, const QString& text)
     {
         bool ok = false;
-        const E value = table(ok, text);
+        const E value = remembered(table, tag, text, ok);
         if (!ok && !core::Trim(text).isEmpty())
             warn(tag, text);
         return value;
     }
+
+    // The tables answer the same text the same way, and the items of a
+    // document mostly repeat their codes: the last answer per place in this
+    // reader (each place names its field by a name of its own) is kept, so
+    // a table is searched only when the text changes.
+    struct CodeMemo {
+        static constexpr qsizetype kChars = 8; // codes are a few characters
+        void (*table)() = nullptr;
+        qsizetype size = -1;
+        char16_t text[kChars];
+        int value = 0;
+        bool ok = false;
+    };
+    std::vector<CodeMemo> codeMemo;
+
+    template <class E>
+    E remembered(E (*table)(bool&, const QString&), const XmlName& tag, const QString& text, bool& ok)
+    {
+        const auto key = reinterpret_cast<void (*)()>(table);
+        // constData: utf16() would copy a text that lies in the document.
+        const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+        const size_t at = size_t(tag.id());
+        if (at >= codeMemo.size())
+            codeMemo.resize(at + 64);
+        CodeMemo& m = codeMemo[at];
+        if (m.table == key && m.size == text.size() &&
+            std::equal(chars, chars + text.size(), m.text)) {
+            ok = m.ok;
+            return static_cast<E>(m.value);
+        }
+        const E value = table(ok, text);
+        if (text.size() <= CodeMemo::kChars) {
+            m.table = key;
+            m.size = text.size();
+            std::copy(chars, chars + text.size(), m.text);
+            m.value = static_cast<int>(value);
+            m.ok = ok;
+        }
+        return value;
+    }
+
     // A code read as a whole number; the raw text decides the warning.
     template <class E>
     E intCode(E (*table)(bool&, const QString&), const XmlName& tag)
@@ -209,7 +252,7 @@ struct TNFeR::Groups {
         QStringView content;
         field(tag, content);
         bool ok = false;
-        const E value = table(ok, numberText(FieldInteger(content)));
+        const E value = remembered(table, tag, numberText(FieldInteger(content)), ok);
         if (!ok) {
             const QString raw = FieldText(content);
             if (!core::Trim(raw).isEmpty())
