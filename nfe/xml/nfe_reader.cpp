@@ -123,15 +123,32 @@ struct TNFeR::Groups {
         return FieldValue(kind, tag.toString(), content.toString(), l.FloatIsIntString());
     }
 
+    // The last text read per place: items repeat their units, codes and
+    // classes, and a text equal to the last one is shared, not copied.
+    std::vector<QString> lastText;
+    QString shared(const XmlName& tag, QStringView text)
+    {
+        const size_t at = size_t(tag.id());
+        if (at >= lastText.size())
+            lastText.resize(at + 64);
+        QString& last = lastText[at];
+        if (QStringView(last) != text)
+            last = text.toString();
+        return last;
+    }
+
     QString str(const XmlName& tag, const XmlName* stop = nullptr)
     {
         QStringView content;
-        return field(tag, content, stop) ? FieldText(content) : QString();
+        if (!field(tag, content, stop))
+            return QString();
+        // A field's content is trimmed already; only entities change it.
+        return PlainFieldText(content) ? shared(tag, content) : FieldText(content);
     }
     QString esp(const XmlName& tag)
     {
         QStringView content;
-        return field(tag, content) ? content.toString() : QString();
+        return field(tag, content) ? shared(tag, content) : QString();
     }
     int num(const XmlName& tag)
     {
