@@ -1257,7 +1257,7 @@ XmlName::XmlName(QStringView name)
         fPlain = fPlain && !endsName(c.unicode());
 }
 
-int XmlCursor::listOf(const XmlName& name, bool closing)
+int XmlCursor::listOfSlow(const XmlName& name, bool closing)
 {
     const size_t slot = size_t(name.fId) * 2 + (closing ? 0 : 1);
     if (slot >= fListOfName.size())
@@ -1275,9 +1275,24 @@ void XmlCursor::buildGroupTable()
         fEpoch = 1;
     }
     const qsizetype end = fGroup.end;
-    auto it = std::lower_bound(fHeads.begin(), fHeads.end(), fGroup.begin,
-                               [](const Head& h, qsizetype at) { return h.pos < at; });
-    for (; it != fHeads.end() && it->pos < end; ++it) {
+    // Groups are mostly asked in the order of the text: the first head is
+    // looked for forward from where the last group began.
+    const Head* const first = fHeads.data();
+    const Head* const last = first + fHeads.size();
+    const Head* it = first + std::min(fHeadMemo, fHeads.size());
+    const qsizetype begin = fGroup.begin;
+    if (it > first && (it - 1)->pos >= begin) {
+        it = std::lower_bound(first, it, begin, [](const Head& h, qsizetype at) { return h.pos < at; });
+    } else {
+        for (int steps = 0; it != last && it->pos < begin; ++it) {
+            if (++steps == 16) {
+                it = std::lower_bound(it, last, begin, [](const Head& h, qsizetype at) { return h.pos < at; });
+                break;
+            }
+        }
+    }
+    fHeadMemo = size_t(it - first);
+    for (; it != last && it->pos < end; ++it) {
         if (!(it->listGt & 1) || it->nameEnd >= end)
             continue;
         const size_t k = size_t(it->listGt >> 1);

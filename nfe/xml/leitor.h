@@ -249,7 +249,14 @@ private:
     // and stop tag "<TAGparada>" (s, -1 when none was asked) are known.
     bool fieldAt(qsizetype tagSize, qsizetype c, qsizetype o, bool hasStop, qsizetype s, QStringView& content);
     // The list of a name asked through a handle ("</name" when closing).
-    int listOf(const XmlName& name, bool closing);
+    int listOf(const XmlName& name, bool closing)
+    {
+        const size_t slot = size_t(name.fId) * 2 + (closing ? 0 : 1);
+        if (slot < fListOfName.size() && fListOfName[slot] != -2)
+            return fListOfName[slot];
+        return listOfSlow(name, closing);
+    }
+    int listOfSlow(const XmlName& name, bool closing);
     // The first "<name>" ("</name>" when closing) in the group, read from
     // the group's table of first positions; -1 when absent.
     qsizetype firstInGroup(const XmlName& name, bool closing);
@@ -302,6 +309,8 @@ private:
         int listGt;
     };
     std::vector<Head> fHeads;
+    // Where the last group table began among the heads.
+    size_t fHeadMemo = 0;
     // Lists by XmlName number: closing at 2n, opening at 2n + 1; -2 not yet
     // looked up.
     std::vector<int> fListOfName;
