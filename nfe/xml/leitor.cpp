@@ -16,6 +16,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cstring>
@@ -264,6 +265,115 @@ QString ReadXmlFile(const QString& path)
     return DecodeXmlBytes(bytes);
 }
 
+namespace {
+
+// The decoding of DecodeXmlEntities, written straight into the result: a
+// reference is never shorter than what it stands for, so the text's size
+// is room enough.
+QString decodeEntities(QStringView text)
+{
+    static constexpr QStringView cdataOpen = u"<![CDATA[";
+    if (text.contains(cdataOpen)) {
+        QString s = text.toString();
+        s.remove(s.indexOf(cdataOpen), cdataOpen.size());
+        const qsizetype close = s.indexOf(QLatin1String("]]>"));
+        if (close >= 0)
+            s.remove(close, 3);
+        return core::Trim(s);
+    }
+
+    const qsizetype n = text.size();
+    QString out(n, Qt::Uninitialized);
+    QChar* const begin = out.data();
+    QChar* o = begin;
+    qsizetype i = 0;
+    while (i < n) {
+        // Plain runs are copied whole.
+        qsizetype amp = text.indexOf(u'&', i);
+        if (amp < 0)
+            amp = n;
+        std::copy(text.data() + i, text.data() + amp, o);
+        o += amp - i;
+        i = amp;
+        if (i >= n)
+            break;
+        const QChar c = text[i];
+        // Scan only the characters an entity can hold, so a lone "&" costs
+        // nothing however long the text after it.
+        qsizetype j = i + 1;
+        if (j < n && text[j] == u'#') {
+            ++j;
+            const bool hex = j < n && (text[j] == u'x' || text[j] == u'X');
+            if (hex)
+                ++j;
+            const qsizetype digitsStart = j;
+            char32_t cp = 0;
+            bool overflow = false;
+            const int base = hex ? 16 : 10;
+            while (j < n && core::DigitValue(text[j], base) >= 0) {
+                const int d = core::DigitValue(text[j], base);
+                if (!overflow) {
+                    cp = cp * base + char32_t(d);
+                    if (cp > 0x10FFFF)
+                        overflow = true;
+                }
+                ++j;
+            }
+            const bool valid = j > digitsStart && j < n && text[j] == u';' && !overflow && cp != 0 &&
+                               !(cp >= 0xD800 && cp <= 0xDFFF);
+            if (valid) {
+                if (QChar::requiresSurrogates(cp)) {
+                    *o++ = QChar(QChar::highSurrogate(cp));
+                    *o++ = QChar(QChar::lowSurrogate(cp));
+                } else {
+                    *o++ = QChar(char16_t(cp));
+                }
+                i = j + 1;
+                continue;
+            }
+            *o++ = c;
+            ++i;
+            continue;
+        }
+        while (j < n && j - i <= 5 && text[j].isLetter() && text[j].unicode() < 128)
+            ++j;
+        if (j < n && text[j] == u';') {
+            const QStringView name = text.mid(i + 1, j - i - 1);
+            QChar decoded;
+            if (name == u"lt")
+                decoded = u'<';
+            else if (name == u"gt")
+                decoded = u'>';
+            else if (name == u"amp")
+                decoded = u'&';
+            else if (name == u"quot")
+                decoded = u'"';
+            else if (name == u"apos")
+                decoded = u'\'';
+            if (!decoded.isNull()) {
+                *o++ = decoded;
+                i = j + 1;
+                continue;
+            }
+        }
+        *o++ = c;
+        ++i;
+    }
+    // Trimmed in place: the result is a fresh text either way.
+    QChar* from = begin;
+    while (from < o && from->unicode() <= 0x20)
+        ++from;
+    while (o > from && (o - 1)->unicode() <= 0x20)
+        --o;
+    if (from == begin) {
+        out.truncate(o - begin);
+        return out;
+    }
+    return QString(from, o - from);
+}
+
+} // namespace
+
 bool PlainFieldText(QStringView content)
 {
     // Entities and CDATA both start with characters a plain text lacks.
@@ -277,7 +387,7 @@ QString FieldText(QStringView content)
 {
     if (PlainFieldText(content))
         return core::Trim(content);
-    return TLeitor::DecodeXmlEntities(content.toString());
+    return decodeEntities(content);
 }
 
 int32_t FieldInteger(QStringView content)
@@ -505,7 +615,7 @@ qsizetype findOpening(QStringView text, QStringView head)
 
 namespace {
 
-bool endsName(char16_t c)
+constexpr bool endsName(char16_t c)
 {
     return c == u'<' || c == u'>' || c == u' ' || c == u':';
 }
@@ -983,7 +1093,9 @@ Variant AttributeIn(QStringView group, const QString& Atributo, const QString& T
 
     const QStringView rest = trimmedSpan(group.mid(b - 1 + attr.size()));
     const qsizetype dq = rest.indexOf(u'"');
-    const qsizetype ap = rest.indexOf(u'\'');
+    // An apostrophe counts only before the first double quote: the rest of
+    // a large group is not searched for one.
+    const qsizetype ap = (dq >= 0 ? rest.left(dq) : rest).indexOf(u'\'');
     QChar quote;
     if (dq >= 0)
         quote = u'"';
@@ -1037,92 +1149,14 @@ void TLeitor::GroupRestore(bool ARemoveLast)
 
 QString TLeitor::DecodeXmlEntities(const QString& text)
 {
-    static const QString cdataOpen = QStringLiteral("<![CDATA[");
-    if (text.contains(cdataOpen)) {
-        QString s = text;
-        s.remove(s.indexOf(cdataOpen), cdataOpen.size());
-        const qsizetype close = s.indexOf(QLatin1String("]]>"));
-        if (close >= 0)
-            s.remove(close, 3);
-        return core::Trim(s);
-    }
-
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = text[i];
-        if (c != u'&') {
-            out.append(c);
-            ++i;
-            continue;
-        }
-        // Scan only the characters an entity can hold, so a lone "&" costs
-        // nothing however long the text after it.
-        qsizetype j = i + 1;
-        if (j < n && text[j] == u'#') {
-            ++j;
-            const bool hex = j < n && (text[j] == u'x' || text[j] == u'X');
-            if (hex)
-                ++j;
-            const qsizetype digitsStart = j;
-            char32_t cp = 0;
-            bool overflow = false;
-            const int base = hex ? 16 : 10;
-            while (j < n && core::DigitValue(text[j], base) >= 0) {
-                const int d = core::DigitValue(text[j], base);
-                if (!overflow) {
-                    cp = cp * base + char32_t(d);
-                    if (cp > 0x10FFFF)
-                        overflow = true;
-                }
-                ++j;
-            }
-            const bool valid = j > digitsStart && j < n && text[j] == u';' && !overflow && cp != 0 &&
-                               !(cp >= 0xD800 && cp <= 0xDFFF);
-            if (valid) {
-                const char32_t one[1] = {cp};
-                out.append(QString::fromUcs4(one, 1));
-                i = j + 1;
-                continue;
-            }
-            out.append(c);
-            ++i;
-            continue;
-        }
-        while (j < n && j - i <= 5 && text[j].isLetter() && text[j].unicode() < 128)
-            ++j;
-        if (j < n && text[j] == u';') {
-            const QStringView name = QStringView(text).mid(i + 1, j - i - 1);
-            QChar decoded;
-            if (name == u"lt")
-                decoded = u'<';
-            else if (name == u"gt")
-                decoded = u'>';
-            else if (name == u"amp")
-                decoded = u'&';
-            else if (name == u"quot")
-                decoded = u'"';
-            else if (name == u"apos")
-                decoded = u'\'';
-            if (!decoded.isNull()) {
-                out.append(decoded);
-                i = j + 1;
-                continue;
-            }
-        }
-        out.append(c);
-        ++i;
-    }
-    return core::Trim(out);
+    return decodeEntities(text);
 }
 
 // ---------------------------------------------------------------------------
 
 namespace {
 
-inline char16_t foldChar(char16_t u)
+constexpr char16_t foldChar(char16_t u)
 {
     if (u < 0x80) [[likely]]
         return char16_t(u - ((unsigned(u - u'a') < 26u) ? (u'a' - u'A') : 0));
@@ -1207,11 +1241,28 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
         }
         return k;
     };
+    // ASCII characters of a name by table: the upper-case letter, or a mark
+    // for the characters that end a name (all of them ASCII).
+    static constexpr auto kNameChar = [] {
+        std::array<char16_t, 128> t{};
+        for (char16_t c = 0; c < 128; ++c)
+            t[c] = endsName(c) ? char16_t(0xFFFF) : foldChar(c);
+        return t;
+    }();
     for (qsizetype i = all.indexOf(u'<'); i >= 0;) {
         NameHash h;
         qsizetype j = i + 1;
-        for (; j < n && !endsName(d[j].unicode()); ++j)
-            h.add(d[j].unicode());
+        for (; j < n; ++j) {
+            const char16_t u = d[j].unicode();
+            if (u < 0x80) {
+                const char16_t f = kNameChar[u];
+                if (f == 0xFFFF)
+                    break;
+                h.h = ((h.h << 7) | (h.h >> 57)) ^ f;
+            } else {
+                h.add(u);
+            }
+        }
         const int k = intern(h.done());
         ++count[size_t(k)];
         fHeads.push_back({int(i), int(j), k * 2 + (j < n && d[j] == u'>' ? 1 : 0)});
