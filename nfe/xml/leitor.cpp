@@ -1163,6 +1163,10 @@ constexpr char16_t foldChar(char16_t u)
     return QChar(u).toUpper().unicode();
 }
 
+// Names of up to this many ASCII characters (none of them NUL), "/" of a
+// closing tag included, are held whole by their hash: seven bits each.
+constexpr qsizetype kExactChars = 9;
+
 // A name's hash, letter case aside. Rotate-and-xor per character keeps the
 // scan of the text cheap; the final mix spreads it over the table. Equal
 // hashes are checked character by character.
@@ -1249,22 +1253,29 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
             t[c] = endsName(c) ? char16_t(0xFFFF) : foldChar(c);
         return t;
     }();
+    fListMixed.clear();
     for (qsizetype i = all.indexOf(u'<'); i >= 0;) {
         NameHash h;
         qsizetype j = i + 1;
+        bool exact = true;
         for (; j < n; ++j) {
             const char16_t u = d[j].unicode();
             if (u < 0x80) {
                 const char16_t f = kNameChar[u];
                 if (f == 0xFFFF)
                     break;
+                exact = exact && u != 0;
                 h.h = ((h.h << 7) | (h.h >> 57)) ^ f;
             } else {
+                exact = false;
                 h.add(u);
             }
         }
         const int k = intern(h.done());
         ++count[size_t(k)];
+        if (size_t(k) >= fListMixed.size())
+            fListMixed.resize(size_t(k) + 1, 0);
+        fListMixed[size_t(k)] |= !(exact && j - i - 1 <= kExactChars);
         fHeads.push_back({int(i), int(j), k * 2 + (j < n && d[j] == u'>' ? 1 : 0)});
         // The next tag is mostly a field's content away: walked, not searched.
         while (j < n && d[j] != u'<')
@@ -1304,8 +1315,13 @@ XmlName::XmlName(QStringView name)
       fId(gNextXmlName.fetch_add(1, std::memory_order_relaxed))
 {
     fPlain = !fText.isEmpty();
-    for (QChar c : fText)
+    bool ascii = true;
+    for (QChar c : fText) {
         fPlain = fPlain && !endsName(c.unicode());
+        ascii = ascii && c.unicode() != 0 && c.unicode() < 0x80;
+    }
+    fExact[0] = fPlain && ascii && fText.size() <= kExactChars;
+    fExact[1] = fPlain && ascii && fText.size() + 1 <= kExactChars;
 }
 
 int XmlCursor::listOfSlow(const XmlName& name, bool closing)
@@ -1376,7 +1392,11 @@ qsizetype XmlCursor::firstInGroup(const XmlName& name, bool closing)
     if (fStamp[size_t(k)] != fEpoch)
         return -1;
     const qsizetype p = fFirstAt[size_t(k)];
-    // Names share a list only by their hashes: the characters decide.
+    // Short ASCII names are held whole by their hashes (seven bits a
+    // character): a list of such names only holds the name asked for.
+    if (name.fExact[closing ? 1 : 0] && !fListMixed[size_t(k)])
+        return p;
+    // Otherwise names may share a list by their hashes: the characters decide.
     const QChar* d = fText.constData();
     const qsizetype nameAt = closing ? 2 : 1;
     const qsizetype size = name.fText.size();

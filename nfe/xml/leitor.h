@@ -192,6 +192,8 @@ private:
     // No character in it ends a name in the cursor's index, so the name is
     // answered by the group's own table of first positions.
     bool fPlain = false;
+    // Its hash holds it whole, as an opening and as a closing name.
+    bool fExact[2] = {false, false};
 };
 
 // Reads one XML text group after group by positions. The text is scanned
@@ -309,6 +311,8 @@ private:
         int listGt;
     };
     std::vector<Head> fHeads;
+    // Per list: some name filed there is not held whole by its hash.
+    std::vector<uint8_t> fListMixed;
     // Where the last group table began among the heads.
     size_t fHeadMemo = 0;
     // Lists by XmlName number: closing at 2n, opening at 2n + 1; -2 not yet
