@@ -273,7 +273,7 @@ namespace {
 QString decodeEntities(QStringView text)
 {
     static constexpr QStringView cdataOpen = u"<![CDATA[";
-    if (text.contains(cdataOpen)) {
+    if (text.contains(u'<') && text.contains(cdataOpen)) {
         QString s = text.toString();
         s.remove(s.indexOf(cdataOpen), cdataOpen.size());
         const qsizetype close = s.indexOf(QLatin1String("]]>"));
@@ -1223,6 +1223,7 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
             return fSlotName[s];
         const int k = int(count.size());
         count.push_back(0);
+        fListMixed.push_back(0);
         fSlotName[s] = k;
         fSlotHash[s] = h;
         if (count.size() * 2 > fSlotHash.size()) {
@@ -1273,8 +1274,6 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
         }
         const int k = intern(h.done());
         ++count[size_t(k)];
-        if (size_t(k) >= fListMixed.size())
-            fListMixed.resize(size_t(k) + 1, 0);
         fListMixed[size_t(k)] |= !(exact && j - i - 1 <= kExactChars);
         fHeads.push_back({int(i), int(j), k * 2 + (j < n && d[j] == u'>' ? 1 : 0)});
         // The next tag is mostly a field's content away: walked, not searched.
@@ -1464,9 +1463,18 @@ qsizetype XmlCursor::findHead(int k, bool slash, QStringView name, qsizetype fro
             break;
         if (slash && d[p + 1] != u'/')
             continue;
-        if (QStringView(d + p + nameAt, name.size()) != name)
+        // Names are short: compared here rather than by a library call.
+        const QChar* there = d + p + nameAt;
+        qsizetype m = 0;
+        while (m < name.size() && there[m] == name[m])
+            ++m;
+        if (m < name.size())
             continue;
-        const qsizetype e = ends.indexOf(d[next]);
+        qsizetype e = 0;
+        while (e < ends.size() && ends[e] != d[next])
+            ++e;
+        if (e == ends.size())
+            e = -1;
         if (e == 0)
             return p;
         if (e > 0 && best[e] < 0)
