@@ -1370,7 +1370,7 @@ void XmlCursor::buildGroupTable()
     fTableBuilt = true;
 }
 
-qsizetype XmlCursor::firstInGroup(const XmlName& name, bool closing)
+qsizetype XmlCursor::firstInGroupSlow(const XmlName& name, bool closing)
 {
     if (fGroup.begin != fTableGroup.begin || fGroup.end != fTableGroup.end) {
         fTableGroup = fGroup;
@@ -1652,18 +1652,6 @@ bool XmlCursor::Field(QStringView TAG, QStringView& content, QStringView TAGpara
     return fieldAt(tag.size(), c, o, !stop.isEmpty(), s, content);
 }
 
-bool XmlCursor::Field(const XmlName& TAG, QStringView& content, const XmlName* TAGparada)
-{
-    if (!TAG.fPlain || (TAGparada && !TAGparada->fPlain))
-        return Field(TAG.fText, content, TAGparada ? TAGparada->fText : QStringView());
-    content = QStringView();
-    const qsizetype c = firstInGroup(TAG, true);
-    if (c < 0)
-        return false;
-    const qsizetype o = firstInGroup(TAG, false);
-    const qsizetype s = TAGparada ? firstInGroup(*TAGparada, false) : -1;
-    return fieldAt(TAG.fText.size(), c, o, TAGparada != nullptr, s, content);
-}
 
 bool XmlCursor::fieldAt(qsizetype tagSize, qsizetype c, qsizetype o, bool hasStop, qsizetype s, QStringView& content)
 {

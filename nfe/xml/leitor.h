@@ -244,7 +244,18 @@ public:
     // converts (empty when the tags say so), a view of the text.
     bool Field(QStringView TAG, QStringView& content, QStringView TAGparada = {});
     // The same answers, for names asked often.
-    bool Field(const XmlName& TAG, QStringView& content, const XmlName* TAGparada = nullptr);
+    bool Field(const XmlName& TAG, QStringView& content, const XmlName* TAGparada = nullptr)
+    {
+        if (!TAG.fPlain || (TAGparada && !TAGparada->fPlain))
+            return Field(TAG.fText, content, TAGparada ? TAGparada->fText : QStringView());
+        content = QStringView();
+        const qsizetype c = firstInGroup(TAG, true);
+        if (c < 0)
+            return false;
+        const qsizetype o = firstInGroup(TAG, false);
+        const qsizetype s = TAGparada ? firstInGroup(*TAGparada, false) : -1;
+        return fieldAt(TAG.fText.size(), c, o, TAGparada != nullptr, s, content);
+    }
 
 private:
     // Field's decision once the group's first "</TAG>" (c), "<TAG>" (o)
@@ -261,7 +272,23 @@ private:
     int listOfSlow(const XmlName& name, bool closing);
     // The first "<name>" ("</name>" when closing) in the group, read from
     // the group's table of first positions; -1 when absent.
-    qsizetype firstInGroup(const XmlName& name, bool closing);
+    qsizetype firstInGroup(const XmlName& name, bool closing)
+    {
+        const int k = listOf(name, closing);
+        if (k < 0)
+            return -1;
+        // Within the group whose table stands, a name found there is the
+        // one asked when its list only holds names kept whole by their
+        // hashes (see firstInGroupSlow).
+        if (fTableBuilt && fGroup.begin == fTableGroup.begin && fGroup.end == fTableGroup.end) {
+            if (fStamp[size_t(k)] != fEpoch)
+                return -1;
+            if (name.fExact[closing ? 1 : 0] && !fListMixed[size_t(k)])
+                return fFirstAt[size_t(k)];
+        }
+        return firstInGroupSlow(name, closing);
+    }
+    qsizetype firstInGroupSlow(const XmlName& name, bool closing);
     void buildGroupTable();
     // Cut once the lists of the opening and closing names are known.
     bool cutLists(int nivel, QStringView open, QStringView close, int opening, int closing, int item);
