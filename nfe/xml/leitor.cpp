@@ -1297,6 +1297,7 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
     for (const Head& head : fHeads)
         fPositions[size_t(fMemoAt[size_t(head.listGt >> 1)]++)] = head.pos;
     fMemoAt.assign(count.begin(), count.end() - 1);
+    fNameSlots.assign(kNameSlots, NameSlot{});
     fStamp.assign(fMemoAt.size(), 0);
     fFirstAt.assign(fMemoAt.size(), 0);
     fRoot = whole();
@@ -1325,10 +1326,12 @@ XmlName::XmlName(QStringView name)
 
 int XmlCursor::listOfSlow(const XmlName& name, bool closing)
 {
-    const size_t slot = size_t(name.fId) * 2 + (closing ? 0 : 1);
-    if (slot >= fListOfName.size())
-        fListOfName.resize(std::max(slot + 1, fListOfName.size() * 2), -2);
-    int& k = fListOfName[slot];
+    NameSlot& e = fNameSlots[size_t(name.fId) % kNameSlots];
+    if (e.id != name.fId) {
+        e.id = name.fId;
+        e.list[0] = e.list[1] = -2;
+    }
+    int& k = e.list[closing ? 0 : 1];
     if (k == -2)
         k = nameOf(closing ? name.fCloseHash : name.fOpenHash);
     return k;

@@ -264,9 +264,9 @@ private:
     // The list of a name asked through a handle ("</name" when closing).
     int listOf(const XmlName& name, bool closing)
     {
-        const size_t slot = size_t(name.fId) * 2 + (closing ? 0 : 1);
-        if (slot < fListOfName.size() && fListOfName[slot] != -2)
-            return fListOfName[slot];
+        const NameSlot& e = fNameSlots[size_t(name.fId) % kNameSlots];
+        if (e.id == name.fId && e.list[closing ? 0 : 1] != -2)
+            return e.list[closing ? 0 : 1];
         return listOfSlow(name, closing);
     }
     int listOfSlow(const XmlName& name, bool closing);
@@ -342,9 +342,15 @@ private:
     std::vector<uint8_t> fListMixed;
     // Where the last group table began among the heads.
     size_t fHeadMemo = 0;
-    // Lists by XmlName number: closing at 2n, opening at 2n + 1; -2 not yet
+    // Lists by XmlName number (its slot, shared by numbers kNameSlots
+    // apart, the last one asked keeping it): closing, opening; -2 not yet
     // looked up.
-    std::vector<int> fListOfName;
+    static constexpr size_t kNameSlots = 1024;
+    struct NameSlot {
+        int id = -1;
+        int list[2] = {-2, -2};
+    };
+    std::vector<NameSlot> fNameSlots;
     // The table of the group last asked for more than once: for each list,
     // the first head of the group closed by ">" right after the name, valid
     // where the stamp is the table's.

@@ -125,16 +125,22 @@ struct TNFeR::Groups {
 
     // The last text read per place: items repeat their units, codes and
     // classes, and a text equal to the last one is shared, not copied.
-    std::vector<QString> lastText;
+    // By the name's number; names kMemo apart share a place, the last one
+    // read keeping it.
+    static constexpr size_t kMemo = 512;
+    struct LastText {
+        int tag = -1;
+        QString text;
+    };
+    std::vector<LastText> lastText = std::vector<LastText>(kMemo);
     QString shared(const XmlName& tag, QStringView text)
     {
-        const size_t at = size_t(tag.id());
-        if (at >= lastText.size())
-            lastText.resize(at + 64);
-        QString& last = lastText[at];
-        if (QStringView(last) != text)
-            last = text.toString();
-        return last;
+        LastText& last = lastText[size_t(tag.id()) % kMemo];
+        if (last.tag != tag.id() || QStringView(last.text) != text) {
+            last.tag = tag.id();
+            last.text = text.toString();
+        }
+        return last.text;
     }
 
     QString str(const XmlName& tag, const XmlName* stop = nullptr)
@@ -228,13 +234,14 @@ struct TNFeR::Groups {
     // a table is searched only when the text changes.
     struct CodeMemo {
         static constexpr qsizetype kChars = 8; // codes are a few characters
+        int tag = -1;
         void (*table)() = nullptr;
         qsizetype size = -1;
         char16_t text[kChars];
         int value = 0;
         bool ok = false;
     };
-    std::vector<CodeMemo> codeMemo;
+    std::vector<CodeMemo> codeMemo = std::vector<CodeMemo>(kMemo);
 
     template <class E>
     E remembered(E (*table)(bool&, const QString&), const XmlName& tag, const QString& text, bool& ok)
@@ -242,17 +249,15 @@ struct TNFeR::Groups {
         const auto key = reinterpret_cast<void (*)()>(table);
         // constData: utf16() would copy a text that lies in the document.
         const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
-        const size_t at = size_t(tag.id());
-        if (at >= codeMemo.size())
-            codeMemo.resize(at + 64);
-        CodeMemo& m = codeMemo[at];
-        if (m.table == key && m.size == text.size() &&
+        CodeMemo& m = codeMemo[size_t(tag.id()) % kMemo];
+        if (m.tag == tag.id() && m.table == key && m.size == text.size() &&
             std::equal(chars, chars + text.size(), m.text)) {
             ok = m.ok;
             return static_cast<E>(m.value);
         }
         const E value = table(ok, text);
         if (text.size() <= CodeMemo::kChars) {
+            m.tag = tag.id();
             m.table = key;
             m.size = text.size();
             std::copy(chars, chars + text.size(), m.text);
