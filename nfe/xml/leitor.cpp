@@ -1275,7 +1275,7 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
         const int k = intern(h.done());
         ++count[size_t(k)];
         fListMixed[size_t(k)] |= !(exact && j - i - 1 <= kExactChars);
-        fHeads.push_back({int(i), int(j), k * 2 + (j < n && d[j] == u'>' ? 1 : 0)});
+        fHeads.push_back({int(i), k * 2 + (j < n && d[j] == u'>' ? 1 : 0)});
         // The next tag is mostly a field's content away: walked, not searched.
         while (j < n && d[j] != u'<')
             ++j;
@@ -1362,8 +1362,18 @@ void XmlCursor::buildGroupTable()
     }
     fHeadMemo = size_t(it - first);
     for (; it != last && it->pos < end; ++it) {
-        if (!(it->listGt & 1) || it->nameEnd >= end)
+        if (!(it->listGt & 1))
             continue;
+        // Only the group's last head can run past its end: every other one
+        // ends its name before the next "<".
+        if (it + 1 == last || (it + 1)->pos >= end) {
+            const QChar* d = fText.constData();
+            qsizetype q = it->pos + 1;
+            while (q < end && !endsName(d[q].unicode()))
+                ++q;
+            if (q >= end)
+                continue;
+        }
         const size_t k = size_t(it->listGt >> 1);
         if (fStamp[k] != fEpoch) {
             fStamp[k] = fEpoch;

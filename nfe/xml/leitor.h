@@ -329,12 +329,11 @@ private:
     };
     NameCache fNameCache[512];
 
-    // Every "<" of the text in text order: its position, the position of
-    // the character that ends its name, and its list number times two plus
-    // one when that character is ">".
+    // Every "<" of the text in text order: its position, and its list
+    // number times two plus one when the character that ends its name is
+    // ">".
     struct Head {
         int pos;
-        int nameEnd;
         int listGt;
     };
     std::vector<Head> fHeads;
