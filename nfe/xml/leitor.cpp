@@ -1636,7 +1636,9 @@ bool XmlCursor::cutLists(int nivel, QStringView open, QStringView close, int ope
     const qsizetype from = findHead(opening, false, open, skip, cutEnd, u"> :");
     if (from < 0)
         return false;
-    const qsizetype b = findHead(closing, true, close, from, cutEnd, u">:");
+    // The element mostly opens before the closing tag found first: that
+    // tag is then its closing one, none lying between.
+    const qsizetype b = from <= a ? a : findHead(closing, true, close, from, cutEnd, u">:");
     if (b < 0)
         return false;
     qsizetype end = std::min<qsizetype>(cutEnd, b + closeSize);
