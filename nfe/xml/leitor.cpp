@@ -1051,6 +1051,27 @@ Variant TLeitor::rAtributo(const QString& Atributo, const QString& Tag)
 
 namespace {
 
+// S.indexOf(SubStr, from): an attribute name ends with "=", which a
+// document holds only in its few attributes, so the text is searched for
+// that last character (a vector search) and each one found looked back
+// from; a last character found often hands over to the library's search.
+qsizetype indexOfByLast(QStringView S, QStringView SubStr, qsizetype from)
+{
+    const qsizetype m = SubStr.size();
+    if (m < 2)
+        return S.indexOf(SubStr, from);
+    const QChar last = SubStr[m - 1];
+    const QStringView head = SubStr.first(m - 1);
+    int tries = 0;
+    for (qsizetype q = S.indexOf(last, from + m - 1); q >= 0; q = S.indexOf(last, q + 1)) {
+        if (S.mid(q - (m - 1), m - 1) == head)
+            return q - (m - 1);
+        if (++tries == 64)
+            return S.indexOf(SubStr, q - (m - 1) + 1);
+    }
+    return -1;
+}
+
 // PosFrom on a view.
 int posFrom(QStringView SubStr, QStringView S, int start)
 {
@@ -1060,7 +1081,7 @@ int posFrom(QStringView SubStr, QStringView S, int start)
         start = 1;
     if (start - 1 > S.size())
         return 0;
-    return int(S.indexOf(SubStr, start - 1)) + 1;
+    return int(indexOfByLast(S, SubStr, start - 1)) + 1;
 }
 
 } // namespace
@@ -1122,13 +1143,7 @@ int TLeitor::PosLast(const QString& SubStr, const QString& S)
 
 int TLeitor::PosFrom(const QString& SubStr, const QString& S, int start)
 {
-    if (SubStr.isEmpty())
-        return 0;
-    if (start < 1)
-        start = 1;
-    if (start - 1 > S.size())
-        return 0;
-    return int(S.indexOf(SubStr, start - 1)) + 1;
+    return posFrom(SubStr, S, start);
 }
 
 void TLeitor::GroupStore()

@@ -213,3 +213,41 @@ TEST(XmlName, GroupsEndingInsideATagAnswerAsTextQuestions)
         }
     }
 }
+
+TEST(XmlName, PositionSearchFindsWhatAPlainSearchFinds)
+{
+    // Searches go by the sought text's last character: texts full of that
+    // character (past the point where the search changes its way), texts
+    // where it stands only at the ends, and every start position.
+    const QStringList pieces = {u("="), u("a="), u("ba="), u("b"), u("ab"), u(" "), u("é="), u("a")};
+    const QStringList sought = {u("a="), u("ba="), u("="), u("b"), u("aba="), u("é="), u("a a"), u("=="), u("a==")};
+    // Many last characters before a match that starts on one of them.
+    const struct {
+        QString text;
+        QString sought;
+    } cases[] = {
+        {u("a=").repeated(63) + u("a=="), u("==")},
+        {u("a=").repeated(64) + u("a=="), u("==")},
+        {u("b=").repeated(80) + u("a=="), u("a==")},
+        {u("=").repeated(200), u("a=")},
+    };
+    for (const auto& c : cases)
+        for (int start = 1; start <= 3; ++start)
+            EXPECT_EQ(TLeitor::PosFrom(c.sought, c.text, start), int(c.text.indexOf(c.sought, start - 1)) + 1)
+                << c.text.toStdString() << " / " << c.sought.toStdString();
+
+    Lcg rnd{2026};
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        const int count = rnd.below(round % 3 == 0 ? 400 : 30);
+        for (int k = 0; k < count; ++k)
+            text += pieces[rnd.below(int(pieces.size()))];
+        for (const QString& s : sought) {
+            for (int start = 0; start <= int(text.size()) + 1; start += 1 + rnd.below(40)) {
+                const int expected = start - 1 > text.size() ? 0 : int(text.indexOf(s, std::max(start, 1) - 1)) + 1;
+                ASSERT_EQ(TLeitor::PosFrom(s, text, start), expected)
+                    << text.toStdString() << " / " << s.toStdString() << " from " << start;
+            }
+        }
+    }
+}
