@@ -1229,6 +1229,11 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
     fSlotName.assign(slots, -1);
     std::vector<int>& count = fStart;
     count.clear();
+    // Per name: its hash, and the name that followed it last.
+    std::vector<size_t> hashOf;
+    std::vector<int> next;
+    int previous = -1;
+    int guess = -1;
     auto intern = [&](size_t h) {
         size_t mask = fSlotHash.size() - 1;
         size_t s = slotOf(h, mask);
@@ -1239,6 +1244,8 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
         const int k = int(count.size());
         count.push_back(0);
         fListMixed.push_back(0);
+        hashOf.push_back(h);
+        next.push_back(-1);
         fSlotName[s] = k;
         fSlotHash[s] = h;
         if (count.size() * 2 > fSlotHash.size()) {
@@ -1287,7 +1294,20 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
                 h.add(u);
             }
         }
-        const int k = intern(h.done());
+        // The name that followed the last name last time is mostly the one
+        // here (the items of a document repeat their tags): its hash is at
+        // hand before this name's is, which spares the table's look-up.
+        const size_t hv = h.done();
+        int k;
+        if (guess >= 0 && hashOf[size_t(guess)] == hv) {
+            k = guess;
+        } else {
+            k = intern(hv);
+            if (previous >= 0)
+                next[size_t(previous)] = k;
+        }
+        previous = k;
+        guess = next[size_t(k)];
         ++count[size_t(k)];
         fListMixed[size_t(k)] |= !(exact && j - i - 1 <= kExactChars);
         fHeads.push_back({int(i), k * 2 + (j < n && d[j] == u'>' ? 1 : 0)});
