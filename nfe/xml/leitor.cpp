@@ -1388,12 +1388,15 @@ void XmlCursor::buildGroupTable()
     if (it > first && (it - 1)->pos >= begin) {
         it = std::lower_bound(first, it, begin, [](const Head& h, qsizetype at) { return h.pos < at; });
     } else {
-        for (int steps = 0; it != last && it->pos < begin; ++it) {
-            if (++steps == 16) {
-                it = std::lower_bound(it, last, begin, [](const Head& h, qsizetype at) { return h.pos < at; });
-                break;
-            }
+        // Galloping: the distance doubles until the head is passed, and
+        // the last stretch is halved, so a near group costs few steps.
+        qsizetype step = 1;
+        while (last - it > step && (it + step)->pos < begin) {
+            it += step;
+            step *= 2;
         }
+        const Head* const bound = last - it > step ? it + step + 1 : last;
+        it = std::lower_bound(it, bound, begin, [](const Head& h, qsizetype at) { return h.pos < at; });
     }
     fHeadMemo = size_t(it - first);
     for (; it != last && it->pos < end; ++it) {
