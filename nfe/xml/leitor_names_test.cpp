@@ -176,11 +176,13 @@ TEST(XmlName, NamesSharingAHashAreToldApartByTheirCharacters)
         for (int round = 0; round < 3; ++round) {
             QStringView content;
             ASSERT_EQ(cursor.Field(ab, content), c.ab != nullptr);
-            if (c.ab)
+            if (c.ab) {
                 EXPECT_EQ(content.toString(), u(c.ab));
+            }
             ASSERT_EQ(cursor.Field(lower, content), c.ab != nullptr);
-            if (c.ab)
+            if (c.ab) {
                 EXPECT_EQ(content.toString(), u(c.ab));
+            }
             ASSERT_TRUE(cursor.Field(other, content));
             EXPECT_EQ(content.toString(), u(c.other));
         }
@@ -231,10 +233,12 @@ TEST(XmlName, PositionSearchFindsWhatAPlainSearchFinds)
         {u("b=").repeated(80) + u("a=="), u("a==")},
         {u("=").repeated(200), u("a=")},
     };
-    for (const auto& c : cases)
-        for (int start = 1; start <= 3; ++start)
+    for (const auto& c : cases) {
+        for (int start = 1; start <= 3; ++start) {
             EXPECT_EQ(TLeitor::PosFrom(c.sought, c.text, start), int(c.text.indexOf(c.sought, start - 1)) + 1)
                 << c.text.toStdString() << " / " << c.sought.toStdString();
+        }
+    }
 
     Lcg rnd{2026};
     for (int round = 0; round < 300; ++round) {
