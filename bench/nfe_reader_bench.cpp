@@ -68,6 +68,7 @@ void writeDocument(benchmark::State& state, TnfeCRT crt)
 void BM_ReadNormalRegime400(benchmark::State& state) { readDocument(state, crtRegimeNormal); }
 void BM_WriteNormalRegime400(benchmark::State& state) { writeDocument(state, crtRegimeNormal); }
 void BM_ReadSimplesNacional400(benchmark::State& state) { readDocument(state, crtSimplesNacional); }
+void BM_WriteSimplesNacional400(benchmark::State& state) { writeDocument(state, crtSimplesNacional); }
 
 } // namespace
 
@@ -75,3 +76,4 @@ void BM_ReadSimplesNacional400(benchmark::State& state) { readDocument(state, cr
 BENCHMARK(BM_ReadNormalRegime400)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteNormalRegime400)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadSimplesNacional400)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteSimplesNacional400)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);

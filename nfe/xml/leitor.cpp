@@ -16,6 +16,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -263,6 +265,115 @@ QString ReadXmlFile(const QString& path)
     return DecodeXmlBytes(bytes);
 }
 
+namespace {
+
+// The decoding of DecodeXmlEntities, written straight into the result: a
+// reference is never shorter than what it stands for, so the text's size
+// is room enough.
+QString decodeEntities(QStringView text)
+{
+    static constexpr QStringView cdataOpen = u"<![CDATA[";
+    if (text.contains(u'<') && text.contains(cdataOpen)) {
+        QString s = text.toString();
+        s.remove(s.indexOf(cdataOpen), cdataOpen.size());
+        const qsizetype close = s.indexOf(QLatin1String("]]>"));
+        if (close >= 0)
+            s.remove(close, 3);
+        return core::Trim(s);
+    }
+
+    const qsizetype n = text.size();
+    QString out(n, Qt::Uninitialized);
+    QChar* const begin = out.data();
+    QChar* o = begin;
+    qsizetype i = 0;
+    while (i < n) {
+        // Plain runs are copied whole.
+        qsizetype amp = text.indexOf(u'&', i);
+        if (amp < 0)
+            amp = n;
+        std::copy(text.data() + i, text.data() + amp, o);
+        o += amp - i;
+        i = amp;
+        if (i >= n)
+            break;
+        const QChar c = text[i];
+        // Scan only the characters an entity can hold, so a lone "&" costs
+        // nothing however long the text after it.
+        qsizetype j = i + 1;
+        if (j < n && text[j] == u'#') {
+            ++j;
+            const bool hex = j < n && (text[j] == u'x' || text[j] == u'X');
+            if (hex)
+                ++j;
+            const qsizetype digitsStart = j;
+            char32_t cp = 0;
+            bool overflow = false;
+            const int base = hex ? 16 : 10;
+            while (j < n && core::DigitValue(text[j], base) >= 0) {
+                const int d = core::DigitValue(text[j], base);
+                if (!overflow) {
+                    cp = cp * base + char32_t(d);
+                    if (cp > 0x10FFFF)
+                        overflow = true;
+                }
+                ++j;
+            }
+            const bool valid = j > digitsStart && j < n && text[j] == u';' && !overflow && cp != 0 &&
+                               !(cp >= 0xD800 && cp <= 0xDFFF);
+            if (valid) {
+                if (QChar::requiresSurrogates(cp)) {
+                    *o++ = QChar(QChar::highSurrogate(cp));
+                    *o++ = QChar(QChar::lowSurrogate(cp));
+                } else {
+                    *o++ = QChar(char16_t(cp));
+                }
+                i = j + 1;
+                continue;
+            }
+            *o++ = c;
+            ++i;
+            continue;
+        }
+        while (j < n && j - i <= 5 && text[j].isLetter() && text[j].unicode() < 128)
+            ++j;
+        if (j < n && text[j] == u';') {
+            const QStringView name = text.mid(i + 1, j - i - 1);
+            QChar decoded;
+            if (name == u"lt")
+                decoded = u'<';
+            else if (name == u"gt")
+                decoded = u'>';
+            else if (name == u"amp")
+                decoded = u'&';
+            else if (name == u"quot")
+                decoded = u'"';
+            else if (name == u"apos")
+                decoded = u'\'';
+            if (!decoded.isNull()) {
+                *o++ = decoded;
+                i = j + 1;
+                continue;
+            }
+        }
+        *o++ = c;
+        ++i;
+    }
+    // Trimmed in place: the result is a fresh text either way.
+    QChar* from = begin;
+    while (from < o && from->unicode() <= 0x20)
+        ++from;
+    while (o > from && (o - 1)->unicode() <= 0x20)
+        --o;
+    if (from == begin) {
+        out.truncate(o - begin);
+        return out;
+    }
+    return QString(from, o - from);
+}
+
+} // namespace
+
 bool PlainFieldText(QStringView content)
 {
     // Entities and CDATA both start with characters a plain text lacks.
@@ -276,7 +387,7 @@ QString FieldText(QStringView content)
 {
     if (PlainFieldText(content))
         return core::Trim(content);
-    return TLeitor::DecodeXmlEntities(content.toString());
+    return decodeEntities(content);
 }
 
 int32_t FieldInteger(QStringView content)
@@ -504,7 +615,7 @@ qsizetype findOpening(QStringView text, QStringView head)
 
 namespace {
 
-bool endsName(char16_t c)
+constexpr bool endsName(char16_t c)
 {
     return c == u'<' || c == u'>' || c == u' ' || c == u':';
 }
@@ -940,6 +1051,27 @@ Variant TLeitor::rAtributo(const QString& Atributo, const QString& Tag)
 
 namespace {
 
+// S.indexOf(SubStr, from): an attribute name ends with "=", which a
+// document holds only in its few attributes, so the text is searched for
+// that last character (a vector search) and each one found looked back
+// from; a last character found often hands over to the library's search.
+qsizetype indexOfByLast(QStringView S, QStringView SubStr, qsizetype from)
+{
+    const qsizetype m = SubStr.size();
+    if (m < 2)
+        return S.indexOf(SubStr, from);
+    const QChar last = SubStr[m - 1];
+    const QStringView head = SubStr.first(m - 1);
+    int tries = 0;
+    for (qsizetype q = S.indexOf(last, from + m - 1); q >= 0; q = S.indexOf(last, q + 1)) {
+        if (S.mid(q - (m - 1), m - 1) == head)
+            return q - (m - 1);
+        if (++tries == 64)
+            return S.indexOf(SubStr, q - (m - 1) + 1);
+    }
+    return -1;
+}
+
 // PosFrom on a view.
 int posFrom(QStringView SubStr, QStringView S, int start)
 {
@@ -949,7 +1081,7 @@ int posFrom(QStringView SubStr, QStringView S, int start)
         start = 1;
     if (start - 1 > S.size())
         return 0;
-    return int(S.indexOf(SubStr, start - 1)) + 1;
+    return int(indexOfByLast(S, SubStr, start - 1)) + 1;
 }
 
 } // namespace
@@ -982,7 +1114,9 @@ Variant AttributeIn(QStringView group, const QString& Atributo, const QString& T
 
     const QStringView rest = trimmedSpan(group.mid(b - 1 + attr.size()));
     const qsizetype dq = rest.indexOf(u'"');
-    const qsizetype ap = rest.indexOf(u'\'');
+    // An apostrophe counts only before the first double quote: the rest of
+    // a large group is not searched for one.
+    const qsizetype ap = (dq >= 0 ? rest.left(dq) : rest).indexOf(u'\'');
     QChar quote;
     if (dq >= 0)
         quote = u'"';
@@ -1009,13 +1143,7 @@ int TLeitor::PosLast(const QString& SubStr, const QString& S)
 
 int TLeitor::PosFrom(const QString& SubStr, const QString& S, int start)
 {
-    if (SubStr.isEmpty())
-        return 0;
-    if (start < 1)
-        start = 1;
-    if (start - 1 > S.size())
-        return 0;
-    return int(S.indexOf(SubStr, start - 1)) + 1;
+    return posFrom(SubStr, S, start);
 }
 
 void TLeitor::GroupStore()
@@ -1036,97 +1164,23 @@ void TLeitor::GroupRestore(bool ARemoveLast)
 
 QString TLeitor::DecodeXmlEntities(const QString& text)
 {
-    static const QString cdataOpen = QStringLiteral("<![CDATA[");
-    if (text.contains(cdataOpen)) {
-        QString s = text;
-        s.remove(s.indexOf(cdataOpen), cdataOpen.size());
-        const qsizetype close = s.indexOf(QLatin1String("]]>"));
-        if (close >= 0)
-            s.remove(close, 3);
-        return core::Trim(s);
-    }
-
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = text[i];
-        if (c != u'&') {
-            out.append(c);
-            ++i;
-            continue;
-        }
-        // Scan only the characters an entity can hold, so a lone "&" costs
-        // nothing however long the text after it.
-        qsizetype j = i + 1;
-        if (j < n && text[j] == u'#') {
-            ++j;
-            const bool hex = j < n && (text[j] == u'x' || text[j] == u'X');
-            if (hex)
-                ++j;
-            const qsizetype digitsStart = j;
-            char32_t cp = 0;
-            bool overflow = false;
-            const int base = hex ? 16 : 10;
-            while (j < n && core::DigitValue(text[j], base) >= 0) {
-                const int d = core::DigitValue(text[j], base);
-                if (!overflow) {
-                    cp = cp * base + char32_t(d);
-                    if (cp > 0x10FFFF)
-                        overflow = true;
-                }
-                ++j;
-            }
-            const bool valid = j > digitsStart && j < n && text[j] == u';' && !overflow && cp != 0 &&
-                               !(cp >= 0xD800 && cp <= 0xDFFF);
-            if (valid) {
-                const char32_t one[1] = {cp};
-                out.append(QString::fromUcs4(one, 1));
-                i = j + 1;
-                continue;
-            }
-            out.append(c);
-            ++i;
-            continue;
-        }
-        while (j < n && j - i <= 5 && text[j].isLetter() && text[j].unicode() < 128)
-            ++j;
-        if (j < n && text[j] == u';') {
-            const QStringView name = QStringView(text).mid(i + 1, j - i - 1);
-            QChar decoded;
-            if (name == u"lt")
-                decoded = u'<';
-            else if (name == u"gt")
-                decoded = u'>';
-            else if (name == u"amp")
-                decoded = u'&';
-            else if (name == u"quot")
-                decoded = u'"';
-            else if (name == u"apos")
-                decoded = u'\'';
-            if (!decoded.isNull()) {
-                out.append(decoded);
-                i = j + 1;
-                continue;
-            }
-        }
-        out.append(c);
-        ++i;
-    }
-    return core::Trim(out);
+    return decodeEntities(text);
 }
 
 // ---------------------------------------------------------------------------
 
 namespace {
 
-inline char16_t foldChar(char16_t u)
+constexpr char16_t foldChar(char16_t u)
 {
     if (u < 0x80) [[likely]]
         return char16_t(u - ((unsigned(u - u'a') < 26u) ? (u'a' - u'A') : 0));
     return QChar(u).toUpper().unicode();
 }
+
+// Names of up to this many ASCII characters (none of them NUL), "/" of a
+// closing tag included, are held whole by their hash: seven bits each.
+constexpr qsizetype kExactChars = 9;
 
 // A name's hash, letter case aside. Rotate-and-xor per character keeps the
 // scan of the text cheap; the final mix spreads it over the table. Equal
@@ -1166,10 +1220,8 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
     const QStringView all(fText);
     // An NF-e holds a tag every dozen characters or so: reserved by that
     // guess rather than counted in a pass of its own.
-    std::vector<int> tagName;
-    std::vector<int> tagPos;
-    tagName.reserve(size_t(n / 8 + 16));
-    tagPos.reserve(size_t(n / 8 + 16));
+    fHeads.clear();
+    fHeads.reserve(size_t(n / 8 + 16));
     // Distinct names are few (a few hundred in an NF-e): the table starts
     // small and doubles when half full.
     size_t slots = 256;
@@ -1177,6 +1229,11 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
     fSlotName.assign(slots, -1);
     std::vector<int>& count = fStart;
     count.clear();
+    // Per name: its hash, and the name that followed it last.
+    std::vector<size_t> hashOf;
+    std::vector<int> next;
+    int previous = -1;
+    int guess = -1;
     auto intern = [&](size_t h) {
         size_t mask = fSlotHash.size() - 1;
         size_t s = slotOf(h, mask);
@@ -1186,6 +1243,9 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
             return fSlotName[s];
         const int k = int(count.size());
         count.push_back(0);
+        fListMixed.push_back(0);
+        hashOf.push_back(h);
+        next.push_back(-1);
         fSlotName[s] = k;
         fSlotHash[s] = h;
         if (count.size() * 2 > fSlotHash.size()) {
@@ -1208,15 +1268,49 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
         }
         return k;
     };
+    // ASCII characters of a name by table: the upper-case letter, or a mark
+    // for the characters that end a name (all of them ASCII).
+    static constexpr auto kNameChar = [] {
+        std::array<char16_t, 128> t{};
+        for (char16_t c = 0; c < 128; ++c)
+            t[c] = endsName(c) ? char16_t(0xFFFF) : foldChar(c);
+        return t;
+    }();
+    fListMixed.clear();
     for (qsizetype i = all.indexOf(u'<'); i >= 0;) {
         NameHash h;
         qsizetype j = i + 1;
-        for (; j < n && !endsName(d[j].unicode()); ++j)
-            h.add(d[j].unicode());
-        const int k = intern(h.done());
+        bool exact = true;
+        for (; j < n; ++j) {
+            const char16_t u = d[j].unicode();
+            if (u < 0x80) {
+                const char16_t f = kNameChar[u];
+                if (f == 0xFFFF)
+                    break;
+                exact = exact && u != 0;
+                h.h = ((h.h << 7) | (h.h >> 57)) ^ f;
+            } else {
+                exact = false;
+                h.add(u);
+            }
+        }
+        // The name that followed the last name last time is mostly the one
+        // here (the items of a document repeat their tags): its hash is at
+        // hand before this name's is, which spares the table's look-up.
+        const size_t hv = h.done();
+        int k;
+        if (guess >= 0 && hashOf[size_t(guess)] == hv) {
+            k = guess;
+        } else {
+            k = intern(hv);
+            if (previous >= 0)
+                next[size_t(previous)] = k;
+        }
+        previous = k;
+        guess = next[size_t(k)];
         ++count[size_t(k)];
-        tagName.push_back(k);
-        tagPos.push_back(int(i));
+        fListMixed[size_t(k)] |= !(exact && j - i - 1 <= kExactChars);
+        fHeads.push_back({int(i), k * 2 + (j < n && d[j] == u'>' ? 1 : 0)});
         // The next tag is mostly a field's content away: walked, not searched.
         while (j < n && d[j] != u'<')
             ++j;
@@ -1235,12 +1329,133 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
     fPositions.resize(size_t(sum));
     fMemoAt.assign(count.begin(), count.end() - 1);
     fMemoFrom.assign(fMemoAt.size(), 0);
-    for (size_t t = 0; t < tagPos.size(); ++t) {
-        const int k = tagName[t];
-        fPositions[size_t(fMemoAt[size_t(k)]++)] = tagPos[t];
-    }
+    for (const Head& head : fHeads)
+        fPositions[size_t(fMemoAt[size_t(head.listGt >> 1)]++)] = head.pos;
     fMemoAt.assign(count.begin(), count.end() - 1);
+    fNameSlots.assign(kNameSlots, NameSlot{});
+    fStamp.assign(fMemoAt.size(), 0);
+    fFirstAt.assign(fMemoAt.size(), 0);
     fRoot = whole();
+}
+
+namespace {
+std::atomic<int> gNextXmlName{0};
+// Larger groups are not worth a table of their own (a product with all its
+// details stays well below).
+constexpr qsizetype kTableChars = 16384;
+}
+
+XmlName::XmlName(QStringView name)
+    : fText(trimmedSpan(name)), fOpenHash(nameHash(false, fText)), fCloseHash(nameHash(true, fText)),
+      fId(gNextXmlName.fetch_add(1, std::memory_order_relaxed))
+{
+    fPlain = !fText.isEmpty();
+    bool ascii = true;
+    for (QChar c : fText) {
+        fPlain = fPlain && !endsName(c.unicode());
+        ascii = ascii && c.unicode() != 0 && c.unicode() < 0x80;
+    }
+    fExact[0] = fPlain && ascii && fText.size() <= kExactChars;
+    fExact[1] = fPlain && ascii && fText.size() + 1 <= kExactChars;
+}
+
+int XmlCursor::listOfSlow(const XmlName& name, bool closing)
+{
+    NameSlot& e = fNameSlots[size_t(name.fId) % kNameSlots];
+    if (e.id != name.fId) {
+        e.id = name.fId;
+        e.list[0] = e.list[1] = -2;
+    }
+    int& k = e.list[closing ? 0 : 1];
+    if (k == -2)
+        k = nameOf(closing ? name.fCloseHash : name.fOpenHash);
+    return k;
+}
+
+void XmlCursor::buildGroupTable()
+{
+    if (++fEpoch == 0) {
+        std::fill(fStamp.begin(), fStamp.end(), 0u);
+        fEpoch = 1;
+    }
+    const qsizetype end = fGroup.end;
+    // Groups are mostly asked in the order of the text: the first head is
+    // looked for forward from where the last group began.
+    const Head* const first = fHeads.data();
+    const Head* const last = first + fHeads.size();
+    const Head* it = first + std::min(fHeadMemo, fHeads.size());
+    const qsizetype begin = fGroup.begin;
+    if (it > first && (it - 1)->pos >= begin) {
+        it = std::lower_bound(first, it, begin, [](const Head& h, qsizetype at) { return h.pos < at; });
+    } else {
+        // Galloping: the distance doubles until the head is passed, and
+        // the last stretch is halved, so a near group costs few steps.
+        qsizetype step = 1;
+        while (last - it > step && (it + step)->pos < begin) {
+            it += step;
+            step *= 2;
+        }
+        const Head* const bound = last - it > step ? it + step + 1 : last;
+        it = std::lower_bound(it, bound, begin, [](const Head& h, qsizetype at) { return h.pos < at; });
+    }
+    fHeadMemo = size_t(it - first);
+    for (; it != last && it->pos < end; ++it) {
+        if (!(it->listGt & 1))
+            continue;
+        // Only the group's last head can run past its end: every other one
+        // ends its name before the next "<".
+        if (it + 1 == last || (it + 1)->pos >= end) {
+            const QChar* d = fText.constData();
+            qsizetype q = it->pos + 1;
+            while (q < end && !endsName(d[q].unicode()))
+                ++q;
+            if (q >= end)
+                continue;
+        }
+        const size_t k = size_t(it->listGt >> 1);
+        if (fStamp[k] != fEpoch) {
+            fStamp[k] = fEpoch;
+            fFirstAt[k] = it->pos;
+        }
+    }
+    fTableBuilt = true;
+}
+
+qsizetype XmlCursor::firstInGroupSlow(const XmlName& name, bool closing)
+{
+    if (fGroup.begin != fTableGroup.begin || fGroup.end != fTableGroup.end) {
+        fTableGroup = fGroup;
+        fTableAsks = 0;
+        fTableBuilt = false;
+    }
+    const int k = listOf(name, closing);
+    if (k < 0)
+        return -1;
+    if (!fTableBuilt) {
+        // A group asked once (an item's own note) is not worth its table,
+        // nor is a large one (the whole document, searched for the few
+        // fields of its signature): their look-ups walk the name's list.
+        if (++fTableAsks < 2 || fGroup.end - fGroup.begin > kTableChars)
+            return firstTag(name.fText, closing);
+        buildGroupTable();
+    }
+    if (fStamp[size_t(k)] != fEpoch)
+        return -1;
+    const qsizetype p = fFirstAt[size_t(k)];
+    // Short ASCII names are held whole by their hashes (seven bits a
+    // character): a list of such names only holds the name asked for.
+    if (name.fExact[closing ? 1 : 0] && !fListMixed[size_t(k)])
+        return p;
+    // Otherwise names may share a list by their hashes: the characters decide.
+    const QChar* d = fText.constData();
+    const qsizetype nameAt = closing ? 2 : 1;
+    const qsizetype size = name.fText.size();
+    bool same = !closing || d[p + 1] == u'/';
+    for (qsizetype m = 0; same && m < size; ++m)
+        same = foldChar(d[p + nameAt + m].unicode()) == foldChar(name.fText[m].unicode());
+    if (same && d[p + nameAt + size] == u'>')
+        return p;
+    return firstTag(name.fText, closing);
 }
 
 XmlCursor::Span XmlCursor::Level(int index) const
@@ -1299,9 +1514,18 @@ qsizetype XmlCursor::findHead(int k, bool slash, QStringView name, qsizetype fro
             break;
         if (slash && d[p + 1] != u'/')
             continue;
-        if (QStringView(d + p + nameAt, name.size()) != name)
+        // Names are short: compared here rather than by a library call.
+        const QChar* there = d + p + nameAt;
+        qsizetype m = 0;
+        while (m < name.size() && there[m] == name[m])
+            ++m;
+        if (m < name.size())
             continue;
-        const qsizetype e = ends.indexOf(d[next]);
+        qsizetype e = 0;
+        while (e < ends.size() && ends[e] != d[next])
+            ++e;
+        if (e == ends.size())
+            e = -1;
         if (e == 0)
             return p;
         if (e > 0 && best[e] < 0)
@@ -1417,11 +1641,22 @@ bool XmlCursor::Cut(int nivel, QStringView TagInicio, QStringView TagFim, int it
     fLevels[0] = fRoot;
     if (nivel - 1 < 0 || nivel - 1 >= kLevels)
         listIndexError(nivel - 1);
-    const Span parent = fLevels[nivel - 1];
     fGroup = Span{};
+    return cutLists(nivel, open, close, listOf(false, open), listOf(true, close), item);
+}
 
-    const int closing = listOf(true, close);
-    const int opening = listOf(false, open);
+bool XmlCursor::Cut(int nivel, const XmlName& TagInicio, int item)
+{
+    fLevels[0] = fRoot;
+    if (nivel - 1 < 0 || nivel - 1 >= kLevels)
+        listIndexError(nivel - 1);
+    fGroup = Span{};
+    return cutLists(nivel, TagInicio.fText, TagInicio.fText, listOf(TagInicio, false), listOf(TagInicio, true), item);
+}
+
+bool XmlCursor::cutLists(int nivel, QStringView open, QStringView close, int opening, int closing, int item)
+{
+    const Span parent = fLevels[nivel - 1];
     const qsizetype closeSize = close.size() + 3; // "</" + name + ">"
     // Each further item lies past one more closing tag; an item beyond the
     // last one does not exist.
@@ -1439,7 +1674,9 @@ bool XmlCursor::Cut(int nivel, QStringView TagInicio, QStringView TagFim, int it
     const qsizetype from = findHead(opening, false, open, skip, cutEnd, u"> :");
     if (from < 0)
         return false;
-    const qsizetype b = findHead(closing, true, close, from, cutEnd, u">:");
+    // The element mostly opens before the closing tag found first: that
+    // tag is then its closing one, none lying between.
+    const qsizetype b = from <= a ? a : findHead(closing, true, close, from, cutEnd, u">:");
     if (b < 0)
         return false;
     qsizetype end = std::min<qsizetype>(cutEnd, b + closeSize);
@@ -1464,21 +1701,26 @@ bool XmlCursor::Field(QStringView TAG, QStringView& content, QStringView TAGpara
     if (c < 0)
         return false;
     const qsizetype o = firstTag(tag, false);
+    const qsizetype s = stop.isEmpty() ? -1 : firstTag(stop, false);
+    return fieldAt(tag.size(), c, o, !stop.isEmpty(), s, content);
+}
+
+
+bool XmlCursor::fieldAt(qsizetype tagSize, qsizetype c, qsizetype o, bool hasStop, qsizetype s, QStringView& content)
+{
     const qsizetype g = fGroup.begin;
     // 1-based positions in the group, 0 for none, as the search reads them.
     const qsizetype from = o >= 0 ? o - g + 1 : 0;
     qsizetype b;
-    if (!stop.isEmpty()) {
-        const qsizetype s = firstTag(stop, false);
+    if (hasStop)
         b = s >= 0 ? s - g + 1 : from;
-    } else {
+    else
         b = c - g + 1;
-    }
     if (b < from)
         return true;
     qsizetype start;
     if (o >= 0)
-        start = o + tag.size() + 2;
+        start = o + tagSize + 2;
     else if (b > 0)
         start = g + view(fGroup).lastIndexOf(u'>', b - 1) + 1;
     else

@@ -169,6 +169,33 @@ private:
     QStringList fGroupStack;
 };
 
+// A tag name a reader asks for again and again, from text that lives as
+// long as the program (a literal): its hashes, and a number of its own by
+// which a cursor remembers where the name's positions are, are worked out
+// once instead of at every question.
+class XmlName {
+public:
+    explicit XmlName(QStringView name);
+
+    QStringView text() const { return fText; }
+    // A number of its own, 0, 1, 2, ... in order of creation.
+    int id() const { return fId; }
+    // The name as a QString that shares the literal (no copy).
+    QString toString() const { return QString::fromRawData(fText.data(), fText.size()); }
+
+private:
+    friend class XmlCursor;
+    QStringView fText; // trimmed
+    size_t fOpenHash = 0;
+    size_t fCloseHash = 0;
+    int fId = 0;
+    // No character in it ends a name in the cursor's index, so the name is
+    // answered by the group's own table of first positions.
+    bool fPlain = false;
+    // Its hash holds it whole, as an opening and as a closing name.
+    bool fExact[2] = {false, false};
+};
+
 // Reads one XML text group after group by positions. The text is scanned
 // once: every "<" is filed under the name that follows it (up to "<", ">",
 // a blank or a colon, compared without regard to case), so cutting a group
@@ -209,13 +236,63 @@ public:
     // ending by limit; -1 when none. The head starts with "<".
     qsizetype IndexOf(QStringView head, qsizetype from, qsizetype limit);
 
+    bool Cut(int nivel, const XmlName& TagInicio, int item = 1);
+
     // HasField: the group holds "</TAG>".
     bool HasField(QStringView TAG);
     // False when the group holds no "</TAG>"; else content is what rCampo
     // converts (empty when the tags say so), a view of the text.
     bool Field(QStringView TAG, QStringView& content, QStringView TAGparada = {});
+    // The same answers, for names asked often.
+    bool Field(const XmlName& TAG, QStringView& content, const XmlName* TAGparada = nullptr)
+    {
+        if (!TAG.fPlain || (TAGparada && !TAGparada->fPlain))
+            return Field(TAG.fText, content, TAGparada ? TAGparada->fText : QStringView());
+        content = QStringView();
+        const qsizetype c = firstInGroup(TAG, true);
+        if (c < 0)
+            return false;
+        const qsizetype o = firstInGroup(TAG, false);
+        const qsizetype s = TAGparada ? firstInGroup(*TAGparada, false) : -1;
+        return fieldAt(TAG.fText.size(), c, o, TAGparada != nullptr, s, content);
+    }
 
 private:
+    // Field's decision once the group's first "</TAG>" (c), "<TAG>" (o)
+    // and stop tag "<TAGparada>" (s, -1 when none was asked) are known.
+    bool fieldAt(qsizetype tagSize, qsizetype c, qsizetype o, bool hasStop, qsizetype s, QStringView& content);
+    // The list of a name asked through a handle ("</name" when closing).
+    int listOf(const XmlName& name, bool closing)
+    {
+        const NameSlot& e = fNameSlots[size_t(name.fId) % kNameSlots];
+        if (e.id == name.fId && e.list[closing ? 0 : 1] != -2)
+            return e.list[closing ? 0 : 1];
+        return listOfSlow(name, closing);
+    }
+    int listOfSlow(const XmlName& name, bool closing);
+    // The first "<name>" ("</name>" when closing) in the group, read from
+    // the group's table of first positions; -1 when absent.
+    qsizetype firstInGroup(const XmlName& name, bool closing)
+    {
+        const int k = listOf(name, closing);
+        if (k < 0)
+            return -1;
+        // Within the group whose table stands, a name found there is the
+        // one asked when its list only holds names kept whole by their
+        // hashes (see firstInGroupSlow).
+        if (fTableBuilt && fGroup.begin == fTableGroup.begin && fGroup.end == fTableGroup.end) {
+            if (fStamp[size_t(k)] != fEpoch)
+                return -1;
+            if (name.fExact[closing ? 1 : 0] && !fListMixed[size_t(k)])
+                return fFirstAt[size_t(k)];
+        }
+        return firstInGroupSlow(name, closing);
+    }
+    qsizetype firstInGroupSlow(const XmlName& name, bool closing);
+    void buildGroupTable();
+    // Cut once the lists of the opening and closing names are known.
+    bool cutLists(int nivel, QStringView open, QStringView close, int opening, int closing, int item);
+
     // A name's positions: fPositions[fStart[k] .. fStart[k + 1]), in text order.
     int nameOf(size_t hash) const;
     // The list a head "<" + (slash ? "/" : "") + name is among.
@@ -251,6 +328,37 @@ private:
         QChar chars[kChars];
     };
     NameCache fNameCache[512];
+
+    // Every "<" of the text in text order: its position, and its list
+    // number times two plus one when the character that ends its name is
+    // ">".
+    struct Head {
+        int pos;
+        int listGt;
+    };
+    std::vector<Head> fHeads;
+    // Per list: some name filed there is not held whole by its hash.
+    std::vector<uint8_t> fListMixed;
+    // Where the last group table began among the heads.
+    size_t fHeadMemo = 0;
+    // Lists by XmlName number (its slot, shared by numbers kNameSlots
+    // apart, the last one asked keeping it): closing, opening; -2 not yet
+    // looked up.
+    static constexpr size_t kNameSlots = 1024;
+    struct NameSlot {
+        int id = -1;
+        int list[2] = {-2, -2};
+    };
+    std::vector<NameSlot> fNameSlots;
+    // The table of the group last asked for more than once: for each list,
+    // the first head of the group closed by ">" right after the name, valid
+    // where the stamp is the table's.
+    Span fTableGroup{-1, -1};
+    int fTableAsks = 0;
+    bool fTableBuilt = false;
+    uint32_t fEpoch = 0;
+    std::vector<uint32_t> fStamp;
+    std::vector<int> fFirstAt;
 };
 
 } // namespace lorvane::nfe

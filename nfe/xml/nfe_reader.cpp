@@ -10,9 +10,11 @@
 #include "nfe/rules/code_tables.h"
 #include "nfe/rules/nfe_code_tables.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace lorvane::nfe {
 
@@ -70,6 +72,9 @@ QString numberText(int value)
 
 } // namespace
 
+// A tag name asked for by the reader, worked out once per program.
+#define TAG(s) ([]() -> const XmlName& { static const XmlName name(u"" s); return name; }())
+
 struct TNFeR::Groups {
     TNFeR& r;
     TLeitor& l;
@@ -95,11 +100,11 @@ struct TNFeR::Groups {
 
     static QString joined(const QString& base, const QString& part) { return base.isEmpty() ? part : base + part; }
 
-    void warn(const QString& tag, QStringView text)
+    void warn(const XmlName& tag, QStringView text)
     {
         QString where = inItem ? u"det[%1]/"_s.arg(itemNumber) + path : path;
         // A deep copy: the text may lie in the document being read.
-        r.FAvisos.append({where + tag, QString(text.data(), text.size())});
+        r.FAvisos.append({where + tag.toString(), QString(text.data(), text.size())});
     }
 
     // ---- typed fields of the current group ----
@@ -107,83 +112,106 @@ struct TNFeR::Groups {
     // The field's content; false when the group does not close the field:
     // most optional fields of a group are absent, and this spares reading
     // them.
-    bool field(const QString& tag, QStringView& content, const QString& stop = {})
+    bool field(const XmlName& tag, QStringView& content, const XmlName* stop = nullptr)
     {
         return x->Field(tag, content, stop);
     }
     // A value of a kind read by the general conversion (dates, times, and
     // decimals when the field reader takes them as integer texts).
-    core::Variant value(TnfeTipoCampo kind, const QString& tag, QStringView content)
+    core::Variant value(TnfeTipoCampo kind, const XmlName& tag, QStringView content)
     {
-        return FieldValue(kind, tag, content.toString(), l.FloatIsIntString());
+        return FieldValue(kind, tag.toString(), content.toString(), l.FloatIsIntString());
     }
 
-    QString str(const QString& tag, const QString& stop = {})
+    // The last text read per place: items repeat their units, codes and
+    // classes, and a text equal to the last one is shared, not copied.
+    // By the name's number; names kMemo apart share a place, the last one
+    // read keeping it.
+    static constexpr size_t kMemo = 512;
+    struct LastText {
+        int tag = -1;
+        QString text;
+    };
+    std::vector<LastText> lastText = std::vector<LastText>(kMemo);
+    QString shared(const XmlName& tag, QStringView text)
+    {
+        LastText& last = lastText[size_t(tag.id()) % kMemo];
+        if (last.tag != tag.id() || QStringView(last.text) != text) {
+            last.tag = tag.id();
+            last.text = text.toString();
+        }
+        return last.text;
+    }
+
+    QString str(const XmlName& tag, const XmlName* stop = nullptr)
     {
         QStringView content;
-        return field(tag, content, stop) ? FieldText(content) : QString();
+        if (!field(tag, content, stop))
+            return QString();
+        // A field's content is trimmed already; only entities change it.
+        return PlainFieldText(content) ? shared(tag, content) : FieldText(content);
     }
-    QString esp(const QString& tag)
+    QString esp(const XmlName& tag)
     {
         QStringView content;
-        return field(tag, content) ? content.toString() : QString();
+        return field(tag, content) ? shared(tag, content) : QString();
     }
-    int num(const QString& tag, const QString& stop = {})
+    int num(const XmlName& tag)
     {
         QStringView content;
-        return field(tag, content, stop) ? FieldInteger(content) : 0;
+        return field(tag, content) ? FieldInteger(content) : 0;
     }
-    TDateTime dat(const QString& tag)
+    TDateTime dat(const XmlName& tag)
     {
         QStringView content;
         return field(tag, content) ? value(tcDat, tag, content).toDateTime() : 0;
     }
-    TDateTime dh(const QString& tag)
+    TDateTime dh(const XmlName& tag)
     {
         QStringView content;
         return field(tag, content) ? value(tcDatHor, tag, content).toDouble() : 0;
     }
-    TDateTime hor(const QString& tag)
+    TDateTime hor(const XmlName& tag)
     {
         QStringView content;
         return field(tag, content) ? value(tcHor, tag, content).toDateTime() : 0;
     }
-    double dbl(TnfeTipoCampo kind, const QString& tag, const QString& stop = {})
+    double dbl(TnfeTipoCampo kind, const XmlName& tag)
     {
         QStringView content;
-        if (!field(tag, content, stop))
+        if (!field(tag, content))
             return 0.0;
         return l.FloatIsIntString() ? value(kind, tag, content).toDouble() : FieldDecimal(content);
     }
-    Currency cur(TnfeTipoCampo kind, const QString& tag, const QString& stop = {})
+    Currency cur(TnfeTipoCampo kind, const XmlName& tag)
     {
         if (l.FloatIsIntString()) {
-            const double value = dbl(kind, tag, stop);
+            const double value = dbl(kind, tag);
             return value == 0 ? Currency() : Currency::fromDouble(value);
         }
         QStringView content;
-        return field(tag, content, stop) ? FieldCurrency(content) : Currency();
+        return field(tag, content) ? FieldCurrency(content) : Currency();
     }
-    Currency de2(const QString& tag, const QString& stop = {}) { return cur(tcDe2, tag, stop); }
-    Currency de3(const QString& tag) { return cur(tcDe3, tag); }
-    Currency de4(const QString& tag) { return cur(tcDe4, tag); }
+    Currency de2(const XmlName& tag) { return cur(tcDe2, tag); }
+    Currency de3(const XmlName& tag) { return cur(tcDe3, tag); }
+    Currency de4(const XmlName& tag) { return cur(tcDe4, tag); }
 
     // rCampoCNPJCPF on the current group.
     QString cnpjCpf()
     {
-        QString result = str(u"CNPJ"_s);
+        QString result = str(TAG("CNPJ"));
         if (core::Trim(result).isEmpty())
-            result = str(u"CPF"_s);
+            result = str(TAG("CPF"));
         return result;
     }
 
     // A coded field: the table's value; a text the table does not hold is
     // reported and gets the table's first value, as the table gives it.
     template <class E>
-    E code(E (*table)(bool&, const QString&), const QString& tag, const QString& stop = {})
+    E code(E (*table)(bool&, const QString&), const XmlName& tag)
     {
         QStringView content;
-        if (!field(tag, content, stop))
+        if (!field(tag, content))
             return lookup(table, tag, QString());
         if (!PlainFieldText(content))
             return lookup(table, tag, FieldText(content));
@@ -191,30 +219,72 @@ struct TNFeR::Groups {
         return lookup(table, tag, QString::fromRawData(content.data(), content.size()));
     }
     template <class E>
-    E lookup(E (*table)(bool&, const QString&), const QString& tag, const QString& text)
+    E lookup(E (*table)(bool&, const QString&), const XmlName& tag, const QString& text)
     {
         bool ok = false;
-        const E value = table(ok, text);
+        const E value = remembered(table, tag, text, ok);
         if (!ok && !core::Trim(text).isEmpty())
             warn(tag, text);
         return value;
     }
+
+    // The tables answer the same text the same way, and the items of a
+    // document mostly repeat their codes: the last answer per place in this
+    // reader (each place names its field by a name of its own) is kept, so
+    // a table is searched only when the text changes.
+    struct CodeMemo {
+        static constexpr qsizetype kChars = 8; // codes are a few characters
+        int tag = -1;
+        void (*table)() = nullptr;
+        qsizetype size = -1;
+        char16_t text[kChars];
+        int value = 0;
+        bool ok = false;
+    };
+    std::vector<CodeMemo> codeMemo = std::vector<CodeMemo>(kMemo);
+
+    template <class E>
+    E remembered(E (*table)(bool&, const QString&), const XmlName& tag, const QString& text, bool& ok)
+    {
+        const auto key = reinterpret_cast<void (*)()>(table);
+        // constData: utf16() would copy a text that lies in the document.
+        const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+        CodeMemo& m = codeMemo[size_t(tag.id()) % kMemo];
+        if (m.tag == tag.id() && m.table == key && m.size == text.size() &&
+            std::equal(chars, chars + text.size(), m.text)) {
+            ok = m.ok;
+            return static_cast<E>(m.value);
+        }
+        const E value = table(ok, text);
+        if (text.size() <= CodeMemo::kChars) {
+            m.tag = tag.id();
+            m.table = key;
+            m.size = text.size();
+            std::copy(chars, chars + text.size(), m.text);
+            m.value = static_cast<int>(value);
+            m.ok = ok;
+        }
+        return value;
+    }
+
     // A code read as a whole number; the raw text decides the warning.
     template <class E>
-    E intCode(E (*table)(bool&, const QString&), const QString& tag)
+    E intCode(E (*table)(bool&, const QString&), const XmlName& tag)
     {
-        const QString raw = str(tag);
         QStringView content;
         field(tag, content);
         bool ok = false;
-        const E value = table(ok, numberText(FieldInteger(content)));
-        if (!ok && !core::Trim(raw).isEmpty())
-            warn(tag, raw);
+        const E value = remembered(table, tag, numberText(FieldInteger(content)), ok);
+        if (!ok) {
+            const QString raw = FieldText(content);
+            if (!core::Trim(raw).isEmpty())
+                warn(tag, raw);
+        }
         return value;
     }
 
     // The item-th repeated element at a level; false when there is none.
-    bool cut(int level, const QString& tag, int item = 1) { return x->Cut(level, tag, QStringView(), item); }
+    bool cut(int level, const XmlName& tag, int item = 1) { return x->Cut(level, tag, item); }
     bool groupHolds(QStringView text) const { return x->view(x->Group()).contains(text); }
     QString attribute(const QString& name, const QString& tag = {}) const
     {
@@ -246,78 +316,78 @@ struct TNFeR::Groups {
 
     void ide()
     {
-        if (!cut(1, u"ide"_s))
+        if (!cut(1, TAG("ide")))
             return;
         path = u"ide/"_s;
         TIde& ide = nfe.Ide;
-        ide.cUF = num(u"cUF"_s);
-        ide.cNF = num(u"cNF"_s);
-        ide.natOp = str(u"natOp"_s);
-        ide.indPag = code(StrToIndicadorPagamento, u"indPag"_s);
-        ide.modelo = num(u"mod"_s);
-        ide.serie = num(u"serie"_s);
-        ide.nNF = num(u"nNF"_s);
+        ide.cUF = num(TAG("cUF"));
+        ide.cNF = num(TAG("cNF"));
+        ide.natOp = str(TAG("natOp"));
+        ide.indPag = code(StrToIndicadorPagamento, TAG("indPag"));
+        ide.modelo = num(TAG("mod"));
+        ide.serie = num(TAG("serie"));
+        ide.nNF = num(TAG("nNF"));
         if (from300()) {
-            ide.dEmi = dh(u"dhEmi"_s);
-            ide.dSaiEnt = dh(u"dhSaiEnt"_s);
+            ide.dEmi = dh(TAG("dhEmi"));
+            ide.dSaiEnt = dh(TAG("dhSaiEnt"));
         } else {
-            ide.dEmi = dat(u"dEmi"_s);
-            ide.dSaiEnt = dat(u"dSaiEnt"_s);
-            ide.hSaiEnt = hor(u"hSaiEnt"_s);
+            ide.dEmi = dat(TAG("dEmi"));
+            ide.dSaiEnt = dat(TAG("dSaiEnt"));
+            ide.hSaiEnt = hor(TAG("hSaiEnt"));
         }
-        ide.tpNF = code(StrToTipoNFe, u"tpNF"_s);
+        ide.tpNF = code(StrToTipoNFe, TAG("tpNF"));
         if (from300())
-            ide.idDest = code(StrToDestinoOperacao, u"idDest"_s);
-        ide.cMunFG = num(u"cMunFG"_s);
-        ide.tpImp = code(StrToTipoImpressao, u"tpImp"_s);
-        ide.tpEmis = code(StrToTipoEmissao, u"tpEmis"_s);
-        ide.cDV = num(u"cDV"_s);
-        ide.tpAmb = code(StrToTipoAmbiente, u"tpAmb"_s);
-        ide.finNFe = code(StrToFinalidadeNFe, u"finNFe"_s);
+            ide.idDest = code(StrToDestinoOperacao, TAG("idDest"));
+        ide.cMunFG = num(TAG("cMunFG"));
+        ide.tpImp = code(StrToTipoImpressao, TAG("tpImp"));
+        ide.tpEmis = code(StrToTipoEmissao, TAG("tpEmis"));
+        ide.cDV = num(TAG("cDV"));
+        ide.tpAmb = code(StrToTipoAmbiente, TAG("tpAmb"));
+        ide.finNFe = code(StrToFinalidadeNFe, TAG("finNFe"));
         if (from300()) {
-            ide.indFinal = code(StrToConsumidorFinal, u"indFinal"_s);
-            ide.indPres = code(StrToPresencaComprador, u"indPres"_s);
+            ide.indFinal = code(StrToConsumidorFinal, TAG("indFinal"));
+            ide.indPres = code(StrToPresencaComprador, TAG("indPres"));
         }
         if (from400())
-            ide.indIntermed = code(StrToIndIntermed, u"indIntermed"_s);
-        ide.procEmi = code(StrToProcessoEmissao, u"procEmi"_s);
-        ide.verProc = str(u"verProc"_s);
-        ide.dhCont = dh(u"dhCont"_s);
-        ide.xJust = str(u"xJust"_s);
+            ide.indIntermed = code(StrToIndIntermed, TAG("indIntermed"));
+        ide.procEmi = code(StrToProcessoEmissao, TAG("procEmi"));
+        ide.verProc = str(TAG("verProc"));
+        ide.dhCont = dh(TAG("dhCont"));
+        ide.xJust = str(TAG("xJust"));
 
         // Numeric code 0 is kept as written instead of drawing a new one.
         if (ide.cNF == 0)
             ide.cNF = -2;
 
         ide.NFref.Clear();
-        for (int i = 1; cut(2, u"NFref"_s, i); ++i) {
+        for (int i = 1; cut(2, TAG("NFref"), i); ++i) {
             path = u"ide/NFref[%1]/"_s.arg(i);
             TNFrefCollectionItem& ref = ide.NFref.New();
-            ref.refNFe = esp(u"refNFe"_s);
-            if (!core::Trim(esp(u"refNF"_s)).isEmpty()) {
-                ref.RefNF.cUF = num(u"cUF"_s);
-                ref.RefNF.AAMM = esp(u"AAMM"_s);
-                ref.RefNF.CNPJ = esp(u"CNPJ"_s);
-                ref.RefNF.modelo = num(u"mod"_s);
-                ref.RefNF.serie = num(u"serie"_s);
-                ref.RefNF.nNF = num(u"nNF"_s);
+            ref.refNFe = esp(TAG("refNFe"));
+            if (!core::Trim(esp(TAG("refNF"))).isEmpty()) {
+                ref.RefNF.cUF = num(TAG("cUF"));
+                ref.RefNF.AAMM = esp(TAG("AAMM"));
+                ref.RefNF.CNPJ = esp(TAG("CNPJ"));
+                ref.RefNF.modelo = num(TAG("mod"));
+                ref.RefNF.serie = num(TAG("serie"));
+                ref.RefNF.nNF = num(TAG("nNF"));
             }
-            if (!core::Trim(esp(u"refNFP"_s)).isEmpty()) {
-                ref.RefNFP.cUF = num(u"cUF"_s);
-                ref.RefNFP.AAMM = esp(u"AAMM"_s);
+            if (!core::Trim(esp(TAG("refNFP"))).isEmpty()) {
+                ref.RefNFP.cUF = num(TAG("cUF"));
+                ref.RefNFP.AAMM = esp(TAG("AAMM"));
                 ref.RefNFP.CNPJCPF = cnpjCpf();
-                ref.RefNFP.IE = esp(u"IE"_s);
-                ref.RefNFP.modelo = QString::number(num(u"mod"_s));
-                ref.RefNFP.serie = num(u"serie"_s);
-                ref.RefNFP.nNF = num(u"nNF"_s);
+                ref.RefNFP.IE = esp(TAG("IE"));
+                ref.RefNFP.modelo = QString::number(num(TAG("mod")));
+                ref.RefNFP.serie = num(TAG("serie"));
+                ref.RefNFP.nNF = num(TAG("nNF"));
             }
-            ref.refCTe = esp(u"refCTe"_s);
+            ref.refCTe = esp(TAG("refCTe"));
             // The coupon's fields are read when the coupon is there: the
             // model of another reference is no coupon model to warn about.
             if (groupHolds(u"<refECF")) {
-                ref.RefECF.modelo = code(StrToECFModRef, u"mod"_s);
-                ref.RefECF.nECF = str(u"nECF"_s);
-                ref.RefECF.nCOO = str(u"nCOO"_s);
+                ref.RefECF.modelo = code(StrToECFModRef, TAG("mod"));
+                ref.RefECF.nECF = str(TAG("nECF"));
+                ref.RefECF.nCOO = str(TAG("nCOO"));
             }
         }
     }
@@ -325,17 +395,17 @@ struct TNFeR::Groups {
     template <class TEnder>
     void endereco(TEnder& e, bool paisPadrao)
     {
-        e.xLgr = str(u"xLgr"_s);
-        e.nro = str(u"nro"_s);
-        e.xCpl = str(u"xCpl"_s);
-        e.xBairro = str(u"xBairro"_s);
-        e.cMun = num(u"cMun"_s);
-        e.xMun = str(u"xMun"_s);
-        e.UF = str(u"UF"_s);
-        e.CEP = num(u"CEP"_s);
-        e.cPais = num(u"cPais"_s);
-        e.xPais = str(u"xPais"_s);
-        e.fone = str(u"fone"_s);
+        e.xLgr = str(TAG("xLgr"));
+        e.nro = str(TAG("nro"));
+        e.xCpl = str(TAG("xCpl"));
+        e.xBairro = str(TAG("xBairro"));
+        e.cMun = num(TAG("cMun"));
+        e.xMun = str(TAG("xMun"));
+        e.UF = str(TAG("UF"));
+        e.CEP = num(TAG("CEP"));
+        e.cPais = num(TAG("cPais"));
+        e.xPais = str(TAG("xPais"));
+        e.fone = str(TAG("fone"));
         if (paisPadrao) {
             if (e.cPais == 0)
                 e.cPais = kBrasil;
@@ -346,43 +416,43 @@ struct TNFeR::Groups {
 
     void emit()
     {
-        if (!cut(1, u"emit"_s))
+        if (!cut(1, TAG("emit")))
             return;
         path = u"emit/"_s;
         TEmit& emit = nfe.Emit;
         emit.CNPJCPF = cnpjCpf();
-        emit.xNome = str(u"xNome"_s);
-        emit.xFant = str(u"xFant"_s);
-        emit.IE = str(u"IE"_s);
-        emit.IEST = str(u"IEST"_s);
-        emit.IM = str(u"IM"_s);
-        emit.CNAE = str(u"CNAE"_s);
-        emit.CRT = code(StrToCRT, u"CRT"_s);
-        if (cut(2, u"enderEmit"_s))
+        emit.xNome = str(TAG("xNome"));
+        emit.xFant = str(TAG("xFant"));
+        emit.IE = str(TAG("IE"));
+        emit.IEST = str(TAG("IEST"));
+        emit.IM = str(TAG("IM"));
+        emit.CNAE = str(TAG("CNAE"));
+        emit.CRT = code(StrToCRT, TAG("CRT"));
+        if (cut(2, TAG("enderEmit")))
             endereco(emit.EnderEmit, true);
     }
 
     void avulsa()
     {
-        if (!cut(1, u"avulsa"_s))
+        if (!cut(1, TAG("avulsa")))
             return;
         TAvulsa& a = nfe.Avulsa;
-        a.CNPJ = str(u"CNPJ"_s);
-        a.xOrgao = str(u"xOrgao"_s);
-        a.matr = str(u"matr"_s);
-        a.xAgente = str(u"xAgente"_s);
-        a.fone = str(u"fone"_s);
-        a.UF = str(u"UF"_s);
-        a.nDAR = str(u"nDAR"_s);
-        a.dEmi = dat(u"dEmi"_s);
-        a.vDAR = de2(u"vDAR"_s);
-        a.repEmi = str(u"repEmi"_s);
-        a.dPag = dat(u"dPag"_s);
+        a.CNPJ = str(TAG("CNPJ"));
+        a.xOrgao = str(TAG("xOrgao"));
+        a.matr = str(TAG("matr"));
+        a.xAgente = str(TAG("xAgente"));
+        a.fone = str(TAG("fone"));
+        a.UF = str(TAG("UF"));
+        a.nDAR = str(TAG("nDAR"));
+        a.dEmi = dat(TAG("dEmi"));
+        a.vDAR = de2(TAG("vDAR"));
+        a.repEmi = str(TAG("repEmi"));
+        a.dPag = dat(TAG("dPag"));
     }
 
     void dest()
     {
-        if (!cut(1, u"dest"_s)) {
+        if (!cut(1, TAG("dest"))) {
             // A document without recipient sells to a non-contributor.
             nfe.Dest.indIEDest = inNaoContribuinte;
             return;
@@ -391,45 +461,45 @@ struct TNFeR::Groups {
         TDest& dest = nfe.Dest;
         dest.CNPJCPF = cnpjCpf();
         if (from300())
-            dest.idEstrangeiro = str(u"idEstrangeiro"_s);
-        dest.xNome = str(u"xNome"_s);
+            dest.idEstrangeiro = str(TAG("idEstrangeiro"));
+        dest.xNome = str(TAG("xNome"));
         if (from300())
-            dest.indIEDest = code(StrToIndIEDest, u"indIEDest"_s);
-        dest.IE = str(u"IE"_s);
-        dest.ISUF = str(u"ISUF"_s);
+            dest.indIEDest = code(StrToIndIEDest, TAG("indIEDest"));
+        dest.IE = str(TAG("IE"));
+        dest.ISUF = str(TAG("ISUF"));
         if (from300())
-            dest.IM = str(u"IM"_s);
-        dest.Email = str(u"email"_s);
-        if (cut(2, u"enderDest"_s))
+            dest.IM = str(TAG("IM"));
+        dest.Email = str(TAG("email"));
+        if (cut(2, TAG("enderDest")))
             endereco(dest.EnderDest, true);
     }
 
     template <class TLocal>
-    void local(TLocal& p, const QString& tag)
+    void local(TLocal& p, const XmlName& tag)
     {
         if (!cut(1, tag))
             return;
         p.CNPJCPF = cnpjCpf();
-        p.xNome = str(u"xNome"_s);
-        p.xLgr = str(u"xLgr"_s);
-        p.nro = str(u"nro"_s);
-        p.xCpl = str(u"xCpl"_s);
-        p.xBairro = str(u"xBairro"_s);
-        p.cMun = num(u"cMun"_s);
-        p.xMun = str(u"xMun"_s);
-        p.UF = str(u"UF"_s);
-        p.CEP = num(u"CEP"_s);
-        p.cPais = num(u"cPais"_s);
-        p.xPais = str(u"xPais"_s);
-        p.fone = str(u"fone"_s);
-        p.Email = str(u"email"_s);
-        p.IE = str(u"IE"_s);
+        p.xNome = str(TAG("xNome"));
+        p.xLgr = str(TAG("xLgr"));
+        p.nro = str(TAG("nro"));
+        p.xCpl = str(TAG("xCpl"));
+        p.xBairro = str(TAG("xBairro"));
+        p.cMun = num(TAG("cMun"));
+        p.xMun = str(TAG("xMun"));
+        p.UF = str(TAG("UF"));
+        p.CEP = num(TAG("CEP"));
+        p.cPais = num(TAG("cPais"));
+        p.xPais = str(TAG("xPais"));
+        p.fone = str(TAG("fone"));
+        p.Email = str(TAG("email"));
+        p.IE = str(TAG("IE"));
     }
 
     void autXML()
     {
         nfe.autXML.Clear();
-        for (int i = 1; cut(1, u"autXML"_s, i); ++i)
+        for (int i = 1; cut(1, TAG("autXML"), i); ++i)
             nfe.autXML.New().CNPJCPF = cnpjCpf();
     }
 
@@ -507,216 +577,220 @@ struct TNFeR::Groups {
 
     void det(TDetCollectionItem& item)
     {
-        item.infAdProd = str(u"infAdProd"_s);
+        item.infAdProd = str(TAG("infAdProd"));
         prod(item.Prod);
         imposto(item);
-        if (cut(2, u"impostoDevol"_s)) {
-            item.pDevol = de2(u"pDevol"_s);
-            if (cut(3, u"IPI"_s))
-                item.vIPIDevol = de2(u"vIPIDevol"_s);
+        if (cut(2, TAG("impostoDevol"))) {
+            item.pDevol = de2(TAG("pDevol"));
+            if (cut(3, TAG("IPI")))
+                item.vIPIDevol = de2(TAG("vIPIDevol"));
         }
-        if (cut(2, u"obsItem"_s)) {
-            if (cut(3, u"obsCont"_s)) {
+        if (cut(2, TAG("obsItem"))) {
+            if (cut(3, TAG("obsCont"))) {
                 item.obsCont.xCampo = attribute(u"xCampo"_s, u"obsCont"_s);
-                item.obsCont.xTexto = str(u"xTexto"_s);
+                item.obsCont.xTexto = str(TAG("xTexto"));
             }
-            if (cut(3, u"obsFisco"_s)) {
+            if (cut(3, TAG("obsFisco"))) {
                 item.obsFisco.xCampo = attribute(u"xCampo"_s, u"obsFisco"_s);
-                item.obsFisco.xTexto = str(u"xTexto"_s);
+                item.obsFisco.xTexto = str(TAG("xTexto"));
             }
         }
     }
 
     void prod(TProd& p)
     {
-        if (!cut(2, u"prod"_s))
+        if (!cut(2, TAG("prod")))
             return;
         const QString base = path;
         path = joined(base, u"prod/"_s);
-        p.cProd = str(u"cProd"_s);
-        p.cEAN = str(u"cEAN"_s);
-        p.cBarra = str(u"cBarra"_s);
-        p.xProd = str(u"xProd"_s);
-        p.NCM = str(u"NCM"_s);
-        p.CEST = str(u"CEST"_s);
+        p.cProd = str(TAG("cProd"));
+        p.cEAN = str(TAG("cEAN"));
+        p.cBarra = str(TAG("cBarra"));
+        p.xProd = str(TAG("xProd"));
+        p.NCM = str(TAG("NCM"));
+        p.CEST = str(TAG("CEST"));
         if (from400()) {
-            p.indEscala = code(StrToIndEscala, u"indEscala"_s);
-            p.CNPJFab = str(u"CNPJFab"_s);
-            p.cBenef = str(u"cBenef"_s);
+            p.indEscala = code(StrToIndEscala, TAG("indEscala"));
+            p.CNPJFab = str(TAG("CNPJFab"));
+            p.cBenef = str(TAG("cBenef"));
         }
-        p.EXTIPI = str(u"EXTIPI"_s);
-        p.CFOP = esp(u"CFOP"_s);
-        p.uCom = str(u"uCom"_s);
-        p.qCom = de4(u"qCom"_s);
-        p.vUnCom = dbl(tcDe10, u"vUnCom"_s);
-        p.vProd = de2(u"vProd"_s);
-        p.cEANTrib = str(u"cEANTrib"_s);
-        p.cBarraTrib = str(u"cBarraTrib"_s);
-        p.uTrib = str(u"uTrib"_s);
-        p.qTrib = de4(u"qTrib"_s);
-        p.vUnTrib = dbl(tcDe10, u"vUnTrib"_s);
-        p.vFrete = de2(u"vFrete"_s);
-        p.vSeg = de2(u"vSeg"_s);
-        p.vDesc = de2(u"vDesc"_s);
-        p.vOutro = de2(u"vOutro"_s);
+        p.EXTIPI = str(TAG("EXTIPI"));
+        p.CFOP = esp(TAG("CFOP"));
+        p.uCom = str(TAG("uCom"));
+        p.qCom = de4(TAG("qCom"));
+        p.vUnCom = dbl(tcDe10, TAG("vUnCom"));
+        p.vProd = de2(TAG("vProd"));
+        p.cEANTrib = str(TAG("cEANTrib"));
+        p.cBarraTrib = str(TAG("cBarraTrib"));
+        p.uTrib = str(TAG("uTrib"));
+        p.qTrib = de4(TAG("qTrib"));
+        p.vUnTrib = dbl(tcDe10, TAG("vUnTrib"));
+        p.vFrete = de2(TAG("vFrete"));
+        p.vSeg = de2(TAG("vSeg"));
+        p.vDesc = de2(TAG("vDesc"));
+        p.vOutro = de2(TAG("vOutro"));
         {
             // indTot is read as a number; its text decides the warning.
-            const QString raw = str(u"indTot"_s);
+            QStringView content;
+            field(TAG("indTot"), content);
             bool ok = false;
-            const double n = dbl(tcDe2, u"indTot"_s);
+            const double n = dbl(tcDe2, TAG("indTot"));
             const bool small = n >= 0 && n < 1000 && !std::signbit(n) && n == std::floor(n);
             p.IndTot = StrToIndicadorTotal(ok, small ? numberText(int(n)) : QString::number(n, 'g', 15));
-            if (!ok && !core::Trim(raw).isEmpty())
-                warn(u"indTot"_s, raw);
+            if (!ok) {
+                const QString raw = FieldText(content);
+                if (!core::Trim(raw).isEmpty())
+                    warn(TAG("indTot"), raw);
+            }
         }
-        p.xPed = str(u"xPed"_s);
-        p.nItemPed = str(u"nItemPed"_s);
-        p.nRECOPI = str(u"nRECOPI"_s);
-        p.nFCI = str(u"nFCI"_s);
+        p.xPed = str(TAG("xPed"));
+        p.nItemPed = str(TAG("nItemPed"));
+        p.nRECOPI = str(TAG("nRECOPI"));
+        p.nFCI = str(TAG("nFCI"));
 
         p.NVE.Clear();
-        for (int i = 1; cut(3, u"NVE"_s, i); ++i)
-            p.NVE.New().NVE = str(u"NVE"_s);
+        for (int i = 1; cut(3, TAG("NVE"), i); ++i)
+            p.NVE.New().NVE = str(TAG("NVE"));
 
         p.DI.Clear();
-        for (int i = 1; cut(3, u"DI"_s, i); ++i) {
+        for (int i = 1; cut(3, TAG("DI"), i); ++i) {
             path = base + u"prod/DI[%1]/"_s.arg(i);
             TDICollectionItem& di = p.DI.New();
-            di.nDi = str(u"nDI"_s);
-            di.dDi = dat(u"dDI"_s);
-            di.xLocDesemb = str(u"xLocDesemb"_s);
-            di.UFDesemb = str(u"UFDesemb"_s);
-            di.dDesemb = dat(u"dDesemb"_s);
-            di.tpViaTransp = intCode(StrToTipoViaTransp, u"tpViaTransp"_s);
-            di.vAFRMM = de2(u"vAFRMM"_s);
-            di.tpIntermedio = intCode(StrToTipoIntermedio, u"tpIntermedio"_s);
+            di.nDi = str(TAG("nDI"));
+            di.dDi = dat(TAG("dDI"));
+            di.xLocDesemb = str(TAG("xLocDesemb"));
+            di.UFDesemb = str(TAG("UFDesemb"));
+            di.dDesemb = dat(TAG("dDesemb"));
+            di.tpViaTransp = intCode(StrToTipoViaTransp, TAG("tpViaTransp"));
+            di.vAFRMM = de2(TAG("vAFRMM"));
+            di.tpIntermedio = intCode(StrToTipoIntermedio, TAG("tpIntermedio"));
             di.CNPJ = cnpjCpf();
-            di.UFTerceiro = str(u"UFTerceiro"_s);
-            di.cExportador = str(u"cExportador"_s);
-            for (int j = 1; cut(4, u"adi"_s, j); ++j) {
+            di.UFTerceiro = str(TAG("UFTerceiro"));
+            di.cExportador = str(TAG("cExportador"));
+            for (int j = 1; cut(4, TAG("adi"), j); ++j) {
                 TAdiCollectionItem& adi = di.adi.New();
-                adi.nAdicao = num(u"nAdicao"_s);
-                adi.nSeqAdi = num(u"nSeqAdic"_s);
-                adi.cFabricante = str(u"cFabricante"_s);
-                adi.vDescDI = de2(u"vDescDI"_s);
-                adi.nDraw = str(u"nDraw"_s);
+                adi.nAdicao = num(TAG("nAdicao"));
+                adi.nSeqAdi = num(TAG("nSeqAdic"));
+                adi.cFabricante = str(TAG("cFabricante"));
+                adi.vDescDI = de2(TAG("vDescDI"));
+                adi.nDraw = str(TAG("nDraw"));
             }
         }
         path = joined(base, u"prod/"_s);
 
         p.detExport.Clear();
-        for (int i = 1; cut(3, u"detExport"_s, i); ++i) {
+        for (int i = 1; cut(3, TAG("detExport"), i); ++i) {
             TdetExportCollectionItem& ex = p.detExport.New();
-            ex.nDraw = str(u"nDraw"_s);
-            if (cut(4, u"exportInd"_s)) {
-                ex.nRE = str(u"nRE"_s);
-                ex.chNFe = str(u"chNFe"_s);
-                ex.qExport = de4(u"qExport"_s);
+            ex.nDraw = str(TAG("nDraw"));
+            if (cut(4, TAG("exportInd"))) {
+                ex.nRE = str(TAG("nRE"));
+                ex.chNFe = str(TAG("chNFe"));
+                ex.qExport = de4(TAG("qExport"));
             }
         }
 
         p.rastro.Clear();
-        for (int i = 1; cut(3, u"rastro"_s, i); ++i) {
+        for (int i = 1; cut(3, TAG("rastro"), i); ++i) {
             TRastroCollectionItem& lote = p.rastro.New();
-            lote.nLote = str(u"nLote"_s);
-            lote.qLote = de3(u"qLote"_s);
-            lote.dFab = dat(u"dFab"_s);
-            lote.dVal = dat(u"dVal"_s);
-            lote.cAgreg = str(u"cAgreg"_s);
+            lote.nLote = str(TAG("nLote"));
+            lote.qLote = de3(TAG("qLote"));
+            lote.dFab = dat(TAG("dFab"));
+            lote.dVal = dat(TAG("dVal"));
+            lote.cAgreg = str(TAG("cAgreg"));
         }
 
-        if (cut(3, u"veicProd"_s)) {
+        if (cut(3, TAG("veicProd"))) {
             path = joined(base, u"prod/veicProd/"_s);
             TveicProd& v = p.veicProd;
-            v.tpOP = code(StrToTipoOperacao, u"tpOp"_s);
-            v.chassi = str(u"chassi"_s);
-            v.cCor = str(u"cCor"_s);
-            v.xCor = str(u"xCor"_s);
-            v.pot = str(u"pot"_s);
-            v.Cilin = str(u"cilin"_s);
-            v.pesoL = str(u"pesoL"_s);
-            v.pesoB = str(u"pesoB"_s);
-            v.nSerie = str(u"nSerie"_s);
-            v.tpComb = str(u"tpComb"_s);
-            v.nMotor = str(u"nMotor"_s);
-            v.CMT = str(u"CMT"_s);
-            v.dist = str(u"dist"_s);
-            v.anoMod = num(u"anoMod"_s);
-            v.anoFab = num(u"anoFab"_s);
-            v.tpPint = str(u"tpPint"_s);
-            v.tpVeic = num(u"tpVeic"_s);
-            v.espVeic = num(u"espVeic"_s);
-            v.VIN = str(u"VIN"_s);
-            v.condVeic = code(StrToCondicaoVeiculo, u"condVeic"_s);
-            v.cMod = str(u"cMod"_s);
-            v.cCorDENATRAN = str(u"cCorDENATRAN"_s);
-            v.lota = num(u"lota"_s);
-            v.tpRest = num(u"tpRest"_s);
+            v.tpOP = code(StrToTipoOperacao, TAG("tpOp"));
+            v.chassi = str(TAG("chassi"));
+            v.cCor = str(TAG("cCor"));
+            v.xCor = str(TAG("xCor"));
+            v.pot = str(TAG("pot"));
+            v.Cilin = str(TAG("cilin"));
+            v.pesoL = str(TAG("pesoL"));
+            v.pesoB = str(TAG("pesoB"));
+            v.nSerie = str(TAG("nSerie"));
+            v.tpComb = str(TAG("tpComb"));
+            v.nMotor = str(TAG("nMotor"));
+            v.CMT = str(TAG("CMT"));
+            v.dist = str(TAG("dist"));
+            v.anoMod = num(TAG("anoMod"));
+            v.anoFab = num(TAG("anoFab"));
+            v.tpPint = str(TAG("tpPint"));
+            v.tpVeic = num(TAG("tpVeic"));
+            v.espVeic = num(TAG("espVeic"));
+            v.VIN = str(TAG("VIN"));
+            v.condVeic = code(StrToCondicaoVeiculo, TAG("condVeic"));
+            v.cMod = str(TAG("cMod"));
+            v.cCorDENATRAN = str(TAG("cCorDENATRAN"));
+            v.lota = num(TAG("lota"));
+            v.tpRest = num(TAG("tpRest"));
             path = joined(base, u"prod/"_s);
         }
 
         p.med.Clear();
-        for (int i = 1; cut(3, u"med"_s, i); ++i) {
+        for (int i = 1; cut(3, TAG("med"), i); ++i) {
             TmedCollectionItem& med = p.med.New();
-            med.cProdANVISA = str(u"cProdANVISA"_s);
-            med.xMotivoIsencao = str(u"xMotivoIsencao"_s);
-            med.nLote = str(u"nLote"_s);
-            med.qLote = de3(u"qLote"_s);
-            med.dFab = dat(u"dFab"_s);
-            med.dVal = dat(u"dVal"_s);
-            med.vPMC = de2(u"vPMC"_s);
+            med.cProdANVISA = str(TAG("cProdANVISA"));
+            med.xMotivoIsencao = str(TAG("xMotivoIsencao"));
+            med.nLote = str(TAG("nLote"));
+            med.qLote = de3(TAG("qLote"));
+            med.dFab = dat(TAG("dFab"));
+            med.dVal = dat(TAG("dVal"));
+            med.vPMC = de2(TAG("vPMC"));
         }
 
         p.arma.Clear();
-        for (int i = 1; cut(3, u"arma"_s, i); ++i) {
+        for (int i = 1; cut(3, TAG("arma"), i); ++i) {
             path = base + u"prod/arma[%1]/"_s.arg(i);
             TarmaCollectionItem& arma = p.arma.New();
-            arma.tpArma = code(StrToTipoArma, u"tpArma"_s);
-            arma.nSerie = str(u"nSerie"_s);
-            arma.nCano = str(u"nCano"_s);
-            arma.descr = str(u"descr"_s);
+            arma.tpArma = code(StrToTipoArma, TAG("tpArma"));
+            arma.nSerie = str(TAG("nSerie"));
+            arma.nCano = str(TAG("nCano"));
+            arma.descr = str(TAG("descr"));
         }
         path = joined(base, u"prod/"_s);
 
-        if (cut(3, u"comb"_s)) {
+        if (cut(3, TAG("comb"))) {
             TComb& c = p.comb;
-            c.cProdANP = num(u"cProdANP"_s);
-            c.pMixGN = de4(u"pMixGN"_s);
-            c.descANP = str(u"descANP"_s);
-            c.pGLP = de4(u"pGLP"_s);
-            c.pGNn = de4(u"pGNn"_s);
-            c.pGNi = de4(u"pGNi"_s);
-            c.vPart = de2(u"vPart"_s);
-            c.CODIF = esp(u"CODIF"_s);
-            c.qTemp = de4(u"qTemp"_s);
+            c.cProdANP = num(TAG("cProdANP"));
+            c.pMixGN = de4(TAG("pMixGN"));
+            c.descANP = str(TAG("descANP"));
+            c.pGLP = de4(TAG("pGLP"));
+            c.pGNn = de4(TAG("pGNn"));
+            c.pGNi = de4(TAG("pGNi"));
+            c.vPart = de2(TAG("vPart"));
+            c.CODIF = esp(TAG("CODIF"));
+            c.qTemp = de4(TAG("qTemp"));
             // The fuel's own state comes before its ICMSCons subgroup.
-            c.UFcons = str(u"UFCons"_s, u"ICMSCons"_s);
-            if (cut(4, u"CIDE"_s)) {
-                c.CIDE.qBCProd = de4(u"qBCProd"_s);
-                c.CIDE.vAliqProd = de4(u"vAliqProd"_s);
-                c.CIDE.vCIDE = de2(u"vCIDE"_s);
+            c.UFcons = str(TAG("UFCons"), &TAG("ICMSCons"));
+            if (cut(4, TAG("CIDE"))) {
+                c.CIDE.qBCProd = de4(TAG("qBCProd"));
+                c.CIDE.vAliqProd = de4(TAG("vAliqProd"));
+                c.CIDE.vCIDE = de2(TAG("vCIDE"));
             }
-            if (cut(4, u"encerrante"_s)) {
-                c.encerrante.nBico = num(u"nBico"_s);
-                c.encerrante.nBomba = num(u"nBomba"_s);
-                c.encerrante.nTanque = num(u"nTanque"_s);
-                c.encerrante.vEncIni = de3(u"vEncIni"_s);
-                c.encerrante.vEncFin = de3(u"vEncFin"_s);
+            if (cut(4, TAG("encerrante"))) {
+                c.encerrante.nBico = num(TAG("nBico"));
+                c.encerrante.nBomba = num(TAG("nBomba"));
+                c.encerrante.nTanque = num(TAG("nTanque"));
+                c.encerrante.vEncIni = de3(TAG("vEncIni"));
+                c.encerrante.vEncFin = de3(TAG("vEncFin"));
             }
-            if (cut(4, u"ICMSComb"_s)) {
-                c.ICMS.vBCICMS = de2(u"vBCICMS"_s);
-                c.ICMS.vICMS = de2(u"vICMS"_s);
-                c.ICMS.vBCICMSST = de2(u"vBCICMSST"_s);
-                c.ICMS.vICMSST = de2(u"vICMSST"_s);
+            if (cut(4, TAG("ICMSComb"))) {
+                c.ICMS.vBCICMS = de2(TAG("vBCICMS"));
+                c.ICMS.vICMS = de2(TAG("vICMS"));
+                c.ICMS.vBCICMSST = de2(TAG("vBCICMSST"));
+                c.ICMS.vICMSST = de2(TAG("vICMSST"));
             }
-            if (cut(4, u"ICMSInter"_s)) {
-                c.ICMSInter.vBCICMSSTDest = de2(u"vBCICMSSTDest"_s);
-                c.ICMSInter.vICMSSTDest = de2(u"vICMSSTDest"_s);
+            if (cut(4, TAG("ICMSInter"))) {
+                c.ICMSInter.vBCICMSSTDest = de2(TAG("vBCICMSSTDest"));
+                c.ICMSInter.vICMSSTDest = de2(TAG("vICMSSTDest"));
             }
-            if (cut(4, u"ICMSCons"_s)) {
-                c.ICMSCons.vBCICMSSTCons = de2(u"vBCICMSSTCons"_s);
-                c.ICMSCons.vICMSSTCons = de2(u"vICMSSTCons"_s);
-                c.ICMSCons.UFcons = str(u"UFCons"_s);
+            if (cut(4, TAG("ICMSCons"))) {
+                c.ICMSCons.vBCICMSSTCons = de2(TAG("vBCICMSSTCons"));
+                c.ICMSCons.vICMSSTCons = de2(TAG("vICMSSTCons"));
+                c.ICMSCons.UFcons = str(TAG("UFCons"));
             }
         }
         path = base;
@@ -724,62 +798,62 @@ struct TNFeR::Groups {
 
     void imposto(TDetCollectionItem& item)
     {
-        if (!cut(2, u"imposto"_s))
+        if (!cut(2, TAG("imposto")))
             return;
         const QString base = path;
         TImposto& imp = item.Imposto;
-        imp.vTotTrib = de2(u"vTotTrib"_s);
+        imp.vTotTrib = de2(TAG("vTotTrib"));
 
-        if (cut(3, u"ICMS"_s)) {
+        if (cut(3, TAG("ICMS"))) {
             path = joined(base, u"ICMS/"_s);
             TICMS& icms = imp.ICMS;
-            icms.orig = code(StrToOrigemMercadoria, u"orig"_s);
-            icms.CST = code(StrToCSTIcms, u"CST"_s);
-            icms.CSOSN = intCode(StrToCSOSNIcms, u"CSOSN"_s);
-            icms.modBC = code(StrToDeterminacaoBaseIcms, u"modBC"_s);
-            icms.pRedBC = de2(u"pRedBC"_s);
-            icms.vBC = de2(u"vBC"_s);
-            icms.pICMS = de2(u"pICMS"_s);
-            icms.vICMSOp = de2(u"vICMSOp"_s);
-            icms.pDif = de4(u"pDif"_s);
-            icms.vICMSDif = de2(u"vICMSDif"_s);
-            icms.vICMS = de2(u"vICMS"_s);
-            icms.vBCFCP = de2(u"vBCFCP"_s);
-            icms.pFCP = de4(u"pFCP"_s);
-            icms.vFCP = de2(u"vFCP"_s);
-            icms.modBCST = code(StrToDeterminacaoBaseIcmsST, u"modBCST"_s);
-            icms.pMVAST = de2(u"pMVAST"_s);
-            icms.pRedBCST = de2(u"pRedBCST"_s);
-            icms.vBCST = de2(u"vBCST"_s);
-            icms.pICMSST = de2(u"pICMSST"_s);
-            icms.vICMSST = de2(u"vICMSST"_s);
-            icms.vBCFCPST = de2(u"vBCFCPST"_s);
-            icms.pFCPST = de4(u"pFCPST"_s);
-            icms.vFCPST = de2(u"vFCPST"_s);
-            icms.UFST = str(u"UFST"_s);
-            icms.pBCOp = de2(u"pBCOp"_s);
-            icms.vBCSTRet = de2(u"vBCSTRet"_s);
-            icms.vICMSSTRet = de2(u"vICMSSTRet"_s);
-            icms.vICMSDeson = de2(u"vICMSDeson"_s);
-            icms.vBCFCPSTRet = de2(u"vBCFCPSTRet"_s);
-            icms.pFCPSTRet = de4(u"pFCPSTRet"_s);
-            icms.vFCPSTRet = de2(u"vFCPSTRet"_s);
-            icms.pST = de4(u"pST"_s);
-            icms.motDesICMS = code(StrToMotivoDesoneracaoICMS, u"motDesICMS"_s);
-            icms.pCredSN = de2(u"pCredSN"_s);
-            icms.vCredICMSSN = de2(u"vCredICMSSN"_s);
-            icms.vBCSTDest = de2(u"vBCSTDest"_s);
-            icms.vICMSSTDest = de2(u"vICMSSTDest"_s);
-            icms.pRedBCEfet = de4(u"pRedBCEfet"_s);
-            icms.vBCEfet = de2(u"vBCEfet"_s);
-            icms.pICMSEfet = de4(u"pICMSEfet"_s);
-            icms.vICMSEfet = de2(u"vICMSEfet"_s);
-            icms.vICMSSTDeson = de2(u"vICMSSTDeson"_s);
-            icms.motDesICMSST = code(StrToMotivoDesoneracaoICMS, u"motDesICMSST"_s);
-            icms.pFCPDif = de4(u"pFCPDif"_s);
-            icms.vFCPDif = de2(u"vFCPDif"_s);
-            icms.vFCPEfet = de2(u"vFCPEfet"_s);
-            icms.vICMSSubstituto = de2(u"vICMSSubstituto"_s);
+            icms.orig = code(StrToOrigemMercadoria, TAG("orig"));
+            icms.CST = code(StrToCSTIcms, TAG("CST"));
+            icms.CSOSN = intCode(StrToCSOSNIcms, TAG("CSOSN"));
+            icms.modBC = code(StrToDeterminacaoBaseIcms, TAG("modBC"));
+            icms.pRedBC = de2(TAG("pRedBC"));
+            icms.vBC = de2(TAG("vBC"));
+            icms.pICMS = de2(TAG("pICMS"));
+            icms.vICMSOp = de2(TAG("vICMSOp"));
+            icms.pDif = de4(TAG("pDif"));
+            icms.vICMSDif = de2(TAG("vICMSDif"));
+            icms.vICMS = de2(TAG("vICMS"));
+            icms.vBCFCP = de2(TAG("vBCFCP"));
+            icms.pFCP = de4(TAG("pFCP"));
+            icms.vFCP = de2(TAG("vFCP"));
+            icms.modBCST = code(StrToDeterminacaoBaseIcmsST, TAG("modBCST"));
+            icms.pMVAST = de2(TAG("pMVAST"));
+            icms.pRedBCST = de2(TAG("pRedBCST"));
+            icms.vBCST = de2(TAG("vBCST"));
+            icms.pICMSST = de2(TAG("pICMSST"));
+            icms.vICMSST = de2(TAG("vICMSST"));
+            icms.vBCFCPST = de2(TAG("vBCFCPST"));
+            icms.pFCPST = de4(TAG("pFCPST"));
+            icms.vFCPST = de2(TAG("vFCPST"));
+            icms.UFST = str(TAG("UFST"));
+            icms.pBCOp = de2(TAG("pBCOp"));
+            icms.vBCSTRet = de2(TAG("vBCSTRet"));
+            icms.vICMSSTRet = de2(TAG("vICMSSTRet"));
+            icms.vICMSDeson = de2(TAG("vICMSDeson"));
+            icms.vBCFCPSTRet = de2(TAG("vBCFCPSTRet"));
+            icms.pFCPSTRet = de4(TAG("pFCPSTRet"));
+            icms.vFCPSTRet = de2(TAG("vFCPSTRet"));
+            icms.pST = de4(TAG("pST"));
+            icms.motDesICMS = code(StrToMotivoDesoneracaoICMS, TAG("motDesICMS"));
+            icms.pCredSN = de2(TAG("pCredSN"));
+            icms.vCredICMSSN = de2(TAG("vCredICMSSN"));
+            icms.vBCSTDest = de2(TAG("vBCSTDest"));
+            icms.vICMSSTDest = de2(TAG("vICMSSTDest"));
+            icms.pRedBCEfet = de4(TAG("pRedBCEfet"));
+            icms.vBCEfet = de2(TAG("vBCEfet"));
+            icms.pICMSEfet = de4(TAG("pICMSEfet"));
+            icms.vICMSEfet = de2(TAG("vICMSEfet"));
+            icms.vICMSSTDeson = de2(TAG("vICMSSTDeson"));
+            icms.motDesICMSST = code(StrToMotivoDesoneracaoICMS, TAG("motDesICMSST"));
+            icms.pFCPDif = de4(TAG("pFCPDif"));
+            icms.vFCPDif = de2(TAG("vFCPDif"));
+            icms.vFCPEfet = de2(TAG("vFCPEfet"));
+            icms.vICMSSubstituto = de2(TAG("vICMSSubstituto"));
 
             // The partition and repasse variants carry the plain situation
             // code; their group tells them apart (a partition group first).
@@ -793,27 +867,27 @@ struct TNFeR::Groups {
             }
         }
 
-        if (cut(3, u"ICMSUFDest"_s)) {
+        if (cut(3, TAG("ICMSUFDest"))) {
             TICMSUFDest& u = imp.ICMSUFDest;
-            u.vBCUFDest = de2(u"vBCUFDest"_s);
-            u.vBCFCPUFDest = de2(u"vBCFCPUFDest"_s);
-            u.pFCPUFDest = de2(u"pFCPUFDest"_s);
-            u.pICMSUFDest = de2(u"pICMSUFDest"_s);
-            u.pICMSInter = de2(u"pICMSInter"_s);
-            u.pICMSInterPart = de2(u"pICMSInterPart"_s);
-            u.vFCPUFDest = de2(u"vFCPUFDest"_s);
-            u.vICMSUFDest = de2(u"vICMSUFDest"_s);
-            u.vICMSUFRemet = de2(u"vICMSUFRemet"_s);
+            u.vBCUFDest = de2(TAG("vBCUFDest"));
+            u.vBCFCPUFDest = de2(TAG("vBCFCPUFDest"));
+            u.pFCPUFDest = de2(TAG("pFCPUFDest"));
+            u.pICMSUFDest = de2(TAG("pICMSUFDest"));
+            u.pICMSInter = de2(TAG("pICMSInter"));
+            u.pICMSInterPart = de2(TAG("pICMSInterPart"));
+            u.vFCPUFDest = de2(TAG("vFCPUFDest"));
+            u.vICMSUFDest = de2(TAG("vICMSUFDest"));
+            u.vICMSUFRemet = de2(TAG("vICMSUFRemet"));
         }
 
-        if (cut(3, u"IPI"_s)) {
+        if (cut(3, TAG("IPI"))) {
             path = joined(base, u"IPI/"_s);
             TIPI& ipi = imp.IPI;
-            ipi.clEnq = str(u"clEnq"_s);
-            ipi.CNPJProd = str(u"CNPJProd"_s);
-            ipi.cSelo = str(u"cSelo"_s);
-            ipi.qSelo = num(u"qSelo"_s);
-            ipi.cEnq = str(u"cEnq"_s);
+            ipi.clEnq = str(TAG("clEnq"));
+            ipi.CNPJProd = str(TAG("CNPJProd"));
+            ipi.cSelo = str(TAG("cSelo"));
+            ipi.qSelo = num(TAG("qSelo"));
+            ipi.cEnq = str(TAG("cEnq"));
             // An IPI group without a situation of its own follows the
             // direction of the operation; an item without IPI keeps none.
             if (nfe.Ide.tpNF == tnEntrada)
@@ -821,88 +895,88 @@ struct TNFeR::Groups {
             else if (nfe.Ide.tpNF == tnSaida)
                 ipi.CST = ipi03;
         }
-        if (cut(3, u"IPITrib"_s)) {
+        if (cut(3, TAG("IPITrib"))) {
             path = joined(base, u"IPI/"_s);
             TIPI& ipi = imp.IPI;
-            ipi.CST = code(StrToCstIpi, u"CST"_s);
-            ipi.vBC = de2(u"vBC"_s);
-            ipi.qUnid = de4(u"qUnid"_s);
-            ipi.vUnid = de4(u"vUnid"_s);
-            ipi.pIPI = de2(u"pIPI"_s);
-            ipi.vIPI = de2(u"vIPI"_s);
+            ipi.CST = code(StrToCstIpi, TAG("CST"));
+            ipi.vBC = de2(TAG("vBC"));
+            ipi.qUnid = de4(TAG("qUnid"));
+            ipi.vUnid = de4(TAG("vUnid"));
+            ipi.pIPI = de2(TAG("pIPI"));
+            ipi.vIPI = de2(TAG("vIPI"));
         }
-        if (cut(3, u"IPINT"_s)) {
+        if (cut(3, TAG("IPINT"))) {
             path = joined(base, u"IPI/"_s);
-            imp.IPI.CST = code(StrToCstIpi, u"CST"_s);
+            imp.IPI.CST = code(StrToCstIpi, TAG("CST"));
         }
 
-        if (cut(3, u"II"_s)) {
-            imp.II.vBc = de2(u"vBC"_s);
-            imp.II.vDespAdu = de2(u"vDespAdu"_s);
-            imp.II.vII = de2(u"vII"_s);
-            imp.II.vIOF = de2(u"vIOF"_s);
+        if (cut(3, TAG("II"))) {
+            imp.II.vBc = de2(TAG("vBC"));
+            imp.II.vDespAdu = de2(TAG("vDespAdu"));
+            imp.II.vII = de2(TAG("vII"));
+            imp.II.vIOF = de2(TAG("vIOF"));
         }
 
-        if (cut(3, u"PIS"_s)) {
+        if (cut(3, TAG("PIS"))) {
             path = joined(base, u"PIS/"_s);
             TPIS& pis = imp.PIS;
-            pis.CST = code(StrToCstPis, u"CST"_s);
-            pis.vBC = de2(u"vBC"_s);
-            pis.pPIS = de2(u"pPIS"_s);
-            pis.vPIS = de2(u"vPIS"_s);
-            pis.qBCProd = de4(u"qBCProd"_s);
-            pis.vAliqProd = de4(u"vAliqProd"_s);
+            pis.CST = code(StrToCstPis, TAG("CST"));
+            pis.vBC = de2(TAG("vBC"));
+            pis.pPIS = de2(TAG("pPIS"));
+            pis.vPIS = de2(TAG("vPIS"));
+            pis.qBCProd = de4(TAG("qBCProd"));
+            pis.vAliqProd = de4(TAG("vAliqProd"));
         }
-        if (cut(3, u"PISST"_s)) {
+        if (cut(3, TAG("PISST"))) {
             path = joined(base, u"PISST/"_s);
             TPISST& st = imp.PISST;
-            st.vBc = de2(u"vBC"_s);
-            st.pPis = de2(u"pPIS"_s);
-            st.qBCProd = de4(u"qBCProd"_s);
-            st.vAliqProd = de4(u"vAliqProd"_s);
-            st.vPIS = de2(u"vPIS"_s);
-            st.indSomaPISST = code(StrToIndSomaPISST, u"indSomaPISST"_s);
+            st.vBc = de2(TAG("vBC"));
+            st.pPis = de2(TAG("pPIS"));
+            st.qBCProd = de4(TAG("qBCProd"));
+            st.vAliqProd = de4(TAG("vAliqProd"));
+            st.vPIS = de2(TAG("vPIS"));
+            st.indSomaPISST = code(StrToIndSomaPISST, TAG("indSomaPISST"));
         }
-        if (cut(3, u"COFINS"_s)) {
+        if (cut(3, TAG("COFINS"))) {
             path = joined(base, u"COFINS/"_s);
             TCOFINS& cof = imp.COFINS;
-            cof.CST = code(StrToCstCofins, u"CST"_s);
-            cof.vBC = de2(u"vBC"_s);
-            cof.pCOFINS = de2(u"pCOFINS"_s);
-            cof.qBCProd = de4(u"qBCProd"_s);
-            cof.vAliqProd = de4(u"vAliqProd"_s);
-            cof.vCOFINS = de2(u"vCOFINS"_s);
+            cof.CST = code(StrToCstCofins, TAG("CST"));
+            cof.vBC = de2(TAG("vBC"));
+            cof.pCOFINS = de2(TAG("pCOFINS"));
+            cof.qBCProd = de4(TAG("qBCProd"));
+            cof.vAliqProd = de4(TAG("vAliqProd"));
+            cof.vCOFINS = de2(TAG("vCOFINS"));
         }
-        if (cut(3, u"COFINSST"_s)) {
+        if (cut(3, TAG("COFINSST"))) {
             path = joined(base, u"COFINSST/"_s);
             TCOFINSST& st = imp.COFINSST;
-            st.vBC = de2(u"vBC"_s);
-            st.pCOFINS = de2(u"pCOFINS"_s);
-            st.qBCProd = de4(u"qBCProd"_s);
-            st.vAliqProd = de4(u"vAliqProd"_s);
-            st.vCOFINS = de2(u"vCOFINS"_s);
-            st.indSomaCOFINSST = code(StrToIndSomaCOFINSST, u"indSomaCOFINSST"_s);
+            st.vBC = de2(TAG("vBC"));
+            st.pCOFINS = de2(TAG("pCOFINS"));
+            st.qBCProd = de4(TAG("qBCProd"));
+            st.vAliqProd = de4(TAG("vAliqProd"));
+            st.vCOFINS = de2(TAG("vCOFINS"));
+            st.indSomaCOFINSST = code(StrToIndSomaCOFINSST, TAG("indSomaCOFINSST"));
         }
-        if (cut(3, u"ISSQN"_s)) {
+        if (cut(3, TAG("ISSQN"))) {
             path = joined(base, u"ISSQN/"_s);
             TISSQN& iss = imp.ISSQN;
-            iss.vBC = de2(u"vBC"_s);
-            iss.vAliq = de2(u"vAliq"_s);
-            iss.vISSQN = de2(u"vISSQN"_s);
-            iss.cMunFG = num(u"cMunFG"_s);
-            iss.cListServ = str(u"cListServ"_s);
-            iss.cSitTrib = code(StrToISSQNcSitTrib, u"cSitTrib"_s);
-            iss.vDeducao = de2(u"vDeducao"_s);
-            iss.vOutro = de2(u"vOutro"_s);
-            iss.vDescIncond = de2(u"vDescIncond"_s);
-            iss.vDescCond = de2(u"vDescCond"_s);
-            iss.vISSRet = de2(u"vISSRet"_s);
-            iss.indISS = code(StrToIndISS, u"indISS"_s);
-            iss.cServico = str(u"cServico"_s);
-            iss.cMun = num(u"cMun"_s);
-            iss.cPais = num(u"cPais"_s);
-            iss.nProcesso = str(u"nProcesso"_s);
-            iss.indIncentivo = code(StrToIndIncentivo, u"indIncentivo"_s);
+            iss.vBC = de2(TAG("vBC"));
+            iss.vAliq = de2(TAG("vAliq"));
+            iss.vISSQN = de2(TAG("vISSQN"));
+            iss.cMunFG = num(TAG("cMunFG"));
+            iss.cListServ = str(TAG("cListServ"));
+            iss.cSitTrib = code(StrToISSQNcSitTrib, TAG("cSitTrib"));
+            iss.vDeducao = de2(TAG("vDeducao"));
+            iss.vOutro = de2(TAG("vOutro"));
+            iss.vDescIncond = de2(TAG("vDescIncond"));
+            iss.vDescCond = de2(TAG("vDescCond"));
+            iss.vISSRet = de2(TAG("vISSRet"));
+            iss.indISS = code(StrToIndISS, TAG("indISS"));
+            iss.cServico = str(TAG("cServico"));
+            iss.cMun = num(TAG("cMun"));
+            iss.cPais = num(TAG("cPais"));
+            iss.nProcesso = str(TAG("nProcesso"));
+            iss.indIncentivo = code(StrToIndIncentivo, TAG("indIncentivo"));
         }
         path = base;
     }
@@ -911,133 +985,133 @@ struct TNFeR::Groups {
 
     void total()
     {
-        if (!cut(1, u"total"_s))
+        if (!cut(1, TAG("total")))
             return;
-        if (cut(2, u"ICMSTot"_s)) {
+        if (cut(2, TAG("ICMSTot"))) {
             TICMSTot& t = nfe.Total.ICMSTot;
-            t.vBC = de2(u"vBC"_s);
-            t.vICMS = de2(u"vICMS"_s);
-            t.vICMSDeson = de2(u"vICMSDeson"_s);
-            t.vFCPUFDest = de2(u"vFCPUFDest"_s);
-            t.vICMSUFDest = de2(u"vICMSUFDest"_s);
-            t.vICMSUFRemet = de2(u"vICMSUFRemet"_s);
-            t.vFCP = de2(u"vFCP"_s);
-            t.vBCST = de2(u"vBCST"_s);
-            t.vST = de2(u"vST"_s);
-            t.vFCPST = de2(u"vFCPST"_s);
-            t.vFCPSTRet = de2(u"vFCPSTRet"_s);
-            t.vProd = de2(u"vProd"_s);
-            t.vFrete = de2(u"vFrete"_s);
-            t.vSeg = de2(u"vSeg"_s);
-            t.vDesc = de2(u"vDesc"_s);
-            t.vII = de2(u"vII"_s);
-            t.vIPI = de2(u"vIPI"_s);
-            t.vIPIDevol = de2(u"vIPIDevol"_s);
-            t.vPIS = de2(u"vPIS"_s);
-            t.vCOFINS = de2(u"vCOFINS"_s);
-            t.vOutro = de2(u"vOutro"_s);
-            t.vNF = de2(u"vNF"_s);
-            t.vTotTrib = de2(u"vTotTrib"_s);
+            t.vBC = de2(TAG("vBC"));
+            t.vICMS = de2(TAG("vICMS"));
+            t.vICMSDeson = de2(TAG("vICMSDeson"));
+            t.vFCPUFDest = de2(TAG("vFCPUFDest"));
+            t.vICMSUFDest = de2(TAG("vICMSUFDest"));
+            t.vICMSUFRemet = de2(TAG("vICMSUFRemet"));
+            t.vFCP = de2(TAG("vFCP"));
+            t.vBCST = de2(TAG("vBCST"));
+            t.vST = de2(TAG("vST"));
+            t.vFCPST = de2(TAG("vFCPST"));
+            t.vFCPSTRet = de2(TAG("vFCPSTRet"));
+            t.vProd = de2(TAG("vProd"));
+            t.vFrete = de2(TAG("vFrete"));
+            t.vSeg = de2(TAG("vSeg"));
+            t.vDesc = de2(TAG("vDesc"));
+            t.vII = de2(TAG("vII"));
+            t.vIPI = de2(TAG("vIPI"));
+            t.vIPIDevol = de2(TAG("vIPIDevol"));
+            t.vPIS = de2(TAG("vPIS"));
+            t.vCOFINS = de2(TAG("vCOFINS"));
+            t.vOutro = de2(TAG("vOutro"));
+            t.vNF = de2(TAG("vNF"));
+            t.vTotTrib = de2(TAG("vTotTrib"));
         }
-        if (cut(2, u"ISSQNtot"_s)) {
+        if (cut(2, TAG("ISSQNtot"))) {
             path = u"total/ISSQNtot/"_s;
             TISSQNtot& t = nfe.Total.ISSQNtot;
-            t.vServ = de2(u"vServ"_s);
-            t.vBC = de2(u"vBC"_s);
-            t.vISS = de2(u"vISS"_s);
-            t.vPIS = de2(u"vPIS"_s);
-            t.vCOFINS = de2(u"vCOFINS"_s);
+            t.vServ = de2(TAG("vServ"));
+            t.vBC = de2(TAG("vBC"));
+            t.vISS = de2(TAG("vISS"));
+            t.vPIS = de2(TAG("vPIS"));
+            t.vCOFINS = de2(TAG("vCOFINS"));
             if (from300()) {
-                t.dCompet = dat(u"dCompet"_s);
-                t.vDeducao = de2(u"vDeducao"_s);
-                t.vOutro = de2(u"vOutro"_s);
-                t.vDescIncond = de2(u"vDescIncond"_s);
-                t.vDescCond = de2(u"vDescCond"_s);
-                t.vISSRet = de2(u"vISSRet"_s);
-                t.cRegTrib = code(StrToRegTribISSQN, u"cRegTrib"_s);
+                t.dCompet = dat(TAG("dCompet"));
+                t.vDeducao = de2(TAG("vDeducao"));
+                t.vOutro = de2(TAG("vOutro"));
+                t.vDescIncond = de2(TAG("vDescIncond"));
+                t.vDescCond = de2(TAG("vDescCond"));
+                t.vISSRet = de2(TAG("vISSRet"));
+                t.cRegTrib = code(StrToRegTribISSQN, TAG("cRegTrib"));
             }
         }
-        if (cut(2, u"retTrib"_s)) {
+        if (cut(2, TAG("retTrib"))) {
             TretTrib& t = nfe.Total.retTrib;
-            t.vRetPIS = de2(u"vRetPIS"_s);
-            t.vRetCOFINS = de2(u"vRetCOFINS"_s);
-            t.vRetCSLL = de2(u"vRetCSLL"_s);
-            t.vBCIRRF = de2(u"vBCIRRF"_s);
-            t.vIRRF = de2(u"vIRRF"_s);
-            t.vBCRetPrev = de2(u"vBCRetPrev"_s);
-            t.vRetPrev = de2(u"vRetPrev"_s);
+            t.vRetPIS = de2(TAG("vRetPIS"));
+            t.vRetCOFINS = de2(TAG("vRetCOFINS"));
+            t.vRetCSLL = de2(TAG("vRetCSLL"));
+            t.vBCIRRF = de2(TAG("vBCIRRF"));
+            t.vIRRF = de2(TAG("vIRRF"));
+            t.vBCRetPrev = de2(TAG("vBCRetPrev"));
+            t.vRetPrev = de2(TAG("vRetPrev"));
         }
     }
 
     template <class TVeiculo>
     void veiculo(TVeiculo& v)
     {
-        v.placa = str(u"placa"_s);
-        v.UF = str(u"UF"_s);
-        v.RNTC = str(u"RNTC"_s);
+        v.placa = str(TAG("placa"));
+        v.UF = str(TAG("UF"));
+        v.RNTC = str(TAG("RNTC"));
     }
 
     void transp()
     {
-        if (!cut(1, u"transp"_s))
+        if (!cut(1, TAG("transp")))
             return;
         path = u"transp/"_s;
         TTransp& t = nfe.Transp;
-        t.modFrete = code(StrToModalidadeFrete, u"modFrete"_s);
-        t.vagao = str(u"vagao"_s);
-        t.balsa = str(u"balsa"_s);
-        if (cut(2, u"transporta"_s)) {
+        t.modFrete = code(StrToModalidadeFrete, TAG("modFrete"));
+        t.vagao = str(TAG("vagao"));
+        t.balsa = str(TAG("balsa"));
+        if (cut(2, TAG("transporta"))) {
             t.Transporta.CNPJCPF = cnpjCpf();
-            t.Transporta.xNome = str(u"xNome"_s);
-            t.Transporta.IE = str(u"IE"_s);
-            t.Transporta.xEnder = str(u"xEnder"_s);
-            t.Transporta.xMun = str(u"xMun"_s);
-            t.Transporta.UF = str(u"UF"_s);
+            t.Transporta.xNome = str(TAG("xNome"));
+            t.Transporta.IE = str(TAG("IE"));
+            t.Transporta.xEnder = str(TAG("xEnder"));
+            t.Transporta.xMun = str(TAG("xMun"));
+            t.Transporta.UF = str(TAG("UF"));
         }
-        if (cut(2, u"retTransp"_s)) {
-            t.retTransp.vServ = de2(u"vServ"_s);
-            t.retTransp.vBCRet = de2(u"vBCRet"_s);
-            t.retTransp.pICMSRet = de2(u"pICMSRet"_s);
-            t.retTransp.vICMSRet = de2(u"vICMSRet"_s);
-            t.retTransp.CFOP = esp(u"CFOP"_s);
-            t.retTransp.cMunFG = num(u"cMunFG"_s);
+        if (cut(2, TAG("retTransp"))) {
+            t.retTransp.vServ = de2(TAG("vServ"));
+            t.retTransp.vBCRet = de2(TAG("vBCRet"));
+            t.retTransp.pICMSRet = de2(TAG("pICMSRet"));
+            t.retTransp.vICMSRet = de2(TAG("vICMSRet"));
+            t.retTransp.CFOP = esp(TAG("CFOP"));
+            t.retTransp.cMunFG = num(TAG("cMunFG"));
         }
-        if (cut(2, u"veicTransp"_s))
+        if (cut(2, TAG("veicTransp")))
             veiculo(t.veicTransp);
         t.Reboque.Clear();
-        for (int i = 1; cut(2, u"reboque"_s, i); ++i)
+        for (int i = 1; cut(2, TAG("reboque"), i); ++i)
             veiculo(t.Reboque.New());
         t.Vol.Clear();
-        for (int i = 1; cut(2, u"vol"_s, i); ++i) {
+        for (int i = 1; cut(2, TAG("vol"), i); ++i) {
             TVolCollectionItem& vol = t.Vol.New();
-            vol.qVol = num(u"qVol"_s);
-            vol.esp = str(u"esp"_s);
-            vol.marca = str(u"marca"_s);
-            vol.nVol = str(u"nVol"_s);
-            vol.pesoL = de3(u"pesoL"_s);
-            vol.pesoB = de3(u"pesoB"_s);
-            for (int j = 1; cut(3, u"lacres"_s, j); ++j)
-                vol.Lacres.New().nLacre = str(u"nLacre"_s);
+            vol.qVol = num(TAG("qVol"));
+            vol.esp = str(TAG("esp"));
+            vol.marca = str(TAG("marca"));
+            vol.nVol = str(TAG("nVol"));
+            vol.pesoL = de3(TAG("pesoL"));
+            vol.pesoB = de3(TAG("pesoB"));
+            for (int j = 1; cut(3, TAG("lacres"), j); ++j)
+                vol.Lacres.New().nLacre = str(TAG("nLacre"));
         }
     }
 
     void cobr()
     {
         nfe.Cobr.Dup.Clear();
-        if (!cut(1, u"cobr"_s))
+        if (!cut(1, TAG("cobr")))
             return;
-        if (cut(1, u"fat"_s)) {
+        if (cut(1, TAG("fat"))) {
             TFat& fat = nfe.Cobr.Fat;
-            fat.nFat = str(u"nFat"_s);
-            fat.vOrig = de2(u"vOrig"_s);
-            fat.vDesc = de2(u"vDesc"_s);
-            fat.vLiq = de2(u"vLiq"_s);
+            fat.nFat = str(TAG("nFat"));
+            fat.vOrig = de2(TAG("vOrig"));
+            fat.vDesc = de2(TAG("vDesc"));
+            fat.vLiq = de2(TAG("vLiq"));
         }
-        for (int i = 1; cut(1, u"dup"_s, i); ++i) {
+        for (int i = 1; cut(1, TAG("dup"), i); ++i) {
             TDupCollectionItem& dup = nfe.Cobr.Dup.New();
-            dup.nDup = str(u"nDup"_s);
-            dup.dVenc = dat(u"dVenc"_s);
-            dup.vDup = de2(u"vDup"_s);
+            dup.nDup = str(TAG("nDup"));
+            dup.dVenc = dat(TAG("dVenc"));
+            dup.vDup = de2(TAG("vDup"));
         }
     }
 
@@ -1046,113 +1120,113 @@ struct TNFeR::Groups {
         if (!from300())
             return;
         nfe.pag.Clear();
-        QString tag = u"pag"_s;
+        const XmlName* tag = &TAG("pag");
         if (from400()) {
-            if (cut(1, u"pag"_s))
-                nfe.pag.vTroco = de2(u"vTroco"_s);
-            tag = u"detPag"_s;
+            if (cut(1, TAG("pag")))
+                nfe.pag.vTroco = de2(TAG("vTroco"));
+            tag = &TAG("detPag");
         }
-        for (int i = 1; cut(1, tag, i); ++i) {
-            path = u"%1[%2]/"_s.arg(tag).arg(i);
+        for (int i = 1; cut(1, *tag, i); ++i) {
+            path = u"%1[%2]/"_s.arg(tag->text()).arg(i);
             TpagCollectionItem& p = nfe.pag.New();
-            p.indPag = code(StrToIndicadorPagamento, u"indPag"_s);
-            p.tPag = code(StrToFormaPagamento, u"tPag"_s);
-            p.xPag = str(u"xPag"_s);
-            p.vPag = de2(u"vPag"_s);
-            if (cut(2, u"card"_s)) {
-                p.tpIntegra = code(StrToTpIntegra, u"tpIntegra"_s);
-                p.CNPJ = str(u"CNPJ"_s);
-                p.tBand = code(StrToBandeiraCartao, u"tBand"_s);
-                p.cAut = str(u"cAut"_s);
+            p.indPag = code(StrToIndicadorPagamento, TAG("indPag"));
+            p.tPag = code(StrToFormaPagamento, TAG("tPag"));
+            p.xPag = str(TAG("xPag"));
+            p.vPag = de2(TAG("vPag"));
+            if (cut(2, TAG("card"))) {
+                p.tpIntegra = code(StrToTpIntegra, TAG("tpIntegra"));
+                p.CNPJ = str(TAG("CNPJ"));
+                p.tBand = code(StrToBandeiraCartao, TAG("tBand"));
+                p.cAut = str(TAG("cAut"));
             }
         }
     }
 
     template <class TColl>
-    void observacoes(TColl& list, const QString& tag)
+    void observacoes(TColl& list, const XmlName& tag)
     {
         list.Clear();
         for (int i = 1; cut(2, tag, i); ++i) {
             auto& obs = list.New();
-            obs.xCampo = attribute(u"xCampo"_s, tag);
-            obs.xTexto = str(u"xTexto"_s);
+            obs.xCampo = attribute(u"xCampo"_s, tag.toString());
+            obs.xTexto = str(TAG("xTexto"));
         }
     }
 
     void infAdic()
     {
-        if (cut(1, u"infIntermed"_s)) {
-            nfe.infIntermed.CNPJ = str(u"CNPJ"_s);
-            nfe.infIntermed.idCadIntTran = str(u"idCadIntTran"_s);
+        if (cut(1, TAG("infIntermed"))) {
+            nfe.infIntermed.CNPJ = str(TAG("CNPJ"));
+            nfe.infIntermed.idCadIntTran = str(TAG("idCadIntTran"));
         }
         TInfAdic& ia = nfe.InfAdic;
         ia.obsCont.Clear();
         ia.obsFisco.Clear();
         ia.procRef.Clear();
-        if (!cut(1, u"infAdic"_s))
+        if (!cut(1, TAG("infAdic")))
             return;
-        ia.infAdFisco = str(u"infAdFisco"_s);
-        ia.infCpl = str(u"infCpl"_s);
-        observacoes(ia.obsCont, u"obsCont"_s);
-        observacoes(ia.obsFisco, u"obsFisco"_s);
-        for (int i = 1; cut(2, u"procRef"_s, i); ++i) {
+        ia.infAdFisco = str(TAG("infAdFisco"));
+        ia.infCpl = str(TAG("infCpl"));
+        observacoes(ia.obsCont, TAG("obsCont"));
+        observacoes(ia.obsFisco, TAG("obsFisco"));
+        for (int i = 1; cut(2, TAG("procRef"), i); ++i) {
             path = u"infAdic/procRef[%1]/"_s.arg(i);
             TprocRefCollectionItem& p = ia.procRef.New();
-            p.nProc = str(u"nProc"_s);
-            p.indProc = code(StrToIndicadorProcesso, u"indProc"_s);
-            p.tpAto = code(StrToTpAto, u"tpAto"_s);
+            p.nProc = str(TAG("nProc"));
+            p.indProc = code(StrToIndicadorProcesso, TAG("indProc"));
+            p.tpAto = code(StrToTpAto, TAG("tpAto"));
         }
     }
 
     void exportaCompraCana()
     {
-        if (cut(1, u"exporta"_s)) {
+        if (cut(1, TAG("exporta"))) {
             TExporta& e = nfe.exporta;
-            e.UFembarq = str(u"UFEmbarq"_s);
-            e.xLocEmbarq = str(u"xLocEmbarq"_s);
-            e.UFSaidaPais = str(u"UFSaidaPais"_s);
-            e.xLocExporta = str(u"xLocExporta"_s);
-            e.xLocDespacho = str(u"xLocDespacho"_s);
+            e.UFembarq = str(TAG("UFEmbarq"));
+            e.xLocEmbarq = str(TAG("xLocEmbarq"));
+            e.UFSaidaPais = str(TAG("UFSaidaPais"));
+            e.xLocExporta = str(TAG("xLocExporta"));
+            e.xLocDespacho = str(TAG("xLocDespacho"));
         }
-        if (cut(1, u"compra"_s)) {
-            nfe.compra.xNEmp = str(u"xNEmp"_s);
-            nfe.compra.xPed = str(u"xPed"_s);
-            nfe.compra.xCont = str(u"xCont"_s);
+        if (cut(1, TAG("compra"))) {
+            nfe.compra.xNEmp = str(TAG("xNEmp"));
+            nfe.compra.xPed = str(TAG("xPed"));
+            nfe.compra.xCont = str(TAG("xCont"));
         }
         TCana& cana = nfe.cana;
         cana.fordia.Clear();
         cana.deduc.Clear();
-        if (cut(1, u"cana"_s)) {
-            cana.safra = str(u"safra"_s);
-            cana.ref = str(u"ref"_s);
-            cana.qTotMes = dbl(tcDe10, u"qTotMes"_s);
-            cana.qTotAnt = dbl(tcDe10, u"qTotAnt"_s);
-            cana.qTotGer = dbl(tcDe10, u"qTotGer"_s);
-            cana.vFor = de2(u"vFor"_s);
-            cana.vTotDed = de2(u"vTotDed"_s);
-            cana.vLiqFor = de2(u"vLiqFor"_s);
-            for (int i = 1; cut(2, u"forDia"_s, i); ++i) {
+        if (cut(1, TAG("cana"))) {
+            cana.safra = str(TAG("safra"));
+            cana.ref = str(TAG("ref"));
+            cana.qTotMes = dbl(tcDe10, TAG("qTotMes"));
+            cana.qTotAnt = dbl(tcDe10, TAG("qTotAnt"));
+            cana.qTotGer = dbl(tcDe10, TAG("qTotGer"));
+            cana.vFor = de2(TAG("vFor"));
+            cana.vTotDed = de2(TAG("vTotDed"));
+            cana.vLiqFor = de2(TAG("vLiqFor"));
+            for (int i = 1; cut(2, TAG("forDia"), i); ++i) {
                 TForDiaCollectionItem& d = cana.fordia.New();
                 int dia = 0;
                 if (!core::TryReadDecimalInteger<int>(attribute(u"dia"_s, u"forDia"_s), dia))
                     dia = 0;
                 d.dia = dia;
-                d.qtde = cur(tcDe10, u"qtde"_s);
+                d.qtde = cur(tcDe10, TAG("qtde"));
             }
-            for (int i = 1; cut(2, u"deduc"_s, i); ++i) {
+            for (int i = 1; cut(2, TAG("deduc"), i); ++i) {
                 TDeducCollectionItem& d = cana.deduc.New();
-                d.xDed = str(u"xDed"_s);
-                d.vDed = de2(u"vDed"_s);
+                d.xDed = str(TAG("xDed"));
+                d.vDed = de2(TAG("vDed"));
             }
         }
-        if (cut(1, u"infRespTec"_s)) {
+        if (cut(1, TAG("infRespTec"))) {
             TinfRespTec& t = nfe.infRespTec;
-            t.CNPJ = str(u"CNPJ"_s);
-            t.xContato = str(u"xContato"_s);
-            t.email = str(u"email"_s);
-            t.fone = str(u"fone"_s);
-            t.idCSRT = num(u"idCSRT"_s);
-            t.hashCSRT = str(u"hashCSRT"_s);
+            t.CNPJ = str(TAG("CNPJ"));
+            t.xContato = str(TAG("xContato"));
+            t.email = str(TAG("email"));
+            t.fone = str(TAG("fone"));
+            t.idCSRT = num(TAG("idCSRT"));
+            t.hashCSRT = str(TAG("hashCSRT"));
         }
     }
 
@@ -1161,31 +1235,31 @@ struct TNFeR::Groups {
         x->SetGroup(x->whole());
         TSignature& s = nfe.signature;
         s.SetURI(attribute(u"Reference URI="_s));
-        s.SetDigestValue(str(u"DigestValue"_s));
-        s.SetSignatureValue(str(u"SignatureValue"_s));
-        s.SetX509Certificate(str(u"X509Certificate"_s));
+        s.SetDigestValue(str(TAG("DigestValue")));
+        s.SetSignatureValue(str(TAG("SignatureValue")));
+        s.SetX509Certificate(str(TAG("X509Certificate")));
 
-        if (cut(1, u"infNFeSupl"_s)) {
-            QString qr = str(u"qrCode"_s);
+        if (cut(1, TAG("infNFeSupl"))) {
+            QString qr = str(TAG("qrCode"));
             removeFirst(qr, u"<![CDATA["_s);
             removeFirst(qr, u"]]>"_s);
             nfe.infNFeSupl.qrCode = qr;
-            nfe.infNFeSupl.urlChave = str(u"urlChave"_s);
+            nfe.infNFeSupl.urlChave = str(TAG("urlChave"));
         }
 
-        if (cut(1, u"protNFe"_s)) {
+        if (cut(1, TAG("protNFe"))) {
             path = u"protNFe/"_s;
             TProcNFe& p = nfe.procNFe;
-            p.SettpAmb(code(StrToTipoAmbiente, u"tpAmb"_s));
-            p.SetverAplic(str(u"verAplic"_s));
-            p.SetchNFe(str(u"chNFe"_s));
-            p.SetdhRecbto(dh(u"dhRecbto"_s));
-            p.SetnProt(str(u"nProt"_s));
-            p.SetdigVal(str(u"digVal"_s));
-            p.SetcStat(num(u"cStat"_s));
-            p.SetxMotivo(str(u"xMotivo"_s));
-            p.SetcMsg(num(u"cMsg"_s));
-            p.SetxMsg(str(u"xMsg"_s));
+            p.SettpAmb(code(StrToTipoAmbiente, TAG("tpAmb")));
+            p.SetverAplic(str(TAG("verAplic")));
+            p.SetchNFe(str(TAG("chNFe")));
+            p.SetdhRecbto(dh(TAG("dhRecbto")));
+            p.SetnProt(str(TAG("nProt")));
+            p.SetdigVal(str(TAG("digVal")));
+            p.SetcStat(num(TAG("cStat")));
+            p.SetxMotivo(str(TAG("xMotivo")));
+            p.SetcMsg(num(TAG("cMsg")));
+            p.SetxMsg(str(TAG("xMsg")));
         }
     }
 };
@@ -1202,8 +1276,8 @@ bool TNFeR::LerXml()
     g.emit();
     g.avulsa();
     g.dest();
-    g.local(FNFe.Retirada, u"retirada"_s);
-    g.local(FNFe.Entrega, u"entrega"_s);
+    g.local(FNFe.Retirada, TAG("retirada"));
+    g.local(FNFe.Entrega, TAG("entrega"));
     g.autXML();
     g.itens();
     g.total();
