@@ -4,14 +4,12 @@
 // typed conversions are held to the earlier string-by-string readings, kept
 // here only as the reference.
 #include "nfe/xml/leitor.h"
+#include "nfe/xml/test_leitor_samples.h"
 
 #include "core/util/exception.h"
 #include "core/util/integer_text.h"
 #include "core/util/text.h"
 
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -20,20 +18,9 @@
 #include <string>
 
 using namespace lorvane::nfe;
+using namespace lorvane::nfe::test_leitor;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
-
-struct Lcg {
-    quint32 seed;
-    quint32 next()
-    {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    }
-    int below(int n) { return int(next() % quint32(n)); }
-};
 
 // The fields of the current group, asked of both readers in the same order:
 // presence, content, and content up to a stop tag.
@@ -90,30 +77,14 @@ void expectSameWalk(const QString& xml, const QStringList& names, const QStringL
     }
 }
 
-QStringList namesIn(const QString& xml)
-{
-    static const QRegularExpression nameRe(QStringLiteral("</([A-Za-z0-9_]+)>"));
-    QStringList names;
-    for (auto it = nameRe.globalMatch(xml); it.hasNext();) {
-        const QString n = it.next().captured(1);
-        if (!names.contains(n))
-            names.append(n);
-    }
-    return names;
-}
-
 } // namespace
 
 TEST(XmlCursor, AnswersAsTheFieldReaderOnEverySample)
 {
-    const QDir dir(QStringLiteral(LORVANE_TESTDATA_DIR "/samples"));
-    const QStringList files = dir.entryList({QStringLiteral("*.xml")}, QDir::Files);
-    ASSERT_GE(files.size(), 5);
-    for (const QString& file : files) {
+    const std::vector<test_leitor::Sample> samples = test_leitor::publishedSamples();
+    ASSERT_GE(samples.size(), 5u);
+    for (const auto& [file, xml] : samples) {
         SCOPED_TRACE(file.toStdString());
-        QFile f(dir.filePath(file));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString xml = DecodeXmlBytes(f.readAll());
         QStringList names = namesIn(xml);
         ASSERT_GT(names.size(), 20);
         QStringList fields = names;

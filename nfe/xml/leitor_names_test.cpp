@@ -4,10 +4,8 @@
 // published files, odd markup, names the index files together, the whole
 // document as a group, and groups asked once or many times.
 #include "nfe/xml/leitor.h"
+#include "nfe/xml/test_leitor_samples.h"
 
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -16,10 +14,9 @@
 #include <vector>
 
 using namespace lorvane::nfe;
+using namespace lorvane::nfe::test_leitor;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 std::vector<std::unique_ptr<XmlName>> handles(const QStringList& names)
 {
@@ -82,39 +79,14 @@ void expectSameWalk(const QString& xml, const QStringList& cuts, const QStringLi
     }
 }
 
-QStringList namesIn(const QString& xml)
-{
-    static const QRegularExpression nameRe(QStringLiteral("</([A-Za-z0-9_]+)>"));
-    QStringList names;
-    for (auto it = nameRe.globalMatch(xml); it.hasNext();) {
-        const QString n = it.next().captured(1);
-        if (!names.contains(n))
-            names.append(n);
-    }
-    return names;
-}
-
-struct Lcg {
-    quint32 seed;
-    int below(int n)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        return int((seed >> 8) % quint32(n));
-    }
-};
-
 } // namespace
 
 TEST(XmlName, AnswersAsTextQuestionsOnEverySample)
 {
-    const QDir dir(QStringLiteral(LORVANE_TESTDATA_DIR "/samples"));
-    const QStringList files = dir.entryList({QStringLiteral("*.xml")}, QDir::Files);
-    ASSERT_GE(files.size(), 5);
-    for (const QString& file : files) {
+    const std::vector<test_leitor::Sample> samples = test_leitor::publishedSamples();
+    ASSERT_GE(samples.size(), 5u);
+    for (const auto& [file, xml] : samples) {
         SCOPED_TRACE(file.toStdString());
-        QFile f(dir.filePath(file));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString xml = DecodeXmlBytes(f.readAll());
         QStringList cuts = namesIn(xml);
         ASSERT_GT(cuts.size(), 20);
         QStringList fields = cuts;
