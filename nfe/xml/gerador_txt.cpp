@@ -1,18 +1,36 @@
 // The TXT image the generator builds beside the XML: records copied from the
 // layout when their group opens, placeholders filled field by field, and
 // the records tidied once at the end of the document.
+//
+// The image is kept as records (its lines) with an index: for each group
+// mark and placeholder, the records that hold both, in order. A field then
+// touches only the records it fills, and a document costs time in
+// proportion to its size. The text itself is put together only when asked
+// for. The text is the same, step by step, as splitting the whole text into
+// lines and joining it again at every field would give; the rare inputs the
+// index cannot answer for exactly (a tag with blanks around it, a group
+// identifier holding "<", ">" or "|", a value or layout line that makes new
+// placeholders or marks) are answered by going through every record, or by
+// reading the record's placeholders again.
 #include "nfe/xml/gerador.h"
 
 #include "core/util/string_routines.h"
 #include "core/util/text.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
 namespace lorvane::nfe {
 
 namespace {
 
-QString replaceFirst(const QString& text, const QString& what, const QString& with, Qt::CaseSensitivity cs)
+constexpr char16_t kTrema = u'\u00A8';
+
+QString replaceFirst(const QString& text, const QString& what, const QString& with)
 {
-    const qsizetype i = text.indexOf(what, 0, cs);
+    const qsizetype i = text.indexOf(what);
     if (i < 0)
         return text;
     QString out = text;
@@ -22,7 +40,610 @@ QString replaceFirst(const QString& text, const QString& what, const QString& wi
 
 QString upper(const QString& s) { return s.toUpper(); }
 
+// A view as a hash key without copying its characters: for look-ups only.
+QString keyOf(QStringView v) { return QString::fromRawData(v.data(), v.size()); }
+
+bool holdsAny(QStringView s, QStringView chars)
+{
+    for (const QChar c : s)
+        if (chars.contains(c))
+            return true;
+    return false;
+}
+
+quint64 indexKey(int mark, int placeholder) { return (quint64(uint32_t(mark)) << 32) | uint32_t(placeholder); }
+
+// Values never split a record: a "|" or a line break becomes a blank.
+void blankSeparators(QString& text, qsizetype from, qsizetype count)
+{
+    QChar* c = text.data() + from;
+    for (qsizetype i = 0; i < count; ++i)
+        if (c[i] == u'|' || c[i] == u'\r' || c[i] == u'\n')
+            c[i] = u' ';
+}
+
 } // namespace
+
+struct TGerador::TxtImagem {
+    // One placeholder text standing `count` times in a record.
+    struct Ocorrencia {
+        int lugar;
+        int conta;
+    };
+    // What a text holds for the index: its group marks (the text between a
+    // "<" and the next ">" without another "<" or a "|"), its placeholders
+    // (a "|", text without "|", a "¨") and the index lists it belongs to.
+    struct Pegada {
+        std::vector<int> marcas;
+        std::vector<Ocorrencia> lugares;
+        std::vector<int> listas;
+    };
+    struct Registro {
+        QString texto;
+        // The layout line this record is an untouched copy of, or -1.
+        int modelo = -1;
+        // Its marks and placeholders, as ranges of the pools.
+        uint32_t marcasIni = 0, marcasFim = 0, lugaresIni = 0, lugaresFim = 0;
+    };
+    struct InfoTag {
+        QString alvo;  // "|" + the upper-cased trimmed tag + "¨": the text replaced
+        QString sonda; // "|" + the upper-cased tag + "¨": the text looked for
+        bool direto = false;
+        int lugar = -1;
+        qsizetype dicionario = -1; // placeholders known when `lugar` was looked up
+    };
+
+    explicit TxtImagem(core::StringList& layoutDoGerador) : layout(layoutDoGerador)
+    {
+        layout.SetOnChange([this] { layoutMudou = true; });
+    }
+    ~TxtImagem() { layout.SetOnChange({}); }
+
+    core::StringList& layout;
+
+    // ---- the layout, read once for as long as it stays the same ----
+    bool layoutMudou = true;
+    bool releitura = true; // read again from scratch, even if the lines are the same
+    QStringList copiaDoLayout;
+    std::vector<QString> maiusculas;
+    std::vector<char> quebrada; // the line holds a line break
+    std::vector<Pegada> pegadas;
+    QHash<QString, std::vector<int>> linhasPorNivel;
+    QSet<QString> linhasComTrema;
+    QStringList lugaresDoLayout; // in order, repeats kept
+    QHash<QString, int> multiplicidade;
+    qsizetype marcasDoLayout = 0;
+    qsizetype lugaresDoLayoutN = 0;
+
+    // ---- names as numbers, and the index ----
+    QHash<QString, int> marcas;
+    QHash<QString, int> lugares;
+    QHash<quint64, int> chaves;
+    std::vector<std::vector<int>> listas;
+    QHash<QString, InfoTag> tags;
+    QString nivel;
+    bool nivelLido = false;
+    bool nivelDireto = false;
+    int nivelMarca = -1;
+    qsizetype nivelDicionario = -1;
+
+    // ---- the records ----
+    std::vector<Registro> registros;
+    std::vector<int> poolMarcas;
+    std::vector<Ocorrencia> poolLugares;
+    // Text ahead of the records, not yet read into lines (a text set from
+    // outside, or what a layout line with a line break in it made). While
+    // it is not empty, every record is still pending.
+    QString cabeca;
+    // Records [0, normalizados) are followed by CR LF in the text, the rest
+    // (appended since the last field) by CR.
+    size_t normalizados = 0;
+    // Records [0, indexados) are in the index, when it is valid.
+    size_t indexados = 0;
+    bool indiceValido = true;
+    std::vector<int> estranhos;
+
+    QString texto;
+    bool textoValido = true;
+
+    int idMarca(QStringView m)
+    {
+        const auto it = marcas.constFind(keyOf(m));
+        if (it != marcas.constEnd())
+            return it.value();
+        const int id = int(marcas.size());
+        marcas.insert(m.toString(), id);
+        return id;
+    }
+    int idLugar(QStringView l)
+    {
+        const auto it = lugares.constFind(keyOf(l));
+        if (it != lugares.constEnd())
+            return it.value();
+        const int id = int(lugares.size());
+        lugares.insert(l.toString(), id);
+        return id;
+    }
+    int idLista(int marca, int lugar)
+    {
+        const quint64 k = indexKey(marca, lugar);
+        const auto it = chaves.constFind(k);
+        if (it != chaves.constEnd())
+            return it.value();
+        const int id = int(listas.size());
+        chaves.insert(k, id);
+        listas.emplace_back();
+        return id;
+    }
+
+    void ler(QStringView s, std::vector<int>& marcasOut, std::vector<Ocorrencia>& lugaresOut)
+    {
+        qsizetype p = s.indexOf(u'<');
+        while (p >= 0) {
+            const qsizetype g = s.indexOf(u'>', p + 1);
+            if (g < 0)
+                break;
+            const QStringView seg = s.mid(p + 1, g - p - 1);
+            const qsizetype lt = seg.indexOf(u'<');
+            if (lt >= 0) {
+                p = p + 1 + lt;
+                continue;
+            }
+            if (!seg.contains(u'|')) {
+                const int id = idMarca(seg);
+                if (std::find(marcasOut.begin(), marcasOut.end(), id) == marcasOut.end())
+                    marcasOut.push_back(id);
+            }
+            p = s.indexOf(u'<', g + 1);
+        }
+        p = s.indexOf(u'|');
+        while (p >= 0) {
+            const qsizetype nb = s.indexOf(u'|', p + 1);
+            const qsizetype end = nb < 0 ? s.size() : nb;
+            for (qsizetype q = p + 1; q < end; ++q) {
+                if (s[q] != kTrema)
+                    continue;
+                const int id = idLugar(s.mid(p, q - p + 1));
+                auto it = std::find_if(lugaresOut.begin(), lugaresOut.end(),
+                                       [id](const Ocorrencia& o) { return o.lugar == id; });
+                if (it == lugaresOut.end())
+                    lugaresOut.push_back({id, 1});
+                else
+                    ++it->conta;
+            }
+            p = nb;
+        }
+    }
+
+    void limparIndice()
+    {
+        for (std::vector<int>& l : listas)
+            l.clear();
+        poolMarcas.clear();
+        poolLugares.clear();
+        indexados = 0;
+        indiceValido = true;
+    }
+
+    void reiniciarDicionarios()
+    {
+        marcas.clear();
+        lugares.clear();
+        chaves.clear();
+        listas.clear();
+        tags.clear();
+        nivelLido = false;
+        poolMarcas.clear();
+        poolLugares.clear();
+        indexados = 0;
+        indiceValido = false;
+        for (Registro& r : registros)
+            r.modelo = -1;
+    }
+
+    void prepararLayout()
+    {
+        if (!layoutMudou && layout.UpdateCount() == 0)
+            return;
+        layoutMudou = false;
+        const QStringList linhas = layout.toQStringList();
+        // The writer loads the same layout again for every document.
+        if (!releitura && linhas == copiaDoLayout)
+            return;
+        releitura = false;
+        copiaDoLayout = linhas;
+        reiniciarDicionarios();
+        maiusculas.clear();
+        quebrada.clear();
+        pegadas.clear();
+        linhasPorNivel.clear();
+        linhasComTrema.clear();
+        lugaresDoLayout.clear();
+        multiplicidade.clear();
+        for (const QString& linha : linhas) {
+            maiusculas.push_back(upper(linha));
+            quebrada.push_back(linha.contains(u'\r') || linha.contains(u'\n'));
+            Pegada pg;
+            ler(linha, pg.marcas, pg.lugares);
+            for (const int m : pg.marcas)
+                for (const Ocorrencia& o : pg.lugares)
+                    pg.listas.push_back(idLista(m, o.lugar));
+            pegadas.push_back(std::move(pg));
+            if (linha.contains(kTrema))
+                linhasComTrema.insert(linha);
+            // The placeholders the last step empties: from each "|", the
+            // text up to the first "¨" unless another "|" comes first.
+            qsizetype pos = 0;
+            while (true) {
+                const qsizetype bar = linha.indexOf(u'|', pos);
+                if (bar < 0)
+                    break;
+                const qsizetype mark = linha.indexOf(kTrema, bar + 1);
+                if (mark < 0)
+                    break;
+                const qsizetype nextBar = linha.indexOf(u'|', bar + 1);
+                if (nextBar >= 0 && nextBar < mark) {
+                    pos = nextBar;
+                    continue;
+                }
+                const QString lugar = linha.mid(bar, mark - bar + 1);
+                lugaresDoLayout.append(lugar);
+                ++multiplicidade[lugar];
+                pos = mark + 1;
+            }
+        }
+        marcasDoLayout = marcas.size();
+        lugaresDoLayoutN = lugares.size();
+    }
+
+    const std::vector<int>& linhasDoNivel(const QString& id)
+    {
+        auto it = linhasPorNivel.find(id);
+        if (it != linhasPorNivel.end())
+            return it.value();
+        const QString sonda = u'<' + id + u'>';
+        std::vector<int> achadas;
+        for (size_t j = 0; j < maiusculas.size(); ++j)
+            if (maiusculas[j].contains(sonda))
+                achadas.push_back(int(j));
+        return linhasPorNivel.insert(id, std::move(achadas)).value();
+    }
+
+    static void inserirEmOrdem(std::vector<int>& lista, int r)
+    {
+        if (lista.empty() || lista.back() < r) {
+            lista.push_back(r);
+            return;
+        }
+        const auto it = std::lower_bound(lista.begin(), lista.end(), r);
+        if (it == lista.end() || *it != r)
+            lista.insert(it, r);
+    }
+    static void retirar(std::vector<int>& lista, int r)
+    {
+        const auto it = std::lower_bound(lista.begin(), lista.end(), r);
+        if (it != lista.end() && *it == r)
+            lista.erase(it);
+    }
+
+    void indexar(int r)
+    {
+        Registro& reg = registros[size_t(r)];
+        reg.marcasIni = uint32_t(poolMarcas.size());
+        reg.lugaresIni = uint32_t(poolLugares.size());
+        if (reg.modelo >= 0) {
+            const Pegada& pg = pegadas[size_t(reg.modelo)];
+            poolMarcas.insert(poolMarcas.end(), pg.marcas.begin(), pg.marcas.end());
+            poolLugares.insert(poolLugares.end(), pg.lugares.begin(), pg.lugares.end());
+            reg.marcasFim = uint32_t(poolMarcas.size());
+            reg.lugaresFim = uint32_t(poolLugares.size());
+            for (const int l : pg.listas)
+                inserirEmOrdem(listas[size_t(l)], r);
+            return;
+        }
+        std::vector<int> ms;
+        std::vector<Ocorrencia> ls;
+        ler(reg.texto, ms, ls);
+        poolMarcas.insert(poolMarcas.end(), ms.begin(), ms.end());
+        poolLugares.insert(poolLugares.end(), ls.begin(), ls.end());
+        reg.marcasFim = uint32_t(poolMarcas.size());
+        reg.lugaresFim = uint32_t(poolLugares.size());
+        for (const int m : ms)
+            for (const Ocorrencia& o : ls)
+                inserirEmOrdem(listas[size_t(idLista(m, o.lugar))], r);
+    }
+
+    void desindexar(int r)
+    {
+        const Registro& reg = registros[size_t(r)];
+        for (uint32_t i = reg.marcasIni; i < reg.marcasFim; ++i)
+            for (uint32_t k = reg.lugaresIni; k < reg.lugaresFim; ++k) {
+                const auto it = chaves.constFind(indexKey(poolMarcas[i], poolLugares[k].lugar));
+                if (it != chaves.constEnd())
+                    retirar(listas[size_t(it.value())], r);
+            }
+    }
+
+    void atualizarIndice()
+    {
+        if (!indiceValido) {
+            limparIndice();
+        }
+        for (size_t r = indexados; r < registros.size(); ++r)
+            indexar(int(r));
+        indexados = registros.size();
+    }
+
+    // The text of the records as it stands.
+    QString montarTexto() const
+    {
+        qsizetype tamanho = cabeca.size();
+        for (const Registro& r : registros)
+            tamanho += r.texto.size() + 2;
+        QString out;
+        out.reserve(tamanho);
+        out += cabeca;
+        for (size_t i = 0; i < registros.size(); ++i) {
+            out += registros[i].texto;
+            if (i < normalizados)
+                out += QLatin1String("\r\n");
+            else
+                out += u'\r';
+        }
+        return out;
+    }
+
+    const QString& textoAtual()
+    {
+        if (!textoValido) {
+            texto = montarTexto();
+            textoValido = true;
+        }
+        return texto;
+    }
+
+    // The whole text in lines again, as a field leaves it: every line
+    // followed by CR LF.
+    void normalizar()
+    {
+        if (!cabeca.isEmpty()) {
+            core::StringList linhas;
+            linhas.SetText(montarTexto());
+            registros.clear();
+            registros.reserve(size_t(linhas.Count()));
+            for (int i = 0; i < linhas.Count(); ++i)
+                registros.push_back({linhas.Strings(i)});
+            cabeca.clear();
+            indiceValido = false;
+        }
+        if (normalizados != registros.size()) {
+            normalizados = registros.size();
+            textoValido = false;
+        }
+    }
+
+    // The text replaces every record: it is kept unread ahead of records
+    // to come.
+    void definirTexto(const QString& valor)
+    {
+        registros.clear();
+        limparIndice();
+        normalizados = 0;
+        cabeca = valor;
+        texto = valor;
+        textoValido = true;
+        // Names brought in by values of an earlier document are let go.
+        if (marcas.size() != marcasDoLayout || lugares.size() != lugaresDoLayoutN) {
+            layoutMudou = true;
+            releitura = true;
+        }
+    }
+
+    void acrescentarDoLayout(const std::vector<int>& linhas)
+    {
+        for (const int j : linhas) {
+            const QString& linha = layout.Strings(j);
+            if (quebrada[size_t(j)]) {
+                // Its pieces become lines only when the text is read again.
+                QString t = textoAtual() + linha + u'\r';
+                registros.clear();
+                limparIndice();
+                normalizados = 0;
+                cabeca = t;
+                texto = std::move(t);
+                textoValido = true;
+                continue;
+            }
+            registros.push_back({linha, j});
+            if (textoValido) {
+                texto += linha;
+                texto += u'\r';
+            }
+        }
+    }
+
+    InfoTag& infoDe(QStringView tag)
+    {
+        auto it = tags.find(keyOf(tag));
+        if (it != tags.end())
+            return it.value();
+        const QString inteira = tag.toString();
+        const QString aparada = core::Trim(inteira);
+        const QString u = upper(aparada);
+        InfoTag info;
+        info.alvo = u'|' + u + kTrema;
+        info.sonda = u'|' + upper(inteira) + kTrema;
+        info.direto = aparada == inteira && upper(u) == u && !holdsAny(u, u"|\u00A8<>");
+        return tags.insert(inteira, info).value();
+    }
+
+    void lerNivel(const QString& id)
+    {
+        if (!nivelLido || nivel != id) {
+            nivel = id;
+            nivelLido = true;
+            nivelDireto = !holdsAny(id, u"<>|");
+            nivelMarca = -1;
+            nivelDicionario = -1;
+        }
+        if (nivelDireto && nivelMarca < 0 && nivelDicionario != marcas.size()) {
+            nivelMarca = marcas.value(nivel, -1);
+            nivelDicionario = marcas.size();
+        }
+    }
+
+    // Every record holding the level's mark and the tag's placeholder
+    // receives the value in place of the placeholder's first occurrence.
+    void preencherPeloIndice(const InfoTag& info, QStringView conteudo)
+    {
+        const auto ch = chaves.constFind(indexKey(nivelMarca, info.lugar));
+        if (ch == chaves.constEnd())
+            return;
+        const int idLista = ch.value();
+        std::vector<int> lista = std::move(listas[size_t(idLista)]);
+        listas[size_t(idLista)].clear();
+        const bool conteudoNovo = holdsAny(conteudo, u"\u00A8<>");
+        estranhos.clear();
+        size_t mantidos = 0;
+        for (const int r : lista) {
+            Registro& reg = registros[size_t(r)];
+            const qsizetype pos = reg.texto.indexOf(info.alvo);
+            if (pos < 0)
+                continue; // not reached: the index lists only records holding it
+            // A "¨" later in the same field would make a placeholder of the
+            // value: the record's placeholders are read again.
+            bool estranho = conteudoNovo;
+            for (qsizetype k = pos + info.alvo.size(); !estranho && k < reg.texto.size() && reg.texto[k] != u'|';
+                 ++k)
+                estranho = reg.texto[k] == kTrema;
+            reg.texto.replace(pos + 1, info.alvo.size() - 1, conteudo.data(), conteudo.size());
+            blankSeparators(reg.texto, pos + 1, conteudo.size());
+            reg.modelo = -1;
+            if (estranho) {
+                estranhos.push_back(r);
+                continue;
+            }
+            Ocorrencia* o = nullptr;
+            for (uint32_t k = reg.lugaresIni; k < reg.lugaresFim; ++k)
+                if (poolLugares[k].lugar == info.lugar) {
+                    o = &poolLugares[k];
+                    break;
+                }
+            if (o != nullptr && --o->conta > 0) {
+                lista[mantidos++] = r;
+                continue;
+            }
+            for (uint32_t k = reg.marcasIni; k < reg.marcasFim; ++k) {
+                if (poolMarcas[k] == nivelMarca)
+                    continue;
+                const auto outra = chaves.constFind(indexKey(poolMarcas[k], info.lugar));
+                if (outra != chaves.constEnd())
+                    retirar(listas[size_t(outra.value())], r);
+            }
+        }
+        lista.resize(mantidos);
+        listas[size_t(idLista)] = std::move(lista);
+        for (const int r : estranhos) {
+            desindexar(r);
+            indexar(r);
+        }
+    }
+
+    // The same by going through every record: for what the index cannot
+    // answer exactly.
+    void preencherTodos(const InfoTag& info, const QString& id, QStringView conteudo)
+    {
+        const QString nivelTexto = u'<' + id + u'>';
+        QString valor = u'|' + conteudo.toString();
+        blankSeparators(valor, 1, conteudo.size());
+        for (Registro& reg : registros) {
+            if (reg.texto.contains(nivelTexto) && upper(reg.texto).contains(info.sonda)) {
+                reg.texto = replaceFirst(reg.texto, info.alvo, valor);
+                reg.modelo = -1;
+            }
+        }
+        indiceValido = false;
+        indexados = 0;
+    }
+
+    // The last step's placeholders emptied in one line: each placeholder of
+    // the layout, in turn, leaves its first occurrence as a bare "|".
+    QString esvaziarLugares(const QString& linha) const
+    {
+        if (!linha.contains(kTrema))
+            return linha;
+        // When no field holds two "¨" and every placeholder in the line
+        // comes in the list at least as often as the line holds
+        // placeholders, emptying one never makes or moves another: each is
+        // emptied where it stands, or never.
+        struct Trecho {
+            qsizetype de, ate;
+            bool esvaziar;
+        };
+        Trecho trechos[64];
+        int n = 0;
+        bool simples = true;
+        qsizetype p = linha.indexOf(u'|');
+        while (p >= 0 && simples) {
+            const qsizetype nb = linha.indexOf(u'|', p + 1);
+            const qsizetype end = nb < 0 ? linha.size() : nb;
+            qsizetype q = -1;
+            for (qsizetype k = p + 1; k < end; ++k) {
+                if (linha[k] != kTrema)
+                    continue;
+                if (q >= 0) {
+                    simples = false;
+                    break;
+                }
+                q = k;
+            }
+            if (q >= 0) {
+                if (n == 64) {
+                    simples = false;
+                    break;
+                }
+                trechos[n++] = {p, q, false};
+            }
+            p = nb;
+        }
+        if (simples) {
+            for (int i = 0; i < n; ++i) {
+                const int m = multiplicidade.value(keyOf(QStringView(linha).mid(trechos[i].de, trechos[i].ate - trechos[i].de + 1)), 0);
+                if (m != 0 && m < n) {
+                    simples = false;
+                    break;
+                }
+                trechos[i].esvaziar = m != 0;
+            }
+        }
+        if (!simples) {
+            QString out = linha;
+            for (const QString& lugar : lugaresDoLayout)
+                if (out.contains(lugar))
+                    out = replaceFirst(out, lugar, QStringLiteral("|"));
+            return out;
+        }
+        QString out;
+        out.reserve(linha.size());
+        qsizetype de = 0;
+        for (int i = 0; i < n; ++i) {
+            if (!trechos[i].esvaziar)
+                continue;
+            out += QStringView(linha).mid(de, trechos[i].de + 1 - de);
+            de = trechos[i].ate + 1;
+        }
+        out += QStringView(linha).mid(de);
+        return out;
+    }
+};
+
+void TGerador::TxtImagemApagador::operator()(TxtImagem* p) const { delete p; }
+
+TGerador::TxtImagem* TGerador::novaTxtImagem(core::StringList& layout) { return new TxtImagem(layout); }
+
+const QString& TGerador::ArquivoFormatoTXT() const { return fTxtImagem->textoAtual(); }
+
+void TGerador::SetArquivoFormatoTXT(const QString& value) { fTxtImagem->definirTexto(value); }
 
 // ---------------------------------------------------------------------------
 // TXT steps
@@ -32,109 +653,88 @@ void TGerador::gtNivel(const QString& ID)
     SetIDNivel(ID);
     if (fLayoutArquivoTXT.IsEmpty() || ID.isEmpty())
         return;
-    // The layout is upper-cased, so is the identifier it is searched by
-    // (group IDs such as "N10c" or "YA01a" carry a lower-case letter).
-    const QString probe = u'<' + fIDNivel + u'>';
-    for (int i = 0; i < fLayoutArquivoTXT.Count(); ++i) {
-        const QString& line = fLayoutArquivoTXT.Strings(i);
-        if (upper(line).contains(probe))
-            fArquivoFormatoTXT += line + u'\r';
-    }
+    // The layout is searched upper-cased, so is the identifier it is
+    // searched by (group IDs such as "N10c" or "YA01a" carry a lower-case
+    // letter).
+    TxtImagem& t = *fTxtImagem;
+    t.prepararLayout();
+    t.acrescentarDoLayout(t.linhasDoNivel(fIDNivel));
 }
 
 void TGerador::gtCampo(const QString& Tag, const QString& ConteudoProcessado)
 {
+    gtCampoTexto(Tag, ConteudoProcessado);
+}
+
+void TGerador::gtCampoTexto(QStringView Tag, QStringView ConteudoProcessado)
+{
     if (fLayoutArquivoTXT.IsEmpty())
         return;
-    core::StringList lines;
-    lines.SetText(fArquivoFormatoTXT);
-    const QString level = u'<' + fIDNivel + u'>';
-    const QString probe = u'|' + upper(Tag) + QChar(0x00A8);
-    const QString target = u'|' + upper(core::Trim(Tag)) + QChar(0x00A8);
-    // A "|" or a line break inside a value would split its record: each
-    // becomes a blank.
-    QString content = ConteudoProcessado;
-    for (QChar& c : content)
-        if (c == u'|' || c == u'\r' || c == u'\n')
-            c = u' ';
-    for (int i = 0; i < lines.Count(); ++i) {
-        const QString& line = lines.Strings(i);
-        if (line.contains(level) && upper(line).contains(probe))
-            lines.SetStrings(i, replaceFirst(line, target, u'|' + content, Qt::CaseSensitive));
+    TxtImagem& t = *fTxtImagem;
+    t.prepararLayout();
+    t.normalizar();
+    TxtImagem::InfoTag& info = t.infoDe(Tag);
+    t.lerNivel(fIDNivel);
+    t.textoValido = false;
+    if (!info.direto || !t.nivelDireto) {
+        t.preencherTodos(info, fIDNivel, ConteudoProcessado);
+        return;
     }
-    fArquivoFormatoTXT = lines.Text();
+    t.atualizarIndice();
+    // Records just indexed may have brought new names.
+    t.lerNivel(fIDNivel);
+    if (info.lugar < 0 && info.dicionario != t.lugares.size()) {
+        info.lugar = t.lugares.value(info.alvo, -1);
+        info.dicionario = t.lugares.size();
+    }
+    if (info.lugar < 0 || t.nivelMarca < 0)
+        return;
+    t.preencherPeloIndice(info, ConteudoProcessado);
 }
 
 void TGerador::gtAjustarRegistros(const QString& ID)
 {
     if (fLayoutArquivoTXT.IsEmpty())
         return;
-    const QChar diaeresis(0x00A8);
-    core::StringList lines;
-    lines.SetText(fArquivoFormatoTXT);
-
-    // (1) records that received no field
-    const QStringList layout = fLayoutArquivoTXT.toQStringList();
-    for (int i = lines.Count() - 1; i >= 0; --i) {
-        const QString& line = lines.Strings(i);
-        if (line.contains(diaeresis) && layout.contains(line))
-            lines.Delete(i);
-    }
-    // (2) the document's ID
-    for (int i = 0; i < lines.Count(); ++i) {
-        const QString& line = lines.Strings(i);
-        if (line.indexOf(QLatin1String("^ID^")) > 0)
-            lines.SetStrings(i, replaceFirst(line, QStringLiteral("^ID^"), ID, Qt::CaseSensitive));
-    }
-    // (3) placeholders left without content
-    QStringList placeholders;
-    for (int i = 0; i < fLayoutArquivoTXT.Count(); ++i) {
-        const QString& line = fLayoutArquivoTXT.Strings(i);
-        qsizetype pos = 0;
-        while (true) {
-            const qsizetype bar = line.indexOf(u'|', pos);
-            if (bar < 0)
-                break;
-            const qsizetype mark = line.indexOf(diaeresis, bar + 1);
-            if (mark < 0)
-                break;
-            const qsizetype nextBar = line.indexOf(u'|', bar + 1);
-            if (nextBar >= 0 && nextBar < mark) {
-                pos = nextBar;
-                continue;
-            }
-            placeholders.append(line.mid(bar, mark - bar + 1));
-            pos = mark + 1;
-        }
-    }
-    for (int i = 0; i < lines.Count(); ++i) {
-        QString line = lines.Strings(i);
-        for (const QString& placeholder : placeholders) {
-            if (line.contains(placeholder))
-                line = replaceFirst(line, placeholder, QStringLiteral("|"), Qt::CaseSensitive);
-        }
-        lines.SetStrings(i, line);
-    }
-    // (4) the record name starts the line; its last letter is written lower-case
-    for (int i = 0; i < lines.Count(); ++i) {
-        QString line = lines.Strings(i);
-        const qsizetype gt = line.indexOf(u'>');
-        if (gt < 0)
+    TxtImagem& t = *fTxtImagem;
+    t.prepararLayout();
+    t.normalizar();
+    QString out;
+    qsizetype tamanho = 0;
+    for (const TxtImagem::Registro& r : t.registros)
+        tamanho += r.texto.size() + 2;
+    out.reserve(tamanho);
+    for (const TxtImagem::Registro& r : t.registros) {
+        QString line = r.texto;
+        // (1) records that received no field
+        if (line.contains(kTrema) && t.linhasComTrema.contains(line))
             continue;
-        line = core::Trim(QStringView(line).mid(gt + 1));
-        const qsizetype bar = line.indexOf(u'|');
-        const QString name = bar < 0 ? line : line.left(bar);
-        if (name.size() > 2 && name.compare(QLatin1String("NOTA FISCAL"), Qt::CaseInsensitive) != 0 &&
-            !core::IsAsciiDigit(name.back())) {
-            const qsizetype at = line.indexOf(name, 0, Qt::CaseInsensitive);
-            if (at >= 0) {
-                const qsizetype last = at + name.size() - 1;
-                line[last] = line[last].toLower();
+        // (2) the document's ID
+        if (line.indexOf(QLatin1String("^ID^")) > 0)
+            line = replaceFirst(line, QStringLiteral("^ID^"), ID);
+        // (3) placeholders left without content
+        line = t.esvaziarLugares(line);
+        // (4) the record name starts the line; its last letter is written lower-case
+        const qsizetype gt = line.indexOf(u'>');
+        if (gt >= 0) {
+            line = core::Trim(QStringView(line).mid(gt + 1));
+            const qsizetype bar = line.indexOf(u'|');
+            const QString name = bar < 0 ? line : line.left(bar);
+            if (name.size() > 2 && name.compare(QLatin1String("NOTA FISCAL"), Qt::CaseInsensitive) != 0 &&
+                !core::IsAsciiDigit(name.back())) {
+                const qsizetype at = line.indexOf(name, 0, Qt::CaseInsensitive);
+                if (at >= 0) {
+                    const qsizetype last = at + name.size() - 1;
+                    line[last] = line[last].toLower();
+                }
             }
         }
-        lines.SetStrings(i, line);
+        out += line;
+        out += QLatin1String("\r\n");
     }
-    fArquivoFormatoTXT = lines.Text();
+    // The tidied text may hold line breaks of the ID: it is kept as text,
+    // read into lines again only if a field still comes.
+    t.definirTexto(out);
 }
 
 } // namespace lorvane::nfe
