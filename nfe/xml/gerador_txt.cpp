@@ -43,11 +43,12 @@ QString upper(const QString& s) { return s.toUpper(); }
 // A view as a hash key without copying its characters: for look-ups only.
 QString keyOf(QStringView v) { return QString::fromRawData(v.data(), v.size()); }
 
-bool holdsAny(QStringView s, QStringView chars)
+bool holdsAny(QStringView s, std::initializer_list<char16_t> chars)
 {
     for (const QChar c : s)
-        if (chars.contains(c))
-            return true;
+        for (const char16_t x : chars)
+            if (c.unicode() == x)
+                return true;
     return false;
 }
 
@@ -65,10 +66,12 @@ void blankSeparators(QString& text, qsizetype from, qsizetype count)
 } // namespace
 
 struct TGerador::TxtImagem {
-    // One placeholder text standing `count` times in a record.
+    // One placeholder text standing `conta` times in a record, the first
+    // time at `pos`.
     struct Ocorrencia {
         int lugar;
         int conta;
+        qsizetype pos;
     };
     // What a text holds for the index: its group marks (the text between a
     // "<" and the next ">" without another "<" or a "|"), its placeholders
@@ -86,6 +89,7 @@ struct TGerador::TxtImagem {
         uint32_t marcasIni = 0, marcasFim = 0, lugaresIni = 0, lugaresFim = 0;
     };
     struct InfoTag {
+        QString tag;   // as the caller wrote it
         QString alvo;  // "|" + the upper-cased trimmed tag + "¨": the text replaced
         QString sonda; // "|" + the upper-cased tag + "¨": the text looked for
         bool direto = false;
@@ -120,7 +124,16 @@ struct TGerador::TxtImagem {
     QHash<QString, int> lugares;
     QHash<quint64, int> chaves;
     std::vector<std::vector<int>> listas;
-    QHash<QString, InfoTag> tags;
+    QHash<QString, int> tags;
+    std::vector<InfoTag> infos;
+    // The last tags seen, by where their characters lie: the writer passes
+    // the same literal texts over and over. A hit is checked by content.
+    struct Lembrada {
+        const QChar* onde = nullptr;
+        qsizetype tamanho = 0;
+        int info = -1;
+    };
+    Lembrada lembradas[256];
     QString nivel;
     bool nivelLido = false;
     bool nivelDireto = false;
@@ -207,7 +220,7 @@ struct TGerador::TxtImagem {
                 auto it = std::find_if(lugaresOut.begin(), lugaresOut.end(),
                                        [id](const Ocorrencia& o) { return o.lugar == id; });
                 if (it == lugaresOut.end())
-                    lugaresOut.push_back({id, 1});
+                    lugaresOut.push_back({id, 1, p});
                 else
                     ++it->conta;
             }
@@ -232,6 +245,9 @@ struct TGerador::TxtImagem {
         chaves.clear();
         listas.clear();
         tags.clear();
+        infos.clear();
+        for (Lembrada& l : lembradas)
+            l = {};
         nivelLido = false;
         poolMarcas.clear();
         poolLugares.clear();
@@ -464,17 +480,28 @@ struct TGerador::TxtImagem {
 
     InfoTag& infoDe(QStringView tag)
     {
-        auto it = tags.find(keyOf(tag));
-        if (it != tags.end())
-            return it.value();
-        const QString inteira = tag.toString();
-        const QString aparada = core::Trim(inteira);
-        const QString u = upper(aparada);
-        InfoTag info;
-        info.alvo = u'|' + u + kTrema;
-        info.sonda = u'|' + upper(inteira) + kTrema;
-        info.direto = aparada == inteira && upper(u) == u && !holdsAny(u, u"|\u00A8<>");
-        return tags.insert(inteira, info).value();
+        Lembrada& l = lembradas[(quintptr(tag.data()) >> 3) & 255];
+        if (l.onde == tag.data() && l.tamanho == tag.size() && l.info >= 0) {
+            InfoTag& info = infos[size_t(l.info)];
+            if (QStringView(info.tag) == tag)
+                return info;
+        }
+        int indice = tags.value(keyOf(tag), -1);
+        if (indice < 0) {
+            const QString inteira = tag.toString();
+            const QString aparada = core::Trim(inteira);
+            const QString u = upper(aparada);
+            InfoTag info;
+            info.tag = inteira;
+            info.alvo = u'|' + u + kTrema;
+            info.sonda = u'|' + upper(inteira) + kTrema;
+            info.direto = aparada == inteira && upper(u) == u && !holdsAny(u, {u'|', kTrema, u'<', u'>'});
+            indice = int(infos.size());
+            infos.push_back(std::move(info));
+            tags.insert(inteira, indice);
+        }
+        l = {tag.data(), tag.size(), indice};
+        return infos[size_t(indice)];
     }
 
     void lerNivel(const QString& id)
@@ -482,7 +509,7 @@ struct TGerador::TxtImagem {
         if (!nivelLido || nivel != id) {
             nivel = id;
             nivelLido = true;
-            nivelDireto = !holdsAny(id, u"<>|");
+            nivelDireto = !holdsAny(id, {u'<', u'>', u'|'});
             nivelMarca = -1;
             nivelDicionario = -1;
         }
@@ -502,34 +529,53 @@ struct TGerador::TxtImagem {
         const int idLista = ch.value();
         std::vector<int> lista = std::move(listas[size_t(idLista)]);
         listas[size_t(idLista)].clear();
-        const bool conteudoNovo = holdsAny(conteudo, u"\u00A8<>");
+        const bool conteudoNovo = holdsAny(conteudo, {kTrema, u'<', u'>'});
         estranhos.clear();
         size_t mantidos = 0;
+        const qsizetype tamanhoAlvo = info.alvo.size();
+        const qsizetype delta = 1 + conteudo.size() - tamanhoAlvo;
         for (const int r : lista) {
             Registro& reg = registros[size_t(r)];
-            const qsizetype pos = reg.texto.indexOf(info.alvo);
-            if (pos < 0)
-                continue; // not reached: the index lists only records holding it
-            // A "¨" later in the same field would make a placeholder of the
-            // value: the record's placeholders are read again.
-            bool estranho = conteudoNovo;
-            for (qsizetype k = pos + info.alvo.size(); !estranho && k < reg.texto.size() && reg.texto[k] != u'|';
-                 ++k)
-                estranho = reg.texto[k] == kTrema;
-            reg.texto.replace(pos + 1, info.alvo.size() - 1, conteudo.data(), conteudo.size());
-            blankSeparators(reg.texto, pos + 1, conteudo.size());
-            reg.modelo = -1;
-            if (estranho) {
-                estranhos.push_back(r);
-                continue;
-            }
             Ocorrencia* o = nullptr;
             for (uint32_t k = reg.lugaresIni; k < reg.lugaresFim; ++k)
                 if (poolLugares[k].lugar == info.lugar) {
                     o = &poolLugares[k];
                     break;
                 }
-            if (o != nullptr && --o->conta > 0) {
+            qsizetype pos = o == nullptr ? -1 : o->pos;
+            // A "¨" in the value or later in the same field would make a
+            // placeholder of the value: the record's placeholders are then
+            // read again.
+            bool estranho = conteudoNovo;
+            if (pos < 0 || pos + tamanhoAlvo > reg.texto.size() ||
+                QStringView(reg.texto).mid(pos, tamanhoAlvo) != QStringView(info.alvo)) {
+                // Not reached: the index knows where the placeholder stands.
+                pos = reg.texto.indexOf(info.alvo);
+                estranho = true;
+            }
+            if (pos < 0)
+                continue;
+            for (qsizetype k = pos + tamanhoAlvo; !estranho && k < reg.texto.size() && reg.texto[k] != u'|'; ++k)
+                estranho = reg.texto[k] == kTrema;
+            if (reg.modelo >= 0) {
+                // First change to a copy of a layout line: room for its values.
+                reg.texto.reserve(reg.texto.size() * 2 + 32);
+                reg.modelo = -1;
+            }
+            if (conteudo.isEmpty())
+                reg.texto.remove(pos + 1, tamanhoAlvo - 1);
+            else
+                reg.texto.replace(pos + 1, tamanhoAlvo - 1, conteudo.data(), conteudo.size());
+            blankSeparators(reg.texto, pos + 1, conteudo.size());
+            if (estranho) {
+                estranhos.push_back(r);
+                continue;
+            }
+            for (uint32_t k = reg.lugaresIni; k < reg.lugaresFim; ++k)
+                if (poolLugares[k].pos > pos)
+                    poolLugares[k].pos += delta;
+            if (--o->conta > 0) {
+                o->pos = reg.texto.indexOf(info.alvo, pos + 1 + conteudo.size());
                 lista[mantidos++] = r;
                 continue;
             }
@@ -572,10 +618,10 @@ struct TGerador::TxtImagem {
     {
         if (!linha.contains(kTrema))
             return linha;
-        // When no field holds two "¨" and every placeholder in the line
-        // comes in the list at least as often as the line holds
-        // placeholders, emptying one never makes or moves another: each is
-        // emptied where it stands, or never.
+        // When no field holds two "¨" and every placeholder of the list
+        // comes in it at least as often as the line holds it, emptying one
+        // never makes or moves another: each is emptied where it stands,
+        // or never.
         struct Trecho {
             qsizetype de, ate;
             bool esvaziar;
@@ -608,12 +654,24 @@ struct TGerador::TxtImagem {
         }
         if (simples) {
             for (int i = 0; i < n; ++i) {
-                const int m = multiplicidade.value(keyOf(QStringView(linha).mid(trechos[i].de, trechos[i].ate - trechos[i].de + 1)), 0);
-                if (m != 0 && m < n) {
+                const QStringView lugar = QStringView(linha).mid(trechos[i].de, trechos[i].ate - trechos[i].de + 1);
+                const int m = multiplicidade.value(keyOf(lugar), 0);
+                trechos[i].esvaziar = m != 0;
+                if (m == 0 || m >= n)
+                    continue;
+                // Emptied where it stands only if the list empties it as
+                // often as the line holds it.
+                int vezes = 0;
+                for (int k = 0; k < n && vezes <= m; ++k) {
+                    const Trecho& outro = trechos[k];
+                    if (outro.ate - outro.de == trechos[i].ate - trechos[i].de &&
+                        QStringView(linha).mid(outro.de, outro.ate - outro.de + 1) == lugar)
+                        ++vezes;
+                }
+                if (vezes > m) {
                     simples = false;
                     break;
                 }
-                trechos[i].esvaziar = m != 0;
             }
         }
         if (!simples) {
@@ -706,30 +764,34 @@ void TGerador::gtAjustarRegistros(const QString& ID)
     out.reserve(tamanho);
     for (const TxtImagem::Registro& r : t.registros) {
         QString line = r.texto;
-        // (1) records that received no field
-        if (line.contains(kTrema) && t.linhasComTrema.contains(line))
+        // (1) records that received no field (an untouched copy of a layout
+        // line is one without looking it up)
+        if (line.contains(kTrema) && (r.modelo >= 0 || t.linhasComTrema.contains(line)))
             continue;
         // (2) the document's ID
-        if (line.indexOf(QLatin1String("^ID^")) > 0)
+        if (line.contains(u'^') && line.indexOf(QLatin1String("^ID^")) > 0)
             line = replaceFirst(line, QStringLiteral("^ID^"), ID);
         // (3) placeholders left without content
         line = t.esvaziarLugares(line);
-        // (4) the record name starts the line; its last letter is written lower-case
+        // (4) the record name starts the line; its last letter is written
+        // lower-case (the name is found where it starts the line)
         const qsizetype gt = line.indexOf(u'>');
-        if (gt >= 0) {
-            line = core::Trim(QStringView(line).mid(gt + 1));
-            const qsizetype bar = line.indexOf(u'|');
-            const QString name = bar < 0 ? line : line.left(bar);
+        if (gt < 0) {
+            out += line;
+        } else {
+            const QString rest = core::Trim(QStringView(line).mid(gt + 1));
+            const qsizetype bar = rest.indexOf(u'|');
+            const QStringView name = bar < 0 ? QStringView(rest) : QStringView(rest).left(bar);
             if (name.size() > 2 && name.compare(QLatin1String("NOTA FISCAL"), Qt::CaseInsensitive) != 0 &&
                 !core::IsAsciiDigit(name.back())) {
-                const qsizetype at = line.indexOf(name, 0, Qt::CaseInsensitive);
-                if (at >= 0) {
-                    const qsizetype last = at + name.size() - 1;
-                    line[last] = line[last].toLower();
-                }
+                const qsizetype last = name.size() - 1;
+                out += QStringView(rest).left(last);
+                out += rest[last].toLower();
+                out += QStringView(rest).mid(last + 1);
+            } else {
+                out += rest;
             }
         }
-        out += line;
         out += QLatin1String("\r\n");
     }
     // The tidied text may hold line breaks of the ID: it is kept as text,
