@@ -76,15 +76,36 @@ struct TGerador::TxtImagem {
     // What a text holds for the index: its group marks (the text between a
     // "<" and the next ">" without another "<" or a "|"), its placeholders
     // (a "|", text without "|", a "¨") and the index lists it belongs to.
+    // A placeholder of a layout line: where it stands, how long it is.
+    struct Vaga {
+        qsizetype pos;
+        qsizetype tam;
+        int lugar;
+    };
     struct Pegada {
         std::vector<int> marcas;
         std::vector<Ocorrencia> lugares;
         std::vector<int> listas;
+        // Every field of the line holds at most one "¨": a record copied
+        // from it keeps its values beside the line, one per placeholder,
+        // and is written out only when its text is asked for.
+        bool comVagas = false;
+        std::vector<Vaga> vagas;
+    };
+    // A value given to a placeholder: a stretch of `valores`; len < 0 when
+    // none yet.
+    struct Valor {
+        int32_t off;
+        int32_t len;
     };
     struct Registro {
+        // A record with a layout line (`modelo` >= 0) is that line with the
+        // values of its placeholders kept beside it (`texto` is the line);
+        // any other is its text.
         QString texto;
-        // The layout line this record is an untouched copy of, or -1.
         int modelo = -1;
+        bool tocado = false; // a value was given
+        uint32_t vagasIni = 0;
         // Its marks and placeholders, as ranges of the pools.
         uint32_t marcasIni = 0, marcasFim = 0, lugaresIni = 0, lugaresFim = 0;
     };
@@ -114,6 +135,7 @@ struct TGerador::TxtImagem {
     std::vector<Pegada> pegadas;
     QHash<QString, std::vector<int>> linhasPorNivel;
     QSet<QString> linhasComTrema;
+    QSet<qsizetype> tamanhosComTrema;
     QStringList lugaresDoLayout; // in order, repeats kept
     QHash<QString, int> multiplicidade;
     qsizetype marcasDoLayout = 0;
@@ -142,6 +164,10 @@ struct TGerador::TxtImagem {
 
     // ---- the records ----
     std::vector<Registro> registros;
+    std::vector<Valor> poolVagas;
+    QString valores;
+    QString rascunho;
+    QString rascunho2;
     std::vector<int> poolMarcas;
     std::vector<Ocorrencia> poolLugares;
     // Text ahead of the records, not yet read into lines (a text set from
@@ -228,6 +254,65 @@ struct TGerador::TxtImagem {
         }
     }
 
+    void lerVagas(const QString& linha, Pegada& pg)
+    {
+        pg.comVagas = true;
+        qsizetype p = linha.indexOf(u'|');
+        while (p >= 0) {
+            const qsizetype nb = linha.indexOf(u'|', p + 1);
+            const qsizetype end = nb < 0 ? linha.size() : nb;
+            qsizetype q = -1;
+            for (qsizetype k = p + 1; k < end; ++k) {
+                if (linha[k] != kTrema)
+                    continue;
+                if (q >= 0) {
+                    pg.comVagas = false;
+                    pg.vagas.clear();
+                    return;
+                }
+                q = k;
+            }
+            if (q >= 0)
+                pg.vagas.push_back({p, q - p + 1, idLugar(QStringView(linha).mid(p, q - p + 1))});
+            p = nb;
+        }
+    }
+
+    // Appends the record's text to `out`.
+    void escreverRegistro(const Registro& reg, QString& out) const
+    {
+        if (reg.modelo < 0 || !reg.tocado) {
+            out += reg.texto;
+            return;
+        }
+        const Pegada& pg = pegadas[size_t(reg.modelo)];
+        const QStringView linha(reg.texto);
+        qsizetype de = 0;
+        for (size_t i = 0; i < pg.vagas.size(); ++i) {
+            const Valor& v = poolVagas[reg.vagasIni + i];
+            if (v.len < 0)
+                continue;
+            const Vaga& vaga = pg.vagas[i];
+            out += linha.mid(de, vaga.pos + 1 - de);
+            out += QStringView(valores).mid(v.off, v.len);
+            de = vaga.pos + vaga.tam;
+        }
+        out += linha.mid(de);
+    }
+
+    // The record as plain text from now on.
+    void materializar(Registro& reg)
+    {
+        if (reg.modelo < 0)
+            return;
+        if (reg.tocado) {
+            QString t;
+            escreverRegistro(reg, t);
+            reg.texto = std::move(t);
+        }
+        reg.modelo = -1;
+    }
+
     void limparIndice()
     {
         for (std::vector<int>& l : listas)
@@ -253,8 +338,9 @@ struct TGerador::TxtImagem {
         poolLugares.clear();
         indexados = 0;
         indiceValido = false;
+        // Written out while the layout they come from is still known.
         for (Registro& r : registros)
-            r.modelo = -1;
+            materializar(r);
     }
 
     void prepararLayout()
@@ -274,6 +360,7 @@ struct TGerador::TxtImagem {
         pegadas.clear();
         linhasPorNivel.clear();
         linhasComTrema.clear();
+        tamanhosComTrema.clear();
         lugaresDoLayout.clear();
         multiplicidade.clear();
         for (const QString& linha : linhas) {
@@ -281,12 +368,15 @@ struct TGerador::TxtImagem {
             quebrada.push_back(linha.contains(u'\r') || linha.contains(u'\n'));
             Pegada pg;
             ler(linha, pg.marcas, pg.lugares);
+            lerVagas(linha, pg);
             for (const int m : pg.marcas)
                 for (const Ocorrencia& o : pg.lugares)
                     pg.listas.push_back(idLista(m, o.lugar));
             pegadas.push_back(std::move(pg));
-            if (linha.contains(kTrema))
+            if (linha.contains(kTrema)) {
                 linhasComTrema.insert(linha);
+                tamanhosComTrema.insert(linha.size());
+            }
             // The placeholders the last step empties: from each "|", the
             // text up to the first "¨" unless another "|" comes first.
             qsizetype pos = 0;
@@ -353,8 +443,23 @@ struct TGerador::TxtImagem {
             poolLugares.insert(poolLugares.end(), pg.lugares.begin(), pg.lugares.end());
             reg.marcasFim = uint32_t(poolMarcas.size());
             reg.lugaresFim = uint32_t(poolLugares.size());
-            for (const int l : pg.listas)
-                inserirEmOrdem(listas[size_t(l)], r);
+            if (!reg.tocado) {
+                for (const int l : pg.listas)
+                    inserirEmOrdem(listas[size_t(l)], r);
+                return;
+            }
+            // Placeholders already given a value are no longer held.
+            for (size_t i = 0; i < pg.vagas.size(); ++i) {
+                if (poolVagas[reg.vagasIni + i].len < 0)
+                    continue;
+                for (uint32_t k = reg.lugaresIni; k < reg.lugaresFim; ++k)
+                    if (poolLugares[k].lugar == pg.vagas[i].lugar)
+                        --poolLugares[k].conta;
+            }
+            for (const int m : pg.marcas)
+                for (uint32_t k = reg.lugaresIni; k < reg.lugaresFim; ++k)
+                    if (poolLugares[k].conta > 0)
+                        inserirEmOrdem(listas[size_t(idLista(m, poolLugares[k].lugar))], r);
             return;
         }
         std::vector<int> ms;
@@ -396,11 +501,12 @@ struct TGerador::TxtImagem {
         qsizetype tamanho = cabeca.size();
         for (const Registro& r : registros)
             tamanho += r.texto.size() + 2;
+        tamanho += valores.size();
         QString out;
         out.reserve(tamanho);
         out += cabeca;
         for (size_t i = 0; i < registros.size(); ++i) {
-            out += registros[i].texto;
+            escreverRegistro(registros[i], out);
             if (i < normalizados)
                 out += QLatin1String("\r\n");
             else
@@ -426,6 +532,8 @@ struct TGerador::TxtImagem {
             core::StringList linhas;
             linhas.SetText(montarTexto());
             registros.clear();
+            poolVagas.clear();
+            valores.resize(0);
             registros.reserve(size_t(linhas.Count()));
             for (int i = 0; i < linhas.Count(); ++i)
                 registros.push_back({linhas.Strings(i)});
@@ -443,6 +551,8 @@ struct TGerador::TxtImagem {
     void definirTexto(const QString& valor)
     {
         registros.clear();
+        poolVagas.clear();
+        valores.resize(0);
         limparIndice();
         normalizados = 0;
         cabeca = valor;
@@ -463,6 +573,8 @@ struct TGerador::TxtImagem {
                 // Its pieces become lines only when the text is read again.
                 QString t = textoAtual() + linha + u'\r';
                 registros.clear();
+                poolVagas.clear();
+                valores.resize(0);
                 limparIndice();
                 normalizados = 0;
                 cabeca = t;
@@ -470,7 +582,15 @@ struct TGerador::TxtImagem {
                 textoValido = true;
                 continue;
             }
-            registros.push_back({linha, j});
+            const Pegada& pg = pegadas[size_t(j)];
+            Registro reg;
+            reg.texto = linha;
+            if (pg.comVagas) {
+                reg.modelo = j;
+                reg.vagasIni = uint32_t(poolVagas.size());
+                poolVagas.resize(poolVagas.size() + pg.vagas.size(), Valor{0, -1});
+            }
+            registros.push_back(std::move(reg));
             if (textoValido) {
                 texto += linha;
                 texto += u'\r';
@@ -519,6 +639,19 @@ struct TGerador::TxtImagem {
         }
     }
 
+    // The record no longer holds the placeholder: out of the lists of its
+    // other marks too.
+    void retirarDasOutrasMarcas(const Registro& reg, int r, int lugar)
+    {
+        for (uint32_t k = reg.marcasIni; k < reg.marcasFim; ++k) {
+            if (poolMarcas[k] == nivelMarca)
+                continue;
+            const auto outra = chaves.constFind(indexKey(poolMarcas[k], lugar));
+            if (outra != chaves.constEnd())
+                retirar(listas[size_t(outra.value())], r);
+        }
+    }
+
     // Every record holding the level's mark and the tag's placeholder
     // receives the value in place of the placeholder's first occurrence.
     void preencherPeloIndice(const InfoTag& info, QStringView conteudo)
@@ -542,6 +675,32 @@ struct TGerador::TxtImagem {
                     o = &poolLugares[k];
                     break;
                 }
+            if (reg.modelo >= 0 && !conteudoNovo && o != nullptr) {
+                // The first placeholder of the tag without a value takes it.
+                const Pegada& pg = pegadas[size_t(reg.modelo)];
+                size_t i = 0;
+                while (i < pg.vagas.size() &&
+                       (pg.vagas[i].lugar != info.lugar || poolVagas[reg.vagasIni + i].len >= 0))
+                    ++i;
+                if (i < pg.vagas.size()) {
+                    const qsizetype off = valores.size();
+                    valores.append(conteudo);
+                    blankSeparators(valores, off, conteudo.size());
+                    poolVagas[reg.vagasIni + i] = {int32_t(off), int32_t(conteudo.size())};
+                    reg.tocado = true;
+                    if (--o->conta > 0)
+                        lista[mantidos++] = r;
+                    else
+                        retirarDasOutrasMarcas(reg, r, info.lugar);
+                    continue;
+                }
+            }
+            if (reg.modelo >= 0) {
+                // Written out as text; where its placeholders stand is
+                // read again below.
+                materializar(reg);
+                o = nullptr;
+            }
             qsizetype pos = o == nullptr ? -1 : o->pos;
             // A "¨" in the value or later in the same field would make a
             // placeholder of the value: the record's placeholders are then
@@ -557,11 +716,6 @@ struct TGerador::TxtImagem {
                 continue;
             for (qsizetype k = pos + tamanhoAlvo; !estranho && k < reg.texto.size() && reg.texto[k] != u'|'; ++k)
                 estranho = reg.texto[k] == kTrema;
-            if (reg.modelo >= 0) {
-                // First change to a copy of a layout line: room for its values.
-                reg.texto.reserve(reg.texto.size() * 2 + 32);
-                reg.modelo = -1;
-            }
             if (conteudo.isEmpty())
                 reg.texto.remove(pos + 1, tamanhoAlvo - 1);
             else
@@ -579,13 +733,7 @@ struct TGerador::TxtImagem {
                 lista[mantidos++] = r;
                 continue;
             }
-            for (uint32_t k = reg.marcasIni; k < reg.marcasFim; ++k) {
-                if (poolMarcas[k] == nivelMarca)
-                    continue;
-                const auto outra = chaves.constFind(indexKey(poolMarcas[k], info.lugar));
-                if (outra != chaves.constEnd())
-                    retirar(listas[size_t(outra.value())], r);
-            }
+            retirarDasOutrasMarcas(reg, r, info.lugar);
         }
         lista.resize(mantidos);
         listas[size_t(idLista)] = std::move(lista);
@@ -603,6 +751,7 @@ struct TGerador::TxtImagem {
         QString valor = u'|' + conteudo.toString();
         blankSeparators(valor, 1, conteudo.size());
         for (Registro& reg : registros) {
+            materializar(reg);
             if (reg.texto.contains(nivelTexto) && upper(reg.texto).contains(info.sonda)) {
                 reg.texto = replaceFirst(reg.texto, info.alvo, valor);
                 reg.modelo = -1;
@@ -614,7 +763,7 @@ struct TGerador::TxtImagem {
 
     // The last step's placeholders emptied in one line: each placeholder of
     // the layout, in turn, leaves its first occurrence as a bare "|".
-    QString esvaziarLugares(const QString& linha) const
+    const QString& esvaziarLugares(const QString& linha)
     {
         if (!linha.contains(kTrema))
             return linha;
@@ -679,19 +828,19 @@ struct TGerador::TxtImagem {
             for (const QString& lugar : lugaresDoLayout)
                 if (out.contains(lugar))
                     out = replaceFirst(out, lugar, QStringLiteral("|"));
-            return out;
+            rascunho2 = out;
+            return rascunho2;
         }
-        QString out;
-        out.reserve(linha.size());
+        rascunho2.resize(0);
         qsizetype de = 0;
         for (int i = 0; i < n; ++i) {
             if (!trechos[i].esvaziar)
                 continue;
-            out += QStringView(linha).mid(de, trechos[i].de + 1 - de);
+            rascunho2 += QStringView(linha).mid(de, trechos[i].de + 1 - de);
             de = trechos[i].ate + 1;
         }
-        out += QStringView(linha).mid(de);
-        return out;
+        rascunho2 += QStringView(linha).mid(de);
+        return rascunho2;
     }
 };
 
@@ -761,33 +910,49 @@ void TGerador::gtAjustarRegistros(const QString& ID)
     qsizetype tamanho = 0;
     for (const TxtImagem::Registro& r : t.registros)
         tamanho += r.texto.size() + 2;
-    out.reserve(tamanho);
+    out.reserve(tamanho + t.valores.size());
     for (const TxtImagem::Registro& r : t.registros) {
-        QString line = r.texto;
+        const bool intocado = r.modelo >= 0 && !r.tocado;
+        const QString* linha = &r.texto;
+        if (r.modelo >= 0 && r.tocado) {
+            t.rascunho.resize(0);
+            t.escreverRegistro(r, t.rascunho);
+            linha = &t.rascunho;
+        }
         // (1) records that received no field (an untouched copy of a layout
         // line is one without looking it up)
-        if (line.contains(kTrema) && (r.modelo >= 0 || t.linhasComTrema.contains(line)))
+        if (linha->contains(kTrema) &&
+            (intocado || (t.tamanhosComTrema.contains(linha->size()) && t.linhasComTrema.contains(*linha))))
             continue;
         // (2) the document's ID
-        if (line.contains(u'^') && line.indexOf(QLatin1String("^ID^")) > 0)
-            line = replaceFirst(line, QStringLiteral("^ID^"), ID);
+        QString comID;
+        if (linha->contains(u'^') && linha->indexOf(QLatin1String("^ID^")) > 0) {
+            comID = replaceFirst(*linha, QStringLiteral("^ID^"), ID);
+            linha = &comID;
+        }
         // (3) placeholders left without content
-        line = t.esvaziarLugares(line);
+        const QStringView line = t.esvaziarLugares(*linha);
         // (4) the record name starts the line; its last letter is written
         // lower-case (the name is found where it starts the line)
         const qsizetype gt = line.indexOf(u'>');
         if (gt < 0) {
             out += line;
         } else {
-            const QString rest = core::Trim(QStringView(line).mid(gt + 1));
+            qsizetype b = gt + 1;
+            qsizetype e = line.size();
+            while (b < e && line[b].unicode() <= 0x20)
+                ++b;
+            while (e > b && line[e - 1].unicode() <= 0x20)
+                --e;
+            const QStringView rest = line.mid(b, e - b);
             const qsizetype bar = rest.indexOf(u'|');
-            const QStringView name = bar < 0 ? QStringView(rest) : QStringView(rest).left(bar);
+            const QStringView name = bar < 0 ? rest : rest.left(bar);
             if (name.size() > 2 && name.compare(QLatin1String("NOTA FISCAL"), Qt::CaseInsensitive) != 0 &&
                 !core::IsAsciiDigit(name.back())) {
                 const qsizetype last = name.size() - 1;
-                out += QStringView(rest).left(last);
+                out += rest.left(last);
                 out += rest[last].toLower();
-                out += QStringView(rest).mid(last + 1);
+                out += rest.mid(last + 1);
             } else {
                 out += rest;
             }
