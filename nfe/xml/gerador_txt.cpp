@@ -168,6 +168,9 @@ struct TGerador::TxtImagem {
     QString valores;
     QString rascunho;
     QString rascunho2;
+    // The tidied text is written here, document after document, so its
+    // memory is taken once.
+    QString saida;
     std::vector<int> poolMarcas;
     std::vector<Ocorrencia> poolLugares;
     // Text ahead of the records, not yet read into lines (a text set from
@@ -626,7 +629,7 @@ struct TGerador::TxtImagem {
 
     void lerNivel(const QString& id)
     {
-        if (!nivelLido || nivel != id) {
+        if (!nivelLido || (nivel.constData() != id.constData() && nivel != id) || nivel.size() != id.size()) {
             nivel = id;
             nivelLido = true;
             nivelDireto = !holdsAny(id, {u'<', u'>', u'|'});
@@ -906,7 +909,8 @@ void TGerador::gtAjustarRegistros(const QString& ID)
     TxtImagem& t = *fTxtImagem;
     t.prepararLayout();
     t.normalizar();
-    QString out;
+    QString& out = t.saida;
+    out.resize(0);
     qsizetype tamanho = 0;
     for (const TxtImagem::Registro& r : t.registros)
         tamanho += r.texto.size() + 2;
