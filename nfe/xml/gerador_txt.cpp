@@ -81,6 +81,7 @@ struct TGerador::TxtImagem {
         qsizetype pos;
         qsizetype tam;
         int lugar;
+        int ocorrencia = -1; // its entry among the line's placeholders
     };
     struct Pegada {
         std::vector<int> marcas;
@@ -116,6 +117,9 @@ struct TGerador::TxtImagem {
         bool direto = false;
         int lugar = -1;
         qsizetype dicionario = -1; // placeholders known when `lugar` was looked up
+        // The index list of the last level the tag was placed under.
+        int ultimaMarca = -1;
+        int ultimaLista = -1;
     };
 
     explicit TxtImagem(core::StringList& layoutDoGerador) : layout(layoutDoGerador)
@@ -275,8 +279,13 @@ struct TGerador::TxtImagem {
                 }
                 q = k;
             }
-            if (q >= 0)
-                pg.vagas.push_back({p, q - p + 1, idLugar(QStringView(linha).mid(p, q - p + 1))});
+            if (q >= 0) {
+                Vaga vaga{p, q - p + 1, idLugar(QStringView(linha).mid(p, q - p + 1))};
+                for (size_t k = 0; k < pg.lugares.size(); ++k)
+                    if (pg.lugares[k].lugar == vaga.lugar)
+                        vaga.ocorrencia = int(k);
+                pg.vagas.push_back(vaga);
+            }
             p = nb;
         }
     }
@@ -657,12 +666,16 @@ struct TGerador::TxtImagem {
 
     // Every record holding the level's mark and the tag's placeholder
     // receives the value in place of the placeholder's first occurrence.
-    void preencherPeloIndice(const InfoTag& info, QStringView conteudo)
+    void preencherPeloIndice(InfoTag& info, QStringView conteudo)
     {
-        const auto ch = chaves.constFind(indexKey(nivelMarca, info.lugar));
-        if (ch == chaves.constEnd())
-            return;
-        const int idLista = ch.value();
+        if (info.ultimaMarca != nivelMarca || info.ultimaLista < 0) {
+            const auto ch = chaves.constFind(indexKey(nivelMarca, info.lugar));
+            if (ch == chaves.constEnd())
+                return;
+            info.ultimaMarca = nivelMarca;
+            info.ultimaLista = ch.value();
+        }
+        const int idLista = info.ultimaLista;
         std::vector<int> lista = std::move(listas[size_t(idLista)]);
         listas[size_t(idLista)].clear();
         const bool conteudoNovo = holdsAny(conteudo, {kTrema, u'<', u'>'});
@@ -672,32 +685,33 @@ struct TGerador::TxtImagem {
         const qsizetype delta = 1 + conteudo.size() - tamanhoAlvo;
         for (const int r : lista) {
             Registro& reg = registros[size_t(r)];
-            Ocorrencia* o = nullptr;
-            for (uint32_t k = reg.lugaresIni; k < reg.lugaresFim; ++k)
-                if (poolLugares[k].lugar == info.lugar) {
-                    o = &poolLugares[k];
-                    break;
-                }
-            if (reg.modelo >= 0 && !conteudoNovo && o != nullptr) {
+            if (reg.modelo >= 0 && !conteudoNovo) {
                 // The first placeholder of the tag without a value takes it.
                 const Pegada& pg = pegadas[size_t(reg.modelo)];
+                Valor* valor = poolVagas.data() + reg.vagasIni;
                 size_t i = 0;
-                while (i < pg.vagas.size() &&
-                       (pg.vagas[i].lugar != info.lugar || poolVagas[reg.vagasIni + i].len >= 0))
+                while (i < pg.vagas.size() && (pg.vagas[i].lugar != info.lugar || valor[i].len >= 0))
                     ++i;
                 if (i < pg.vagas.size()) {
                     const qsizetype off = valores.size();
                     valores.append(conteudo);
                     blankSeparators(valores, off, conteudo.size());
-                    poolVagas[reg.vagasIni + i] = {int32_t(off), int32_t(conteudo.size())};
+                    valor[i] = {int32_t(off), int32_t(conteudo.size())};
                     reg.tocado = true;
-                    if (--o->conta > 0)
+                    Ocorrencia& o = poolLugares[reg.lugaresIni + uint32_t(pg.vagas[i].ocorrencia)];
+                    if (--o.conta > 0)
                         lista[mantidos++] = r;
                     else
                         retirarDasOutrasMarcas(reg, r, info.lugar);
                     continue;
                 }
             }
+            Ocorrencia* o = nullptr;
+            for (uint32_t k = reg.lugaresIni; k < reg.lugaresFim; ++k)
+                if (poolLugares[k].lugar == info.lugar) {
+                    o = &poolLugares[k];
+                    break;
+                }
             if (reg.modelo >= 0) {
                 // Written out as text; where its placeholders stand is
                 // read again below.
