@@ -192,24 +192,18 @@ struct TGerador::TxtImagem {
     QString texto;
     bool textoValido = true;
 
-    int idMarca(QStringView m)
+    // The number of a name, a new one the first time it is seen.
+    static int numero(QHash<QString, int>& nomes, QStringView nome)
     {
-        const auto it = marcas.constFind(keyOf(m));
-        if (it != marcas.constEnd())
+        const auto it = nomes.constFind(keyOf(nome));
+        if (it != nomes.constEnd())
             return it.value();
-        const int id = int(marcas.size());
-        marcas.insert(m.toString(), id);
+        const int id = int(nomes.size());
+        nomes.insert(nome.toString(), id);
         return id;
     }
-    int idLugar(QStringView l)
-    {
-        const auto it = lugares.constFind(keyOf(l));
-        if (it != lugares.constEnd())
-            return it.value();
-        const int id = int(lugares.size());
-        lugares.insert(l.toString(), id);
-        return id;
-    }
+    int idMarca(QStringView m) { return numero(marcas, m); }
+    int idLugar(QStringView l) { return numero(lugares, l); }
     int idLista(int marca, int lugar)
     {
         const quint64 k = indexKey(marca, lugar);
@@ -261,9 +255,12 @@ struct TGerador::TxtImagem {
         }
     }
 
-    void lerVagas(const QString& linha, Pegada& pg)
+    // Calls cada(bar, diaeresis) for every field (from a "|" to the next)
+    // that holds one "¨", in order, while it returns true. False when a
+    // field holds two, or cada stopped.
+    template <typename Cada>
+    static bool camposComTrema(QStringView linha, Cada cada)
     {
-        pg.comVagas = true;
         qsizetype p = linha.indexOf(u'|');
         while (p >= 0) {
             const qsizetype nb = linha.indexOf(u'|', p + 1);
@@ -272,22 +269,29 @@ struct TGerador::TxtImagem {
             for (qsizetype k = p + 1; k < end; ++k) {
                 if (linha[k] != kTrema)
                     continue;
-                if (q >= 0) {
-                    pg.comVagas = false;
-                    pg.vagas.clear();
-                    return;
-                }
+                if (q >= 0)
+                    return false;
                 q = k;
             }
-            if (q >= 0) {
-                Vaga vaga{p, q - p + 1, idLugar(QStringView(linha).mid(p, q - p + 1))};
-                for (size_t k = 0; k < pg.lugares.size(); ++k)
-                    if (pg.lugares[k].lugar == vaga.lugar)
-                        vaga.ocorrencia = int(k);
-                pg.vagas.push_back(vaga);
-            }
+            if (q >= 0 && !cada(p, q))
+                return false;
             p = nb;
         }
+        return true;
+    }
+
+    void lerVagas(const QString& linha, Pegada& pg)
+    {
+        pg.comVagas = camposComTrema(linha, [&](qsizetype p, qsizetype q) {
+            Vaga vaga{p, q - p + 1, idLugar(QStringView(linha).mid(p, q - p + 1))};
+            for (size_t k = 0; k < pg.lugares.size(); ++k)
+                if (pg.lugares[k].lugar == vaga.lugar)
+                    vaga.ocorrencia = int(k);
+            pg.vagas.push_back(vaga);
+            return true;
+        });
+        if (!pg.comVagas)
+            pg.vagas.clear();
     }
 
     // Appends the record's text to `out`.
@@ -357,7 +361,9 @@ struct TGerador::TxtImagem {
 
     void prepararLayout()
     {
-        if (!layoutMudou && layout.UpdateCount() == 0)
+        // The list's change notice says when to read it again; its line
+        // count is checked too, should the notice have been taken over.
+        if (!layoutMudou && layout.UpdateCount() == 0 && layout.Count() == copiaDoLayout.size())
             return;
         layoutMudou = false;
         const QStringList linhas = layout.toQStringList();
@@ -794,30 +800,12 @@ struct TGerador::TxtImagem {
         };
         Trecho trechos[64];
         int n = 0;
-        bool simples = true;
-        qsizetype p = linha.indexOf(u'|');
-        while (p >= 0 && simples) {
-            const qsizetype nb = linha.indexOf(u'|', p + 1);
-            const qsizetype end = nb < 0 ? linha.size() : nb;
-            qsizetype q = -1;
-            for (qsizetype k = p + 1; k < end; ++k) {
-                if (linha[k] != kTrema)
-                    continue;
-                if (q >= 0) {
-                    simples = false;
-                    break;
-                }
-                q = k;
-            }
-            if (q >= 0) {
-                if (n == 64) {
-                    simples = false;
-                    break;
-                }
-                trechos[n++] = {p, q, false};
-            }
-            p = nb;
-        }
+        bool simples = camposComTrema(linha, [&](qsizetype p, qsizetype q) {
+            if (n == 64)
+                return false;
+            trechos[n++] = {p, q, false};
+            return true;
+        });
         if (simples) {
             for (int i = 0; i < n; ++i) {
                 const QStringView lugar = QStringView(linha).mid(trechos[i].de, trechos[i].ate - trechos[i].de + 1);
