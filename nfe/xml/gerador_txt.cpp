@@ -52,6 +52,17 @@ bool holdsAny(QStringView s, std::initializer_list<char16_t> chars)
     return false;
 }
 
+// A value with "<", ">" or "¨" may make marks or placeholders of its own.
+bool makesMarks(QStringView s)
+{
+    bool found = false;
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        found |= ((u | 2) == u'>') | (u == kTrema);
+    }
+    return found;
+}
+
 quint64 indexKey(int mark, int placeholder) { return (quint64(uint32_t(mark)) << 32) | uint32_t(placeholder); }
 
 // Values never split a record: a "|" or a line break becomes a blank.
@@ -120,6 +131,9 @@ struct TGerador::TxtImagem {
         // The index list of the last level the tag was placed under.
         int ultimaMarca = -1;
         int ultimaLista = -1;
+        // Its first placeholder in the layout line it was last placed in.
+        int ultimoModelo = -1;
+        int ultimaVaga = 0;
     };
 
     explicit TxtImagem(core::StringList& layoutDoGerador) : layout(layoutDoGerador)
@@ -684,7 +698,7 @@ struct TGerador::TxtImagem {
         const int idLista = info.ultimaLista;
         std::vector<int> lista = std::move(listas[size_t(idLista)]);
         listas[size_t(idLista)].clear();
-        const bool conteudoNovo = holdsAny(conteudo, {kTrema, u'<', u'>'});
+        const bool conteudoNovo = makesMarks(conteudo);
         estranhos.clear();
         size_t mantidos = 0;
         const qsizetype tamanhoAlvo = info.alvo.size();
@@ -695,7 +709,14 @@ struct TGerador::TxtImagem {
                 // The first placeholder of the tag without a value takes it.
                 const Pegada& pg = pegadas[size_t(reg.modelo)];
                 Valor* valor = poolVagas.data() + reg.vagasIni;
-                size_t i = 0;
+                if (info.ultimoModelo != reg.modelo) {
+                    size_t k = 0;
+                    while (k < pg.vagas.size() && pg.vagas[k].lugar != info.lugar)
+                        ++k;
+                    info.ultimoModelo = reg.modelo;
+                    info.ultimaVaga = int(k);
+                }
+                size_t i = size_t(info.ultimaVaga);
                 while (i < pg.vagas.size() && (pg.vagas[i].lugar != info.lugar || valor[i].len >= 0))
                     ++i;
                 if (i < pg.vagas.size()) {
