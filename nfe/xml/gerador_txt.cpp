@@ -103,6 +103,15 @@ struct TGerador::TxtImagem {
         // and is written out only when its text is asked for.
         bool comVagas = false;
         std::vector<Vaga> vagas;
+        // For the tidying: a record of this line can be written tidied
+        // straight from its values (`arrumavel`): where its text starts
+        // after the group mark and blanks, the place of the record name's
+        // last letter to lower-case (-1: none), and which placeholders the
+        // tidying empties.
+        bool arrumavel = false;
+        qsizetype inicio = 0;
+        qsizetype baixa = -1;
+        std::vector<char> esvazia;
     };
     // A value given to a placeholder: a stretch of `valores`; len < 0 when
     // none yet.
@@ -117,6 +126,7 @@ struct TGerador::TxtImagem {
         QString texto;
         int modelo = -1;
         bool tocado = false; // a value was given
+        bool circunflexo = false; // a value holds a "^"
         uint32_t vagasIni = 0;
         // Its marks and placeholders, as ranges of the pools.
         uint32_t marcasIni = 0, marcasFim = 0, lugaresIni = 0, lugaresFim = 0;
@@ -308,6 +318,86 @@ struct TGerador::TxtImagem {
             pg.vagas.clear();
     }
 
+    void lerArrumacao(const QString& linha, Pegada& pg)
+    {
+        pg.arrumavel = false;
+        if (!pg.comVagas || pg.vagas.empty() || linha.count(kTrema) != qsizetype(pg.vagas.size()) ||
+            linha.contains(u'^'))
+            return;
+        const qsizetype gt = linha.indexOf(u'>');
+        if (gt < 0 || gt > pg.vagas.front().pos)
+            return;
+        // Emptied where it stands only when the list empties it as often
+        // as the line holds it.
+        pg.esvazia.assign(pg.vagas.size(), 0);
+        for (size_t i = 0; i < pg.vagas.size(); ++i) {
+            const Vaga& v = pg.vagas[i];
+            const int m = multiplicidade.value(keyOf(QStringView(linha).mid(v.pos, v.tam)), 0);
+            const auto vezes = std::count_if(pg.vagas.begin(), pg.vagas.end(),
+                                             [&](const Vaga& w) { return w.lugar == v.lugar; });
+            if (m != 0 && m < vezes)
+                return;
+            pg.esvazia[i] = m != 0;
+        }
+        qsizetype b = gt + 1;
+        while (b < linha.size() && linha[b].unicode() <= 0x20)
+            ++b;
+        const qsizetype bar = linha.indexOf(u'|', b);
+        const QStringView name = QStringView(linha).mid(b, bar - b);
+        pg.inicio = b;
+        pg.baixa = name.size() > 2 && name.compare(QLatin1String("NOTA FISCAL"), Qt::CaseInsensitive) != 0 &&
+                           !core::IsAsciiDigit(name.back())
+                       ? bar - 1
+                       : -1;
+        pg.arrumavel = true;
+    }
+
+    // Writes the tidied text of a record with values to `out` straight
+    // from the line and its values; false, writing nothing, when the
+    // record needs the step-by-step way.
+    bool escreverArrumado(const Registro& reg, QString& out) const
+    {
+        if (reg.modelo < 0 || !reg.tocado || reg.circunflexo)
+            return false;
+        const Pegada& pg = pegadas[size_t(reg.modelo)];
+        if (!pg.arrumavel)
+            return false;
+        const Valor* valor = poolVagas.data() + reg.vagasIni;
+        bool vazias = false;
+        qsizetype tamanho = reg.texto.size();
+        for (size_t i = 0; i < pg.vagas.size(); ++i) {
+            if (valor[i].len < 0)
+                vazias = true;
+            else
+                tamanho += 1 + valor[i].len - pg.vagas[i].tam;
+        }
+        // Still holding a placeholder, it may be one of the layout's lines.
+        if (vazias && tamanhosComTrema.contains(tamanho))
+            return false;
+        const QStringView linha(reg.texto);
+        qsizetype de = pg.inicio;
+        if (pg.baixa >= 0) {
+            out += linha.mid(de, pg.baixa - de);
+            out += linha[pg.baixa].toLower();
+            de = pg.baixa + 1;
+        }
+        for (size_t i = 0; i < pg.vagas.size(); ++i) {
+            const Vaga& vaga = pg.vagas[i];
+            if (valor[i].len < 0 && !pg.esvazia[i])
+                continue;
+            out += linha.mid(de, vaga.pos + 1 - de);
+            if (valor[i].len >= 0)
+                out += QStringView(valores).mid(valor[i].off, valor[i].len);
+            de = vaga.pos + vaga.tam;
+        }
+        out += linha.mid(de);
+        qsizetype fim = out.size();
+        while (fim > 0 && out[fim - 1].unicode() <= 0x20)
+            --fim;
+        out.truncate(fim);
+        return true;
+    }
+
     // Appends the record's text to `out`.
     void escreverRegistro(const Registro& reg, QString& out) const
     {
@@ -430,6 +520,8 @@ struct TGerador::TxtImagem {
                 pos = mark + 1;
             }
         }
+        for (size_t j = 0; j < pegadas.size(); ++j)
+            lerArrumacao(linhas[qsizetype(j)], pegadas[j]);
         marcasDoLayout = marcas.size();
         lugaresDoLayoutN = lugares.size();
     }
@@ -725,6 +817,8 @@ struct TGerador::TxtImagem {
                     blankSeparators(valores, off, conteudo.size());
                     valor[i] = {int32_t(off), int32_t(conteudo.size())};
                     reg.tocado = true;
+                    if (conteudo.contains(u'^'))
+                        reg.circunflexo = true;
                     Ocorrencia& o = poolLugares[reg.lugaresIni + uint32_t(pg.vagas[i].ocorrencia)];
                     if (--o.conta > 0)
                         lista[mantidos++] = r;
@@ -939,6 +1033,10 @@ void TGerador::gtAjustarRegistros(const QString& ID)
         tamanho += r.texto.size() + 2;
     out.reserve(tamanho + t.valores.size());
     for (const TxtImagem::Registro& r : t.registros) {
+        if (t.escreverArrumado(r, out)) {
+            out += QLatin1String("\r\n");
+            continue;
+        }
         const bool intocado = r.modelo >= 0 && !r.tocado;
         const QString* linha = &r.texto;
         if (r.modelo >= 0 && r.tocado) {
