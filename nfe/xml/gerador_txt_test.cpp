@@ -273,6 +273,9 @@ QStringList smallLayout()
         QString(),
         u"<H08>"_s,
         u"no mark|X"_s + d,
+        u"<K11>   K|P"_s + d + u"|Q"_s + d,
+        u"<K11>   K|1|Q"_s + d,
+        u"<K11>   K2|T"_s + d,
     };
 }
 
@@ -324,6 +327,9 @@ TEST(GeradorTxt, OddSequencesGiveTheReferenceTextAtEveryStep)
           {Step::Campo, u"X"_s, u"1"_s}, {Step::Nivel, u"A01"_s}, {Step::Campo, u"Y"_s, u"2"_s},
           {Step::LayoutSet, u"<A01> N|X"_s + d + u"\r\n<A01> P|Y"_s + d}, {Step::Nivel, u"A01"_s},
           {Step::Campo, u"X"_s, u"3"_s}, {Step::Ajustar, u"NFe9"_s}}},
+        {"a record whose value makes it one of the layout's lines, a value ending in blanks at the end of a record",
+         {{Step::Nivel, u"K11"_s}, {Step::Campo, u"P"_s, u"1"_s}, {Step::Campo, u"T"_s, u"v  "_s},
+          {Step::Nivel, u"K11"_s}, {Step::Campo, u"T"_s, u" w\t"_s}, {Step::Ajustar, u"NFe11"_s}}},
         {"records that received nothing, a record name with a digit, NOTA FISCAL, a mark without fields",
          {{Step::Nivel, u"D04"_s}, {Step::Nivel, u"H08"_s}, {Step::Nivel, u"A01"_s}, {Step::Nivel, u"D04"_s},
           {Step::Campo, u"N"_s, u"n"_s}, {Step::Ajustar, u"NFe10"_s}}},
@@ -373,18 +379,18 @@ std::vector<Step> randomSteps(std::mt19937& rng, int count, const std::vector<QS
 TEST(GeradorTxt, RandomSequencesOverOddLayoutGiveTheReferenceText)
 {
     const QString d = kTrema;
-    const std::vector<QString> ids = {u"A01"_s, u"a01"_s, u"B02"_s, u"b02"_s, u"C03"_s, u"D04"_s, u"E05"_s,
-                                      u"F06"_s, u"G07"_s, u"g07"_s, u"H08"_s, u"Z99"_s, u"A0"_s,  u"<A01>"_s,
-                                      QString()};
+    const std::vector<QString> ids = {u"A01"_s, u"a01"_s, u"B02"_s, u"b02"_s, u"C03"_s, u"D04"_s,
+                                      u"E05"_s, u"F06"_s, u"G07"_s, u"g07"_s, u"H08"_s, u"K11"_s,
+                                      u"Z99"_s, u"A0"_s,  u"<A01>"_s, QString()};
     const std::vector<QString> tags = {u"X"_s,  u"x"_s,    u"Y"_s,       u"y"_s,        u"Z"_s,
                                        u"W"_s,  u"Q"_s,    u"R"_s,       u"Q"_s + d + u"R"_s, u"S"_s,
                                        u"N"_s,  u"M"_s,    u"<A01>"_s,   u"T"_s,        u"U"_s,
                                        u"V"_s,  u"\u00E9x"_s, u"STRASSE"_s, u"stra\u00DFe"_s, u" X"_s,
-                                       u"X "_s, u"Y|"_s,   QString()};
+                                       u"X "_s, u"Y|"_s,   u"P"_s,       u"T"_s,        QString()};
     const std::vector<QString> values = {QString(), u"v"_s,      u"12.50"_s,        u"a|b"_s,   u"c\r\nd"_s,
                                          u"e\nf"_s,  d,          u"X"_s + d,        u"Y"_s + d, u"<A01>"_s,
                                          u"<B02>"_s, u">"_s,     u"<"_s,            u"^ID^"_s,  u"\u00C4\u00DF"_s,
-                                         u"  s  "_s, u"|Z"_s + d, u"W"_s + d + u"|"_s, u"q"_s,  u"NFe35"_s};
+                                         u"  s  "_s, u"|Z"_s + d, u"W"_s + d + u"|"_s, u"q"_s,  u"NFe35"_s, u"1"_s, u"t  "_s};
     const std::vector<QString> extraLines = {u"<A01> K|X"_s + d, u"<C03> L|Q"_s + d + u"\r<A01> L2|Y"_s + d};
 
     std::mt19937 rng(20261217);
