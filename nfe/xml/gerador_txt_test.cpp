@@ -360,8 +360,11 @@ std::vector<Step> randomSteps(std::mt19937& rng, int count, const std::vector<QS
             steps.push_back({Step::Nivel, pick(rng, ids)});
         else if (p < 70)
             steps.push_back({Step::Campo, pick(rng, tags), pick(rng, values)});
-        else if (p < 82)
-            steps.push_back({Step::CampoStr, pick(rng, tags), pick(rng, values)});
+        else if (p < 82) {
+            // A field written by the XML side always has a tag name.
+            const QString& tag = pick(rng, tags);
+            steps.push_back({tag.isEmpty() ? Step::Campo : Step::CampoStr, tag, pick(rng, values)});
+        }
         else if (p < 90)
             steps.push_back({Step::SetNivel, pick(rng, ids)});
         else if (p < 92)
