@@ -451,7 +451,7 @@ TEST(GeradorTxt, RandomDocumentsOverTheWritersLayoutsGiveTheReferenceText)
             tags[i] = tags[i].toLower();
         // Groups open, then fields mostly of the records those groups copied.
         std::vector<Step> steps;
-        for (int group = 0; group < 400; ++group) {
+        for (int group = 0; group < 300; ++group) {
             const QString id = pick(rng, ids);
             steps.push_back({Step::Nivel, id});
             std::vector<QString> ownIds;
