@@ -98,6 +98,8 @@ public:
         else
             fArquivoFormatoXML = value;
     }
+    // The TXT built so far, put together from its records when asked for;
+    // a user clears it before a new document.
     const QString& ArquivoFormatoTXT() const;
     void SetArquivoFormatoTXT(const QString& value);
     // The TXT layout, one record template per line; empty: no TXT is built.
