@@ -97,18 +97,22 @@ void BM_WriteNormalRegime200(benchmark::State& state) { writeDocument(state, "no
 void BM_WriteSimplesNacional400(benchmark::State& state) { writeDocument(state, "simples", 4.00, crtSimplesNacional); }
 
 // With the TXT image built alongside, every field is also placed into the
-// TXT text. A stand-in layout of two records (item number, product) is
-// enough to see how that part grows with the document.
-void BM_WriteWithTXTImage(benchmark::State& state)
+// TXT text. standIn: a layout of two records (item number, product) whose
+// lower-case placeholders no field fills, so only the look-ups are timed;
+// layout400: the writer's own 4.00 layout, every record and field of the
+// document filled. The time per item must stay flat.
+void BM_WriteWithTXTImage(benchmark::State& state, bool realLayout)
 {
     const int items = static_cast<int>(state.range(0));
     TNFe nfe;
     buildDocument(nfe, items, 4.00, crtRegimeNormal);
     TNFeW writer(nfe);
     writer.Opcoes().SetGerarTXTSimultaneamente(true);
-    writer.SetTXTLayoutProvider([](const QString&) {
-        return QStringLiteral("<H01>H|nItem\u00A8|\r\n<I01>I|cProd\u00A8|cEAN\u00A8|xProd\u00A8|NCM\u00A8|CFOP\u00A8|");
-    });
+    if (!realLayout) {
+        writer.SetTXTLayoutProvider([](const QString&) {
+            return QStringLiteral("<H01>H|nItem\u00A8|\r\n<I01>I|cProd\u00A8|cEAN\u00A8|xProd\u00A8|NCM\u00A8|CFOP\u00A8|");
+        });
+    }
     for (auto _ : state) {
         const bool clean = writer.GerarXml();
         benchmark::DoNotOptimize(clean);
@@ -137,7 +141,6 @@ void BM_BuildDocument(benchmark::State& state)
 BENCHMARK(BM_WriteNormalRegime400)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteNormalRegime200)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteSimplesNacional400)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
-// Without 990: the TXT part grows with the square of the items, and 990
-// items take seconds.
-BENCHMARK(BM_WriteWithTXTImage)->Arg(10)->Arg(100)->Arg(495)->Complexity()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_WriteWithTXTImage, standIn, false)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_WriteWithTXTImage, layout400, true)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildDocument)->ITEM_SIZES->Unit(benchmark::kMicrosecond);

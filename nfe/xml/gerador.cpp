@@ -733,7 +733,7 @@ void TGerador::campo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, 
         return;
 
     if (!fLayoutArquivoTXT.IsEmpty())
-        gtCampo(tag.toString(), empty ? QString() : v.toString());
+        gtCampoTexto(tag, empty ? QStringView() : v);
 
     if (ocorrencias == 1 && empty) {
         beginLine();
@@ -912,7 +912,7 @@ void TGerador::wTexto(const QString& Texto)
 
 bool TGerador::SalvarArquivo(const QString& CaminhoArquivo, TnfeFormatoGravacao FormatoGravacao)
 {
-    const QString& text = FormatoGravacao == fgTXT ? fArquivoFormatoTXT : fArquivoFormatoXML;
+    const QString& text = FormatoGravacao == fgTXT ? ArquivoFormatoTXT() : fArquivoFormatoXML;
     // A saved file would be written wherever a link at its name points.
     if (QFileInfo(CaminhoArquivo).isSymLink())
         throw core::EFCreateError(QStringLiteral("Cannot create file \"%1\". A symbolic link is in its place")

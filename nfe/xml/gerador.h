@@ -32,6 +32,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace lorvane::nfe {
@@ -97,8 +98,10 @@ public:
         else
             fArquivoFormatoXML = value;
     }
-    const QString& ArquivoFormatoTXT() const { return fArquivoFormatoTXT; }
-    void SetArquivoFormatoTXT(const QString& value) { fArquivoFormatoTXT = value; }
+    // The TXT built so far, put together from its records when asked for;
+    // a user clears it before a new document.
+    const QString& ArquivoFormatoTXT() const;
+    void SetArquivoFormatoTXT(const QString& value);
     // The TXT layout, one record template per line; empty: no TXT is built.
     core::StringList& LayoutArquivoTXT() { return fLayoutArquivoTXT; }
     const core::StringList& LayoutArquivoTXT() const { return fLayoutArquivoTXT; }
@@ -209,7 +212,6 @@ private:
     void appendEscaped(QStringView v);
 
     QString fArquivoFormatoXML;
-    QString fArquivoFormatoTXT;
     core::StringList fLayoutArquivoTXT;
     core::StringList fListaDeAlertas;
     QString fIDNivel;
@@ -226,6 +228,18 @@ private:
     DecimalDigits fNumero;
     ListaDeEntradas fIgnorarNivel;
     ListaDeEntradas fIgnorarIdentacao;
+
+    // ---- TXT image (gerador_txt.cpp): records with an index of the
+    // placeholders they still hold, so a field touches only the records it
+    // fills; the text is put together when asked for.
+    struct TxtImagem;
+    struct TxtImagemApagador {
+        void operator()(TxtImagem* p) const;
+    };
+    static TxtImagem* novaTxtImagem(core::StringList& layout);
+    // gtCampo without copies of the tag and the value.
+    void gtCampoTexto(QStringView Tag, QStringView ConteudoProcessado);
+    std::unique_ptr<TxtImagem, TxtImagemApagador> fTxtImagem{novaTxtImagem(fLayoutArquivoTXT)};
 };
 
 } // namespace lorvane::nfe
