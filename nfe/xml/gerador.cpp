@@ -491,9 +491,14 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
         ++fOpcoes.NivelIdentacao;
 }
 
-void TGerador::campo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, int16_t min, int16_t max,
-                     int16_t ocorrencias, ValorCampo valor, const QString& Descricao, bool ParseTextoXML,
-                     const QString& Atributo)
+void TGerador::alertaCampo(QStringView ID, QStringView TAG, QStringView Descricao, const QString& Alerta)
+{
+    wAlerta(trimmedView(ID).toString(), TAG.toString(), Descricao.toString(), Alerta);
+}
+
+void TGerador::campo(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, int16_t min, int16_t max,
+                     int16_t ocorrencias, ValorCampo valor, QStringView Descricao, bool ParseTextoXML,
+                     QStringView Atributo)
 {
     if (ocorrencias < 0)
         return;
@@ -519,7 +524,7 @@ void TGerador::campo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, 
 
     // Identifier and tag stay views into the caller's texts; a text of
     // their own is made only for an alert or a prefix.
-    const QStringView id = trimmedView(ID);
+    const QStringView id = ID;
     QStringView tag = trimmedView(TAG);
     if (!fPrefixo.isEmpty()) {
         fTagComPrefixo.resize(0);
@@ -581,7 +586,7 @@ void TGerador::campo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, 
             v = trimmedView(textOf());
         empty = v.isEmpty();
         if (!isNumericView(v, valor.texto != nullptr ? *valor.texto : held))
-            wAlerta(id.toString(), tag.toString(), Descricao, QStringLiteral("Conteúdo inválido"));
+            alertaCampo(id, tag, Descricao, QStringLiteral("Conteúdo inválido"));
         break;
     case tcInt: {
         const Variant& value = *valor.variante;
@@ -705,7 +710,7 @@ void TGerador::campo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, 
                                              extra))
                 extra = 0;
             if (extra > 0)
-                wAlerta(id.toString(), tag.toString(), Descricao,
+                alertaCampo(id, tag, Descricao,
                         QStringLiteral("Numero máximo de casas decimais permitidas ") + QString::number(decimals));
         }
         if (suppress && number.isWhole()) {
@@ -738,7 +743,7 @@ void TGerador::campo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, 
         QString text = QString::fromUtf16(message);
         if (!missing && !empty)
             text += QStringLiteral(" [") + valorComoTexto() + u']';
-        wAlerta(id.toString(), tag.toString(), Descricao, text);
+        alertaCampo(id, tag, Descricao, text);
     }
 
     if (fOpcoes.SomenteValidar())

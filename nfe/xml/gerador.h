@@ -79,6 +79,21 @@ private:
     QString fQuebraLinha;
 };
 
+// One element of a layout as a constant: its kind, ID, tag, sizes and
+// description stay in read-only memory and are turned into texts only when an
+// alert names them, e.g.
+//     constexpr TElemento kCProd{tcStr, u"I02", u"cProd", 1, 60, u"Código do produto ou serviço"};
+//     g.wCampo(kCProd, 1, prod.cProd);
+// The tag is written as it stands: no blanks around it.
+struct TElemento {
+    TnfeTipoCampo Tipo;
+    QStringView ID;
+    QStringView TAG;
+    int16_t min;
+    int16_t max;
+    QStringView Descricao;
+};
+
 class TGerador {
 public:
     TGerador();
@@ -153,6 +168,36 @@ public:
         campo(Tipo, ID, TAG, min, max, ocorrencias, v, Descricao, ParseTextoXML, Atributo);
     }
 
+    // The same for an element described by a constant: no text is built
+    // for its ID, tag or description unless an alert names them.
+    void wCampo(const TElemento& e, int16_t ocorrencias, const QString& valor, bool ParseTextoXML = true)
+    {
+        ValorCampo v;
+        v.texto = &valor;
+        campo(e.Tipo, e.ID, e.TAG, e.min, e.max, ocorrencias, v, e.Descricao, ParseTextoXML, {});
+    }
+    void wCampo(const TElemento& e, int16_t ocorrencias, const core::Currency& valor)
+    {
+        ValorCampo v;
+        v.dinheiro = &valor;
+        campo(e.Tipo, e.ID, e.TAG, e.min, e.max, ocorrencias, v, e.Descricao, true, {});
+    }
+    void wCampo(const TElemento& e, int16_t ocorrencias, const core::Variant& valor)
+    {
+        ValorCampo v;
+        v.variante = &valor;
+        campo(e.Tipo, e.ID, e.TAG, e.min, e.max, ocorrencias, v, e.Descricao, true, {});
+    }
+    // A money value under a kind and maximum size the layout version
+    // decides (rates written with two or four decimals).
+    void wCampo(const TElemento& e, TnfeTipoCampo Tipo, int16_t max, int16_t ocorrencias,
+                const core::Currency& valor)
+    {
+        ValorCampo v;
+        v.dinheiro = &valor;
+        campo(Tipo, e.ID, e.TAG, e.min, max, ocorrencias, v, e.Descricao, true, {});
+    }
+
     void wCampoCNPJCPF(const QString& ID1, const QString& ID2, const QString& CNPJCPF, bool obrigatorio = true,
                        bool PreencheZeros = true);
     void wCampoCNPJ(const QString& ID, const QString& CNPJ, int cPais = 1058, bool obrigatorio = true);
@@ -179,9 +224,11 @@ private:
         const QString* texto = nullptr;
         const core::Currency* dinheiro = nullptr;
     };
-    void campo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, int16_t min, int16_t max,
-               int16_t ocorrencias, ValorCampo valor, const QString& Descricao, bool ParseTextoXML,
-               const QString& Atributo);
+    void campo(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, int16_t min, int16_t max,
+               int16_t ocorrencias, ValorCampo valor, QStringView Descricao, bool ParseTextoXML,
+               QStringView Atributo);
+    // wAlerta for a field: its ID, tag and description become texts here.
+    void alertaCampo(QStringView ID, QStringView TAG, QStringView Descricao, const QString& Alerta);
 
     // A "|entry|entry|" list read into its entries once, again only when
     // its text changes.
