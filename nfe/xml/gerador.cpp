@@ -17,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace lorvane::nfe {
 
@@ -154,35 +155,107 @@ char16_t* putBlanks(char16_t* p, qsizetype n)
     return p;
 }
 
+// The decimal digits of n written at p, as QString::number writes them,
+// two at a time from the end.
+char16_t* putUnsigned(char16_t* p, uint64_t n)
+{
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    char16_t buffer[20];
+    char16_t* end = buffer + 20;
+    char16_t* b = end;
+    while (n >= 100) {
+        const unsigned pair = unsigned(n % 100) * 2;
+        n /= 100;
+        *--b = char16_t(kPairs[pair + 1]);
+        *--b = char16_t(kPairs[pair]);
+    }
+    if (n >= 10) {
+        *--b = char16_t(kPairs[n * 2 + 1]);
+        *--b = char16_t(kPairs[n * 2]);
+    } else {
+        *--b = char16_t(u'0' + n);
+    }
+    const size_t count = size_t(end - b);
+    std::memcpy(p, b, count * sizeof(char16_t));
+    return p + count;
+}
+
+// The magnitude of a money value rounded half away from zero to KEPT of its
+// four decimals, as units of the last kept place. Only the first dropped
+// digit decides, as in the digit-by-digit rounding. The divisors are
+// constants, so no division instruction is needed.
+template <int KEPT>
+uint64_t roundedMoney(uint64_t magnitude)
+{
+    constexpr uint64_t dropped = KEPT == 0 ? 10000 : KEPT == 1 ? 1000 : KEPT == 2 ? 100 : KEPT == 3 ? 10 : 1;
+    if constexpr (dropped == 1) {
+        return magnitude;
+    } else {
+        const uint64_t q = magnitude / dropped;
+        return magnitude - q * dropped >= dropped / 2 ? q + 1 : q;
+    }
+}
+
+template <int KEPT>
+char16_t* putMoneyKept(char16_t* p, int64_t raw, int decimals, char16_t separator)
+{
+    constexpr uint64_t unit = KEPT == 0 ? 1 : KEPT == 1 ? 10 : KEPT == 2 ? 100 : KEPT == 3 ? 1000 : 10000;
+    const uint64_t magnitude = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+    const uint64_t q = roundedMoney<KEPT>(magnitude);
+    if (raw < 0 && q != 0)
+        *p++ = u'-';
+    const uint64_t whole = q / unit;
+    p = putUnsigned(p, whole);
+    if (decimals > 0) {
+        *p++ = separator;
+        uint64_t fraction = q - whole * unit;
+        for (int i = KEPT - 1; i >= 0; --i) {
+            p[i] = char16_t(u'0' + fraction % 10);
+            fraction /= 10;
+        }
+        p += KEPT;
+        for (int i = KEPT; i < decimals; ++i)
+            *p++ = u'0';
+    }
+    return p;
+}
+
+// A double whose shortest text has at most four decimals, as a count of
+// ten-thousandths. When r / 10000 reads back as the same double and the value
+// lies well below 2^53 ten-thousandths, no other text of at most four
+// decimals reads back as it, so r / 10000 is the exact decimal value the
+// shortest text stands for.
+bool exactTenThousandths(double value, int64_t& out)
+{
+    if (!(value > -1e11 && value < 1e11))
+        return false;
+    const double scaled = std::nearbyint(value * 10000.0);
+    if (double(scaled) / 10000.0 != value)
+        return false;
+    out = int64_t(scaled);
+    return true;
+}
+
 // A money value (four exact decimals in raw) rounded half away from zero
 // to `decimals` places (at most 30) and written at p as the decimal fields
 // write it: no "-" on a value that rounds to zero, at least one whole digit.
 char16_t* putMoney(char16_t* p, int64_t raw, int decimals, char16_t separator)
 {
     static_assert(core::Currency::Decimals == 4);
-    static constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000};
-    const uint64_t magnitude = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
-    const int kept = std::min(decimals, 4);
-    const uint64_t dropped = kPow10[4 - kept];
-    uint64_t q = magnitude / dropped;
-    // Only the first dropped digit decides, as in the digit-by-digit rounding.
-    if (dropped > 1 && magnitude % dropped >= dropped / 2)
-        ++q;
-    if (raw < 0 && q != 0)
-        *p++ = u'-';
-    p = putInteger(p, q / kPow10[kept]);
-    if (decimals > 0) {
-        *p++ = separator;
-        uint64_t fraction = q % kPow10[kept];
-        for (int i = kept - 1; i >= 0; --i) {
-            p[i] = char16_t(u'0' + fraction % 10);
-            fraction /= 10;
-        }
-        p += kept;
-        for (int i = kept; i < decimals; ++i)
-            *p++ = u'0';
+    switch (decimals) {
+    case 0:
+        return putMoneyKept<0>(p, raw, decimals, separator);
+    case 1:
+        return putMoneyKept<1>(p, raw, decimals, separator);
+    case 2:
+        return putMoneyKept<2>(p, raw, decimals, separator);
+    case 3:
+        return putMoneyKept<3>(p, raw, decimals, separator);
+    default:
+        return putMoneyKept<4>(p, raw, decimals, separator);
     }
-    return p;
 }
 
 // IsNumericText on a view, without a copy when the view is the whole of
@@ -456,7 +529,8 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
         if (!closing)
             pathAppend(text);
         const QStringView rest = QStringView(text).mid(text.isEmpty() ? 0 : 1);
-        if (text.startsWith(u"/det")) {
+        const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
+        if (text.size() >= 4 && c[0] == u'/' && c[1] == u'd' && c[2] == u'e' && c[3] == u't') {
             const qsizetype at = pathFind(u"det", false);
             if (at >= 0)
                 pathRemove(at, fTagNivel.size() - at);
@@ -508,8 +582,10 @@ void TGerador::campo(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, int16_
     // A text or money value outside the kinds that read it as it is goes
     // the general way, as a variant.
     if ((valor.texto != nullptr && !(Tipo == tcStr || Tipo == tcStrOrig || Tipo == tcNumStr || Tipo == tcEsp)) ||
-        (valor.dinheiro != nullptr && !(decimal && !suppress))) {
-        const Variant geral = valor.texto != nullptr ? Variant(*valor.texto) : Variant(*valor.dinheiro);
+        ((valor.dinheiro != nullptr || valor.real != nullptr) && !(decimal && !suppress))) {
+        const Variant geral = valor.texto != nullptr      ? Variant(*valor.texto)
+                              : valor.dinheiro != nullptr ? Variant(*valor.dinheiro)
+                                                          : Variant(*valor.real);
         campo(Tipo, ID, TAG, min, max, ocorrencias, ValorCampo{&geral}, Descricao, ParseTextoXML, Atributo);
         return;
     }
@@ -519,6 +595,8 @@ void TGerador::campo(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, int16_
             return *valor.texto;
         if (valor.dinheiro != nullptr)
             return ValueAsText(Variant(*valor.dinheiro));
+        if (valor.real != nullptr)
+            return ValueAsText(Variant(*valor.real));
         return ValueAsText(*valor.variante);
     };
 
@@ -677,8 +755,17 @@ void TGerador::campo(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, int16_
         // Formatted from exact decimal digits with integer steps only.
         DecimalDigits& number = fNumero;
         const Variant* value = valor.variante;
-        if (valor.dinheiro != nullptr ||
-            (value->kind() == Variant::Kind::Currency && !suppress)) {
+        // A double with at most four decimals is money in all but its type;
+        // any other goes the exact-decimal way as a variant.
+        int64_t tenThousandths = 0;
+        const bool realAsMoney = valor.real != nullptr && exactTenThousandths(*valor.real, tenThousandths);
+        std::optional<Variant> fromReal;
+        if (valor.real != nullptr && !realAsMoney)
+            value = &fromReal.emplace(*valor.real);
+        if (realAsMoney) {
+            v = QStringView(local, putMoney(local, tenThousandths, decimals, sep.unicode()) - local);
+            empty = tenThousandths == 0 && ocorrencias == 0;
+        } else if (valor.dinheiro != nullptr || (value->kind() == Variant::Kind::Currency && !suppress)) {
             // Money holds its exact decimals in one integer: rounded and
             // written from it directly.
             const int64_t raw = valor.dinheiro != nullptr ? valor.dinheiro->raw() : value->toCurrency().raw();

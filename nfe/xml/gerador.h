@@ -151,11 +151,11 @@ public:
         v.variante = &valor;
         campo(Tipo, ID, TAG, min, max, ocorrencias, v, Descricao, ParseTextoXML, Atributo);
     }
-    // The same for a text or a money value handed in as such: no variant is
-    // built around it (only these exact types; anything else, literals
+    // The same for a text, a money value or a double handed in as such: no
+    // variant is built around it (only these exact types; anything else, literals
     // included, takes the call above). Same text, alerts and checks.
     template <typename T>
-        requires(std::same_as<T, QString> || std::same_as<T, core::Currency>)
+        requires(std::same_as<T, QString> || std::same_as<T, core::Currency> || std::same_as<T, double>)
     void wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, int16_t min, int16_t max,
                 int16_t ocorrencias, const T& valor, const QString& Descricao = {}, bool ParseTextoXML = true,
                 const QString& Atributo = {})
@@ -163,6 +163,8 @@ public:
         ValorCampo v;
         if constexpr (std::same_as<T, QString>)
             v.texto = &valor;
+        else if constexpr (std::same_as<T, double>)
+            v.real = &valor;
         else
             v.dinheiro = &valor;
         campo(Tipo, ID, TAG, min, max, ocorrencias, v, Descricao, ParseTextoXML, Atributo);
@@ -218,11 +220,12 @@ public:
     void gtAjustarRegistros(const QString& ID);
 
 private:
-    // A field's value: exactly one of the three is set.
+    // A field's value: exactly one of the four is set.
     struct ValorCampo {
         const core::Variant* variante = nullptr;
         const QString* texto = nullptr;
         const core::Currency* dinheiro = nullptr;
+        const double* real = nullptr;
     };
     void campo(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, int16_t min, int16_t max,
                int16_t ocorrencias, ValorCampo valor, QStringView Descricao, bool ParseTextoXML,
