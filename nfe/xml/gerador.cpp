@@ -113,23 +113,28 @@ bool isDecimalKind(TnfeTipoCampo kind)
 // characters is made at its end (growing it geometrically), the characters
 // are written through the returned pointer, and finishAppend cuts the text
 // back to what was written. Two calls per element instead of one per piece.
-char16_t* beginAppend(QString& text, qsizetype most)
+// The text moved into a block of its own with room for `most` more
+// characters after its end; kept out of line, it runs once per growth.
+[[gnu::noinline]] void growForAppend(QString& text, qsizetype most)
 {
-    const qsizetype size = text.size();
+    QString grown;
+    grown.reserve(std::max(text.capacity() * 2, text.size() + most));
+    grown.append(text);
+    text.swap(grown);
+}
+
+inline char16_t* beginAppend(QString& text, qsizetype most)
+{
     // The room must lie after the end: a text shared with a caller, or one
     // whose front was cut (its free space then lies before it), moves into
     // a fresh block of its own first.
     // One more place for the closing null finishAppend writes.
     ++most;
-    if (text.data_ptr().needsDetach() || text.data_ptr().freeSpaceAtEnd() < most) {
-        QString grown;
-        grown.reserve(std::max(text.capacity() * 2, size + most));
-        grown.append(text);
-        text.swap(grown);
-    }
+    if (text.data_ptr().needsDetach() || text.data_ptr().freeSpaceAtEnd() < most) [[unlikely]]
+        growForAppend(text, most);
     // Written into the reserved room past the end; finishAppend takes the
     // written characters into the text's size.
-    return reinterpret_cast<char16_t*>(text.data()) + size;
+    return reinterpret_cast<char16_t*>(text.data_ptr().data()) + text.size();
 }
 
 // The written characters join the text: only its size moves (the room was
@@ -142,10 +147,19 @@ void finishAppend(QString& text, char16_t* end)
     *end = u'\0';
 }
 
-char16_t* put(char16_t* p, QStringView v)
+inline char16_t* put(char16_t* p, QStringView v)
 {
-    std::memcpy(p, v.utf16(), size_t(v.size()) * sizeof(char16_t));
-    return p + v.size();
+    // Tags and values are mostly a few characters long: copied in place
+    // rather than through a library call.
+    const char16_t* from = v.utf16();
+    const qsizetype n = v.size();
+    if (n <= 16) {
+        for (qsizetype i = 0; i < n; ++i)
+            p[i] = from[i];
+    } else {
+        std::memcpy(p, from, size_t(n) * sizeof(char16_t));
+    }
+    return p + n;
 }
 
 char16_t* putBlanks(char16_t* p, qsizetype n)
@@ -565,6 +579,67 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
         ++fOpcoes.NivelIdentacao;
 }
 
+bool TGerador::escreveLimpo(TnfeTipoCampo Tipo, QStringView TAG, int16_t min, int16_t max, int16_t ocorrencias,
+                            ValorCampo valor, bool ParseTextoXML)
+{
+    const QStringView tag = trimmedView(TAG);
+    char16_t local[64];
+    QStringView v;
+    bool numeric = false;
+    if (valor.dinheiro != nullptr) {
+        const char16_t sep = fOpcoes.DecimalChar().unicode();
+        if (!(sep > 0x20 && sep < 0x7F && sep != u'&' && sep != u'<' && sep != u'>' && sep != u'"' &&
+              sep != u'\'' && !(sep >= u'0' && sep <= u'9') && sep != u'-'))
+            return false;
+        const int64_t raw = valor.dinheiro->raw();
+        v = QStringView(local, putMoney(local, raw, DecimalPlacesOf(Tipo), sep) - local);
+        // The separator counts in the sizes; an optional zero is checked
+        // as well before it is left out.
+        if (v.size() < min + 1 || v.size() > max + 1)
+            return false;
+        if (raw == 0 && ocorrencias == 0)
+            return true;
+        numeric = true;
+    } else {
+        v = trimmedView(*valor.texto);
+        if (v.isEmpty())
+            return ocorrencias != 1 && max >= 0; // an optional empty text is left out
+        if (v.size() < min || v.size() > max)
+            return false;
+    }
+
+    const bool indent = fOpcoes.IdentarXML();
+    const qsizetype blanks = indent ? std::max(0, fOpcoes.TamanhoIdentacao() * fOpcoes.NivelIdentacao) : 0;
+    const qsizetype most = blanks + 2 * tag.size() + (ParseTextoXML && !numeric ? 6 : 1) * v.size() + 8;
+    char16_t* p = beginAppend(fArquivoFormatoXML, most);
+    p = putBlanks(p, blanks);
+    *p++ = u'<';
+    p = put(p, tag);
+    *p++ = u'>';
+    if (numeric)
+        p = put(p, v);
+    else if (ParseTextoXML)
+        p = putFilteredAscii(p, v, fOpcoes.RetirarEspacos());
+    else if (!needsContentEscape(v))
+        p = put(p, v);
+    else
+        p = nullptr;
+    // Text the filter or the escaping changes beyond ASCII entities: the
+    // room is left unused and the general way writes the field.
+    if (p == nullptr)
+        return false;
+    *p++ = u'<';
+    *p++ = u'/';
+    p = put(p, tag);
+    *p++ = u'>';
+    if (indent) {
+        *p++ = u'\r';
+        *p++ = u'\n';
+    }
+    finishAppend(fArquivoFormatoXML, p);
+    return true;
+}
+
 void TGerador::alertaCampo(QStringView ID, QStringView TAG, QStringView Descricao, const QString& Alerta)
 {
     wAlerta(trimmedView(ID).toString(), TAG.toString(), Descricao.toString(), Alerta);
@@ -579,6 +654,16 @@ void TGerador::campo(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, int16_
 
     const bool decimal = isDecimalKind(Tipo);
     const bool suppress = fOpcoes.SuprimirDecimais();
+
+    // The usual fields, money in a decimal kind and text in a text kind,
+    // written when clean: no alert, no prefix, attribute or TXT image, a
+    // plain separator. Anything else, alerts included, takes the general
+    // way below, which writes and checks the same field in full.
+    if (Atributo.isEmpty() && fPrefixo.isEmpty() && fLayoutArquivoTXT.IsEmpty() && !fOpcoes.SomenteValidar() &&
+        (valor.dinheiro != nullptr ? decimal && !suppress : valor.texto != nullptr && Tipo == tcStr)) {
+        if (escreveLimpo(Tipo, TAG, min, max, ocorrencias, valor, ParseTextoXML))
+            return;
+    }
     // A text or money value outside the kinds that read it as it is goes
     // the general way, as a variant.
     if ((valor.texto != nullptr && !(Tipo == tcStr || Tipo == tcStrOrig || Tipo == tcNumStr || Tipo == tcEsp)) ||

@@ -230,6 +230,10 @@ private:
     void campo(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, int16_t min, int16_t max,
                int16_t ocorrencias, ValorCampo valor, QStringView Descricao, bool ParseTextoXML,
                QStringView Atributo);
+    // A money or text field written at once when it raises no alert and
+    // needs nothing the general way does; false when it was not written.
+    bool escreveLimpo(TnfeTipoCampo Tipo, QStringView TAG, int16_t min, int16_t max, int16_t ocorrencias,
+                      ValorCampo valor, bool ParseTextoXML);
     // wAlerta for a field: its ID, tag and description become texts here.
     void alertaCampo(QStringView ID, QStringView TAG, QStringView Descricao, const QString& Alerta);
 
