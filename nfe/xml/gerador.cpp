@@ -308,6 +308,13 @@ bool needsContentEscape(QStringView s)
 // collapsed (when asked) and the outer blanks trimmed. Writes at most six
 // characters per character read; null when the text holds any other
 // character (the filter then has more to do).
+// The characters the text filter changes or stops at in printable ASCII
+// (entities, blanks, anything outside 0x20-0x7E), as bits.
+constexpr bool filterStops(char16_t u)
+{
+    return u < 0x21 || u > 0x7E || u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'';
+}
+
 char16_t* putFilteredAscii(char16_t* out, QStringView v, bool collapse)
 {
     qsizetype begin = 0;
@@ -319,6 +326,10 @@ char16_t* putFilteredAscii(char16_t* out, QStringView v, bool collapse)
         --end;
     for (qsizetype i = begin; i < end; ++i) {
         const char16_t u = p[i];
+        if (!filterStops(u)) {
+            *out++ = u;
+            continue;
+        }
         const char* entity;
         switch (u) {
         case u'&': entity = "&amp;"; break;
@@ -331,10 +342,7 @@ char16_t* putFilteredAscii(char16_t* out, QStringView v, bool collapse)
                 *out++ = u;
             continue;
         default:
-            if (u < 0x20 || u > 0x7E)
-                return nullptr;
-            *out++ = u;
-            continue;
+            return nullptr;
         }
         while (*entity != '\0')
             *out++ = char16_t(*entity++);
@@ -446,7 +454,7 @@ qsizetype TGerador::pathFind(QStringView name, bool closed) const
             continue;
         if (closed && t[at + n + 1] != u'>')
             continue;
-        if (std::memcmp(t + at + 1, name.utf16(), size_t(n) * sizeof(char16_t)) == 0)
+        if (std::equal(name.utf16(), name.utf16() + n, t + at + 1))
             return at;
     }
     return -1;
@@ -516,6 +524,41 @@ void TGerador::writeLine(const QString& text)
     endLine();
 }
 
+void TGerador::decideGrupo(const QString& text, bool& ignorarNivel, bool& ignorarIdentacao)
+{
+    if (IgnorarTagNivel.constData() != fDecisoesNivel.constData() ||
+        IgnorarTagNivel.size() != fDecisoesNivel.size() ||
+        IgnorarTagIdentacao.constData() != fDecisoesIdentacao.constData() ||
+        IgnorarTagIdentacao.size() != fDecisoesIdentacao.size()) {
+        for (DecisaoGrupo& d : fDecisoes)
+            d.tamanho = -1;
+        fDecisoesNivel = IgnorarTagNivel;
+        fDecisoesIdentacao = IgnorarTagIdentacao;
+    }
+    const qsizetype size = text.size();
+    if (size > qsizetype(std::size(DecisaoGrupo{}.texto))) {
+        ignorarNivel = fIgnorarNivel.Contem(text, IgnorarTagNivel);
+        ignorarIdentacao = fIgnorarIdentacao.Contem(text, IgnorarTagIdentacao);
+        return;
+    }
+    const auto key = reinterpret_cast<uintptr_t>(text.constData());
+    DecisaoGrupo& d = fDecisoes[((key >> 3) ^ (key >> 9) ^ uintptr_t(size)) & 63];
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    if (d.dados == text.constData() && d.tamanho == size &&
+        std::equal(chars, chars + size, static_cast<const char16_t*>(d.texto))) {
+        ignorarNivel = d.ignorarNivel;
+        ignorarIdentacao = d.ignorarIdentacao;
+        return;
+    }
+    ignorarNivel = fIgnorarNivel.Contem(text, IgnorarTagNivel);
+    ignorarIdentacao = fIgnorarIdentacao.Contem(text, IgnorarTagIdentacao);
+    d.dados = text.constData();
+    d.tamanho = size;
+    std::copy(chars, chars + size, d.texto);
+    d.ignorarNivel = ignorarNivel;
+    d.ignorarIdentacao = ignorarIdentacao;
+}
+
 void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
 {
     const bool closing = !TAG.isEmpty() && TAG.front() == u'/';
@@ -539,7 +582,9 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
         gtCampo(name, value);
     }
 
-    if (!fIgnorarNivel.Contem(text, IgnorarTagNivel)) {
+    bool ignorarNivel, ignorarIdentacao;
+    decideGrupo(text, ignorarNivel, ignorarIdentacao);
+    if (!ignorarNivel) {
         if (!closing)
             pathAppend(text);
         const QStringView rest = QStringView(text).mid(text.isEmpty() ? 0 : 1);
@@ -559,7 +604,7 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
 
     if (Identar && closing)
         --fOpcoes.NivelIdentacao;
-    if (fIgnorarIdentacao.Contem(text, IgnorarTagIdentacao))
+    if (ignorarIdentacao)
         --fOpcoes.NivelIdentacao;
 
     const bool indent = fOpcoes.IdentarXML();
@@ -651,19 +696,24 @@ void TGerador::campo(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, int16_
 {
     if (ocorrencias < 0)
         return;
-
-    const bool decimal = isDecimalKind(Tipo);
-    const bool suppress = fOpcoes.SuprimirDecimais();
-
     // The usual fields, money in a decimal kind and text in a text kind,
     // written when clean: no alert, no prefix, attribute or TXT image, a
     // plain separator. Anything else, alerts included, takes the general
-    // way below, which writes and checks the same field in full.
+    // way, which writes and checks the same field in full.
     if (Atributo.isEmpty() && fPrefixo.isEmpty() && fLayoutArquivoTXT.IsEmpty() && !fOpcoes.SomenteValidar() &&
-        (valor.dinheiro != nullptr ? decimal && !suppress : valor.texto != nullptr && Tipo == tcStr)) {
-        if (escreveLimpo(Tipo, TAG, min, max, ocorrencias, valor, ParseTextoXML))
-            return;
-    }
+        (valor.dinheiro != nullptr ? isDecimalKind(Tipo) && !fOpcoes.SuprimirDecimais()
+                                   : valor.texto != nullptr && Tipo == tcStr) &&
+        escreveLimpo(Tipo, TAG, min, max, ocorrencias, valor, ParseTextoXML))
+        return;
+    campoGeral(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao, ParseTextoXML, Atributo);
+}
+
+void TGerador::campoGeral(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, int16_t min, int16_t max,
+                          int16_t ocorrencias, ValorCampo valor, QStringView Descricao, bool ParseTextoXML,
+                          QStringView Atributo)
+{
+    const bool decimal = isDecimalKind(Tipo);
+    const bool suppress = fOpcoes.SuprimirDecimais();
     // A text or money value outside the kinds that read it as it is goes
     // the general way, as a variant.
     if ((valor.texto != nullptr && !(Tipo == tcStr || Tipo == tcStrOrig || Tipo == tcNumStr || Tipo == tcEsp)) ||
@@ -671,7 +721,7 @@ void TGerador::campo(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, int16_
         const Variant geral = valor.texto != nullptr      ? Variant(*valor.texto)
                               : valor.dinheiro != nullptr ? Variant(*valor.dinheiro)
                                                           : Variant(*valor.real);
-        campo(Tipo, ID, TAG, min, max, ocorrencias, ValorCampo{&geral}, Descricao, ParseTextoXML, Atributo);
+        campoGeral(Tipo, ID, TAG, min, max, ocorrencias, ValorCampo{&geral}, Descricao, ParseTextoXML, Atributo);
         return;
     }
     // The value as an alert shows it; made only when one is raised.

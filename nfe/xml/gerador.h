@@ -234,6 +234,9 @@ private:
     // needs nothing the general way does; false when it was not written.
     bool escreveLimpo(TnfeTipoCampo Tipo, QStringView TAG, int16_t min, int16_t max, int16_t ocorrencias,
                       ValorCampo valor, bool ParseTextoXML);
+    void campoGeral(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, int16_t min, int16_t max,
+                    int16_t ocorrencias, ValorCampo valor, QStringView Descricao, bool ParseTextoXML,
+                    QStringView Atributo);
     // wAlerta for a field: its ID, tag and description become texts here.
     void alertaCampo(QStringView ID, QStringView TAG, QStringView Descricao, const QString& Alerta);
 
@@ -280,6 +283,22 @@ private:
     DecimalDigits fNumero;
     ListaDeEntradas fIgnorarNivel;
     ListaDeEntradas fIgnorarIdentacao;
+    // Whether a group text is in either list, decided once per text: the
+    // same few group texts come back in every item. An entry holds the
+    // text's characters, so a hit is always the same text.
+    struct DecisaoGrupo {
+        const QChar* dados = nullptr;
+        qsizetype tamanho = -1;
+        char16_t texto[24];
+        bool ignorarNivel = false;
+        bool ignorarIdentacao = false;
+    };
+    DecisaoGrupo fDecisoes[64];
+    // The lists the decisions were made under (held, so a changed list
+    // never looks like the old one).
+    QString fDecisoesNivel;
+    QString fDecisoesIdentacao;
+    void decideGrupo(const QString& text, bool& ignorarNivel, bool& ignorarIdentacao);
 };
 
 } // namespace lorvane::nfe
