@@ -653,24 +653,35 @@ bool TGerador::escreveLimpo(TnfeTipoCampo Tipo, QStringView TAG, int16_t min, in
             return false;
     }
 
+    // Text the filter or the escaping changes beyond ASCII entities: the
+    // general way writes the field.
+    return escreveElemento(tag, {}, v, numeric, ParseTextoXML);
+}
+
+bool TGerador::escreveElemento(QStringView tag, QStringView atributo, QStringView v, bool comoEsta,
+                               bool ParseTextoXML)
+{
     const bool indent = fOpcoes.IdentarXML();
     const qsizetype blanks = indent ? std::max(0, fOpcoes.TamanhoIdentacao() * fOpcoes.NivelIdentacao) : 0;
-    const qsizetype most = blanks + 2 * tag.size() + (ParseTextoXML && !numeric ? 6 : 1) * v.size() + 8;
+    const qsizetype most =
+        blanks + 2 * tag.size() + atributo.size() + (ParseTextoXML && !comoEsta ? 6 : 1) * v.size() + 8;
     char16_t* p = beginAppend(fArquivoFormatoXML, most);
     p = putBlanks(p, blanks);
     *p++ = u'<';
     p = put(p, tag);
+    if (!atributo.isEmpty()) {
+        *p++ = u' ';
+        p = put(p, atributo);
+    }
     *p++ = u'>';
-    if (numeric)
+    if (comoEsta)
         p = put(p, v);
     else if (ParseTextoXML)
         p = putFilteredAscii(p, v, fOpcoes.RetirarEspacos());
     else if (!needsContentEscape(v))
         p = put(p, v);
     else
-        p = nullptr;
-    // Text the filter or the escaping changes beyond ASCII entities: the
-    // room is left unused and the general way writes the field.
+        return false; // the room is left unused
     if (p == nullptr)
         return false;
     *p++ = u'<';
@@ -1000,39 +1011,8 @@ void TGerador::campoGeral(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, i
     const char16_t sepCode = fOpcoes.DecimalChar().unicode();
     const bool plain = numeric && sepCode > 0x20 && sepCode < 0x7F && sepCode != u'&' && sepCode != u'<' &&
                        sepCode != u'>' && sepCode != u'"' && sepCode != u'\'';
-    const bool indent = fOpcoes.IdentarXML();
-    const qsizetype blanks = indent ? std::max(0, fOpcoes.TamanhoIdentacao() * fOpcoes.NivelIdentacao) : 0;
-    const qsizetype most =
-        blanks + 2 * tag.size() + atributo.size() + (ParseTextoXML && !plain ? 6 : 1) * v.size() + 8;
-    char16_t* p = beginAppend(fArquivoFormatoXML, most);
-    p = putBlanks(p, blanks);
-    *p++ = u'<';
-    p = put(p, tag);
-    if (!atributo.isEmpty()) {
-        *p++ = u' ';
-        p = put(p, atributo);
-    }
-    *p++ = u'>';
-    if (plain)
-        p = put(p, v);
-    else if (ParseTextoXML)
-        p = putFilteredAscii(p, v, fOpcoes.RetirarEspacos());
-    else if (!needsContentEscape(v))
-        p = put(p, v);
-    else
-        p = nullptr;
-    if (p != nullptr) {
-        *p++ = u'<';
-        *p++ = u'/';
-        p = put(p, tag);
-        *p++ = u'>';
-        if (indent) {
-            *p++ = u'\r';
-            *p++ = u'\n';
-        }
-        finishAppend(fArquivoFormatoXML, p);
+    if (escreveElemento(tag, atributo, v, plain, ParseTextoXML))
         return;
-    }
 
     // Text the filter or the escaping changes beyond ASCII entities: the
     // room written above is left unused and the element goes in piece by

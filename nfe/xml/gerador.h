@@ -234,6 +234,10 @@ private:
     // needs nothing the general way does; false when it was not written.
     bool escreveLimpo(TnfeTipoCampo Tipo, QStringView TAG, int16_t min, int16_t max, int16_t ocorrencias,
                       ValorCampo valor, bool ParseTextoXML);
+    // <tag atributo>v</tag> on a line of its own, written at once: v as it
+    // stands, or through the filter's ASCII entities or the content
+    // escaping; false, nothing written, when those have more to do.
+    bool escreveElemento(QStringView tag, QStringView atributo, QStringView v, bool comoEsta, bool ParseTextoXML);
     void campoGeral(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, int16_t min, int16_t max,
                     int16_t ocorrencias, ValorCampo valor, QStringView Descricao, bool ParseTextoXML,
                     QStringView Atributo);

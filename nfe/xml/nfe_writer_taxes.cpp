@@ -24,7 +24,7 @@ struct NomesContribuicao {
     QString tagV, idV, descV;
     QString alertaConjunto, descOutr;
     // The closing texts of the groups, made once.
-    QString fechaGrupo, fechaAliq, fechaQtde, fechaNT, fechaOutr;
+    QString fechaGrupo = {}, fechaAliq = {}, fechaQtde = {}, fechaNT = {}, fechaOutr = {};
 };
 
 NomesContribuicao comFechamentos(NomesContribuicao n)
@@ -42,7 +42,7 @@ struct NomesContribuicaoST {
     QString idVBC, tagP, idP, descP, idQBCProd, idVAliqProd, tagV, idV, descV;
     QString tagIndSoma, idIndSoma, descIndSoma;
     QString alertaConjunto, descGrupo;
-    QString fechaGrupo;
+    QString fechaGrupo = {};
 };
 
 NomesContribuicaoST comFechamentoST(NomesContribuicaoST n)
