@@ -3,7 +3,8 @@
 // The documents of the NF-e benchmarks: a model-55 sale of 1 to 990 items
 // whose codes, descriptions and values differ per item, with each item's own
 // taxes (ICMS situations taken in turn, IPI, PIS and COFINS), in either tax
-// regime and any layout.
+// regime and any layout; or the plain sale every item of which carries ICMS 00,
+// PIS and COFINS only (no IPI).
 
 #include "core/util/currency.h"
 #include "core/util/date_time.h"
@@ -141,9 +142,16 @@ inline void icmsSimples(TICMS& icms, int n, int64_t base, TICMSTot& tot)
     }
 }
 
+// Which taxes the items carry.
+enum class Impostos {
+    Variados,       // ICMS situations in turn, IPI on every item, PIS, COFINS
+    Icms00PisCofins // ICMS 00, PIS and COFINS on every item, no IPI
+};
+
 // A document of `items` items: codes, descriptions and values differ per
 // item, so nothing is shared between them but the layout.
-inline void buildDocument(TNFe& nfe, int items, double versao, TnfeCRT crt)
+inline void buildDocument(TNFe& nfe, int items, double versao, TnfeCRT crt,
+                          Impostos impostos = Impostos::Variados)
 {
     fillHeader(nfe, versao, crt);
     TICMSTot& tot = nfe.Total.ICMSTot;
@@ -173,12 +181,15 @@ inline void buildDocument(TNFe& nfe, int items, double versao, TnfeCRT crt)
             item.infAdProd = QStringLiteral("Item %1: garantia de 12 meses").arg(n);
 
         TImposto& imp = item.Imposto;
+        const bool soIcms00 = impostos == Impostos::Icms00PisCofins;
         if (simples)
             icmsSimples(imp.ICMS, n, base, tot);
         else
-            icmsNormal(imp.ICMS, n, base, versao, tot);
+            icmsNormal(imp.ICMS, soIcms00 ? 0 : n, base, versao, tot);
 
-        if (n % 2 == 0) {
+        if (soIcms00) {
+            // The IPI group stays out: its values are left unset.
+        } else if (n % 2 == 0) {
             imp.IPI.cEnq = QStringLiteral("999");
             imp.IPI.CST = ipi50;
             imp.IPI.vBC = money(base);

@@ -70,11 +70,12 @@ void timeWriting(benchmark::State& state, TNFeW& writer, int items, WrittenSize 
     state.SetComplexityN(items);
 }
 
-void writeDocument(benchmark::State& state, const char* family, double versao, TnfeCRT crt)
+void writeDocument(benchmark::State& state, const char* family, double versao, TnfeCRT crt,
+                   bench_document::Impostos impostos = bench_document::Impostos::Variados)
 {
     const int items = static_cast<int>(state.range(0));
     TNFe nfe;
-    buildDocument(nfe, items, versao, crt);
+    buildDocument(nfe, items, versao, crt, impostos);
     TNFeW writer(nfe);
 
     // The document is meant to be clean: a run with alerts measures
@@ -89,12 +90,19 @@ void writeDocument(benchmark::State& state, const char* family, double versao, T
     // bytes_per_second: the document as saved (UTF-8) per second of writing.
     state.SetBytesProcessed(state.iterations() * writer.Gerador().ArquivoFormatoXML().toUtf8().size());
     state.counters["xml_KiB"] = double(writer.Gerador().ArquivoFormatoXML().size() * 2) / 1024.0;
+    state.counters["utf8_kB"] = double(writer.Gerador().ArquivoFormatoXML().toUtf8().size()) / 1000.0;
     state.counters["peak_rss_MiB"] = double(peakRssKiB()) / 1024.0;
 }
 
 void BM_WriteNormalRegime400(benchmark::State& state) { writeDocument(state, "normal", 4.00, crtRegimeNormal); }
 void BM_WriteNormalRegime200(benchmark::State& state) { writeDocument(state, "normal", 2.00, crtRegimeNormal); }
 void BM_WriteSimplesNacional400(benchmark::State& state) { writeDocument(state, "simples", 4.00, crtSimplesNacional); }
+// The plain sale: every item with ICMS 00, PIS and COFINS only (990 items
+// make about 695 kB of UTF-8 XML). The writer's speed target is set on it.
+void BM_WriteIcms00PisCofins400(benchmark::State& state)
+{
+    writeDocument(state, "icms00", 4.00, crtRegimeNormal, bench_document::Impostos::Icms00PisCofins);
+}
 
 // With the TXT image built alongside, every field is also placed into the
 // TXT text. standIn: a layout of two records (item number, product) whose
@@ -141,6 +149,7 @@ void BM_BuildDocument(benchmark::State& state)
 BENCHMARK(BM_WriteNormalRegime400)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteNormalRegime200)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteSimplesNacional400)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteIcms00PisCofins400)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WriteWithTXTImage, standIn, false)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WriteWithTXTImage, layout400, true)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildDocument)->ITEM_SIZES->Unit(benchmark::kMicrosecond);

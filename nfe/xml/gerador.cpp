@@ -17,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace lorvane::nfe {
 
@@ -100,23 +101,28 @@ bool isDecimalKind(TnfeTipoCampo kind)
 // characters is made at its end (growing it geometrically), the characters
 // are written through the returned pointer, and finishAppend cuts the text
 // back to what was written. Two calls per element instead of one per piece.
-char16_t* beginAppend(QString& text, qsizetype most)
+// The text moved into a block of its own with room for `most` more
+// characters after its end; kept out of line, it runs once per growth.
+[[gnu::noinline]] void growForAppend(QString& text, qsizetype most)
 {
-    const qsizetype size = text.size();
+    QString grown;
+    grown.reserve(std::max(text.capacity() * 2, text.size() + most));
+    grown.append(text);
+    text.swap(grown);
+}
+
+inline char16_t* beginAppend(QString& text, qsizetype most)
+{
     // The room must lie after the end: a text shared with a caller, or one
     // whose front was cut (its free space then lies before it), moves into
     // a fresh block of its own first.
     // One more place for the closing null finishAppend writes.
     ++most;
-    if (text.data_ptr().needsDetach() || text.data_ptr().freeSpaceAtEnd() < most) {
-        QString grown;
-        grown.reserve(std::max(text.capacity() * 2, size + most));
-        grown.append(text);
-        text.swap(grown);
-    }
+    if (text.data_ptr().needsDetach() || text.data_ptr().freeSpaceAtEnd() < most) [[unlikely]]
+        growForAppend(text, most);
     // Written into the reserved room past the end; finishAppend takes the
     // written characters into the text's size.
-    return reinterpret_cast<char16_t*>(text.data()) + size;
+    return reinterpret_cast<char16_t*>(text.data_ptr().data()) + text.size();
 }
 
 // The written characters join the text: only its size moves (the room was
@@ -129,10 +135,19 @@ void finishAppend(QString& text, char16_t* end)
     *end = u'\0';
 }
 
-char16_t* put(char16_t* p, QStringView v)
+inline char16_t* put(char16_t* p, QStringView v)
 {
-    std::memcpy(p, v.utf16(), size_t(v.size()) * sizeof(char16_t));
-    return p + v.size();
+    // Tags and values are mostly a few characters long: copied in place
+    // rather than through a library call.
+    const char16_t* from = v.utf16();
+    const qsizetype n = v.size();
+    if (n <= 16) {
+        for (qsizetype i = 0; i < n; ++i)
+            p[i] = from[i];
+    } else {
+        std::memcpy(p, from, size_t(n) * sizeof(char16_t));
+    }
+    return p + n;
 }
 
 char16_t* putBlanks(char16_t* p, qsizetype n)
@@ -142,35 +157,107 @@ char16_t* putBlanks(char16_t* p, qsizetype n)
     return p;
 }
 
+// The decimal digits of n written at p, as QString::number writes them,
+// two at a time from the end.
+char16_t* putUnsigned(char16_t* p, uint64_t n)
+{
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    char16_t buffer[20];
+    char16_t* end = buffer + 20;
+    char16_t* b = end;
+    while (n >= 100) {
+        const unsigned pair = unsigned(n % 100) * 2;
+        n /= 100;
+        *--b = char16_t(kPairs[pair + 1]);
+        *--b = char16_t(kPairs[pair]);
+    }
+    if (n >= 10) {
+        *--b = char16_t(kPairs[n * 2 + 1]);
+        *--b = char16_t(kPairs[n * 2]);
+    } else {
+        *--b = char16_t(u'0' + n);
+    }
+    const size_t count = size_t(end - b);
+    std::memcpy(p, b, count * sizeof(char16_t));
+    return p + count;
+}
+
+// The magnitude of a money value rounded half away from zero to KEPT of its
+// four decimals, as units of the last kept place. Only the first dropped
+// digit decides, as in the digit-by-digit rounding. The divisors are
+// constants, so no division instruction is needed.
+template <int KEPT>
+uint64_t roundedMoney(uint64_t magnitude)
+{
+    constexpr uint64_t dropped = KEPT == 0 ? 10000 : KEPT == 1 ? 1000 : KEPT == 2 ? 100 : KEPT == 3 ? 10 : 1;
+    if constexpr (dropped == 1) {
+        return magnitude;
+    } else {
+        const uint64_t q = magnitude / dropped;
+        return magnitude - q * dropped >= dropped / 2 ? q + 1 : q;
+    }
+}
+
+template <int KEPT>
+char16_t* putMoneyKept(char16_t* p, int64_t raw, int decimals, char16_t separator)
+{
+    constexpr uint64_t unit = KEPT == 0 ? 1 : KEPT == 1 ? 10 : KEPT == 2 ? 100 : KEPT == 3 ? 1000 : 10000;
+    const uint64_t magnitude = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+    const uint64_t q = roundedMoney<KEPT>(magnitude);
+    if (raw < 0 && q != 0)
+        *p++ = u'-';
+    const uint64_t whole = q / unit;
+    p = putUnsigned(p, whole);
+    if (decimals > 0) {
+        *p++ = separator;
+        uint64_t fraction = q - whole * unit;
+        for (int i = KEPT - 1; i >= 0; --i) {
+            p[i] = char16_t(u'0' + fraction % 10);
+            fraction /= 10;
+        }
+        p += KEPT;
+        for (int i = KEPT; i < decimals; ++i)
+            *p++ = u'0';
+    }
+    return p;
+}
+
+// A double whose shortest text has at most four decimals, as a count of
+// ten-thousandths. When r / 10000 reads back as the same double and the value
+// lies well below 2^53 ten-thousandths, no other text of at most four
+// decimals reads back as it, so r / 10000 is the exact decimal value the
+// shortest text stands for.
+bool exactTenThousandths(double value, int64_t& out)
+{
+    if (!(value > -1e11 && value < 1e11))
+        return false;
+    const double scaled = std::nearbyint(value * 10000.0);
+    if (double(scaled) / 10000.0 != value)
+        return false;
+    out = int64_t(scaled);
+    return true;
+}
+
 // A money value (four exact decimals in raw) rounded half away from zero
 // to `decimals` places (at most 30) and written at p as the decimal fields
 // write it: no "-" on a value that rounds to zero, at least one whole digit.
 char16_t* putMoney(char16_t* p, int64_t raw, int decimals, char16_t separator)
 {
     static_assert(core::Currency::Decimals == 4);
-    static constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000};
-    const uint64_t magnitude = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
-    const int kept = std::min(decimals, 4);
-    const uint64_t dropped = kPow10[4 - kept];
-    uint64_t q = magnitude / dropped;
-    // Only the first dropped digit decides, as in the digit-by-digit rounding.
-    if (dropped > 1 && magnitude % dropped >= dropped / 2)
-        ++q;
-    if (raw < 0 && q != 0)
-        *p++ = u'-';
-    p = putInteger(p, q / kPow10[kept]);
-    if (decimals > 0) {
-        *p++ = separator;
-        uint64_t fraction = q % kPow10[kept];
-        for (int i = kept - 1; i >= 0; --i) {
-            p[i] = char16_t(u'0' + fraction % 10);
-            fraction /= 10;
-        }
-        p += kept;
-        for (int i = kept; i < decimals; ++i)
-            *p++ = u'0';
+    switch (decimals) {
+    case 0:
+        return putMoneyKept<0>(p, raw, decimals, separator);
+    case 1:
+        return putMoneyKept<1>(p, raw, decimals, separator);
+    case 2:
+        return putMoneyKept<2>(p, raw, decimals, separator);
+    case 3:
+        return putMoneyKept<3>(p, raw, decimals, separator);
+    default:
+        return putMoneyKept<4>(p, raw, decimals, separator);
     }
-    return p;
 }
 
 // IsNumericText on a view, without a copy when the view is the whole of
@@ -209,6 +296,13 @@ bool needsContentEscape(QStringView s)
 // collapsed (when asked) and the outer blanks trimmed. Writes at most six
 // characters per character read; null when the text holds any other
 // character (the filter then has more to do).
+// The characters the text filter changes or stops at in printable ASCII
+// (entities, blanks, anything outside 0x20-0x7E), as bits.
+constexpr bool filterStops(char16_t u)
+{
+    return u < 0x21 || u > 0x7E || u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'';
+}
+
 char16_t* putFilteredAscii(char16_t* out, QStringView v, bool collapse)
 {
     qsizetype begin = 0;
@@ -220,6 +314,10 @@ char16_t* putFilteredAscii(char16_t* out, QStringView v, bool collapse)
         --end;
     for (qsizetype i = begin; i < end; ++i) {
         const char16_t u = p[i];
+        if (!filterStops(u)) {
+            *out++ = u;
+            continue;
+        }
         const char* entity;
         switch (u) {
         case u'&': entity = "&amp;"; break;
@@ -232,10 +330,7 @@ char16_t* putFilteredAscii(char16_t* out, QStringView v, bool collapse)
                 *out++ = u;
             continue;
         default:
-            if (u < 0x20 || u > 0x7E)
-                return nullptr;
-            *out++ = u;
-            continue;
+            return nullptr;
         }
         while (*entity != '\0')
             *out++ = char16_t(*entity++);
@@ -347,7 +442,7 @@ qsizetype TGerador::pathFind(QStringView name, bool closed) const
             continue;
         if (closed && t[at + n + 1] != u'>')
             continue;
-        if (std::memcmp(t + at + 1, name.utf16(), size_t(n) * sizeof(char16_t)) == 0)
+        if (std::equal(name.utf16(), name.utf16() + n, t + at + 1))
             return at;
     }
     return -1;
@@ -417,6 +512,41 @@ void TGerador::writeLine(const QString& text)
     endLine();
 }
 
+void TGerador::decideGrupo(const QString& text, bool& ignorarNivel, bool& ignorarIdentacao)
+{
+    if (IgnorarTagNivel.constData() != fDecisoesNivel.constData() ||
+        IgnorarTagNivel.size() != fDecisoesNivel.size() ||
+        IgnorarTagIdentacao.constData() != fDecisoesIdentacao.constData() ||
+        IgnorarTagIdentacao.size() != fDecisoesIdentacao.size()) {
+        for (DecisaoGrupo& d : fDecisoes)
+            d.tamanho = -1;
+        fDecisoesNivel = IgnorarTagNivel;
+        fDecisoesIdentacao = IgnorarTagIdentacao;
+    }
+    const qsizetype size = text.size();
+    if (size > qsizetype(std::size(DecisaoGrupo{}.texto))) {
+        ignorarNivel = fIgnorarNivel.Contem(text, IgnorarTagNivel);
+        ignorarIdentacao = fIgnorarIdentacao.Contem(text, IgnorarTagIdentacao);
+        return;
+    }
+    const auto key = reinterpret_cast<uintptr_t>(text.constData());
+    DecisaoGrupo& d = fDecisoes[((key >> 3) ^ (key >> 9) ^ uintptr_t(size)) & 63];
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    if (d.dados == text.constData() && d.tamanho == size &&
+        std::equal(chars, chars + size, static_cast<const char16_t*>(d.texto))) {
+        ignorarNivel = d.ignorarNivel;
+        ignorarIdentacao = d.ignorarIdentacao;
+        return;
+    }
+    ignorarNivel = fIgnorarNivel.Contem(text, IgnorarTagNivel);
+    ignorarIdentacao = fIgnorarIdentacao.Contem(text, IgnorarTagIdentacao);
+    d.dados = text.constData();
+    d.tamanho = size;
+    std::copy(chars, chars + size, d.texto);
+    d.ignorarNivel = ignorarNivel;
+    d.ignorarIdentacao = ignorarIdentacao;
+}
+
 void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
 {
     const bool closing = !TAG.isEmpty() && TAG.front() == u'/';
@@ -440,11 +570,14 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
         gtCampo(name, value);
     }
 
-    if (!fIgnorarNivel.Contem(text, IgnorarTagNivel)) {
+    bool ignorarNivel, ignorarIdentacao;
+    decideGrupo(text, ignorarNivel, ignorarIdentacao);
+    if (!ignorarNivel) {
         if (!closing)
             pathAppend(text);
         const QStringView rest = QStringView(text).mid(text.isEmpty() ? 0 : 1);
-        if (text.startsWith(u"/det")) {
+        const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
+        if (text.size() >= 4 && c[0] == u'/' && c[1] == u'd' && c[2] == u'e' && c[3] == u't') {
             const qsizetype at = pathFind(u"det", false);
             if (at >= 0)
                 pathRemove(at, fTagNivel.size() - at);
@@ -459,7 +592,7 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
 
     if (Identar && closing)
         --fOpcoes.NivelIdentacao;
-    if (fIgnorarIdentacao.Contem(text, IgnorarTagIdentacao))
+    if (ignorarIdentacao)
         --fOpcoes.NivelIdentacao;
 
     const bool indent = fOpcoes.IdentarXML();
@@ -479,21 +612,115 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
         ++fOpcoes.NivelIdentacao;
 }
 
-void TGerador::campo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, int16_t min, int16_t max,
-                     int16_t ocorrencias, ValorCampo valor, const QString& Descricao, bool ParseTextoXML,
-                     const QString& Atributo)
+bool TGerador::escreveLimpo(TnfeTipoCampo Tipo, QStringView TAG, int16_t min, int16_t max, int16_t ocorrencias,
+                            ValorCampo valor, bool ParseTextoXML)
+{
+    const QStringView tag = trimmedView(TAG);
+    char16_t local[64];
+    QStringView v;
+    bool numeric = false;
+    if (valor.dinheiro != nullptr) {
+        const char16_t sep = fOpcoes.DecimalChar().unicode();
+        if (!(sep > 0x20 && sep < 0x7F && sep != u'&' && sep != u'<' && sep != u'>' && sep != u'"' &&
+              sep != u'\'' && !(sep >= u'0' && sep <= u'9') && sep != u'-'))
+            return false;
+        const int64_t raw = valor.dinheiro->raw();
+        v = QStringView(local, putMoney(local, raw, DecimalPlacesOf(Tipo), sep) - local);
+        // The separator counts in the sizes; an optional zero is checked
+        // as well before it is left out.
+        if (v.size() < min + 1 || v.size() > max + 1)
+            return false;
+        if (raw == 0 && ocorrencias == 0)
+            return true;
+        numeric = true;
+    } else {
+        v = trimmedView(*valor.texto);
+        if (v.isEmpty())
+            return ocorrencias != 1 && max >= 0; // an optional empty text is left out
+        if (v.size() < min || v.size() > max)
+            return false;
+    }
+
+    // Text the filter or the escaping changes beyond ASCII entities: the
+    // general way writes the field.
+    return escreveElemento(tag, {}, v, numeric, ParseTextoXML);
+}
+
+bool TGerador::escreveElemento(QStringView tag, QStringView atributo, QStringView v, bool comoEsta,
+                               bool ParseTextoXML)
+{
+    const bool indent = fOpcoes.IdentarXML();
+    const qsizetype blanks = indent ? std::max(0, fOpcoes.TamanhoIdentacao() * fOpcoes.NivelIdentacao) : 0;
+    const qsizetype most =
+        blanks + 2 * tag.size() + atributo.size() + (ParseTextoXML && !comoEsta ? 6 : 1) * v.size() + 8;
+    char16_t* p = beginAppend(fArquivoFormatoXML, most);
+    p = putBlanks(p, blanks);
+    *p++ = u'<';
+    p = put(p, tag);
+    if (!atributo.isEmpty()) {
+        *p++ = u' ';
+        p = put(p, atributo);
+    }
+    *p++ = u'>';
+    if (comoEsta)
+        p = put(p, v);
+    else if (ParseTextoXML)
+        p = putFilteredAscii(p, v, fOpcoes.RetirarEspacos());
+    else if (!needsContentEscape(v))
+        p = put(p, v);
+    else
+        return false; // the room is left unused
+    if (p == nullptr)
+        return false;
+    *p++ = u'<';
+    *p++ = u'/';
+    p = put(p, tag);
+    *p++ = u'>';
+    if (indent) {
+        *p++ = u'\r';
+        *p++ = u'\n';
+    }
+    finishAppend(fArquivoFormatoXML, p);
+    return true;
+}
+
+void TGerador::alertaCampo(QStringView ID, QStringView TAG, QStringView Descricao, const QString& Alerta)
+{
+    wAlerta(trimmedView(ID).toString(), TAG.toString(), Descricao.toString(), Alerta);
+}
+
+void TGerador::campo(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, int16_t min, int16_t max,
+                     int16_t ocorrencias, ValorCampo valor, QStringView Descricao, bool ParseTextoXML,
+                     QStringView Atributo)
 {
     if (ocorrencias < 0)
         return;
+    // The usual fields, money in a decimal kind and text in a text kind,
+    // written when clean: no alert, no prefix, attribute or TXT image, a
+    // plain separator. Anything else, alerts included, takes the general
+    // way, which writes and checks the same field in full.
+    if (Atributo.isEmpty() && fPrefixo.isEmpty() && fLayoutArquivoTXT.IsEmpty() && !fOpcoes.SomenteValidar() &&
+        (valor.dinheiro != nullptr ? isDecimalKind(Tipo) && !fOpcoes.SuprimirDecimais()
+                                   : valor.texto != nullptr && Tipo == tcStr) &&
+        escreveLimpo(Tipo, TAG, min, max, ocorrencias, valor, ParseTextoXML))
+        return;
+    campoGeral(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao, ParseTextoXML, Atributo);
+}
 
+void TGerador::campoGeral(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, int16_t min, int16_t max,
+                          int16_t ocorrencias, ValorCampo valor, QStringView Descricao, bool ParseTextoXML,
+                          QStringView Atributo)
+{
     const bool decimal = isDecimalKind(Tipo);
     const bool suppress = fOpcoes.SuprimirDecimais();
     // A text or money value outside the kinds that read it as it is goes
     // the general way, as a variant.
     if ((valor.texto != nullptr && !(Tipo == tcStr || Tipo == tcStrOrig || Tipo == tcNumStr || Tipo == tcEsp)) ||
-        (valor.dinheiro != nullptr && !(decimal && !suppress))) {
-        const Variant geral = valor.texto != nullptr ? Variant(*valor.texto) : Variant(*valor.dinheiro);
-        campo(Tipo, ID, TAG, min, max, ocorrencias, ValorCampo{&geral}, Descricao, ParseTextoXML, Atributo);
+        ((valor.dinheiro != nullptr || valor.real != nullptr) && !(decimal && !suppress))) {
+        const Variant geral = valor.texto != nullptr      ? Variant(*valor.texto)
+                              : valor.dinheiro != nullptr ? Variant(*valor.dinheiro)
+                                                          : Variant(*valor.real);
+        campoGeral(Tipo, ID, TAG, min, max, ocorrencias, ValorCampo{&geral}, Descricao, ParseTextoXML, Atributo);
         return;
     }
     // The value as an alert shows it; made only when one is raised.
@@ -502,12 +729,14 @@ void TGerador::campo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, 
             return *valor.texto;
         if (valor.dinheiro != nullptr)
             return ValueAsText(Variant(*valor.dinheiro));
+        if (valor.real != nullptr)
+            return ValueAsText(Variant(*valor.real));
         return ValueAsText(*valor.variante);
     };
 
     // Identifier and tag stay views into the caller's texts; a text of
     // their own is made only for an alert or a prefix.
-    const QStringView id = trimmedView(ID);
+    const QStringView id = ID;
     QStringView tag = trimmedView(TAG);
     if (!fPrefixo.isEmpty()) {
         fTagComPrefixo.resize(0);
@@ -569,7 +798,7 @@ void TGerador::campo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, 
             v = trimmedView(textOf());
         empty = v.isEmpty();
         if (!isNumericView(v, valor.texto != nullptr ? *valor.texto : held))
-            wAlerta(id.toString(), tag.toString(), Descricao, QStringLiteral("Conteúdo inválido"));
+            alertaCampo(id, tag, Descricao, QStringLiteral("Conteúdo inválido"));
         break;
     case tcInt: {
         const Variant& value = *valor.variante;
@@ -660,8 +889,17 @@ void TGerador::campo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, 
         // Formatted from exact decimal digits with integer steps only.
         DecimalDigits& number = fNumero;
         const Variant* value = valor.variante;
-        if (valor.dinheiro != nullptr ||
-            (value->kind() == Variant::Kind::Currency && !suppress)) {
+        // A double with at most four decimals is money in all but its type;
+        // any other goes the exact-decimal way as a variant.
+        int64_t tenThousandths = 0;
+        const bool realAsMoney = valor.real != nullptr && exactTenThousandths(*valor.real, tenThousandths);
+        std::optional<Variant> fromReal;
+        if (valor.real != nullptr && !realAsMoney)
+            value = &fromReal.emplace(*valor.real);
+        if (realAsMoney) {
+            v = QStringView(local, putMoney(local, tenThousandths, decimals, sep.unicode()) - local);
+            empty = tenThousandths == 0 && ocorrencias == 0;
+        } else if (valor.dinheiro != nullptr || (value->kind() == Variant::Kind::Currency && !suppress)) {
             // Money holds its exact decimals in one integer: rounded and
             // written from it directly.
             const int64_t raw = valor.dinheiro != nullptr ? valor.dinheiro->raw() : value->toCurrency().raw();
@@ -693,7 +931,7 @@ void TGerador::campo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, 
                                              extra))
                 extra = 0;
             if (extra > 0)
-                wAlerta(id.toString(), tag.toString(), Descricao,
+                alertaCampo(id, tag, Descricao,
                         QStringLiteral("Numero máximo de casas decimais permitidas ") + QString::number(decimals));
         }
         if (suppress && number.isWhole()) {
@@ -726,7 +964,7 @@ void TGerador::campo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, 
         QString text = QString::fromUtf16(message);
         if (!missing && !empty)
             text += QStringLiteral(" [") + valorComoTexto() + u']';
-        wAlerta(id.toString(), tag.toString(), Descricao, text);
+        alertaCampo(id, tag, Descricao, text);
     }
 
     if (fOpcoes.SomenteValidar())
@@ -761,39 +999,8 @@ void TGerador::campo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, 
     const char16_t sepCode = fOpcoes.DecimalChar().unicode();
     const bool plain = numeric && sepCode > 0x20 && sepCode < 0x7F && sepCode != u'&' && sepCode != u'<' &&
                        sepCode != u'>' && sepCode != u'"' && sepCode != u'\'';
-    const bool indent = fOpcoes.IdentarXML();
-    const qsizetype blanks = indent ? std::max(0, fOpcoes.TamanhoIdentacao() * fOpcoes.NivelIdentacao) : 0;
-    const qsizetype most =
-        blanks + 2 * tag.size() + atributo.size() + (ParseTextoXML && !plain ? 6 : 1) * v.size() + 8;
-    char16_t* p = beginAppend(fArquivoFormatoXML, most);
-    p = putBlanks(p, blanks);
-    *p++ = u'<';
-    p = put(p, tag);
-    if (!atributo.isEmpty()) {
-        *p++ = u' ';
-        p = put(p, atributo);
-    }
-    *p++ = u'>';
-    if (plain)
-        p = put(p, v);
-    else if (ParseTextoXML)
-        p = putFilteredAscii(p, v, fOpcoes.RetirarEspacos());
-    else if (!needsContentEscape(v))
-        p = put(p, v);
-    else
-        p = nullptr;
-    if (p != nullptr) {
-        *p++ = u'<';
-        *p++ = u'/';
-        p = put(p, tag);
-        *p++ = u'>';
-        if (indent) {
-            *p++ = u'\r';
-            *p++ = u'\n';
-        }
-        finishAppend(fArquivoFormatoXML, p);
+    if (escreveElemento(tag, atributo, v, plain, ParseTextoXML))
         return;
-    }
 
     // Text the filter or the escaping changes beyond ASCII entities: the
     // room written above is left unused and the element goes in piece by

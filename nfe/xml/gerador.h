@@ -80,6 +80,21 @@ private:
     QString fQuebraLinha;
 };
 
+// One element of a layout as a constant: its kind, ID, tag, sizes and
+// description stay in read-only memory and are turned into texts only when an
+// alert names them, e.g.
+//     constexpr TElemento kCProd{tcStr, u"I02", u"cProd", 1, 60, u"Código do produto ou serviço"};
+//     g.wCampo(kCProd, 1, prod.cProd);
+// The tag is written as it stands: no blanks around it.
+struct TElemento {
+    TnfeTipoCampo Tipo;
+    QStringView ID;
+    QStringView TAG;
+    int16_t min;
+    int16_t max;
+    QStringView Descricao;
+};
+
 class TGerador {
 public:
     TGerador();
@@ -139,11 +154,11 @@ public:
         v.variante = &valor;
         campo(Tipo, ID, TAG, min, max, ocorrencias, v, Descricao, ParseTextoXML, Atributo);
     }
-    // The same for a text or a money value handed in as such: no variant is
-    // built around it (only these exact types; anything else, literals
+    // The same for a text, a money value or a double handed in as such: no
+    // variant is built around it (only these exact types; anything else, literals
     // included, takes the call above). Same text, alerts and checks.
     template <typename T>
-        requires(std::same_as<T, QString> || std::same_as<T, core::Currency>)
+        requires(std::same_as<T, QString> || std::same_as<T, core::Currency> || std::same_as<T, double>)
     void wCampo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, int16_t min, int16_t max,
                 int16_t ocorrencias, const T& valor, const QString& Descricao = {}, bool ParseTextoXML = true,
                 const QString& Atributo = {})
@@ -151,9 +166,41 @@ public:
         ValorCampo v;
         if constexpr (std::same_as<T, QString>)
             v.texto = &valor;
+        else if constexpr (std::same_as<T, double>)
+            v.real = &valor;
         else
             v.dinheiro = &valor;
         campo(Tipo, ID, TAG, min, max, ocorrencias, v, Descricao, ParseTextoXML, Atributo);
+    }
+
+    // The same for an element described by a constant: no text is built
+    // for its ID, tag or description unless an alert names them.
+    void wCampo(const TElemento& e, int16_t ocorrencias, const QString& valor, bool ParseTextoXML = true)
+    {
+        ValorCampo v;
+        v.texto = &valor;
+        campo(e.Tipo, e.ID, e.TAG, e.min, e.max, ocorrencias, v, e.Descricao, ParseTextoXML, {});
+    }
+    void wCampo(const TElemento& e, int16_t ocorrencias, const core::Currency& valor)
+    {
+        ValorCampo v;
+        v.dinheiro = &valor;
+        campo(e.Tipo, e.ID, e.TAG, e.min, e.max, ocorrencias, v, e.Descricao, true, {});
+    }
+    void wCampo(const TElemento& e, int16_t ocorrencias, const core::Variant& valor)
+    {
+        ValorCampo v;
+        v.variante = &valor;
+        campo(e.Tipo, e.ID, e.TAG, e.min, e.max, ocorrencias, v, e.Descricao, true, {});
+    }
+    // A money value under a kind and maximum size the layout version
+    // decides (rates written with two or four decimals).
+    void wCampo(const TElemento& e, TnfeTipoCampo Tipo, int16_t max, int16_t ocorrencias,
+                const core::Currency& valor)
+    {
+        ValorCampo v;
+        v.dinheiro = &valor;
+        campo(Tipo, e.ID, e.TAG, e.min, max, ocorrencias, v, e.Descricao, true, {});
     }
 
     void wCampoCNPJCPF(const QString& ID1, const QString& ID2, const QString& CNPJCPF, bool obrigatorio = true,
@@ -176,15 +223,29 @@ public:
     void gtAjustarRegistros(const QString& ID);
 
 private:
-    // A field's value: exactly one of the three is set.
+    // A field's value: exactly one of the four is set.
     struct ValorCampo {
         const core::Variant* variante = nullptr;
         const QString* texto = nullptr;
         const core::Currency* dinheiro = nullptr;
+        const double* real = nullptr;
     };
-    void campo(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, int16_t min, int16_t max,
-               int16_t ocorrencias, ValorCampo valor, const QString& Descricao, bool ParseTextoXML,
-               const QString& Atributo);
+    void campo(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, int16_t min, int16_t max,
+               int16_t ocorrencias, ValorCampo valor, QStringView Descricao, bool ParseTextoXML,
+               QStringView Atributo);
+    // A money or text field written at once when it raises no alert and
+    // needs nothing the general way does; false when it was not written.
+    bool escreveLimpo(TnfeTipoCampo Tipo, QStringView TAG, int16_t min, int16_t max, int16_t ocorrencias,
+                      ValorCampo valor, bool ParseTextoXML);
+    // <tag atributo>v</tag> on a line of its own, written at once: v as it
+    // stands, or through the filter's ASCII entities or the content
+    // escaping; false, nothing written, when those have more to do.
+    bool escreveElemento(QStringView tag, QStringView atributo, QStringView v, bool comoEsta, bool ParseTextoXML);
+    void campoGeral(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, int16_t min, int16_t max,
+                    int16_t ocorrencias, ValorCampo valor, QStringView Descricao, bool ParseTextoXML,
+                    QStringView Atributo);
+    // wAlerta for a field: its ID, tag and description become texts here.
+    void alertaCampo(QStringView ID, QStringView TAG, QStringView Descricao, const QString& Alerta);
 
     // A "|entry|entry|" list read into its entries once, again only when
     // its text changes.
@@ -228,6 +289,22 @@ private:
     DecimalDigits fNumero;
     ListaDeEntradas fIgnorarNivel;
     ListaDeEntradas fIgnorarIdentacao;
+    // Whether a group text is in either list, decided once per text: the
+    // same few group texts come back in every item. An entry holds the
+    // text's characters, so a hit is always the same text.
+    struct DecisaoGrupo {
+        const QChar* dados = nullptr;
+        qsizetype tamanho = -1;
+        char16_t texto[24];
+        bool ignorarNivel = false;
+        bool ignorarIdentacao = false;
+    };
+    DecisaoGrupo fDecisoes[64];
+    // The lists the decisions were made under (held, so a changed list
+    // never looks like the old one).
+    QString fDecisoesNivel;
+    QString fDecisoesIdentacao;
+    void decideGrupo(const QString& text, bool& ignorarNivel, bool& ignorarIdentacao);
 
     // ---- TXT image (gerador_txt.cpp): records with an index of the
     // placeholders they still hold, so a field touches only the records it

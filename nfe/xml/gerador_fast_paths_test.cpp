@@ -196,6 +196,101 @@ TEST(GeradorTypedValues, TextAndMoneyWriteAndAlertAsTheirVariant)
     EXPECT_EQ(typedField(cases[22], false).xml, QStringLiteral("<grp><campo>1&amp;50</campo>"));
 }
 
+// A double handed in as such takes the money shortcut when its shortest
+// text has at most four decimals; the result must be what the variant of
+// the same double writes through the exact-decimal path, alerts included.
+TEST(GeradorTypedValues, DoubleWritesAndAlertsAsItsVariant)
+{
+    const double values[] = {
+        0.0,         -0.0,       2.675,      1.005,       0.125,        -0.125,     0.1 + 0.2,
+        10.37,       -10.37,     0.00005,    -0.00005,    0.00004999,   1.23456,    99999999999.99,
+        1e11,        -1e11,      123456789.1234, 5e-324,  1e300,        0.5,        -0.5,
+        12345678901.2345, 3.14159265358979,
+    };
+    const TnfeTipoCampo kinds[] = {tcDe2, tcDe3, tcDe4, tcDe6, tcDe10};
+    for (const bool suppress : {false, true}) {
+        for (const TnfeTipoCampo kind : kinds) {
+            for (const double value : values) {
+                for (const int16_t occurs : {int16_t(0), int16_t(1)}) {
+                    SCOPED_TRACE(std::to_string(value) + " kind " + std::to_string(int(kind)) + " occurs " +
+                                 std::to_string(occurs) + (suppress ? " suppressed" : ""));
+                    Out out[2];
+                    for (int asVariant = 0; asVariant < 2; ++asVariant) {
+                        TGerador g;
+                        g.Opcoes().SetSuprimirDecimais(suppress);
+                        const QString id = QStringLiteral("I10a"), tag = QStringLiteral("vUnCom"),
+                                      desc = QStringLiteral("Valor");
+                        if (asVariant == 1)
+                            g.wCampo(kind, id, tag, 1, 12, occurs, core::Variant(value), desc);
+                        else
+                            g.wCampo(kind, id, tag, 1, 12, occurs, value, desc);
+                        out[asVariant] = {g.ArquivoFormatoXML(), g.ListaDeAlertas().Text()};
+                    }
+                    EXPECT_EQ(out[0].xml.toStdString(), out[1].xml.toStdString());
+                    EXPECT_EQ(out[0].alerts.toStdString(), out[1].alerts.toStdString());
+                }
+            }
+        }
+    }
+}
+
+// A field described by a constant writes and alerts exactly as the call
+// with the same texts: its ID, tag and description reach the alert line.
+TEST(GeradorTypedValues, ConstantElementWritesAndAlertsAsTheTextCall)
+{
+    static constexpr TElemento kTexto{tcStr, u"I02", u"cProd", 2, 5, u"Código do produto"};
+    static constexpr TElemento kValor{tcDe2, u"I11", u"vProd", 1, 4, u"Valor do produto"};
+    struct Case {
+        const char* name;
+        const TElemento* e;
+        int16_t occurs;
+        const char16_t* text;
+        int64_t raw;
+    };
+    const Case cases[] = {
+        {"text written", &kTexto, 1, u" ab&c ", 0},
+        {"text too long", &kTexto, 1, u"abcdefgh", 0},
+        {"text too short", &kTexto, 1, u"a", 0},
+        {"required text missing", &kTexto, 1, u"  ", 0},
+        {"optional text missing", &kTexto, 0, u"", 0},
+        {"money written", &kValor, 1, nullptr, 12345},
+        {"money too long", &kValor, 1, nullptr, 123456789},
+        {"required money zero", &kValor, 1, nullptr, 0},
+        {"optional money zero", &kValor, 0, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Out out[2];
+        for (int asText = 0; asText < 2; ++asText) {
+            TGerador g;
+            g.wGrupo(QStringLiteral("prod"), QStringLiteral("I01"));
+            const QString text = c.text != nullptr ? QString::fromUtf16(c.text) : QString();
+            const Currency money = Currency::fromRaw(c.raw);
+            const TElemento& e = *c.e;
+            if (asText == 1) {
+                const QString id = e.ID.toString(), tag = e.TAG.toString(), desc = e.Descricao.toString();
+                if (c.text != nullptr)
+                    g.wCampo(e.Tipo, id, tag, e.min, e.max, c.occurs, text, desc);
+                else
+                    g.wCampo(e.Tipo, id, tag, e.min, e.max, c.occurs, money, desc);
+            } else if (c.text != nullptr) {
+                g.wCampo(e, c.occurs, text);
+            } else {
+                g.wCampo(e, c.occurs, money);
+            }
+            out[asText] = {g.ArquivoFormatoXML(), g.ListaDeAlertas().Text()};
+        }
+        EXPECT_EQ(out[0].xml.toStdString(), out[1].xml.toStdString());
+        EXPECT_EQ(out[0].alerts.toStdString(), out[1].alerts.toStdString());
+    }
+    // The alert names the element by its constant texts.
+    TGerador g;
+    g.wCampo(kTexto, 1, QStringLiteral("abcdefgh"));
+    EXPECT_TRUE(g.ListaDeAlertas().Text().contains(
+        QStringLiteral("ID:I02/cProd(Código do produto) - Tamanho maior que o máximo permitido [abcdefgh]")))
+        << g.ListaDeAlertas().Text().toStdString();
+}
+
 // The group path alerts show: an opening tag leaves it by the first
 // "<" + name without its first character + ">" found, whatever group it
 // belongs to, and "/det" cuts it at the first "<det".

@@ -270,6 +270,10 @@ private:
     int FIdCSRT = 0;
     QString FCSRT;
     TXTLayoutProvider FTXTLayoutProvider;
+    // Texts of the item being written, kept from item to item so that an
+    // item costs no allocation for them.
+    QString FNumeroItem;
+    QString FGrupoDet;
 };
 
 } // namespace lorvane::nfe

@@ -19,6 +19,8 @@
 #include "nfe/rules/nfe_code_tables.h"
 #include "nfe/rules/nfe_rules.h"
 
+#include <charconv>
+
 namespace lorvane::nfe {
 
 using namespace Qt::StringLiterals;
@@ -33,6 +35,36 @@ constexpr int kProdutoGLP = 210203001;
 const QString kSemGtin = u"SEM GTIN"_s;
 const QString kConteudoInvalido = u"Conteúdo inválido"_s;
 const QString kNumeroItem = u"Numero do item"_s;
+
+// The product elements written for every item.
+constexpr TElemento kCProd_I02{tcStr, u"I02", u"cProd", 1, 60, u"Código do produto ou serviço"};
+constexpr TElemento kCEAN_I03{tcStr, u"I03", u"cEAN", 0, 14, u"Código de Barra do Item"};
+constexpr TElemento kCBarra_I03a{tcStr, u"I03a", u"cBarra", 3, 30, u"Código de Barras próprio ou de terceiros"};
+constexpr TElemento kNCM_I05{tcStr, u"I05", u"NCM", 2, 8, u"Código NCM"};
+constexpr TElemento kCEST_I05c{tcStr, u"I05c", u"CEST", 7, 7, u"Código Identificador da Substitução Tributária"};
+constexpr TElemento kIndEscala_I05d{tcStr, u"I05d", u"indEscala", 1, 1, u"Indicador de Escala de Produção"};
+constexpr TElemento kCNPJFab_I05e{tcStr, u"I05e", u"CNPJFab", 14, 14, u"CNPJ do Fabricante da Mercadoria"};
+constexpr TElemento kCBenef_I05f{tcStr, u"I05f", u"cBenef", 8, 10, u"Código de Benefício Fiscal na UF aplicado ao item"};
+constexpr TElemento kCEST_I05w{tcStr, u"I05w", u"CEST", 7, 7, u"Código Identificador da Substitução Tributária"};
+constexpr TElemento kEXTIPI_I06{tcStr, u"I06", u"EXTIPI", 2, 3, u"EX_TIPI"};
+constexpr TElemento kCFOP_I08{tcEsp, u"I08", u"CFOP", 4, 4, u"CFOP"};
+constexpr TElemento kUCom_I09{tcStr, u"I09", u"uCom", 1, 6, u"Unidade Comercial"};
+constexpr TElemento kQCom_I10{tcDe4, u"I10", u"qCom", 0, 15, u"Quantidade Comercial"};
+constexpr TElemento kVProd_I11{tcDe2, u"I11", u"vProd", 0, 15, u"Valor Total Bruto dos Produtos ou Serviços"};
+constexpr TElemento kCEANTrib_I12{tcStr, u"I12", u"cEANTrib", 0, 14, u"Código de Barra do Item Tributação"};
+constexpr TElemento kCBarraTrib_I12a{tcStr, u"I12a", u"cBarraTrib", 3, 30, u"Código de Barras próprio ou de terceiros (Tributação)"};
+constexpr TElemento kUTrib_I13{tcStr, u"I13", u"uTrib", 1, 6, u"Unidade Tributável"};
+constexpr TElemento kQTrib_I14{tcDe4, u"I14", u"qTrib", 0, 15, u"Quantidade Tributável"};
+constexpr TElemento kVFrete_I15{tcDe2, u"I15", u"vFrete", 0, 15, u"Valor Total do Frete"};
+constexpr TElemento kVSeg_I16{tcDe2, u"I16", u"vSeg", 0, 15, u"Valor Total do Seguro"};
+constexpr TElemento kVDesc_I17{tcDe2, u"I17", u"vDesc", 0, 15, u"Valor do desconto"};
+constexpr TElemento kVOutro_I17a{tcDe2, u"I17a", u"vOutro", 0, 15, u"Outras Despesas Acessórias"};
+constexpr TElemento kIndTot_I17b{tcStr, u"I17b", u"indTot", 1, 1, u"Indicador de soma no total da NFe"};
+constexpr TElemento kXPed_I30{tcStr, u"I30", u"xPed", 1, 15, u"Pedido"};
+constexpr TElemento kNItemPed_I31{tcStr, u"I31", u"nItemPed", 1, 6, u"Item do Pedido de Compra da DI – adição"};
+constexpr TElemento kNFCI_I70{tcStr, u"I70", u"nFCI", 36, 36, u"Número de Controle da FCI"};
+constexpr TElemento kNRECOPI_L109{tcStr, u"L109", u"nRECOPI", 20, 20, u"Número do RECOPI"};
+
 
 core::Variant dateValue(core::TDateTime value)
 {
@@ -134,10 +166,20 @@ void TNFeW::GerarDet()
     const int count = FNFe.Det.Count();
     for (int i = 0; i < count; ++i) {
         const TDetCollectionItem& item = FNFe.Det.Items(i);
-        const QString nItem = QString::number(item.Prod.nItem);
+        // The item number and the group text are written into texts kept
+        // from item to item; a number needs no escaping in an attribute.
+        char digitos[16];
+        const auto fim = std::to_chars(digitos, digitos + sizeof digitos, item.Prod.nItem).ptr;
+        const QLatin1StringView nItem(digitos, fim - digitos);
+        FNumeroItem.resize(0);
+        FNumeroItem.append(nItem);
+        FGrupoDet.resize(0);
+        FGrupoDet.append(u"det nItem=\"");
+        FGrupoDet.append(nItem);
+        FGrupoDet.append(u'"');
 
-        g.wGrupo(u"det nItem=\""_s + EscapeXmlAttribute(nItem) + u'"', u"H01"_s);
-        g.gtCampo(u"nItem"_s, nItem);
+        g.wGrupo(FGrupoDet, u"H01"_s);
+        g.gtCampo(u"nItem"_s, FNumeroItem);
 
         GerarDetProd(i);
         GerarDetImposto(i);
@@ -169,11 +211,11 @@ void TNFeW::GerarDetProd(int i)
     }
 
     g.wGrupo(u"prod"_s, u"I01"_s);
-    g.wCampo(tcStr, u"I02"_s, u"cProd"_s, 1, 60, 1, prod.cProd, u"Código do produto ou serviço"_s);
-    g.wCampo(tcStr, u"I03"_s, u"cEAN"_s, 0, 14, 1, prod.cEAN, u"Código de Barra do Item"_s);
+    g.wCampo(kCProd_I02, 1, prod.cProd);
+    g.wCampo(kCEAN_I03, 1, prod.cEAN);
     DetSupport::alertaGtin(*this, prod.cEAN, u"I03"_s, u"cEAN"_s, u"Código de Barra do Item"_s);
     if (layoutFrom(4.00))
-        g.wCampo(tcStr, u"I03a"_s, u"cBarra"_s, 3, 30, 0, prod.cBarra, u"Código de Barras próprio ou de terceiros"_s);
+        g.wCampo(kCBarra_I03a, 0, prod.cBarra);
     else if (!isBlank(prod.cBarra))
         alertNotInLayout(u"I03a"_s, u"cBarra"_s, u"Código de Barras próprio ou de terceiros"_s);
 
@@ -183,7 +225,7 @@ void TNFeW::GerarDetProd(int i)
              homologacaoNFCe ? u"NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"_s : prod.xProd,
              u"Descrição do Produto ou Serviço"_s);
 
-    g.wCampo(tcStr, u"I05"_s, u"NCM"_s, 2, 8, layoutFrom(2.00) ? 1 : 0, prod.NCM, u"Código NCM"_s);
+    g.wCampo(kNCM_I05, layoutFrom(2.00) ? 1 : 0, prod.NCM);
     const qsizetype digitosNCM = onlyDigits(prod.NCM).size();
     if (digitosNCM != 2 && digitosNCM != 8)
         g.wAlerta(u"I05"_s, u"NCM"_s, u"Código NCM"_s, kConteudoInvalido);
@@ -193,18 +235,16 @@ void TNFeW::GerarDetProd(int i)
     const QString CEST = onlyDigits(prod.CEST);
     if (layoutFrom(4.00)) {
         if (!CEST.isEmpty()) {
-            g.wCampo(tcStr, u"I05c"_s, u"CEST"_s, 7, 7, 1, CEST, u"Código Identificador da Substitução Tributária"_s);
-            g.wCampo(tcStr, u"I05d"_s, u"indEscala"_s, 1, 1, 0, IndEscalaToStr(prod.indEscala),
-                     u"Indicador de Escala de Produção"_s);
-            g.wCampo(tcStr, u"I05e"_s, u"CNPJFab"_s, 14, 14, 0, prod.CNPJFab, u"CNPJ do Fabricante da Mercadoria"_s);
+            g.wCampo(kCEST_I05c, 1, CEST);
+            g.wCampo(kIndEscala_I05d, 0, IndEscalaToStr(prod.indEscala));
+            g.wCampo(kCNPJFab_I05e, 0, prod.CNPJFab);
         } else if (prod.indEscala != ieNenhum || !isBlank(prod.CNPJFab)) {
             // The scale indicator and the manufacturer belong to the CEST
             // and cannot be written without it.
             g.wAlerta(u"I05c"_s, u"CEST"_s, u"Código Identificador da Substitução Tributária"_s,
                       u"Nenhum valor informado"_s);
         }
-        g.wCampo(tcStr, u"I05f"_s, u"cBenef"_s, 8, 10, 0, prod.cBenef,
-                 u"Código de Benefício Fiscal na UF aplicado ao item"_s);
+        g.wCampo(kCBenef_I05f, 0, prod.cBenef);
     } else {
         if (prod.indEscala != ieNenhum)
             alertNotInLayout(u"I05d"_s, u"indEscala"_s, u"Indicador de Escala de Produção"_s);
@@ -213,37 +253,35 @@ void TNFeW::GerarDetProd(int i)
         if (!isBlank(prod.cBenef))
             alertNotInLayout(u"I05f"_s, u"cBenef"_s, u"Código de Benefício Fiscal na UF aplicado ao item"_s);
         if (layoutFrom(3.10))
-            g.wCampo(tcStr, u"I05w"_s, u"CEST"_s, 7, 7, 0, CEST, u"Código Identificador da Substitução Tributária"_s);
+            g.wCampo(kCEST_I05w, 0, CEST);
         else if (!CEST.isEmpty())
             alertNotInLayout(u"I05w"_s, u"CEST"_s, u"Código Identificador da Substitução Tributária"_s);
     }
 
-    g.wCampo(tcStr, u"I06"_s, u"EXTIPI"_s, 2, 3, 0, prod.EXTIPI, u"EX_TIPI"_s);
-    g.wCampo(tcEsp, u"I08"_s, u"CFOP"_s, 4, 4, 1, onlyDigits(prod.CFOP), u"CFOP"_s);
-    g.wCampo(tcStr, u"I09"_s, u"uCom"_s, 1, 6, 1, prod.uCom, u"Unidade Comercial"_s);
-    g.wCampo(tcDe4, u"I10"_s, u"qCom"_s, 0, 15, 1, prod.qCom, u"Quantidade Comercial"_s);
+    g.wCampo(kEXTIPI_I06, 0, prod.EXTIPI);
+    g.wCampo(kCFOP_I08, 1, onlyDigits(prod.CFOP));
+    g.wCampo(kUCom_I09, 1, prod.uCom);
+    g.wCampo(kQCom_I10, 1, prod.qCom);
     const TnfeTipoCampo unitario = layoutFrom(2.00) ? tcDe10 : tcDe4;
     g.wCampo(unitario, u"I10a"_s, u"vUnCom"_s, 0, 21, 1, prod.vUnCom, u"Valor Unitário de Comercialização"_s);
-    g.wCampo(tcDe2, u"I11"_s, u"vProd"_s, 0, 15, 1, prod.vProd, u"Valor Total Bruto dos Produtos ou Serviços"_s);
+    g.wCampo(kVProd_I11, 1, prod.vProd);
 
-    g.wCampo(tcStr, u"I12"_s, u"cEANTrib"_s, 0, 14, 1, prod.cEANTrib, u"Código de Barra do Item Tributação"_s);
+    g.wCampo(kCEANTrib_I12, 1, prod.cEANTrib);
     DetSupport::alertaGtin(*this, prod.cEANTrib, u"I12"_s, u"cEANTrib"_s, u"Código de Barra do Item Tributação"_s);
     if (layoutFrom(4.00))
-        g.wCampo(tcStr, u"I12a"_s, u"cBarraTrib"_s, 3, 30, 0, prod.cBarraTrib,
-                 u"Código de Barras próprio ou de terceiros (Tributação)"_s);
+        g.wCampo(kCBarraTrib_I12a, 0, prod.cBarraTrib);
     else if (!isBlank(prod.cBarraTrib))
         alertNotInLayout(u"I12a"_s, u"cBarraTrib"_s, u"Código de Barras próprio ou de terceiros (Tributação)"_s);
 
-    g.wCampo(tcStr, u"I13"_s, u"uTrib"_s, 1, 6, 1, prod.uTrib, u"Unidade Tributável"_s);
-    g.wCampo(tcDe4, u"I14"_s, u"qTrib"_s, 0, 15, 1, prod.qTrib, u"Quantidade Tributável"_s);
+    g.wCampo(kUTrib_I13, 1, prod.uTrib);
+    g.wCampo(kQTrib_I14, 1, prod.qTrib);
     g.wCampo(unitario, u"I14a"_s, u"vUnTrib"_s, 0, 21, 1, prod.vUnTrib, u"Valor unitário de Tributação"_s);
-    g.wCampo(tcDe2, u"I15"_s, u"vFrete"_s, 0, 15, 0, prod.vFrete, u"Valor Total do Frete"_s);
-    g.wCampo(tcDe2, u"I16"_s, u"vSeg"_s, 0, 15, 0, prod.vSeg, u"Valor Total do Seguro"_s);
-    g.wCampo(tcDe2, u"I17"_s, u"vDesc"_s, 0, 15, 0, prod.vDesc, u"Valor do desconto"_s);
+    g.wCampo(kVFrete_I15, 0, prod.vFrete);
+    g.wCampo(kVSeg_I16, 0, prod.vSeg);
+    g.wCampo(kVDesc_I17, 0, prod.vDesc);
     if (layoutFrom(2.00)) {
-        g.wCampo(tcDe2, u"I17a"_s, u"vOutro"_s, 0, 15, 0, prod.vOutro, u"Outras Despesas Acessórias"_s);
-        g.wCampo(tcStr, u"I17b"_s, u"indTot"_s, 1, 1, 1, IndicadorTotalToStr(prod.IndTot),
-                 u"Indicador de soma no total da NFe"_s);
+        g.wCampo(kVOutro_I17a, 0, prod.vOutro);
+        g.wCampo(kIndTot_I17b, 1, IndicadorTotalToStr(prod.IndTot));
     } else if (!prod.vOutro.isZero()) {
         alertNotInLayout(u"I17a"_s, u"vOutro"_s, u"Outras Despesas Acessórias"_s);
     }
@@ -252,10 +290,9 @@ void TNFeW::GerarDetProd(int i)
     GerarDetProddetExport(i);
 
     if (layoutFrom(2.00)) {
-        g.wCampo(tcStr, u"I30"_s, u"xPed"_s, 1, 15, 0, prod.xPed, u"Pedido"_s);
-        g.wCampo(tcStr, u"I31"_s, u"nItemPed"_s, 1, 6, 0, onlyDigits(prod.nItemPed),
-                 u"Item do Pedido de Compra da DI – adição"_s);
-        g.wCampo(tcStr, u"I70"_s, u"nFCI"_s, 36, 36, 0, prod.nFCI, u"Número de Controle da FCI"_s);
+        g.wCampo(kXPed_I30, 0, prod.xPed);
+        g.wCampo(kNItemPed_I31, 0, onlyDigits(prod.nItemPed));
+        g.wCampo(kNFCI_I70, 0, prod.nFCI);
     } else {
         if (!isBlank(prod.xPed))
             alertNotInLayout(u"I30"_s, u"xPed"_s, u"Pedido"_s);
@@ -275,7 +312,7 @@ void TNFeW::GerarDetProd(int i)
 
     if (!isBlank(prod.nRECOPI)) {
         if (layoutFrom(3.10)) {
-            g.wCampo(tcStr, u"L109"_s, u"nRECOPI"_s, 20, 20, 0, prod.nRECOPI, u"Número do RECOPI"_s);
+            g.wCampo(kNRECOPI_L109, 0, prod.nRECOPI);
             if (!CheckRECOPINumber(prod.nRECOPI))
                 g.wAlerta(u"L109"_s, u"nRECOPI"_s, u"Número do RECOPI"_s, kConteudoInvalido);
         } else {

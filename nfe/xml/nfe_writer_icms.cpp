@@ -10,6 +10,7 @@
 
 #include <QStringList>
 
+#include <array>
 #include <initializer_list>
 
 namespace lorvane::nfe {
@@ -159,6 +160,87 @@ bool motivoAceito(int hundredthsVersao, const QString& grupo, const QString& cod
     if (grupo == u"30")
         return g30.contains(codigo);
     return outros.contains(codigo);
+}
+
+QString sufixoGrupoCST(TnfeCSTIcms CST, bool desde400)
+{
+    switch (CST) {
+    case cst00:
+        return u"00"_s;
+    case cst10:
+        return u"10"_s;
+    case cst20:
+        return u"20"_s;
+    case cst30:
+        return u"30"_s;
+    case cst40:
+    case cst41:
+    case cst50:
+        return u"40"_s;
+    case cst51:
+        return u"51"_s;
+    case cst60:
+        return u"60"_s;
+    case cst70:
+        return u"70"_s;
+    case cst80:
+        return u"80"_s;
+    case cst81:
+        return u"81"_s;
+    case cst90:
+        return u"90"_s;
+    case cstPart10:
+    case cstPart90:
+        return u"Part"_s;
+    case cstRep41:
+        return u"ST"_s;
+    case cstRep60:
+        return desde400 ? u"ST"_s : u"60"_s;
+    case cst45:
+    case cstVazio:
+    case cstICMSOutraUF:
+    case cstICMSSN:
+        break;
+    }
+    return {};
+}
+
+// The texts of a situation's group, opening, closing and ID, made once for
+// every situation instead of once per item.
+struct TextosGrupo {
+    QString abre;
+    QString fecha;
+    QString id;
+};
+
+constexpr int kSituacoesCST = cstRep60 + 1;
+constexpr int kSituacoesCSOSN = csosn900 + 1;
+
+const TextosGrupo& textosGrupoCST(TnfeCSTIcms CST, bool desde400)
+{
+    static const auto tabela = [] {
+        std::array<std::array<TextosGrupo, kSituacoesCST>, 2> t;
+        for (int v = 0; v < 2; ++v)
+            for (int c = 0; c < kSituacoesCST; ++c) {
+                const QString sufixo = sufixoGrupoCST(TnfeCSTIcms(c), v == 1);
+                t[v][c] = {u"ICMS"_s + sufixo, u"/ICMS"_s + sufixo, u"N"_s + CSTIcmsToTagPos(TnfeCSTIcms(c))};
+            }
+        return t;
+    }();
+    return tabela[desde400 ? 1 : 0][CST];
+}
+
+const TextosGrupo& textosGrupoCSOSN(TnfeCSOSNIcms CSOSN)
+{
+    static const auto tabela = [] {
+        std::array<TextosGrupo, kSituacoesCSOSN> t;
+        for (int c = 0; c < kSituacoesCSOSN; ++c) {
+            const QString sufixo = CSOSNToGroupSuffix(TnfeCSOSNIcms(c));
+            t[c] = {u"ICMSSN"_s + sufixo, u"/ICMSSN"_s + sufixo, u"N"_s + CSOSNToTagPos(TnfeCSOSNIcms(c))};
+        }
+        return t;
+    }();
+    return tabela[CSOSN];
 }
 
 } // namespace
@@ -371,8 +453,8 @@ struct TNFeW::IcmsSupport {
 
     static void cst(TNFeW& w, const TICMS& icms)
     {
-        const QString sufixo = w.CSTToGroupSuffix(icms.CST);
-        w.FGerador.wGrupo(u"ICMS"_s + sufixo, u"N"_s + CSTIcmsToTagPos(icms.CST));
+        const TextosGrupo& grupo = textosGrupoCST(icms.CST, w.layoutFrom(4.00));
+        w.FGerador.wGrupo(grupo.abre, grupo.id);
         w.FGerador.wCampo(tcStr, u"N11"_s, u"orig"_s, 1, 1, 1, OrigemMercadoriaToStr(icms.orig),
                           u"Origem da mercadoria"_s);
         w.FGerador.wCampo(tcStr, u"N12"_s, u"CST"_s, 2, 2, 1, CSTIcmsToStr(icms.CST),
@@ -512,7 +594,7 @@ struct TNFeW::IcmsSupport {
             break;
         }
 
-        w.FGerador.wGrupo(u"/ICMS"_s + sufixo);
+        w.FGerador.wGrupo(grupo.fecha);
     }
 
     // The ST block of ICMS90 and ICMSSN900: only when there is ST, with the
@@ -538,8 +620,8 @@ struct TNFeW::IcmsSupport {
 
     static void csosn(TNFeW& w, const TICMS& icms)
     {
-        const QString sufixo = CSOSNToGroupSuffix(icms.CSOSN);
-        w.FGerador.wGrupo(u"ICMSSN"_s + sufixo, u"N"_s + CSOSNToTagPos(icms.CSOSN));
+        const TextosGrupo& grupo = textosGrupoCSOSN(icms.CSOSN);
+        w.FGerador.wGrupo(grupo.abre, grupo.id);
         w.FGerador.wCampo(tcStr, u"N11"_s, u"orig"_s, 1, 1, 1, OrigemMercadoriaToStr(icms.orig),
                           u"Origem da mercadoria"_s);
         w.FGerador.wCampo(tcStr, u"N12a"_s, u"CSOSN"_s, 3, 3, 1, CSOSNIcmsToStr(icms.CSOSN),
@@ -579,7 +661,7 @@ struct TNFeW::IcmsSupport {
             break;
         }
 
-        w.FGerador.wGrupo(u"/ICMSSN"_s + sufixo);
+        w.FGerador.wGrupo(grupo.fecha);
     }
 };
 
@@ -632,45 +714,7 @@ void TNFeW::GerarDetImpostoICMS(int i)
 
 QString TNFeW::CSTToGroupSuffix(TnfeCSTIcms CST) const
 {
-    switch (CST) {
-    case cst00:
-        return u"00"_s;
-    case cst10:
-        return u"10"_s;
-    case cst20:
-        return u"20"_s;
-    case cst30:
-        return u"30"_s;
-    case cst40:
-    case cst41:
-    case cst50:
-        return u"40"_s;
-    case cst51:
-        return u"51"_s;
-    case cst60:
-        return u"60"_s;
-    case cst70:
-        return u"70"_s;
-    case cst80:
-        return u"80"_s;
-    case cst81:
-        return u"81"_s;
-    case cst90:
-        return u"90"_s;
-    case cstPart10:
-    case cstPart90:
-        return u"Part"_s;
-    case cstRep41:
-        return u"ST"_s;
-    case cstRep60:
-        return layoutFrom(4.00) ? u"ST"_s : u"60"_s;
-    case cst45:
-    case cstVazio:
-    case cstICMSOutraUF:
-    case cstICMSSN:
-        break;
-    }
-    return {};
+    return sufixoGrupoCST(CST, layoutFrom(4.00));
 }
 
 bool TNFeW::ForcarRejeicao938() const

@@ -23,14 +23,33 @@ struct NomesContribuicao {
     QString idQBCProd, idVAliqProd;
     QString tagV, idV, descV;
     QString alertaConjunto, descOutr;
+    // The closing texts of the groups, made once.
+    QString fechaGrupo = {}, fechaAliq = {}, fechaQtde = {}, fechaNT = {}, fechaOutr = {};
 };
+
+NomesContribuicao comFechamentos(NomesContribuicao n)
+{
+    n.fechaGrupo = u'/' + n.grupo;
+    n.fechaAliq = u'/' + n.aliq;
+    n.fechaQtde = u'/' + n.qtde;
+    n.fechaNT = u'/' + n.nt;
+    n.fechaOutr = u'/' + n.outr;
+    return n;
+}
 
 struct NomesContribuicaoST {
     QString grupo, idGrupo;
     QString idVBC, tagP, idP, descP, idQBCProd, idVAliqProd, tagV, idV, descV;
     QString tagIndSoma, idIndSoma, descIndSoma;
     QString alertaConjunto, descGrupo;
+    QString fechaGrupo = {};
 };
+
+NomesContribuicaoST comFechamentoST(NomesContribuicaoST n)
+{
+    n.fechaGrupo = u'/' + n.grupo;
+    return n;
+}
 
 // The values of one item's PIS or COFINS, whatever the tax.
 struct ValoresContribuicao {
@@ -45,45 +64,45 @@ struct ValoresContribuicaoST {
 
 const NomesContribuicao& nomesPIS()
 {
-    static const NomesContribuicao n = {
+    static const NomesContribuicao n = comFechamentos({
         u"PIS"_s, u"Q01"_s, u"PISAliq"_s, u"Q02"_s, u"PISQtde"_s, u"Q03"_s, u"PISNT"_s, u"Q04"_s, u"PISOutr"_s,
         u"Q05"_s, u"Q06"_s, u"Q07"_s, u"pPIS"_s, u"Q08"_s, u"Alíquota do PIS (em percentual)"_s, u"Q10"_s,
         u"Q11"_s, u"vPIS"_s, u"Q09"_s, u"Valor do PIS"_s,
         u"As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s,
-        u"Grupo PIS outras operações"_s};
+        u"Grupo PIS outras operações"_s});
     return n;
 }
 
 const NomesContribuicao& nomesCOFINS()
 {
-    static const NomesContribuicao n = {
+    static const NomesContribuicao n = comFechamentos({
         u"COFINS"_s, u"S01"_s, u"COFINSAliq"_s, u"S02"_s, u"COFINSQtde"_s, u"S03"_s, u"COFINSNT"_s, u"S04"_s,
         u"COFINSOutr"_s, u"S05"_s, u"S06"_s, u"S07"_s, u"pCOFINS"_s, u"S08"_s,
         u"Alíquota da COFINS (em percentual)"_s, u"S09"_s, u"S10"_s, u"vCOFINS"_s, u"S11"_s, u"Valor do COFINS"_s,
         u"As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s,
-        u"Grupo COFINS outras operações"_s};
+        u"Grupo COFINS outras operações"_s});
     return n;
 }
 
 const NomesContribuicaoST& nomesPISST()
 {
-    static const NomesContribuicaoST n = {
+    static const NomesContribuicaoST n = comFechamentoST({
         u"PISST"_s, u"R01"_s, u"R02"_s, u"pPIS"_s, u"R03"_s, u"Alíquota do PIS (em percentual)"_s, u"R04"_s,
         u"R05"_s, u"vPIS"_s, u"R06"_s, u"Valor do PIS"_s, u"indSomaPISST"_s, u"R07"_s,
         u"Indica se o valor do PIS ST compõe o valor total da NF-e"_s,
         u"As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s,
-        u"Grupo PIS Substituição Tributária"_s};
+        u"Grupo PIS Substituição Tributária"_s});
     return n;
 }
 
 const NomesContribuicaoST& nomesCOFINSST()
 {
-    static const NomesContribuicaoST n = {
+    static const NomesContribuicaoST n = comFechamentoST({
         u"COFINSST"_s, u"T01"_s, u"T02"_s, u"pCOFINS"_s, u"T03"_s, u"Alíquota da COFINS (em percentual)"_s,
         u"T04"_s, u"T05"_s, u"vCOFINS"_s, u"T06"_s, u"Valor do COFINS"_s, u"indSomaCOFINSST"_s, u"T07"_s,
         u"Indica se o valor da COFINS ST compõe o valor total da NF-e"_s,
         u"As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s,
-        u"Grupo de COFINS Substituição Tributária"_s};
+        u"Grupo de COFINS Substituição Tributária"_s});
     return n;
 }
 
@@ -169,13 +188,13 @@ struct TNFeW::TaxSupport {
             cst();
             formaAliquota();
             valor(w, n.idV, n.tagV, 1, x.v, n.descV);
-            w.FGerador.wGrupo(u'/' + n.aliq);
+            w.FGerador.wGrupo(n.fechaAliq);
         } else if (x.cst == u"03") {
             w.FGerador.wGrupo(n.qtde, n.idQtde);
             cst();
             formaQuantidade();
             valor(w, n.idV, n.tagV, 1, x.v, n.descV);
-            w.FGerador.wGrupo(u'/' + n.qtde);
+            w.FGerador.wGrupo(n.fechaQtde);
         } else if (naoTributados.contains(x.cst)) {
             // CST 05 has no group before 3.10; PIS and COFINS are required
             // there, so the group stays and the alert marks the text.
@@ -185,7 +204,7 @@ struct TNFeW::TaxSupport {
                                        u" do leiaute"_s);
             w.FGerador.wGrupo(n.nt, n.idNT);
             cst();
-            w.FGerador.wGrupo(u'/' + n.nt);
+            w.FGerador.wGrupo(n.fechaNT);
         } else {
             w.FGerador.wGrupo(n.outr, n.idOutr);
             cst();
@@ -198,9 +217,9 @@ struct TNFeW::TaxSupport {
             else
                 formaAliquota();
             valor(w, n.idV, n.tagV, 1, x.v, n.descV);
-            w.FGerador.wGrupo(u'/' + n.outr);
+            w.FGerador.wGrupo(n.fechaOutr);
         }
-        w.FGerador.wGrupo(u'/' + n.grupo);
+        w.FGerador.wGrupo(n.fechaGrupo);
     }
 
     static void contribuicaoST(TNFeW& w, const NomesContribuicaoST& n, const ValoresContribuicaoST& x)
@@ -230,7 +249,7 @@ struct TNFeW::TaxSupport {
             else
                 w.alertNotInLayout(n.idIndSoma, n.tagIndSoma, n.descIndSoma);
         }
-        w.FGerador.wGrupo(u'/' + n.grupo);
+        w.FGerador.wGrupo(n.fechaGrupo);
     }
 
     static void perdidoSePositivo(TNFeW& w, const Currency& v, const QString& id, const QString& tag,
