@@ -19,6 +19,7 @@
 #include <cstring>
 #include <bit>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace lorvane::nfe {
@@ -422,6 +423,56 @@ char16_t upperOf(char16_t c)
     return c < 256 ? table[c] : char16_t(QChar::toUpper(c));
 }
 
+// The flattened texts of the page read last, kept for the next page. A
+// page of megabytes is flattened into as many megabytes of memory, and
+// memory fresh from the system costs a trap per page at its first touch:
+// on a virtual machine, more than the whole flattening. Only the last
+// page's two texts are kept, and only large ones (a small page gains
+// nothing), up to a bound that keeps a freak page from pinning its memory.
+class SpareTexts {
+public:
+    static SpareTexts& Instance()
+    {
+        static SpareTexts spares;
+        return spares;
+    }
+
+    // A text with room for at least capacity characters, or a null one.
+    QString Take(qsizetype capacity)
+    {
+        if (capacity < kLeast)
+            return {};
+        const std::lock_guard<std::mutex> lock(fMutex);
+        for (auto it = fTexts.begin(); it != fTexts.end(); ++it)
+            if (it->capacity() >= capacity) {
+                QString text = std::move(*it);
+                fTexts.erase(it);
+                return text;
+            }
+        return {};
+    }
+
+    // Takes the text over when no one else shares it.
+    void Give(QString& text)
+    {
+        QString kept = std::move(text);
+        text = QString();
+        if (kept.isNull() || !kept.isDetached() || kept.capacity() < kLeast || kept.capacity() > kMost)
+            return;
+        const std::lock_guard<std::mutex> lock(fMutex);
+        fTexts.push_back(std::move(kept));
+        if (fTexts.size() > kKept)
+            fTexts.erase(fTexts.begin());
+    }
+
+private:
+    static constexpr qsizetype kLeast = qsizetype(1) << 20;
+    static constexpr qsizetype kMost = qsizetype(64) << 20;
+    static constexpr size_t kKept = 2;
+    std::mutex fMutex;
+    std::vector<QString> fTexts;
+};
+
 } // namespace
 
 THTMLFormReader::THTMLFormReader()
@@ -434,7 +485,19 @@ THTMLFormReader::THTMLFormReader()
     SetFieldSep(QStringLiteral("|&|"));
 }
 
-THTMLFormReader::~THTMLFormReader() = default;
+THTMLFormReader::~THTMLFormReader()
+{
+    ReleaseFlatTexts();
+}
+
+void THTMLFormReader::ReleaseFlatTexts()
+{
+    // The group shares the upper-cased text: it goes first.
+    fGroupDef = QString();
+    fGroupHead = 0;
+    SpareTexts::Instance().Give(fFlat);
+    SpareTexts::Instance().Give(fHTML);
+}
 
 TReplacement* THTMLFormReader::AddReplacement(const QString& AOld, const QString& ANew)
 {
@@ -452,6 +515,7 @@ void THTMLFormReader::SetFieldSep(const QString& value)
 void THTMLFormReader::SetHTML(const QString& value)
 {
     fHTMLDef = value;
+    ReleaseFlatTexts();
     if (CanFlattenInOnePass()) {
         FlattenInOnePass(value, fFlat, &fHTML);
     } else {
@@ -494,6 +558,13 @@ public:
         fSep0 = sep.front().unicode();
         fBreak0 = lineBreak.isEmpty() ? -1 : int(lineBreak.front().unicode());
         fSepHoldsBreak = fBreak0 >= 0 && sep.contains(QChar(char16_t(fBreak0)));
+        bool plain = sep.size() <= 8;
+        for (const QChar c : sep) {
+            plain = plain && !c.isSurrogate();
+            fSepUpper.append(upperOf(c.unicode()));
+        }
+        if (!plain)
+            fSepUpper.clear();
         grow(std::max<qsizetype>(expected, 64));
     }
 
@@ -688,11 +759,21 @@ private:
     }
 
     // The blanks before a separator go, and those after it will.
+    // A page holds a separator every dozen characters: a short one goes
+    // over whole, its upper case known beforehand.
     void separatorFound()
     {
         fBlank = false;
-        for (const QChar s : fSep)
-            put(s.unicode());
+        const qsizetype k = fSep.size();
+        if (fSepUpper.size() == k && fSize + k <= fPrepared) {
+            std::memcpy(fFlatData + fSize, fSep.data(), size_t(k) * sizeof(char16_t));
+            if (fUpper)
+                std::memcpy(fUpperData + fSize, fSepUpper.constData(), size_t(k) * sizeof(char16_t));
+            fSize += k;
+        } else {
+            for (const QChar s : fSep)
+                put(s.unicode());
+        }
         fAfterSep = true;
         fSkipped = false;
     }
@@ -756,6 +837,13 @@ private:
     {
         fCapacity = capacity;
         fPrepared = fSize;
+        if (fSize == 0) {
+            // A text kept from the page before has its memory mapped.
+            if (fFlat.isNull())
+                fFlat = SpareTexts::Instance().Take(capacity);
+            if (fUpper && fUpperText.isNull())
+                fUpperText = SpareTexts::Instance().Take(capacity);
+        }
         fFlat.resize(capacity);
         fFlatData = reinterpret_cast<char16_t*>(fFlat.data());
         page_text::AdviseLargePages(fFlatData, capacity * 2);
@@ -772,6 +860,9 @@ private:
     char16_t fSep0 = 0;
     int fBreak0 = -1;
     bool fSepHoldsBreak = false;
+    // The separator upper-cased, or empty when it goes character by
+    // character.
+    QVarLengthArray<char16_t, 8> fSepUpper;
     QVarLengthArray<char16_t, 8> fBreakHeld;
     QVarLengthArray<char16_t, 8> fSepHeld;
     bool fIdle = true;
@@ -1043,7 +1134,7 @@ public:
             if (!slot.used)
                 return nullptr;
             if (slot.hash == hash && slot.tag.size() == tag.size()
-                && std::memcmp(tag.data(), slot.tag.constData(), size_t(tag.size()) * sizeof(QChar)) == 0)
+                && page_text::SameChars(tag.utf16(), reinterpret_cast<const char16_t*>(slot.tag.constData()), tag.size()))
                 return &slot.text;
         }
     }

@@ -65,6 +65,23 @@ inline unsigned MaskOf(__m128i equal) { return unsigned(_mm_movemask_epi8(equal)
 inline qsizetype FirstOf(unsigned mask) { return qsizetype(std::countr_zero(mask) >> 1); }
 #endif
 
+// The n characters at a and b are the same. Meant for the short texts of a
+// page (a separator, a tag), where a call to the library's general compare
+// costs more than the comparing.
+inline bool SameChars(const char16_t* a, const char16_t* b, qsizetype n)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8)
+        if (MaskOf(_mm_cmpeq_epi16(LoadEight(a + i), LoadEight(b + i))) != 0xFFFFu)
+            return false;
+#endif
+    for (; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // The first c in text from `from` on, or -1. Eight characters are compared
 // at once where the processor can; a page is mostly short runs between
 // tags, so the block test also pays on the short ones.
