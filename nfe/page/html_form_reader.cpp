@@ -1100,7 +1100,7 @@ private:
 // repeat and are not kept, nor are more than a few thousand texts.
 class TagMemo {
 public:
-    TagMemo() : fSlots(kSlots) {}
+    TagMemo() : fSlots(kSlots) { fEntries.reserve(kSlots / 2); }
 
     // Tags of a page that differ differ at their start or end (their
     // names, their last attribute), or at least in length: those and the
@@ -1131,36 +1131,43 @@ public:
             return nullptr;
         for (size_t s = hash & (kSlots - 1);; s = (s + 1) & (kSlots - 1)) {
             const Slot& slot = fSlots[s];
-            if (!slot.used)
+            if (slot.entry == 0)
                 return nullptr;
-            if (slot.hash == hash && slot.tag.size() == tag.size()
-                && page_text::SameChars(tag.utf16(), reinterpret_cast<const char16_t*>(slot.tag.constData()), tag.size()))
-                return &slot.text;
+            if (slot.hash != hash)
+                continue;
+            const Entry& e = fEntries[slot.entry - 1];
+            if (e.tag.size() == tag.size()
+                && page_text::SameChars(tag.utf16(), reinterpret_cast<const char16_t*>(e.tag.constData()), tag.size()))
+                return &e.text;
         }
     }
 
     void Add(quint32 hash, const QString& tag, QString text)
     {
-        if (tag.size() > kLongest || fUsed * 2 >= kSlots)
+        if (tag.size() > kLongest || fEntries.size() * 2 >= kSlots)
             return;
         size_t s = hash & (kSlots - 1);
-        while (fSlots[s].used)
+        while (fSlots[s].entry != 0)
             s = (s + 1) & (kSlots - 1);
-        fSlots[s] = Slot{true, hash, tag, std::move(text)};
-        ++fUsed;
+        fEntries.push_back(Entry{tag, std::move(text)});
+        fSlots[s] = Slot{hash, quint32(fEntries.size())};
     }
 
 private:
     static constexpr size_t kSlots = 4096;
     static constexpr qsizetype kLongest = 96;
+    // The slots hold hashes only, small enough to stay in the nearest cache
+    // while the page streams by; the texts are looked at on a hash match.
     struct Slot {
-        bool used = false;
         quint32 hash = 0;
+        quint32 entry = 0; // 1-based; 0 for a free slot
+    };
+    struct Entry {
         QString tag;
         QString text;
     };
     std::vector<Slot> fSlots;
-    size_t fUsed = 0;
+    std::vector<Entry> fEntries;
 };
 
 } // namespace
