@@ -15,7 +15,6 @@
 #include "nfe/xml/nfe_writer.h"
 
 #include <QFileInfo>
-#include <QStringMatcher>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -835,15 +834,20 @@ void THTMLToXMLConverter::Convert()
     // A page cut short leaves a section open: the browser's own copy of a
     // page always closes what it opens (and writes its tags in small letters).
     // Both counted in one pass over the page.
-    static const QStringMatcher fieldset(QStringLiteral("fieldset"));
+    // Every "fieldset" stands right after its tag's "<" or "</": looking
+    // at each "<" finds them all, and a "<" is found eight characters at a
+    // time.
     const QStringView html(HTML());
+    const char16_t* h = html.utf16();
+    constexpr char16_t kName[] = u"fieldset";
+    constexpr qsizetype kNameLength = 8;
     qsizetype opened = 0;
     qsizetype closed = 0;
-    for (qsizetype at = fieldset.indexIn(html, 0); at >= 0; at = fieldset.indexIn(html, at + 8)) {
-        if (at >= 1 && html[at - 1] == QLatin1Char('<'))
-            ++opened;
-        else if (at >= 2 && html[at - 1] == QLatin1Char('/') && html[at - 2] == QLatin1Char('<'))
-            ++closed;
+    for (qsizetype at = page_text::IndexOfChar(html, u'<'); at >= 0; at = page_text::IndexOfChar(html, u'<', at + 1)) {
+        const bool closing = at + 1 < html.size() && h[at + 1] == u'/';
+        const qsizetype name = at + (closing ? 2 : 1);
+        if (name + kNameLength <= html.size() && page_text::SameChars(h + name, kName, kNameLength))
+            ++(closing ? closed : opened);
     }
     if (opened != closed)
         fMissing << QStringLiteral("o fim da página");
