@@ -123,6 +123,18 @@ inline qsizetype IndexOfEither(QStringView text, char16_t c1, char16_t c2, qsize
     return -1;
 }
 
+#if defined(__linux__)
+// The advice for the whole blocks of `block` bytes (a power of two) inside
+// [data, data + bytes).
+inline void AdviseWholeBlocks(const void* data, qsizetype bytes, quintptr block, int advice)
+{
+    const quintptr begin = (quintptr(data) + block - 1) & ~(block - 1);
+    const quintptr end = (quintptr(data) + quintptr(std::max<qsizetype>(bytes, 0))) & ~(block - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, advice);
+}
+#endif
+
 // A page of several megabytes is written into fresh memory, and the first
 // touch of each 4 kB page costs more than the writing itself on some
 // systems: large pages cut those touches by hundreds. Call it on memory
@@ -131,12 +143,8 @@ inline void AdviseLargePages(const void* data, qsizetype bytes)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr quintptr kLarge = quintptr(2) << 20;
-    if (bytes < qsizetype(2 * kLarge))
-        return;
-    const quintptr begin = (quintptr(data) + kLarge - 1) & ~(kLarge - 1);
-    const quintptr end = (quintptr(data) + quintptr(bytes)) & ~(kLarge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    if (bytes >= qsizetype(2 * kLarge))
+        AdviseWholeBlocks(data, bytes, kLarge, MADV_HUGEPAGE);
 #else
     (void)data;
     (void)bytes;
@@ -150,11 +158,7 @@ inline void AdviseLargePages(const void* data, qsizetype bytes)
 inline void PrepareForWriting(const void* data, qsizetype bytes)
 {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    constexpr quintptr kPage = 4096;
-    const quintptr begin = (quintptr(data) + kPage - 1) & ~(kPage - 1);
-    const quintptr end = (quintptr(data) + quintptr(std::max<qsizetype>(bytes, 0))) & ~(kPage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    AdviseWholeBlocks(data, bytes, 4096, MADV_POPULATE_WRITE);
 #else
     (void)data;
     (void)bytes;
