@@ -174,6 +174,33 @@ TEST(FlattenInOnePass, NextLargePageReusesTheMemoryWithoutMixingTexts)
     }
 }
 
+// The page streams through in slices of some thousands of characters: a
+// replaced text, a tag, a reference or a separator may be cut by the end of
+// a slice at any of its characters, and by two slice ends in a row.
+TEST(FlattenInOnePass, TextsCutByTheStreamsSlicesStayWhole)
+{
+    const QStringList cut = {
+        u"\"toggle box\">"_s, u"<tr class=\"col-3\"><td><span>"_s, u"<label>Valor</label>"_s,
+        u"&amp;nbsp;"_s,        u"|&|"_s,                              u"\r\n"_s,
+        u"\"TOGGLE\nbox\">"_s,
+    };
+    THTMLToXMLConverter r;
+    for (const qsizetype slice : {qsizetype(4096), qsizetype(16384), qsizetype(65536)}) {
+        for (const QString& piece : cut) {
+            for (qsizetype before = 1; before < piece.size() + 2; ++before) {
+                QString page = QString(slice - before, u'a');
+                page += piece;
+                page += u"<b>x</b>"_s;
+                // A second cut right after the first slice's end.
+                page += QString(slice - page.size() % slice - 1, u'b');
+                page += piece + piece + u"z"_s;
+                expectSameFlattening(r, page,
+                                     std::to_string(slice) + " cut " + std::to_string(before) + " into " + str(piece));
+            }
+        }
+    }
+}
+
 TEST(FlattenInOnePass, EqualsTheRulesTakenOneByOneOnGeneratedPages)
 {
     const QStringList pieces = {
