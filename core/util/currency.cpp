@@ -51,8 +51,13 @@ Currency Currency::fromDouble(double value)
         throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    *res.ptr = 0;
-    auto c = fromText(QLatin1StringView(buf, res.ptr - buf).toString());
+    // Widened on the stack: a page of invoices turns thousands of numbers
+    // into money, and a heap text for each would be most of its allocations.
+    char16_t wide[sizeof buf];
+    const qsizetype length = res.ptr - buf;
+    for (qsizetype i = 0; i < length; ++i)
+        wide[i] = char16_t(static_cast<unsigned char>(buf[i]));
+    auto c = fromText(QStringView(wide, length));
     if (!c)
         throw EOverflow(QStringLiteral("Floating point overflow"));
     return *c;

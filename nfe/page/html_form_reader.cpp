@@ -16,7 +16,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <bit>
 #include <functional>
+#include <mutex>
+#include <vector>
 
 namespace lorvane::nfe {
 
@@ -406,6 +410,69 @@ QString upperCased(const QString& flat)
     return upper;
 }
 
+// A character upper-cased on its own, as QChar::toUpper gives it; the
+// first 256 (the page's accented letters among them) from a table.
+char16_t upperOf(char16_t c)
+{
+    static const auto table = [] {
+        std::array<char16_t, 256> t{};
+        for (char16_t i = 0; i < 256; ++i)
+            t[i] = QChar::toUpper(i);
+        return t;
+    }();
+    return c < 256 ? table[c] : char16_t(QChar::toUpper(c));
+}
+
+// The flattened texts of the page read last, kept for the next page. A
+// page of megabytes is flattened into as many megabytes of memory, and
+// memory fresh from the system costs a trap per page at its first touch:
+// on a virtual machine, more than the whole flattening. Only the last
+// page's two texts are kept, and only large ones (a small page gains
+// nothing), up to a bound that keeps a freak page from pinning its memory.
+class SpareTexts {
+public:
+    static SpareTexts& Instance()
+    {
+        static SpareTexts spares;
+        return spares;
+    }
+
+    // A text with room for at least capacity characters, or a null one.
+    QString Take(qsizetype capacity)
+    {
+        if (capacity < kLeast)
+            return {};
+        const std::lock_guard<std::mutex> lock(fMutex);
+        for (auto it = fTexts.begin(); it != fTexts.end(); ++it)
+            if (it->capacity() >= capacity) {
+                QString text = std::move(*it);
+                fTexts.erase(it);
+                return text;
+            }
+        return {};
+    }
+
+    // Takes the text over when no one else shares it.
+    void Give(QString& text)
+    {
+        QString kept = std::move(text);
+        text = QString();
+        if (kept.isNull() || !kept.isDetached() || kept.capacity() < kLeast || kept.capacity() > kMost)
+            return;
+        const std::lock_guard<std::mutex> lock(fMutex);
+        fTexts.push_back(std::move(kept));
+        if (fTexts.size() > kKept)
+            fTexts.erase(fTexts.begin());
+    }
+
+private:
+    static constexpr qsizetype kLeast = qsizetype(1) << 20;
+    static constexpr qsizetype kMost = qsizetype(64) << 20;
+    static constexpr size_t kKept = 2;
+    std::mutex fMutex;
+    std::vector<QString> fTexts;
+};
+
 } // namespace
 
 THTMLFormReader::THTMLFormReader()
@@ -418,7 +485,19 @@ THTMLFormReader::THTMLFormReader()
     SetFieldSep(QStringLiteral("|&|"));
 }
 
-THTMLFormReader::~THTMLFormReader() = default;
+THTMLFormReader::~THTMLFormReader()
+{
+    ReleaseFlatTexts();
+}
+
+void THTMLFormReader::ReleaseFlatTexts()
+{
+    // The group shares the upper-cased text: it goes first.
+    fGroupDef = QString();
+    fGroupHead = 0;
+    SpareTexts::Instance().Give(fFlat);
+    SpareTexts::Instance().Give(fHTML);
+}
 
 TReplacement* THTMLFormReader::AddReplacement(const QString& AOld, const QString& ANew)
 {
@@ -436,6 +515,7 @@ void THTMLFormReader::SetFieldSep(const QString& value)
 void THTMLFormReader::SetHTML(const QString& value)
 {
     fHTMLDef = value;
+    ReleaseFlatTexts();
     if (CanFlattenInOnePass()) {
         FlattenInOnePass(value, fFlat, &fHTML);
     } else {
@@ -478,6 +558,13 @@ public:
         fSep0 = sep.front().unicode();
         fBreak0 = lineBreak.isEmpty() ? -1 : int(lineBreak.front().unicode());
         fSepHoldsBreak = fBreak0 >= 0 && sep.contains(QChar(char16_t(fBreak0)));
+        bool plain = sep.size() <= 8;
+        for (const QChar c : sep) {
+            plain = plain && !c.isSurrogate();
+            fSepUpper.append(upperOf(c.unicode()));
+        }
+        if (!plain)
+            fSepUpper.clear();
         grow(std::max<qsizetype>(expected, 64));
     }
 
@@ -498,6 +585,8 @@ public:
             // Room for the run and a blank held back before it.
             if (fSize + (n - i) + 1 > fCapacity)
                 grow(std::max(fCapacity * 2, fSize + (n - i) + 1));
+            if (fSize + (n - i) + 1 > fPrepared)
+                prepare(fSize + (n - i) + 1);
             char16_t* f = fFlatData + fSize;
             char16_t* u = fUpper ? fUpperData + fSize : nullptr;
             qsizetype j = i;
@@ -508,6 +597,38 @@ public:
                 f = fFlatData + fSize;
                 u = fUpper ? fUpperData + fSize : nullptr;
             }
+#if defined(__SSE2__)
+            // Blocks of eight ASCII characters with no blank, separator or
+            // line break among them go over whole.
+            {
+                const __m128i blank = _mm_set1_epi16(short(u' '));
+                const __m128i sep0 = _mm_set1_epi16(short(fSep0));
+                const __m128i break0 = _mm_set1_epi16(short(fBreak0 >= 0 ? char16_t(fBreak0) : fSep0));
+                const __m128i high = _mm_set1_epi16(short(0xFF80));
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i beforeA = _mm_set1_epi16(short(u'a' - 1));
+                const __m128i afterZ = _mm_set1_epi16(short(u'z' + 1));
+                const __m128i caseBit = _mm_set1_epi16(0x20);
+                while (j + 8 <= n) {
+                    const __m128i v = page_text::LoadEight(p + j);
+                    const __m128i stop = _mm_or_si128(
+                        _mm_or_si128(_mm_cmpeq_epi16(v, blank), _mm_cmpeq_epi16(v, sep0)),
+                        _mm_or_si128(_mm_cmpeq_epi16(v, break0),
+                                     _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero),
+                                                   _mm_cmpeq_epi16(zero, zero))));
+                    if (page_text::MaskOf(stop) != 0)
+                        break;
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(f), v);
+                    f += 8;
+                    if (fUpper) {
+                        const __m128i lower = _mm_and_si128(_mm_cmpgt_epi16(v, beforeA), _mm_cmplt_epi16(v, afterZ));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(u), _mm_sub_epi16(v, _mm_and_si128(lower, caseBit)));
+                        u += 8;
+                    }
+                    j += 8;
+                }
+            }
+#endif
             for (; j < n; ++j) {
                 const char16_t c = p[j];
                 if (c == u' ' || c == fSep0 || int(c) == fBreak0)
@@ -520,7 +641,7 @@ public:
                         *u++ = c;
                         fSurrogates = true;
                     } else {
-                        *u++ = QChar::toUpper(c);
+                        *u++ = upperOf(c);
                     }
                 }
             }
@@ -638,11 +759,21 @@ private:
     }
 
     // The blanks before a separator go, and those after it will.
+    // A page holds a separator every dozen characters: a short one goes
+    // over whole, its upper case known beforehand.
     void separatorFound()
     {
         fBlank = false;
-        for (const QChar s : fSep)
-            put(s.unicode());
+        const qsizetype k = fSep.size();
+        if (fSepUpper.size() == k && fSize + k <= fPrepared) {
+            std::memcpy(fFlatData + fSize, fSep.data(), size_t(k) * sizeof(char16_t));
+            if (fUpper)
+                std::memcpy(fUpperData + fSize, fSepUpper.constData(), size_t(k) * sizeof(char16_t));
+            fSize += k;
+        } else {
+            for (const QChar s : fSep)
+                put(s.unicode());
+        }
         fAfterSep = true;
         fSkipped = false;
     }
@@ -671,6 +802,8 @@ private:
     {
         if (fSize == fCapacity)
             grow(fCapacity * 2);
+        if (fSize >= fPrepared)
+            prepare(fSize + 1);
         fFlatData[fSize] = c;
         if (fUpper) {
             char16_t u = c;
@@ -680,16 +813,37 @@ private:
             } else if (QChar::isSurrogate(c)) {
                 fSurrogates = true;
             } else {
-                u = QChar::toUpper(c);
+                u = upperOf(c);
             }
             fUpperData[fSize] = u;
         }
         ++fSize;
     }
 
+    // The output's memory is made ready ahead of the writing, a slice at a
+    // time: the flattened page is shorter than the page, so the part of
+    // the buffers it never reaches is never touched.
+    void prepare(qsizetype needed)
+    {
+        constexpr qsizetype kSlice = 256 * 1024;
+        const qsizetype to = std::min(fCapacity, std::max(needed, fPrepared + kSlice));
+        page_text::PrepareForWriting(fFlatData + fPrepared, (to - fPrepared) * 2);
+        if (fUpper)
+            page_text::PrepareForWriting(fUpperData + fPrepared, (to - fPrepared) * 2);
+        fPrepared = to;
+    }
+
     void grow(qsizetype capacity)
     {
         fCapacity = capacity;
+        fPrepared = fSize;
+        if (fSize == 0) {
+            // A text kept from the page before has its memory mapped.
+            if (fFlat.isNull())
+                fFlat = SpareTexts::Instance().Take(capacity);
+            if (fUpper && fUpperText.isNull())
+                fUpperText = SpareTexts::Instance().Take(capacity);
+        }
         fFlat.resize(capacity);
         fFlatData = reinterpret_cast<char16_t*>(fFlat.data());
         page_text::AdviseLargePages(fFlatData, capacity * 2);
@@ -706,6 +860,9 @@ private:
     char16_t fSep0 = 0;
     int fBreak0 = -1;
     bool fSepHoldsBreak = false;
+    // The separator upper-cased, or empty when it goes character by
+    // character.
+    QVarLengthArray<char16_t, 8> fSepUpper;
     QVarLengthArray<char16_t, 8> fBreakHeld;
     QVarLengthArray<char16_t, 8> fSepHeld;
     bool fIdle = true;
@@ -721,6 +878,7 @@ private:
     char16_t* fUpperData = nullptr;
     qsizetype fSize = 0;
     qsizetype fCapacity = 0;
+    qsizetype fPrepared = 0;
 };
 
 namespace {
@@ -742,6 +900,20 @@ public:
         // A longer pattern is found by skipping along the text by the
         // pattern's length, character cases folded.
         const qsizetype m = pattern.size();
+        // Two characters that are no letters match only themselves: eight
+        // places are tried at once by those two, and only a place where
+        // both stand is compared whole. Characters that tags are full of
+        // are the last choice.
+        std::vector<qsizetype> exact;
+        for (int common = 0; common < 2; ++common)
+            for (qsizetype i = 0; i < m; ++i)
+                if (!isAsciiLetter(pattern[i].unicode())
+                    && (QStringView(u" <>\"'/=").contains(pattern[i]) == bool(common)))
+                    exact.push_back(i);
+        if (exact.size() >= 2) {
+            fPair[0] = std::min(exact[0], exact[1]);
+            fPair[1] = std::max(exact[0], exact[1]);
+        }
         if (m >= 4) {
             fSkip.fill(m);
             for (qsizetype i = 0; i + 1 < m; ++i)
@@ -754,8 +926,26 @@ public:
         const qsizetype m = fPattern.size();
         if (fAscii && m >= 4) {
             const char16_t* t = text.utf16();
+            qsizetype i = std::max<qsizetype>(from, 0);
+#if defined(__SSE2__)
+            if (fPair[1] > 0) {
+                const __m128i first = _mm_set1_epi16(short(fPattern[fPair[0]].unicode()));
+                const __m128i second = _mm_set1_epi16(short(fPattern[fPair[1]].unicode()));
+                for (; i + m + 7 <= text.size(); i += 8) {
+                    unsigned mask = page_text::MaskOf(
+                        _mm_and_si128(_mm_cmpeq_epi16(page_text::LoadEight(t + i + fPair[0]), first),
+                                      _mm_cmpeq_epi16(page_text::LoadEight(t + i + fPair[1]), second)));
+                    for (; mask != 0; mask &= mask - 1) {
+                        const qsizetype at = i + qsizetype(std::countr_zero(mask) >> 1);
+                        mask &= mask - 1; // both bytes of the character
+                        if (matchesAt(text, at))
+                            return at;
+                    }
+                }
+            }
+#endif
             const char16_t last = fold(fPattern[m - 1].unicode());
-            for (qsizetype i = std::max<qsizetype>(from, 0); i + m <= text.size();) {
+            while (i + m <= text.size()) {
                 const char16_t c = fold(t[i + m - 1]);
                 if (c == last && matchesAt(text, i))
                     return i;
@@ -804,6 +994,7 @@ private:
     QStringMatcher fMatcher;
     bool fAscii = true;
     qsizetype fAnchor = -1;
+    qsizetype fPair[2] = {0, 0};
     std::array<qsizetype, 128> fSkip{};
 };
 
@@ -844,7 +1035,18 @@ public:
             const char16_t* t = text.utf16();
             const char16_t from = fSwapFrom;
             const char16_t to = fSwapTo;
-            for (qsizetype i = 0; i < text.size(); ++i)
+            qsizetype i = 0;
+#if defined(__SSE2__)
+            const __m128i vFrom = _mm_set1_epi16(short(from));
+            const __m128i vTo = _mm_set1_epi16(short(to));
+            for (; i + 8 <= text.size(); i += 8) {
+                const __m128i v = page_text::LoadEight(t + i);
+                const __m128i hit = _mm_cmpeq_epi16(v, vFrom);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i),
+                                 _mm_or_si128(_mm_andnot_si128(hit, v), _mm_and_si128(hit, vTo)));
+            }
+#endif
+            for (; i < text.size(); ++i)
                 o[i] = t[i] == from ? to : t[i];
             next(QStringView(fOut));
             fHeld.resize(0);
@@ -898,14 +1100,29 @@ private:
 // repeat and are not kept, nor are more than a few thousand texts.
 class TagMemo {
 public:
-    TagMemo() : fSlots(kSlots) {}
+    TagMemo() : fSlots(kSlots) { fEntries.reserve(kSlots / 2); }
 
+    // Tags of a page that differ differ at their start or end (their
+    // names, their last attribute), or at least in length: those and the
+    // middle make the hash, without a walk over every character.
     static quint32 HashOf(QStringView text)
     {
-        quint32 h = 2166136261u;
-        for (const QChar c : text)
-            h = (h ^ c.unicode()) * 16777619u;
-        return h ^ (h >> 13);
+        const qsizetype n = text.size();
+        if (n < 4) {
+            quint32 h = 2166136261u;
+            for (const QChar c : text)
+                h = (h ^ c.unicode()) * 16777619u;
+            return h ^ (h >> 13);
+        }
+        quint64 head = 0;
+        quint64 middle = 0;
+        quint64 tail = 0;
+        std::memcpy(&head, text.data(), 8);
+        std::memcpy(&middle, text.data() + (n - 4) / 2, 8);
+        std::memcpy(&tail, text.data() + n - 4, 8);
+        const quint64 h = (head * 0x9E3779B97F4A7C15ull) ^ (middle * 0xC2B2AE3D27D4EB4Full)
+            ^ (tail * 0x165667B19E3779F9ull) ^ quint64(n);
+        return quint32(h ^ (h >> 29) ^ (h >> 47));
     }
 
     const QString* Find(quint32 hash, QStringView tag) const
@@ -914,36 +1131,43 @@ public:
             return nullptr;
         for (size_t s = hash & (kSlots - 1);; s = (s + 1) & (kSlots - 1)) {
             const Slot& slot = fSlots[s];
-            if (!slot.used)
+            if (slot.entry == 0)
                 return nullptr;
-            if (slot.hash == hash && slot.tag.size() == tag.size()
-                && std::equal(tag.begin(), tag.end(), slot.tag.constBegin()))
-                return &slot.text;
+            if (slot.hash != hash)
+                continue;
+            const Entry& e = fEntries[slot.entry - 1];
+            if (e.tag.size() == tag.size()
+                && page_text::SameChars(tag.utf16(), reinterpret_cast<const char16_t*>(e.tag.constData()), tag.size()))
+                return &e.text;
         }
     }
 
     void Add(quint32 hash, const QString& tag, QString text)
     {
-        if (tag.size() > kLongest || fUsed * 2 >= kSlots)
+        if (tag.size() > kLongest || fEntries.size() * 2 >= kSlots)
             return;
         size_t s = hash & (kSlots - 1);
-        while (fSlots[s].used)
+        while (fSlots[s].entry != 0)
             s = (s + 1) & (kSlots - 1);
-        fSlots[s] = Slot{true, hash, tag, std::move(text)};
-        ++fUsed;
+        fEntries.push_back(Entry{tag, std::move(text)});
+        fSlots[s] = Slot{hash, quint32(fEntries.size())};
     }
 
 private:
     static constexpr size_t kSlots = 4096;
     static constexpr qsizetype kLongest = 96;
+    // The slots hold hashes only, small enough to stay in the nearest cache
+    // while the page streams by; the texts are looked at on a hash match.
     struct Slot {
-        bool used = false;
         quint32 hash = 0;
+        quint32 entry = 0; // 1-based; 0 for a free slot
+    };
+    struct Entry {
         QString tag;
         QString text;
     };
     std::vector<Slot> fSlots;
-    size_t fUsed = 0;
+    std::vector<Entry> fEntries;
 };
 
 } // namespace

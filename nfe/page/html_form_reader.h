@@ -178,6 +178,8 @@ private:
     void FlattenInOnePass(const QString& text, QString& flat, QString* upper) const;
     void appendText(QString& out, QStringView text) const;
     void SetGroupText(QString text);
+    // Hands the flattened texts over for the next page to reuse.
+    void ReleaseFlatTexts();
     void RemoveFromGroup(qsizetype from, qsizetype length);
 };
 

@@ -126,6 +126,81 @@ TEST(FlattenInOnePass, EqualsTheRulesTakenOneByOneOnPortalPages)
     }
 }
 
+// Large pages are flattened into the memory of the page read before: the
+// second page must come out whole whether it is shorter or longer than the
+// first, and texts a caller still holds from the first must stay as they
+// were.
+TEST(FlattenInOnePass, NextLargePageReusesTheMemoryWithoutMixingTexts)
+{
+    const auto pages = portalPages();
+    ASSERT_FALSE(pages.empty());
+    const QString sample = pages.front().second;
+    struct Case {
+        qsizetype first;
+        qsizetype second;
+        bool sameReader;
+    };
+    const Case cases[] = {
+        {1'600'000, 1'100'000, true},
+        {1'600'000, 1'100'000, false},
+        {1'100'000, 1'600'000, true},
+        {1'100'000, 1'600'000, false},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.first) + " then " + std::to_string(c.second)
+            + (c.sameReader ? " on one reader" : " on a new reader");
+        const QString first = largePage(sample, c.first);
+        QString second = largePage(sample, c.second);
+        second.replace(u"Produto"_s, u"Mercadoria"_s);
+        THTMLToXMLConverter reference;
+        const QString firstFlat = reference.FlattenInSteps(first);
+        const QString secondFlat = reference.FlattenInSteps(second);
+
+        auto reader = std::make_unique<THTMLToXMLConverter>();
+        reader->SetHTML(first);
+        const QString heldFlat = reader->FlatText();
+        const QString heldUpper = reader->FlatHTML();
+        // Dropped by one reader and not held by anyone: free for the next.
+        reader->SetHTML(first);
+        if (!c.sameReader) {
+            reader.reset();
+            reader = std::make_unique<THTMLToXMLConverter>();
+        }
+        reader->SetHTML(second);
+        EXPECT_EQ(reader->FlatText(), secondFlat) << what;
+        EXPECT_EQ(reader->FlatHTML(), upperAsBefore(secondFlat)) << what;
+        EXPECT_EQ(heldFlat, firstFlat) << what;
+        EXPECT_EQ(heldUpper, upperAsBefore(firstFlat)) << what;
+    }
+}
+
+// The page streams through in slices of some thousands of characters: a
+// replaced text, a tag, a reference or a separator may be cut by the end of
+// a slice at any of its characters, and by two slice ends in a row.
+TEST(FlattenInOnePass, TextsCutByTheStreamsSlicesStayWhole)
+{
+    const QStringList cut = {
+        u"\"toggle box\">"_s, u"<tr class=\"col-3\"><td><span>"_s, u"<label>Valor</label>"_s,
+        u"&amp;nbsp;"_s,        u"|&|"_s,                              u"\r\n"_s,
+        u"\"TOGGLE\nbox\">"_s,
+    };
+    THTMLToXMLConverter r;
+    for (const qsizetype slice : {qsizetype(4096), qsizetype(16384), qsizetype(65536)}) {
+        for (const QString& piece : cut) {
+            for (qsizetype before = 1; before < piece.size() + 2; ++before) {
+                QString page = QString(slice - before, u'a');
+                page += piece;
+                page += u"<b>x</b>"_s;
+                // A second cut right after the first slice's end.
+                page += QString(slice - page.size() % slice - 1, u'b');
+                page += piece + piece + u"z"_s;
+                expectSameFlattening(r, page,
+                                     std::to_string(slice) + " cut " + std::to_string(before) + " into " + str(piece));
+            }
+        }
+    }
+}
+
 TEST(FlattenInOnePass, EqualsTheRulesTakenOneByOneOnGeneratedPages)
 {
     const QStringList pieces = {

@@ -15,10 +15,10 @@
 #include "nfe/xml/nfe_writer.h"
 
 #include <QFileInfo>
-#include <QStringMatcher>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace lorvane::nfe {
@@ -217,15 +217,29 @@ public:
         const qsizetype n = page.size();
         const bool oneMarkStart = !markFirst.empty()
             && std::all_of(markFirst.begin(), markFirst.end(), [&](char16_t c) { return c == markFirst[0]; });
-        for (qsizetype at = 0; at < n; ++at) {
+        const auto startsAt = [&](qsizetype at, QStringView text) {
+            return n - at >= text.size() && page_text::SameChars(p + at, text.utf16(), text.size());
+        };
+        const auto visit = [&](qsizetype at) {
             const char16_t c = p[at];
-            if (c == first && (sep.size() == 1 || page.mid(at).startsWith(sep)))
+            if (c == first && startsAt(at, sep))
                 seps.push_back(quint32(at));
             if (oneMarkStart && c != markFirst[0])
-                continue;
+                return;
             for (size_t m = 0; m < markFirst.size(); ++m)
-                if (c == markFirst[m] && !marks.begin()[m].isEmpty() && page.mid(at).startsWith(marks.begin()[m]))
+                if (c == markFirst[m] && !marks.begin()[m].isEmpty() && startsAt(at, marks.begin()[m]))
                     fMarks[m].push_back(quint32(at));
+        };
+        if (oneMarkStart || markFirst.empty()) {
+            // Only where the separator or a mark can start: found eight
+            // characters at a time.
+            const char16_t markStart = markFirst.empty() ? first : markFirst[0];
+            for (qsizetype at = page_text::IndexOfEither(page, first, markStart); at >= 0;
+                 at = page_text::IndexOfEither(page, first, markStart, at + 1))
+                visit(at);
+        } else {
+            for (qsizetype at = 0; at < n; ++at)
+                visit(at);
         }
         // The text after each separator runs to the first separator that
         // starts at or after its end; each such text gets its group (one
@@ -367,12 +381,27 @@ private:
         quint32 length;
     };
 
+    // Every character counts (values that differ in one digit must not
+    // share a slot), taken four at a time.
     static quint32 hashOf(QStringView text)
     {
-        quint32 h = 2166136261u;
-        for (const QChar c : text)
-            h = (h ^ c.unicode()) * 16777619u;
-        return h ^ (h >> 15);
+        const char* p = reinterpret_cast<const char*>(text.data());
+        const size_t bytes = size_t(text.size()) * sizeof(char16_t);
+        quint64 h = 0x9E3779B97F4A7C15ull ^ bytes;
+        size_t i = 0;
+        for (; i + 8 <= bytes; i += 8) {
+            quint64 w;
+            std::memcpy(&w, p + i, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        if (i < bytes) {
+            quint64 w = 0;
+            std::memcpy(&w, p + i, bytes - i);
+            h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+            h ^= h >> 29;
+        }
+        return quint32(h ^ (h >> 32));
     }
 
     QStringView textOf(const Group& g) const { return fPage.mid(qsizetype(g.at) + fSep.size(), g.length); }
@@ -578,10 +607,11 @@ private:
     {
         if (fSep.isEmpty())
             return from <= fUpper.size() ? from : -1;
-        const QChar first = fSep.front();
+        const char16_t first = fSep.front().unicode();
         const qsizetype last = fUpper.size() - fSep.size();
-        for (qsizetype at = from; at <= last; ++at)
-            if (fUpper[at] == first && fUpper.mid(at, fSep.size()) == fSep)
+        for (qsizetype at = page_text::IndexOfChar(fUpper, first, from); at >= 0 && at <= last;
+             at = page_text::IndexOfChar(fUpper, first, at + 1))
+            if (page_text::SameChars(fUpper.utf16() + at, reinterpret_cast<const char16_t*>(fSep.constData()), fSep.size()))
                 return at;
         return -1;
     }
@@ -804,15 +834,20 @@ void THTMLToXMLConverter::Convert()
     // A page cut short leaves a section open: the browser's own copy of a
     // page always closes what it opens (and writes its tags in small letters).
     // Both counted in one pass over the page.
-    static const QStringMatcher fieldset(QStringLiteral("fieldset"));
+    // Every "fieldset" stands right after its tag's "<" or "</": looking
+    // at each "<" finds them all, and a "<" is found eight characters at a
+    // time.
     const QStringView html(HTML());
+    const char16_t* h = html.utf16();
+    constexpr char16_t kName[] = u"fieldset";
+    constexpr qsizetype kNameLength = 8;
     qsizetype opened = 0;
     qsizetype closed = 0;
-    for (qsizetype at = fieldset.indexIn(html, 0); at >= 0; at = fieldset.indexIn(html, at + 8)) {
-        if (at >= 1 && html[at - 1] == QLatin1Char('<'))
-            ++opened;
-        else if (at >= 2 && html[at - 1] == QLatin1Char('/') && html[at - 2] == QLatin1Char('<'))
-            ++closed;
+    for (qsizetype at = page_text::IndexOfChar(html, u'<'); at >= 0; at = page_text::IndexOfChar(html, u'<', at + 1)) {
+        const bool closing = at + 1 < html.size() && h[at + 1] == u'/';
+        const qsizetype name = at + (closing ? 2 : 1);
+        if (name + kNameLength <= html.size() && page_text::SameChars(h + name, kName, kNameLength))
+            ++(closing ? closed : opened);
     }
     if (opened != closed)
         fMissing << QStringLiteral("o fim da página");

@@ -9,6 +9,13 @@
 #include <QLatin1StringView>
 #include <QStringView>
 
+#include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -51,17 +58,82 @@ inline qsizetype IndexOfAscii(QStringView text, QLatin1StringView ascii, qsizety
     return -1;
 }
 
-// The first c in text from `from` on, or -1. Between two tags of a page
-// there are a dozen characters or so: a plain walk finds the next one
-// sooner than a general search, whose setup costs more than such a walk.
+#if defined(__SSE2__)
+// Eight characters at a time: a bit pair per character of the block.
+inline __m128i LoadEight(const char16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline unsigned MaskOf(__m128i equal) { return unsigned(_mm_movemask_epi8(equal)); }
+inline qsizetype FirstOf(unsigned mask) { return qsizetype(std::countr_zero(mask) >> 1); }
+#endif
+
+// The n characters at a and b are the same. Meant for the short texts of a
+// page (a separator, a tag), where a call to the library's general compare
+// costs more than the comparing.
+inline bool SameChars(const char16_t* a, const char16_t* b, qsizetype n)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8)
+        if (MaskOf(_mm_cmpeq_epi16(LoadEight(a + i), LoadEight(b + i))) != 0xFFFFu)
+            return false;
+#endif
+    for (; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// The first c in text from `from` on, or -1. Eight characters are compared
+// at once where the processor can; a page is mostly short runs between
+// tags, so the block test also pays on the short ones.
 inline qsizetype IndexOfChar(QStringView text, char16_t c, qsizetype from = 0)
 {
     const char16_t* p = text.utf16();
-    for (qsizetype i = std::max<qsizetype>(from, 0); i < text.size(); ++i)
+    const qsizetype n = text.size();
+    qsizetype i = std::max<qsizetype>(from, 0);
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi16(short(c));
+    for (; i + 8 <= n; i += 8)
+        if (const unsigned mask = MaskOf(_mm_cmpeq_epi16(LoadEight(p + i), needle)))
+            return i + FirstOf(mask);
+#endif
+    for (; i < n; ++i)
         if (p[i] == c)
             return i;
     return -1;
 }
+
+// The first of c1 and c2 in text from `from` on, or -1.
+inline qsizetype IndexOfEither(QStringView text, char16_t c1, char16_t c2, qsizetype from = 0)
+{
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = std::max<qsizetype>(from, 0);
+#if defined(__SSE2__)
+    const __m128i n1 = _mm_set1_epi16(short(c1));
+    const __m128i n2 = _mm_set1_epi16(short(c2));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = LoadEight(p + i);
+        if (const unsigned mask = MaskOf(_mm_or_si128(_mm_cmpeq_epi16(v, n1), _mm_cmpeq_epi16(v, n2))))
+            return i + FirstOf(mask);
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == c1 || p[i] == c2)
+            return i;
+    return -1;
+}
+
+#if defined(__linux__)
+// The advice for the whole blocks of `block` bytes (a power of two) inside
+// [data, data + bytes).
+inline void AdviseWholeBlocks(const void* data, qsizetype bytes, quintptr block, int advice)
+{
+    const quintptr begin = (quintptr(data) + block - 1) & ~(block - 1);
+    const quintptr end = (quintptr(data) + quintptr(std::max<qsizetype>(bytes, 0))) & ~(block - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, advice);
+}
+#endif
 
 // A page of several megabytes is written into fresh memory, and the first
 // touch of each 4 kB page costs more than the writing itself on some
@@ -71,12 +143,22 @@ inline void AdviseLargePages(const void* data, qsizetype bytes)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr quintptr kLarge = quintptr(2) << 20;
-    if (bytes < qsizetype(2 * kLarge))
-        return;
-    const quintptr begin = (quintptr(data) + kLarge - 1) & ~(kLarge - 1);
-    const quintptr end = (quintptr(data) + quintptr(bytes)) & ~(kLarge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    if (bytes >= qsizetype(2 * kLarge))
+        AdviseWholeBlocks(data, bytes, kLarge, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+// Memory about to be written for the first time is mapped in one call
+// rather than page by page as the writing reaches it: on a virtual machine
+// each first touch of a page is a trap that costs more than filling the
+// page. Whole pages inside [data, data + bytes) only.
+inline void PrepareForWriting(const void* data, qsizetype bytes)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    AdviseWholeBlocks(data, bytes, 4096, MADV_POPULATE_WRITE);
 #else
     (void)data;
     (void)bytes;
