@@ -1294,24 +1294,30 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
     // it is.
     std::vector<std::pair<qsizetype, qsizetype>> sample;
     sample.reserve(slots);
+    auto endsHere = [&](qsizetype at) {
+        if (at >= n)
+            return true;
+        const char16_t u = d[at].unicode();
+        return u < 0x80 && kNameChar[u] == 0xFFFF;
+    };
     for (qsizetype i = all.indexOf(u'<'); i >= 0;) {
-        qsizetype j = i + 1;
-        while (j < n) {
-            const char16_t u = d[j].unicode();
-            if (u < 0x80 && kNameChar[u] == 0xFFFF)
-                break;
-            ++j;
-        }
-        const qsizetype len = j - i - 1;
         // The name that followed the last name last time is mostly the one
         // here (the items of a document repeat their tags): the same
-        // characters as that name's first occurrence make it that name,
-        // without working out a hash.
-        int k;
-        if (guess >= 0 && sample[size_t(guess)].second == len &&
-            std::equal(d + i + 1, d + j, d + sample[size_t(guess)].first)) {
-            k = guess;
-        } else {
+        // characters as that name's first occurrence, and a name ending
+        // right after them, make it that name, without a hash or a scan.
+        int k = -1;
+        qsizetype j = i + 1;
+        if (guess >= 0) {
+            const auto [at, len] = sample[size_t(guess)];
+            if (len <= n - j && std::equal(d + j, d + j + len, d + at) && endsHere(j + len)) {
+                k = guess;
+                j += len;
+            }
+        }
+        if (k < 0) {
+            while (!endsHere(j))
+                ++j;
+            const qsizetype len = j - i - 1;
             NameHash h;
             bool exact = true;
             for (qsizetype c = i + 1; c < j; ++c) {
