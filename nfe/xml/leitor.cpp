@@ -1309,7 +1309,7 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
         qsizetype j = i + 1;
         if (guess >= 0) {
             const auto [at, len] = sample[size_t(guess)];
-            if (len <= n - j && std::equal(d + j, d + j + len, d + at) && endsHere(j + len)) {
+            if (len <= n - j && std::memcmp(d + j, d + at, size_t(len) * sizeof(QChar)) == 0 && endsHere(j + len)) {
                 k = guess;
                 j += len;
             }
