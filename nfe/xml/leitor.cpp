@@ -434,16 +434,29 @@ core::Currency FieldCurrency(QStringView content)
     const QStringView s = trimmedSpan(content);
     const qsizetype first = !s.isEmpty() && s[0] == u'-' ? 1 : 0;
     int digits = 0;
+    int decimals = 0;
+    int64_t mantissa = 0;
     bool separator = false;
     bool plain = first < s.size();
     for (qsizetype i = first; plain && i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
-        if (c >= u'0' && c <= u'9')
+        if (c >= u'0' && c <= u'9') {
             ++digits;
-        else if (c == u'.' && !separator && i > first && i + 1 < s.size())
+            decimals += separator;
+            if (digits <= 15)
+                mantissa = mantissa * 10 + (c - u'0');
+        } else if (c == u'.' && !separator && i > first && i + 1 < s.size()) {
             separator = true;
-        else
+        } else {
             plain = false;
+        }
+    }
+    // Up to four places and fourteen whole digits the fixed-point value is
+    // the digits themselves: exact, nothing to round, far from overflow.
+    if (plain && digits <= 15 && decimals <= 4 && digits - decimals <= 14) {
+        static constexpr int64_t kScale[5] = {10000, 1000, 100, 10, 1};
+        const int64_t raw = mantissa * kScale[decimals];
+        return raw == 0 ? core::Currency() : core::Currency::fromRaw(first ? -raw : raw);
     }
     if (plain && digits <= 15) {
         if (const std::optional<core::Currency> value = core::Currency::fromText(s))
@@ -1277,39 +1290,61 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
         return t;
     }();
     fListMixed.clear();
+    // Per name: where its first occurrence stands in the text, and how long
+    // it is.
+    std::vector<std::pair<qsizetype, qsizetype>> sample;
+    sample.reserve(slots);
+    auto endsHere = [&](qsizetype at) {
+        if (at >= n)
+            return true;
+        const char16_t u = d[at].unicode();
+        return u < 0x80 && kNameChar[u] == 0xFFFF;
+    };
     for (qsizetype i = all.indexOf(u'<'); i >= 0;) {
-        NameHash h;
+        // The name that followed the last name last time is mostly the one
+        // here (the items of a document repeat their tags): the same
+        // characters as that name's first occurrence, and a name ending
+        // right after them, make it that name, without a hash or a scan.
+        int k = -1;
         qsizetype j = i + 1;
-        bool exact = true;
-        for (; j < n; ++j) {
-            const char16_t u = d[j].unicode();
-            if (u < 0x80) {
-                const char16_t f = kNameChar[u];
-                if (f == 0xFFFF)
-                    break;
-                exact = exact && u != 0;
-                h.h = ((h.h << 7) | (h.h >> 57)) ^ f;
-            } else {
-                exact = false;
-                h.add(u);
+        if (guess >= 0) {
+            const auto [at, len] = sample[size_t(guess)];
+            if (len <= n - j && std::memcmp(d + j, d + at, size_t(len) * sizeof(QChar)) == 0 && endsHere(j + len)) {
+                k = guess;
+                j += len;
             }
         }
-        // The name that followed the last name last time is mostly the one
-        // here (the items of a document repeat their tags): its hash is at
-        // hand before this name's is, which spares the table's look-up.
-        const size_t hv = h.done();
-        int k;
-        if (guess >= 0 && hashOf[size_t(guess)] == hv) {
-            k = guess;
-        } else {
-            k = intern(hv);
-            if (previous >= 0)
-                next[size_t(previous)] = k;
+        if (k < 0) {
+            while (!endsHere(j))
+                ++j;
+            const qsizetype len = j - i - 1;
+            NameHash h;
+            bool exact = true;
+            for (qsizetype c = i + 1; c < j; ++c) {
+                const char16_t u = d[c].unicode();
+                if (u < 0x80) {
+                    exact = exact && u != 0;
+                    h.h = ((h.h << 7) | (h.h >> 57)) ^ kNameChar[u];
+                } else {
+                    exact = false;
+                    h.add(u);
+                }
+            }
+            const size_t hv = h.done();
+            if (guess >= 0 && hashOf[size_t(guess)] == hv) {
+                k = guess;
+            } else {
+                k = intern(hv);
+                if (previous >= 0)
+                    next[size_t(previous)] = k;
+            }
+            if (size_t(k) == sample.size())
+                sample.emplace_back(i + 1, len);
+            fListMixed[size_t(k)] |= !(exact && len <= kExactChars);
         }
         previous = k;
         guess = next[size_t(k)];
         ++count[size_t(k)];
-        fListMixed[size_t(k)] |= !(exact && j - i - 1 <= kExactChars);
         fHeads.push_back({int(i), k * 2 + (j < n && d[j] == u'>' ? 1 : 0)});
         // The next tag is mostly a field's content away: walked, not searched.
         while (j < n && d[j] != u'<')
