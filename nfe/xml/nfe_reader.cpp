@@ -48,6 +48,21 @@ double versionNumber(const QString& text)
     return ok && std::isfinite(value) ? value : -1;
 }
 
+// The first place of what (two characters or more) in text; -1 when none.
+// Searched by its last character, which a document holds far less often
+// than its first ones: one vector search per place that character stands,
+// so the cost stays linear in the text.
+qsizetype firstPlaceOf(QStringView text, QStringView what)
+{
+    const qsizetype m = what.size();
+    const QChar last = what[m - 1];
+    const QStringView head = what.first(m - 1);
+    for (qsizetype q = text.indexOf(last, m - 1); q >= 0; q = text.indexOf(last, q + 1))
+        if (text.mid(q - (m - 1), m - 1) == head)
+            return q - (m - 1);
+    return -1;
+}
+
 void removeFirst(QString& text, const QString& what)
 {
     const qsizetype at = text.indexOf(what);
@@ -136,7 +151,10 @@ struct TNFeR::Groups {
     QString shared(const XmlName& tag, QStringView text)
     {
         LastText& last = lastText[size_t(tag.id()) % kMemo];
-        if (last.tag != tag.id() || QStringView(last.text) != text) {
+        // Compared here: most texts differ in length or in their first
+        // characters, and the library's comparison is a call per field.
+        if (last.tag != tag.id() || last.text.size() != text.size() ||
+            !std::equal(text.begin(), text.end(), last.text.constData())) {
             last.tag = tag.id();
             last.text = text.toString();
         }
@@ -289,6 +307,15 @@ struct TNFeR::Groups {
     QString attribute(const QString& name, const QString& tag = {}) const
     {
         return AttributeIn(x->view(x->Group()), name, tag).toString();
+    }
+    // attribute(name) for a name ending with "=" and asked of a large
+    // group: its value is read from its first place, found without the
+    // general search, which a long document full of "=" slows down.
+    QString attributeAnywhere(const QString& name) const
+    {
+        const QStringView group = x->view(x->Group());
+        const qsizetype at = firstPlaceOf(group, name);
+        return at < 0 ? QString() : AttributeIn(group.mid(at), name, QString()).toString();
     }
 
     // ---- start ----
@@ -1234,7 +1261,7 @@ struct TNFeR::Groups {
     {
         x->SetGroup(x->whole());
         TSignature& s = nfe.signature;
-        s.SetURI(attribute(u"Reference URI="_s));
+        s.SetURI(attributeAnywhere(u"Reference URI="_s));
         s.SetDigestValue(str(TAG("DigestValue")));
         s.SetSignatureValue(str(TAG("SignatureValue")));
         s.SetX509Certificate(str(TAG("X509Certificate")));

@@ -6,6 +6,7 @@
 
 #include "core/util/date_time.h"
 #include "core/util/exception.h"
+#include "core/util/string_routines.h"
 #include "core/util/win1252.h"
 #include "nfe/rules/time_zone.h"
 #include "nfe/xml/nfe_writer.h"
@@ -82,6 +83,8 @@ TEST_F(NFeReader, RichDocumentOfEachLayoutReadsBackToTheSameText)
         const QList<TNFeRAviso> avisos = copy.SetXMLString(first.xml);
         EXPECT_TRUE(avisos.isEmpty()) << str(avisos.value(0).Campo + u" = "_s + avisos.value(0).Texto);
         EXPECT_EQ(copy.Det.Count(), original.Det.Count());
+        // The writer signs with a reference of its own, so only reading tells it.
+        EXPECT_EQ(str(copy.signature.URI()), str(u"#NFe"_s + core::OnlyDigits(original.infNFe.ID)));
         const auto second = writeRich(copy);
         EXPECT_TRUE(second.alerts.isEmpty()) << str(second.alerts.join(u'\n'));
         EXPECT_TRUE(first.xml == second.xml) << firstDifference(first.xml, second.xml);
