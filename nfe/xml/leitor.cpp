@@ -413,10 +413,52 @@ int32_t FieldInteger(QStringView content)
     return value < kLimit ? int32_t(value) : 0;
 }
 
+namespace {
+
+// A plain decimal ("-" at most in front, digits, one separator between
+// digits, at most 15 digits): its digits as an integer and its power of
+// ten are both exact doubles, so their quotient is the correctly rounded
+// number a full parse gives. False leaves it to the full parse.
+bool readPlainDecimal(QStringView s, double& value)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const qsizetype n = s.size();
+    qsizetype i = n > 0 && s[0] == u'-' ? 1 : 0;
+    const bool negative = i == 1;
+    if (i >= n || n - i > 16)
+        return false;
+    int64_t mantissa = 0;
+    qsizetype separator = -1;
+    for (; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            mantissa = mantissa * 10 + (c - u'0');
+        } else if ((c == u'.' || c == u',') && separator < 0) {
+            separator = i;
+        } else {
+            return false;
+        }
+    }
+    const qsizetype digitsFrom = negative ? 1 : 0;
+    if (separator >= 0 && (separator == digitsFrom || separator == n - 1))
+        return false;
+    const qsizetype digits = n - digitsFrom - (separator >= 0 ? 1 : 0);
+    if (digits > 15)
+        return false;
+    const double magnitude = double(mantissa) / kPowers[separator >= 0 ? n - 1 - separator : 0];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+} // namespace
+
 double FieldDecimal(QStringView content)
 {
     const QStringView s = trimmedSpan(content);
     double value = 0;
+    if (readPlainDecimal(s, value))
+        return value;
     if (s.size() <= kShortNumber) {
         if (!readShortNumber(s, value))
             return 0;
