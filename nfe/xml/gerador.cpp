@@ -720,7 +720,7 @@ void TGerador::campoGeral(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, i
         const Variant geral = valor.texto != nullptr      ? Variant(*valor.texto)
                               : valor.dinheiro != nullptr ? Variant(*valor.dinheiro)
                                                           : Variant(*valor.real);
-        campoGeral(Tipo, ID, TAG, min, max, ocorrencias, ValorCampo{&geral}, Descricao, ParseTextoXML, Atributo);
+        campoGeral(Tipo, ID, TAG, min, max, ocorrencias, valorDe(geral), Descricao, ParseTextoXML, Atributo);
         return;
     }
     // The value as an alert shows it; made only when one is raised.

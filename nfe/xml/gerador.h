@@ -150,9 +150,7 @@ public:
                 int16_t ocorrencias, const core::Variant& valor, const QString& Descricao = {},
                 bool ParseTextoXML = true, const QString& Atributo = {})
     {
-        ValorCampo v;
-        v.variante = &valor;
-        campo(Tipo, ID, TAG, min, max, ocorrencias, v, Descricao, ParseTextoXML, Atributo);
+        campo(Tipo, ID, TAG, min, max, ocorrencias, valorDe(valor), Descricao, ParseTextoXML, Atributo);
     }
     // The same for a text, a money value or a double handed in as such: no
     // variant is built around it (only these exact types; anything else, literals
@@ -163,44 +161,29 @@ public:
                 int16_t ocorrencias, const T& valor, const QString& Descricao = {}, bool ParseTextoXML = true,
                 const QString& Atributo = {})
     {
-        ValorCampo v;
-        if constexpr (std::same_as<T, QString>)
-            v.texto = &valor;
-        else if constexpr (std::same_as<T, double>)
-            v.real = &valor;
-        else
-            v.dinheiro = &valor;
-        campo(Tipo, ID, TAG, min, max, ocorrencias, v, Descricao, ParseTextoXML, Atributo);
+        campo(Tipo, ID, TAG, min, max, ocorrencias, valorDe(valor), Descricao, ParseTextoXML, Atributo);
     }
 
     // The same for an element described by a constant: no text is built
     // for its ID, tag or description unless an alert names them.
     void wCampo(const TElemento& e, int16_t ocorrencias, const QString& valor, bool ParseTextoXML = true)
     {
-        ValorCampo v;
-        v.texto = &valor;
-        campo(e.Tipo, e.ID, e.TAG, e.min, e.max, ocorrencias, v, e.Descricao, ParseTextoXML, {});
+        campo(e.Tipo, e.ID, e.TAG, e.min, e.max, ocorrencias, valorDe(valor), e.Descricao, ParseTextoXML, {});
     }
     void wCampo(const TElemento& e, int16_t ocorrencias, const core::Currency& valor)
     {
-        ValorCampo v;
-        v.dinheiro = &valor;
-        campo(e.Tipo, e.ID, e.TAG, e.min, e.max, ocorrencias, v, e.Descricao, true, {});
+        campo(e.Tipo, e.ID, e.TAG, e.min, e.max, ocorrencias, valorDe(valor), e.Descricao, true, {});
     }
     void wCampo(const TElemento& e, int16_t ocorrencias, const core::Variant& valor)
     {
-        ValorCampo v;
-        v.variante = &valor;
-        campo(e.Tipo, e.ID, e.TAG, e.min, e.max, ocorrencias, v, e.Descricao, true, {});
+        campo(e.Tipo, e.ID, e.TAG, e.min, e.max, ocorrencias, valorDe(valor), e.Descricao, true, {});
     }
     // A money value under a kind and maximum size the layout version
     // decides (rates written with two or four decimals).
     void wCampo(const TElemento& e, TnfeTipoCampo Tipo, int16_t max, int16_t ocorrencias,
                 const core::Currency& valor)
     {
-        ValorCampo v;
-        v.dinheiro = &valor;
-        campo(Tipo, e.ID, e.TAG, e.min, max, ocorrencias, v, e.Descricao, true, {});
+        campo(Tipo, e.ID, e.TAG, e.min, max, ocorrencias, valorDe(valor), e.Descricao, true, {});
     }
 
     void wCampoCNPJCPF(const QString& ID1, const QString& ID2, const QString& CNPJCPF, bool obrigatorio = true,
@@ -230,6 +213,10 @@ private:
         const core::Currency* dinheiro = nullptr;
         const double* real = nullptr;
     };
+    static ValorCampo valorDe(const core::Variant& v) { return {.variante = &v}; }
+    static ValorCampo valorDe(const QString& v) { return {.texto = &v}; }
+    static ValorCampo valorDe(const core::Currency& v) { return {.dinheiro = &v}; }
+    static ValorCampo valorDe(const double& v) { return {.real = &v}; }
     void campo(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, int16_t min, int16_t max,
                int16_t ocorrencias, ValorCampo valor, QStringView Descricao, bool ParseTextoXML,
                QStringView Atributo);
