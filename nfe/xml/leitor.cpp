@@ -1268,6 +1268,30 @@ size_t nameHash(bool slash, QStringView name)
 
 } // namespace
 
+namespace {
+// The len characters at a and b are the same, for the few characters of a
+// tag name: four at a time as whole words, the last word overlapping the
+// one before it (a library compare costs a call per tag).
+inline bool sameShortName(const QChar* a, const QChar* b, qsizetype len)
+{
+    auto word = [](const QChar* p) {
+        uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (len < 4) {
+        for (qsizetype m = 0; m < len; ++m)
+            if (a[m] != b[m])
+                return false;
+        return true;
+    }
+    for (qsizetype m = 0; m + 4 < len; m += 4)
+        if (word(a + m) != word(b + m))
+            return false;
+    return word(a + len - 4) == word(b + len - 4);
+}
+} // namespace
+
 XmlCursor::XmlCursor(const QString& text) : fText(text)
 {
     const QChar* d = fText.constData();
@@ -1275,8 +1299,9 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
     const QStringView all(fText);
     // An NF-e holds a tag every dozen characters or so: reserved by that
     // guess rather than counted in a pass of its own.
-    fHeads.clear();
-    fHeads.reserve(size_t(n / 8 + 16));
+    fHeads.resize(size_t(n / 8 + 16));
+    Head* out = fHeads.data();
+    Head* outEnd = out + fHeads.size();
     // Distinct names are few (a few hundred in an NF-e): the table starts
     // small and doubles when half full.
     size_t slots = 256;
@@ -1351,7 +1376,7 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
         qsizetype j = i + 1;
         if (guess >= 0) {
             const auto [at, len] = sample[size_t(guess)];
-            if (len <= n - j && std::memcmp(d + j, d + at, size_t(len) * sizeof(QChar)) == 0 && endsHere(j + len)) {
+            if (len <= n - j && sameShortName(d + j, d + at, len) && endsHere(j + len)) {
                 k = guess;
                 j += len;
             }
@@ -1387,7 +1412,13 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
         previous = k;
         guess = next[size_t(k)];
         ++count[size_t(k)];
-        fHeads.push_back({int(i), k * 2 + (j < n && d[j] == u'>' ? 1 : 0)});
+        if (out == outEnd) {
+            const size_t used = fHeads.size();
+            fHeads.resize(used * 2);
+            out = fHeads.data() + used;
+            outEnd = fHeads.data() + fHeads.size();
+        }
+        *out++ = {int(i), k * 2 + (j < n && d[j] == u'>' ? 1 : 0)};
         // The next tag is mostly a field's content away: walked, not searched.
         while (j < n && d[j] != u'<')
             ++j;
@@ -1395,6 +1426,7 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
             break;
         i = j;
     }
+    fHeads.resize(size_t(out - fHeads.data()));
     // Counts become starts; positions are placed in text order per name.
     int sum = 0;
     for (int& c : count) {
@@ -1409,9 +1441,10 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
     for (const Head& head : fHeads)
         fPositions[size_t(fMemoAt[size_t(head.listGt >> 1)]++)] = head.pos;
     fMemoAt.assign(count.begin(), count.end() - 1);
-    fNameSlots.assign(kNameSlots, NameSlot{});
+    fEntries.clear();
     fStamp.assign(fMemoAt.size(), 0);
     fFirstAt.assign(fMemoAt.size(), 0);
+    fLastAt.assign(fMemoAt.size(), 0);
     fRoot = whole();
 }
 
@@ -1436,37 +1469,40 @@ XmlName::XmlName(QStringView name)
     fExact[1] = fPlain && ascii && fText.size() + 1 <= kExactChars;
 }
 
-int XmlCursor::listOfSlow(const XmlName& name, bool closing)
+int XmlCursor::entryOfSlow(const XmlName& name, bool closing)
 {
-    NameSlot& e = fNameSlots[size_t(name.fId) % kNameSlots];
-    if (e.id != name.fId) {
-        e.id = name.fId;
-        e.list[0] = e.list[1] = -2;
+    const int k = nameOf(closing ? name.fCloseHash : name.fOpenHash);
+    const int e = k < 0 ? -1 : k * 2 + (name.fExact[closing ? 1 : 0] && !fListMixed[size_t(k)] ? 1 : 0);
+    const size_t at = size_t(name.fId) * 2 + (closing ? 1 : 0);
+    if (at < kDirectNames) {
+        if (at >= fEntries.size())
+            fEntries.resize(std::max(at + 1, fEntries.size() * 2), -2);
+        fEntries[at] = e;
     }
-    int& k = e.list[closing ? 0 : 1];
-    if (k == -2)
-        k = nameOf(closing ? name.fCloseHash : name.fOpenHash);
-    return k;
+    return e;
 }
 
-void XmlCursor::buildGroupTable()
+void XmlCursor::buildGroupTable(Span span)
 {
     if (++fEpoch == 0) {
         std::fill(fStamp.begin(), fStamp.end(), 0u);
         fEpoch = 1;
     }
-    const qsizetype end = fGroup.end;
-    // Groups are mostly asked in the order of the text: the first head is
-    // looked for forward from where the last group began.
+    fTableGroup = span;
+    fTableBuilt = true;
+    fCovered = tableHolds(fGroup);
+    const qsizetype end = span.end;
+    // Spans are mostly asked in the order of the text: the first head is
+    // looked for forward from where the last span began.
     const Head* const first = fHeads.data();
     const Head* const last = first + fHeads.size();
     const Head* it = first + std::min(fHeadMemo, fHeads.size());
-    const qsizetype begin = fGroup.begin;
+    const qsizetype begin = span.begin;
     if (it > first && (it - 1)->pos >= begin) {
         it = std::lower_bound(first, it, begin, [](const Head& h, qsizetype at) { return h.pos < at; });
     } else {
         // Galloping: the distance doubles until the head is passed, and
-        // the last stretch is halved, so a near group costs few steps.
+        // the last stretch is halved, so a near span costs few steps.
         qsizetype step = 1;
         while (last - it > step && (it + step)->pos < begin) {
             it += step;
@@ -1476,57 +1512,61 @@ void XmlCursor::buildGroupTable()
         it = std::lower_bound(it, bound, begin, [](const Head& h, qsizetype at) { return h.pos < at; });
     }
     fHeadMemo = size_t(it - first);
-    for (; it != last && it->pos < end; ++it) {
+    fTableBase = int(it - first);
+    // A span is small (see kTableChars): its end is walked to, not searched.
+    const Head* stop = it;
+    while (stop != last && stop->pos < end)
+        ++stop;
+    fNextSame.assign(size_t(stop - it), -1);
+    for (; it != stop; ++it) {
         if (!(it->listGt & 1))
             continue;
-        // Only the group's last head can run past its end: every other one
-        // ends its name before the next "<".
-        if (it + 1 == last || (it + 1)->pos >= end) {
-            const QChar* d = fText.constData();
-            qsizetype q = it->pos + 1;
-            while (q < end && !endsName(d[q].unicode()))
-                ++q;
-            if (q >= end)
-                continue;
-        }
         const size_t k = size_t(it->listGt >> 1);
+        const int h = int(it - first);
         if (fStamp[k] != fEpoch) {
             fStamp[k] = fEpoch;
-            fFirstAt[k] = it->pos;
+            fFirstAt[k] = h;
+        } else {
+            fNextSame[size_t(fLastAt[k] - fTableBase)] = h;
         }
+        fLastAt[k] = h;
     }
-    fTableBuilt = true;
 }
 
 qsizetype XmlCursor::firstInGroupSlow(const XmlName& name, bool closing)
 {
-    if (fGroup.begin != fTableGroup.begin || fGroup.end != fTableGroup.end) {
-        fTableGroup = fGroup;
-        fTableAsks = 0;
-        fTableBuilt = false;
-    }
     const int k = listOf(name, closing);
     if (k < 0)
         return -1;
-    if (!fTableBuilt) {
-        // A group asked once (an item's own note) is not worth its table,
-        // nor is a large one (the whole document, searched for the few
-        // fields of its signature): their look-ups walk the name's list.
-        if (++fTableAsks < 2 || fGroup.end - fGroup.begin > kTableChars)
-            return firstTag(name.fText, closing);
-        buildGroupTable();
+    if (!fCovered) {
+        // The fields of an item, and of each group in it, are read from
+        // one table of the element cut at the first level when it is
+        // small: one pass over its tags serves all its groups.
+        const Span outer = fLevels[1];
+        if (outer.begin <= fGroup.begin && fGroup.end <= outer.end && outer.end - outer.begin <= kTableChars) {
+            buildGroupTable(outer);
+        } else {
+            // Otherwise a group asked once is not worth a table, nor is a
+            // large one (the whole document, searched for the few fields
+            // of its signature): their look-ups walk the name's list.
+            if (fGroup.begin != fAskedGroup.begin || fGroup.end != fAskedGroup.end) {
+                fAskedGroup = fGroup;
+                fTableAsks = 0;
+            }
+            if (++fTableAsks < 2 || fGroup.end - fGroup.begin > kTableChars)
+                return firstTag(name.fText, closing);
+            buildGroupTable(fGroup);
+        }
     }
-    if (fStamp[size_t(k)] != fEpoch)
-        return -1;
-    const qsizetype p = fFirstAt[size_t(k)];
+    const qsizetype nameAt = closing ? 2 : 1;
+    const qsizetype size = name.fText.size();
+    const qsizetype p = firstInTable(k, nameAt + size);
     // Short ASCII names are held whole by their hashes (seven bits a
     // character): a list of such names only holds the name asked for.
-    if (name.fExact[closing ? 1 : 0] && !fListMixed[size_t(k)])
+    if (p < 0 || (name.fExact[closing ? 1 : 0] && !fListMixed[size_t(k)]))
         return p;
     // Otherwise names may share a list by their hashes: the characters decide.
     const QChar* d = fText.constData();
-    const qsizetype nameAt = closing ? 2 : 1;
-    const qsizetype size = name.fText.size();
     bool same = !closing || d[p + 1] == u'/';
     for (qsizetype m = 0; same && m < size; ++m)
         same = foldChar(d[p + nameAt + m].unicode()) == foldChar(name.fText[m].unicode());
@@ -1706,7 +1746,7 @@ void XmlCursor::setLevel(int nivel, Span s)
     if (nivel < 0 || nivel >= kLevels)
         listIndexError(nivel);
     fLevels[nivel] = s;
-    fGroup = s;
+    setGroup(s);
 }
 
 bool XmlCursor::Cut(int nivel, QStringView TagInicio, QStringView TagFim, int item)
@@ -1718,7 +1758,7 @@ bool XmlCursor::Cut(int nivel, QStringView TagInicio, QStringView TagFim, int it
     fLevels[0] = fRoot;
     if (nivel - 1 < 0 || nivel - 1 >= kLevels)
         listIndexError(nivel - 1);
-    fGroup = Span{};
+    setGroup(Span{});
     return cutLists(nivel, open, close, listOf(false, open), listOf(true, close), item);
 }
 
@@ -1727,7 +1767,7 @@ bool XmlCursor::Cut(int nivel, const XmlName& TagInicio, int item)
     fLevels[0] = fRoot;
     if (nivel - 1 < 0 || nivel - 1 >= kLevels)
         listIndexError(nivel - 1);
-    fGroup = Span{};
+    setGroup(Span{});
     return cutLists(nivel, TagInicio.fText, TagInicio.fText, listOf(TagInicio, false), listOf(TagInicio, true), item);
 }
 
@@ -1782,6 +1822,18 @@ bool XmlCursor::Field(QStringView TAG, QStringView& content, QStringView TAGpara
     return fieldAt(tag.size(), c, o, !stop.isEmpty(), s, content);
 }
 
+
+bool XmlCursor::fieldOf(const XmlName& TAG, QStringView& content, const XmlName* TAGparada)
+{
+    if (!TAG.fPlain || (TAGparada && !TAGparada->fPlain))
+        return Field(TAG.fText, content, TAGparada ? TAGparada->fText : QStringView());
+    const qsizetype c = firstInGroup(TAG, true);
+    if (c < 0)
+        return false;
+    const qsizetype o = firstInGroup(TAG, false);
+    const qsizetype s = TAGparada ? firstInGroup(*TAGparada, false) : -1;
+    return fieldAt(TAG.fText.size(), c, o, TAGparada != nullptr, s, content);
+}
 
 bool XmlCursor::fieldAt(qsizetype tagSize, qsizetype c, qsizetype o, bool hasStop, qsizetype s, QStringView& content)
 {

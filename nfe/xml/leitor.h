@@ -225,7 +225,7 @@ public:
     // Level 0: what level 1 is cut from (TLeitor's Arquivo).
     void SetRoot(Span s) { fRoot = s; }
     Span Group() const { return fGroup; }
-    void SetGroup(Span s) { fGroup = s; }
+    void SetGroup(Span s) { setGroup(s); }
     // Raises EListError outside 0 to 10.
     Span Level(int index) const;
 
@@ -246,50 +246,79 @@ public:
     // The same answers, for names asked often.
     bool Field(const XmlName& TAG, QStringView& content, const XmlName* TAGparada = nullptr)
     {
-        if (!TAG.fPlain || (TAGparada && !TAGparada->fPlain))
-            return Field(TAG.fText, content, TAGparada ? TAGparada->fText : QStringView());
         content = QStringView();
-        const qsizetype c = firstInGroup(TAG, true);
-        if (c < 0)
-            return false;
-        const qsizetype o = firstInGroup(TAG, false);
-        const qsizetype s = TAGparada ? firstInGroup(*TAGparada, false) : -1;
-        return fieldAt(TAG.fText.size(), c, o, TAGparada != nullptr, s, content);
+        // Most fields a reader asks for are optional ones the group does
+        // not hold: answered here, from the table, without a call.
+        const size_t at = size_t(TAG.fId) * 2 + 1;
+        if (at < fEntries.size() && TAG.fPlain) {
+            const int e = fEntries[at];
+            if (e == -1 || ((e & 1) && fCovered && fStamp[size_t(e >> 1)] != fEpoch))
+                return false;
+        }
+        return fieldOf(TAG, content, TAGparada);
     }
 
 private:
+    bool fieldOf(const XmlName& TAG, QStringView& content, const XmlName* TAGparada);
     // Field's decision once the group's first "</TAG>" (c), "<TAG>" (o)
     // and stop tag "<TAGparada>" (s, -1 when none was asked) are known.
     bool fieldAt(qsizetype tagSize, qsizetype c, qsizetype o, bool hasStop, qsizetype s, QStringView& content);
-    // The list of a name asked through a handle ("</name" when closing).
+    // The list of a name asked through a handle ("</name" when closing)
+    // times two, plus one when every head of that list is the name (its
+    // hash holds it whole, and no other name shares the list); -1 when the
+    // text holds no such head.
+    int entryOf(const XmlName& name, bool closing)
+    {
+        const size_t at = size_t(name.fId) * 2 + (closing ? 1 : 0);
+        if (at < fEntries.size() && fEntries[at] != -2)
+            return fEntries[at];
+        return entryOfSlow(name, closing);
+    }
+    int entryOfSlow(const XmlName& name, bool closing);
     int listOf(const XmlName& name, bool closing)
     {
-        const NameSlot& e = fNameSlots[size_t(name.fId) % kNameSlots];
-        if (e.id == name.fId && e.list[closing ? 0 : 1] != -2)
-            return e.list[closing ? 0 : 1];
-        return listOfSlow(name, closing);
+        const int e = entryOf(name, closing);
+        return e < 0 ? e : e >> 1;
     }
-    int listOfSlow(const XmlName& name, bool closing);
     // The first "<name>" ("</name>" when closing) in the group, read from
-    // the group's table of first positions; -1 when absent.
+    // the table of a span holding the group; -1 when absent.
     qsizetype firstInGroup(const XmlName& name, bool closing)
     {
-        const int k = listOf(name, closing);
-        if (k < 0)
+        const int e = entryOf(name, closing);
+        if (e < 0)
             return -1;
-        // Within the group whose table stands, a name found there is the
-        // one asked when its list only holds names kept whole by their
-        // hashes (see firstInGroupSlow).
-        if (fTableBuilt && fGroup.begin == fTableGroup.begin && fGroup.end == fTableGroup.end) {
-            if (fStamp[size_t(k)] != fEpoch)
+        if (!(e & 1) || !fCovered)
+            return firstInGroupSlow(name, closing);
+        return firstInTable(e >> 1, (closing ? 2 : 1) + name.fText.size());
+    }
+    void setGroup(Span s)
+    {
+        fGroup = s;
+        fCovered = tableHolds(s);
+    }
+    bool tableHolds(Span s) const
+    {
+        return fTableBuilt && fTableGroup.begin <= s.begin && s.end <= fTableGroup.end;
+    }
+    // The first head of list k in the group by the table, with the ">"
+    // that ends its name (nameEnd characters after the "<") inside the
+    // group too; -1 when none.
+    qsizetype firstInTable(int k, qsizetype nameEnd) const
+    {
+        if (fStamp[size_t(k)] != fEpoch)
+            return -1;
+        int h = fFirstAt[size_t(k)];
+        qsizetype p = fHeads[size_t(h)].pos;
+        while (p < fGroup.begin) {
+            h = fNextSame[size_t(h - fTableBase)];
+            if (h < 0)
                 return -1;
-            if (name.fExact[closing ? 1 : 0] && !fListMixed[size_t(k)])
-                return fFirstAt[size_t(k)];
+            p = fHeads[size_t(h)].pos;
         }
-        return firstInGroupSlow(name, closing);
+        return p + nameEnd < fGroup.end ? p : -1;
     }
     qsizetype firstInGroupSlow(const XmlName& name, bool closing);
-    void buildGroupTable();
+    void buildGroupTable(Span span);
     // Cut once the lists of the opening and closing names are known.
     bool cutLists(int nivel, QStringView open, QStringView close, int opening, int closing, int item);
 
@@ -341,24 +370,27 @@ private:
     std::vector<uint8_t> fListMixed;
     // Where the last group table began among the heads.
     size_t fHeadMemo = 0;
-    // Lists by XmlName number (its slot, shared by numbers kNameSlots
-    // apart, the last one asked keeping it): closing, opening; -2 not yet
-    // looked up.
-    static constexpr size_t kNameSlots = 1024;
-    struct NameSlot {
-        int id = -1;
-        int list[2] = {-2, -2};
-    };
-    std::vector<NameSlot> fNameSlots;
-    // The table of the group last asked for more than once: for each list,
-    // the first head of the group closed by ">" right after the name, valid
-    // where the stamp is the table's.
+    // entryOf by XmlName number (two each: closing, opening); -2 not yet
+    // looked up. Numbers past kDirectNames are looked up at every question.
+    static constexpr size_t kDirectNames = 1 << 16;
+    std::vector<int> fEntries;
+    // The table of a span (the first level's element when it is small,
+    // else the group last asked for more than once): for each list, the
+    // first head in the span closed by ">" right after the name (an index
+    // into fHeads, valid where the stamp is the table's), and for each head
+    // of the span the next such head of its list (-1 at the last).
     Span fTableGroup{-1, -1};
-    int fTableAsks = 0;
     bool fTableBuilt = false;
+    // The table holds the group.
+    bool fCovered = false;
+    Span fAskedGroup{-1, -1};
+    int fTableAsks = 0;
     uint32_t fEpoch = 0;
     std::vector<uint32_t> fStamp;
     std::vector<int> fFirstAt;
+    std::vector<int> fLastAt;
+    int fTableBase = 0;
+    std::vector<int> fNextSame;
 };
 
 } // namespace lorvane::nfe
