@@ -1104,30 +1104,30 @@ Variant TLeitor::rAtributo(const QString& Atributo, const QString& Tag)
     return AttributeIn(fGrupo, Atributo, Tag);
 }
 
-namespace {
-
-// S.indexOf(SubStr, from): an attribute name ends with "=", which a
-// document holds only in its few attributes, so the text is searched for
-// that last character (a vector search) and each one found looked back
-// from; a last character found often hands over to the library's search.
-qsizetype indexOfByLast(QStringView S, QStringView SubStr, qsizetype from)
+qsizetype IndexOfText(QStringView text, QStringView what, qsizetype from)
 {
-    const qsizetype m = SubStr.size();
-    if (m < 2)
-        return S.indexOf(SubStr, from);
-    const QChar last = SubStr[m - 1];
-    const QStringView head = SubStr.first(m - 1);
-    int tries = 0;
-    for (qsizetype q = S.indexOf(last, from + m - 1); q >= 0; q = S.indexOf(last, q + 1)) {
-        if (S.mid(q - (m - 1), m - 1) == head)
+    const qsizetype n = text.size();
+    const qsizetype m = what.size();
+    if (m < 3 || from < 0 || n - from < 256)
+        return text.indexOf(what, from);
+    // The window moves by how far its last character stands from the end
+    // of what, its low byte standing for it (a conservative, small table):
+    // most characters of a document are not in a short attribute name.
+    std::array<uint8_t, 256> shift;
+    shift.fill(uint8_t(std::min<qsizetype>(m, 255)));
+    const char16_t* t = text.utf16();
+    const char16_t* w = what.utf16();
+    for (qsizetype i = 0; i + 1 < m; ++i)
+        shift[w[i] & 0xFF] = uint8_t(std::min<qsizetype>(m - 1 - i, 255));
+    const char16_t last = w[m - 1];
+    for (qsizetype q = from + m - 1; q < n; q += shift[t[q] & 0xFF])
+        if (t[q] == last && std::equal(w, w + m - 1, t + q - (m - 1)))
             return q - (m - 1);
-        if (++tries == 64)
-            return S.indexOf(SubStr, q - (m - 1) + 1);
-    }
     return -1;
 }
 
-// PosFrom on a view.
+namespace {
+
 int posFrom(QStringView SubStr, QStringView S, int start)
 {
     if (SubStr.isEmpty())
@@ -1136,7 +1136,7 @@ int posFrom(QStringView SubStr, QStringView S, int start)
         start = 1;
     if (start - 1 > S.size())
         return 0;
-    return int(indexOfByLast(S, SubStr, start - 1)) + 1;
+    return int(IndexOfText(S, SubStr, start - 1)) + 1;
 }
 
 } // namespace

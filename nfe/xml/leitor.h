@@ -50,6 +50,9 @@ double FieldDecimal(QStringView content);
 core::Currency FieldCurrency(QStringView content);
 // Any kind (dates, times, implied decimals, the kinds that raise).
 core::Variant FieldValue(TnfeTipoCampo Tipo, const QString& TAG, const QString& content, bool floatIsIntString);
+// text.indexOf(what, from), quicker on a long text: it skips ahead by the
+// characters what does not hold.
+qsizetype IndexOfText(QStringView text, QStringView what, qsizetype from = 0);
 // rAtributo on a group's text.
 core::Variant AttributeIn(QStringView group, const QString& Atributo, const QString& Tag);
 

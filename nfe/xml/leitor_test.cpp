@@ -1,6 +1,7 @@
 // The field reader walks published NF-e files group by group; these tests
 // hold it to the values those files carry and to the conversions by kind.
 #include "nfe/xml/leitor.h"
+#include "nfe/xml/test_leitor_samples.h"
 
 #include "core/util/date_time.h"
 #include "core/util/exception.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 
 using namespace lorvane::nfe;
+using namespace Qt::StringLiterals;
 using lorvane::core::EConvertError;
 using lorvane::core::EncodeDate;
 using lorvane::core::EncodeDateTime;
@@ -551,4 +553,35 @@ TEST(Leitor, LargeGroupsAnswerFieldsAlikeBySearchOrIndex)
     EXPECT_EQ(early, late);
     EXPECT_TRUE(early.contains(u("vNF=1|12.50|")) || early.contains(u("vNF=1|12.50|12.50"))) << early.join(u("\n")).toStdString();
     EXPECT_TRUE(early.contains(u("absent=0||")));
+}
+
+// The skipping search must find what the library's search finds, wherever
+// the text holds characters that share a low byte with the pattern's (the
+// skip table is keyed by it) or repeats the pattern's last character.
+TEST(Leitor, TextSearchFindsWhatTheLibraryFinds)
+{
+    test_leitor::Lcg rng{20261217u};
+    // '=' and U+013D share their low byte, as do 'a' and U+0161.
+    const char16_t alphabet[] = {u'a', u'b', u'=', u'<', u' ', u'\u013D', u'\u0161', u'"'};
+    for (int round = 0; round < 400; ++round) {
+        QString text;
+        const int size = 200 + rng.below(600);
+        for (int i = 0; i < size; ++i)
+            text.append(QChar(alphabet[rng.below(int(std::size(alphabet)))]));
+        QString what;
+        if (rng.below(2) == 0) {
+            const int at = rng.below(size - 20);
+            what = text.mid(at, 2 + rng.below(18));
+        } else {
+            for (int i = 0, m = 2 + rng.below(8); i < m; ++i)
+                what.append(QChar(alphabet[rng.below(int(std::size(alphabet)))]));
+        }
+        const qsizetype from = rng.below(size + 4) - 2;
+        ASSERT_EQ(IndexOfText(text, what, from), QStringView(text).indexOf(what, from))
+            << "round " << round << " from " << from << " what " << what.toStdString();
+    }
+    const QString attribute = u"Reference URI="_s;
+    const QString document = QString(u"<det nItem=\"1\">x</det>"_s).repeated(100) + u"<Reference URI=\"#NFe1\">"_s;
+    EXPECT_EQ(IndexOfText(document, attribute), document.indexOf(attribute));
+    EXPECT_EQ(IndexOfText(document, u"Reference URI=\"#NFe2"_s), -1);
 }

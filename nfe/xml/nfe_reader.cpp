@@ -48,21 +48,6 @@ double versionNumber(const QString& text)
     return ok && std::isfinite(value) ? value : -1;
 }
 
-// The first place of what (two characters or more) in text; -1 when none.
-// Searched by its last character, which a document holds far less often
-// than its first ones: one vector search per place that character stands,
-// so the cost stays linear in the text.
-qsizetype firstPlaceOf(QStringView text, QStringView what)
-{
-    const qsizetype m = what.size();
-    const QChar last = what[m - 1];
-    const QStringView head = what.first(m - 1);
-    for (qsizetype q = text.indexOf(last, m - 1); q >= 0; q = text.indexOf(last, q + 1))
-        if (text.mid(q - (m - 1), m - 1) == head)
-            return q - (m - 1);
-    return -1;
-}
-
 void removeFirst(QString& text, const QString& what)
 {
     const qsizetype at = text.indexOf(what);
@@ -247,9 +232,10 @@ struct TNFeR::Groups {
     }
 
     // The tables answer the same text the same way, and the items of a
-    // document mostly repeat their codes: the last answer per place in this
-    // reader (each place names its field by a name of its own) is kept, so
-    // a table is searched only when the text changes.
+    // document mostly repeat their codes, or take a few in turn: the last
+    // few answers per place in this reader (each place names its field by
+    // a name of its own) are kept, so a table is searched only when a text
+    // comes up that is not among them.
     struct CodeMemo {
         static constexpr qsizetype kChars = 8; // codes are a few characters
         int tag = -1;
@@ -259,7 +245,10 @@ struct TNFeR::Groups {
         int value = 0;
         bool ok = false;
     };
-    std::vector<CodeMemo> codeMemo = std::vector<CodeMemo>(kMemo);
+    static constexpr size_t kCodePlaces = 128;
+    static constexpr size_t kCodeWays = 8;
+    std::vector<CodeMemo> codeMemo = std::vector<CodeMemo>(kCodePlaces * kCodeWays);
+    std::vector<uint8_t> codeNext = std::vector<uint8_t>(kCodePlaces);
 
     template <class E>
     E remembered(E (*table)(bool&, const QString&), const XmlName& tag, const QString& text, bool& ok)
@@ -267,14 +256,20 @@ struct TNFeR::Groups {
         const auto key = reinterpret_cast<void (*)()>(table);
         // constData: utf16() would copy a text that lies in the document.
         const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
-        CodeMemo& m = codeMemo[size_t(tag.id()) % kMemo];
-        if (m.tag == tag.id() && m.table == key && m.size == text.size() &&
-            std::equal(chars, chars + text.size(), m.text)) {
-            ok = m.ok;
-            return static_cast<E>(m.value);
+        const size_t place = size_t(tag.id()) % kCodePlaces;
+        CodeMemo* const ways = &codeMemo[place * kCodeWays];
+        for (size_t w = 0; w < kCodeWays; ++w) {
+            const CodeMemo& m = ways[w];
+            if (m.tag == tag.id() && m.table == key && m.size == text.size() &&
+                std::equal(chars, chars + text.size(), m.text)) {
+                ok = m.ok;
+                return static_cast<E>(m.value);
+            }
         }
         const E value = table(ok, text);
         if (text.size() <= CodeMemo::kChars) {
+            CodeMemo& m = ways[codeNext[place]];
+            codeNext[place] = uint8_t((codeNext[place] + 1) % kCodeWays);
             m.tag = tag.id();
             m.table = key;
             m.size = text.size();
@@ -314,7 +309,7 @@ struct TNFeR::Groups {
     QString attributeAnywhere(const QString& name) const
     {
         const QStringView group = x->view(x->Group());
-        const qsizetype at = firstPlaceOf(group, name);
+        const qsizetype at = IndexOfText(group, name);
         return at < 0 ? QString() : AttributeIn(group.mid(at), name, QString()).toString();
     }
 
