@@ -1722,7 +1722,7 @@ qsizetype XmlCursor::IndexOf(QStringView head, qsizetype from, qsizetype limit)
     for (QChar c : name)
         ended = ended || endsName(c.unicode());
     if (ended)
-        return firstIn(nameOf(nameHash(false, name)));
+        return firstIn(listOf(false, name));
     // The name may go on past the head: every name it begins counts.
     qsizetype best = -1;
     for (int k = 0; k + 1 < int(fStart.size()); ++k) {
@@ -1802,6 +1802,22 @@ bool XmlCursor::cutLists(int nivel, QStringView open, QStringView close, int ope
         --end;
     setLevel(nivel, {from, end});
     return true;
+}
+
+bool XmlCursor::GroupHolds(QStringView text) const
+{
+    const QStringView group = view(fGroup);
+    if (text.isEmpty() || text[0] != u'<')
+        return group.contains(text);
+    // Every "<" of the text is a head: the text can only start where one
+    // stands, and a group holds a few dozen of them.
+    const auto first = std::lower_bound(fHeads.begin(), fHeads.end(), fGroup.begin,
+                                        [](const Head& h, qsizetype at) { return h.pos < at; });
+    const QChar* d = fText.constData();
+    for (auto it = first; it != fHeads.end() && it->pos + text.size() <= fGroup.end; ++it)
+        if (QStringView(d + it->pos, text.size()) == text)
+            return true;
+    return false;
 }
 
 bool XmlCursor::HasField(QStringView TAG)

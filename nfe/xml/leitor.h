@@ -241,6 +241,9 @@ public:
 
     bool Cut(int nivel, const XmlName& TagInicio, int item = 1);
 
+    // The group holds text, a text that starts with "<".
+    bool GroupHolds(QStringView text) const;
+
     // HasField: the group holds "</TAG>".
     bool HasField(QStringView TAG);
     // False when the group holds no "</TAG>"; else content is what rCampo

@@ -158,7 +158,8 @@ TEST(XmlCursor, StretchesOfTheTextReadAsTextsOfTheirOwn)
 TEST(XmlCursor, HeadsAreFoundWhereAPlainSearchFindsThem)
 {
     // Heads whose name ends inside them and heads whose name may go on
-    // past them ("<a" finds "<ab>" too), between random bounds.
+    // past them ("<a" finds "<ab>" too), between random bounds; a group
+    // between the same bounds holds a head as its text does.
     const QStringList pieces = {u("<a>"), u("</a>"), u("<ab>"), u("</ab>"), u("<a b='1'>"), u("<A>"), u("<abc "),
                                 u("<a:x>"), u("x"),  u("<"),   u(">"),     u("<b>"),       u("</b>")};
     const QStringList heads = {u("<a"), u("<a>"), u("</a>"), u("<ab"), u("<a "), u("<A"), u("<abc"), u("<a:"),
@@ -175,6 +176,9 @@ TEST(XmlCursor, HeadsAreFoundWhereAPlainSearchFindsThem)
             const qsizetype from = rnd.below(int(xml.size()) + 1);
             const qsizetype limit = from + rnd.below(int(xml.size() - from) + 1);
             ASSERT_EQ(c.IndexOf(head, from, limit), QStringView(xml).left(limit).indexOf(head, from))
+                << xml.toStdString() << " " << head.toStdString() << " [" << from << ", " << limit << ")";
+            c.SetGroup({from, limit});
+            ASSERT_EQ(c.GroupHolds(head), QStringView(xml).mid(from, limit - from).contains(head))
                 << xml.toStdString() << " " << head.toStdString() << " [" << from << ", " << limit << ")";
         }
     }

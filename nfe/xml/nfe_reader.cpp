@@ -298,7 +298,7 @@ struct TNFeR::Groups {
 
     // The item-th repeated element at a level; false when there is none.
     bool cut(int level, const XmlName& tag, int item = 1) { return x->Cut(level, tag, item); }
-    bool groupHolds(QStringView text) const { return x->view(x->Group()).contains(text); }
+    bool groupHolds(QStringView text) const { return x->GroupHolds(text); }
     QString attribute(const QString& name, const QString& tag = {}) const
     {
         return AttributeIn(x->view(x->Group()), name, tag).toString();
@@ -565,7 +565,12 @@ struct TNFeR::Groups {
             const QChar quote = texto.size() > valueAt ? texto.at(valueAt) : QChar();
             if (quote != u'"' && quote != u'\'')
                 throw core::EConvertError(u"'%1' is not a valid integer value"_s.arg(texto.mid(valueAt, 12)));
-            const qsizetype end = texto.indexOf(quote, valueAt + 1);
+            // The number is a few characters: walked, not searched.
+            qsizetype end = valueAt + 1;
+            while (end < texto.size() && texto[end] != quote)
+                ++end;
+            if (end == texto.size())
+                end = -1;
             const QStringView numero = end < 0 ? texto.mid(valueAt + 1) : texto.mid(valueAt + 1, end - valueAt - 1);
             int nItem = 0;
             if (!core::TryReadDecimalInteger<int>(numero, nItem))
