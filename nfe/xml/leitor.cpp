@@ -16,6 +16,10 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <array>
 #include <atomic>
 #include <charconv>
@@ -1108,21 +1112,35 @@ qsizetype IndexOfText(QStringView text, QStringView what, qsizetype from)
 {
     const qsizetype n = text.size();
     const qsizetype m = what.size();
-    if (m < 3 || from < 0 || n - from < 256)
+    if (m < 2 || from < 0 || n - from < 64)
         return text.indexOf(what, from);
-    // The window moves by how far its last character stands from the end
-    // of what, its low byte standing for it (a conservative, small table):
-    // most characters of a document are not in a short attribute name.
-    std::array<uint8_t, 256> shift;
-    shift.fill(uint8_t(std::min<qsizetype>(m, 255)));
+    // Places where both what's first and last characters stand, eight at
+    // a time; a document rarely holds the two at that distance, so few
+    // places are compared whole.
     const char16_t* t = text.utf16();
     const char16_t* w = what.utf16();
-    for (qsizetype i = 0; i + 1 < m; ++i)
-        shift[w[i] & 0xFF] = uint8_t(std::min<qsizetype>(m - 1 - i, 255));
-    const char16_t last = w[m - 1];
-    for (qsizetype q = from + m - 1; q < n; q += shift[t[q] & 0xFF])
-        if (t[q] == last && std::equal(w, w + m - 1, t + q - (m - 1)))
-            return q - (m - 1);
+    const char16_t head = w[0];
+    const char16_t tail = w[m - 1];
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i heads = _mm_set1_epi16(short(head));
+    const __m128i tails = _mm_set1_epi16(short(tail));
+    for (; i + m - 1 + 8 <= n; i += 8) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + m - 1));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(first, heads), _mm_cmpeq_epi16(last, tails))));
+        while (mask) {
+            const qsizetype at = i + (std::countr_zero(mask) >> 1);
+            if (std::equal(w + 1, w + m - 1, t + at + 1))
+                return at;
+            mask &= mask - 1;
+            mask &= mask - 1; // both bytes of the character
+        }
+    }
+#endif
+    for (; i + m <= n; ++i)
+        if (t[i] == head && t[i + m - 1] == tail && std::equal(w + 1, w + m - 1, t + i + 1))
+            return i;
     return -1;
 }
 

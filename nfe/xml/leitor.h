@@ -50,8 +50,8 @@ double FieldDecimal(QStringView content);
 core::Currency FieldCurrency(QStringView content);
 // Any kind (dates, times, implied decimals, the kinds that raise).
 core::Variant FieldValue(TnfeTipoCampo Tipo, const QString& TAG, const QString& content, bool floatIsIntString);
-// text.indexOf(what, from), quicker on a long text: it skips ahead by the
-// characters what does not hold.
+// text.indexOf(what, from), quicker on a long text: only the places where
+// what's first and last characters both stand are compared whole.
 qsizetype IndexOfText(QStringView text, QStringView what, qsizetype from = 0);
 // rAtributo on a group's text.
 core::Variant AttributeIn(QStringView group, const QString& Atributo, const QString& Tag);

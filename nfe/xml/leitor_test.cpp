@@ -555,13 +555,12 @@ TEST(Leitor, LargeGroupsAnswerFieldsAlikeBySearchOrIndex)
     EXPECT_TRUE(early.contains(u("absent=0||")));
 }
 
-// The skipping search must find what the library's search finds, wherever
-// the text holds characters that share a low byte with the pattern's (the
-// skip table is keyed by it) or repeats the pattern's last character.
+// The search by first and last characters must find what the library's
+// search finds: texts that repeat both characters at the pattern's
+// distance, patterns near the end of the text, starts anywhere.
 TEST(Leitor, TextSearchFindsWhatTheLibraryFinds)
 {
     test_leitor::Lcg rng{20261217u};
-    // '=' and U+013D share their low byte, as do 'a' and U+0161.
     const char16_t alphabet[] = {u'a', u'b', u'=', u'<', u' ', u'\u013D', u'\u0161', u'"'};
     for (int round = 0; round < 400; ++round) {
         QString text;
