@@ -1461,6 +1461,7 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
     fMemoAt.assign(count.begin(), count.end() - 1);
     fEntries.clear();
     fStamp.assign(fMemoAt.size(), 0);
+    fAnyStamp.assign(fMemoAt.size(), 0);
     fFirstAt.assign(fMemoAt.size(), 0);
     fLastAt.assign(fMemoAt.size(), 0);
     fRoot = whole();
@@ -1504,6 +1505,7 @@ void XmlCursor::buildGroupTable(Span span)
 {
     if (++fEpoch == 0) {
         std::fill(fStamp.begin(), fStamp.end(), 0u);
+        std::fill(fAnyStamp.begin(), fAnyStamp.end(), 0u);
         fEpoch = 1;
     }
     fTableGroup = span;
@@ -1537,9 +1539,10 @@ void XmlCursor::buildGroupTable(Span span)
         ++stop;
     fNextSame.assign(size_t(stop - it), -1);
     for (; it != stop; ++it) {
+        const size_t k = size_t(it->listGt >> 1);
+        fAnyStamp[k] = fEpoch;
         if (!(it->listGt & 1))
             continue;
-        const size_t k = size_t(it->listGt >> 1);
         const int h = int(it - first);
         if (fStamp[k] != fEpoch) {
             fStamp[k] = fEpoch;
@@ -1786,7 +1789,38 @@ bool XmlCursor::Cut(int nivel, const XmlName& TagInicio, int item)
     if (nivel - 1 < 0 || nivel - 1 >= kLevels)
         listIndexError(nivel - 1);
     setGroup(Span{});
-    return cutLists(nivel, TagInicio.fText, TagInicio.fText, listOf(TagInicio, false), listOf(TagInicio, true), item);
+    const int opening = entryOf(TagInicio, false);
+    const int closing = entryOf(TagInicio, true);
+    const Span parent = fLevels[nivel - 1];
+    if (item == 1 && closing >= 0 && TagInicio.fPlain && tableHolds(parent)) {
+        // A parent inside the table's span: a group it does not hold (most
+        // of an item's optional groups) is known at once, and a group
+        // written "<name>...</name>" is found from the table.
+        if (fAnyStamp[size_t(closing >> 1)] != fEpoch)
+            return false;
+        const qsizetype size = TagInicio.fText.size();
+        const QChar* d = fText.constData();
+        // The table files names without regard to case; cuts keep it.
+        auto named = [&](qsizetype p, qsizetype nameAt) {
+            return p >= 0 && QStringView(d + p + nameAt, size) == TagInicio.fText;
+        };
+        const qsizetype a = (closing & 1) ? firstInSpan(closing >> 1, parent, 2 + size) : -1;
+        if (named(a, 2) && opening >= 0 && (opening & 1)) {
+            // As the general cut decides: the first closing tag, and the
+            // first opening tag before the character after it.
+            const qsizetype cutEnd = std::min<qsizetype>(parent.end, a + size + 4);
+            const qsizetype from = firstInSpan(opening >> 1, {parent.begin, cutEnd}, 1 + size);
+            if (named(from, 1) && from <= a) {
+                qsizetype end = std::min<qsizetype>(cutEnd, a + size + 3);
+                while (end > from && d[end - 1].unicode() <= 0x20)
+                    --end;
+                setLevel(nivel, {from, end});
+                return true;
+            }
+        }
+    }
+    return cutLists(nivel, TagInicio.fText, TagInicio.fText, opening < 0 ? -1 : opening >> 1,
+                    closing < 0 ? -1 : closing >> 1, item);
 }
 
 bool XmlCursor::cutLists(int nivel, QStringView open, QStringView close, int opening, int closing, int item)

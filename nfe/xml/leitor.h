@@ -309,19 +309,21 @@ private:
     // The first head of list k in the group by the table, with the ">"
     // that ends its name (nameEnd characters after the "<") inside the
     // group too; -1 when none.
-    qsizetype firstInTable(int k, qsizetype nameEnd) const
+    qsizetype firstInTable(int k, qsizetype nameEnd) const { return firstInSpan(k, fGroup, nameEnd); }
+    // The same in a span the table's holds.
+    qsizetype firstInSpan(int k, Span span, qsizetype nameEnd) const
     {
         if (fStamp[size_t(k)] != fEpoch)
             return -1;
         int h = fFirstAt[size_t(k)];
         qsizetype p = fHeads[size_t(h)].pos;
-        while (p < fGroup.begin) {
+        while (p < span.begin) {
             h = fNextSame[size_t(h - fTableBase)];
             if (h < 0)
                 return -1;
             p = fHeads[size_t(h)].pos;
         }
-        return p + nameEnd < fGroup.end ? p : -1;
+        return p + nameEnd < span.end ? p : -1;
     }
     qsizetype firstInGroupSlow(const XmlName& name, bool closing);
     void buildGroupTable(Span span);
@@ -393,6 +395,8 @@ private:
     int fTableAsks = 0;
     uint32_t fEpoch = 0;
     std::vector<uint32_t> fStamp;
+    // Per list: the table's stamp when any head of it stands in the span.
+    std::vector<uint32_t> fAnyStamp;
     std::vector<int> fFirstAt;
     std::vector<int> fLastAt;
     int fTableBase = 0;
