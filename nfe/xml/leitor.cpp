@@ -1533,17 +1533,17 @@ void XmlCursor::buildGroupTable(Span span)
     }
     fHeadMemo = size_t(it - first);
     fTableBase = int(it - first);
-    // A span is small (see kTableChars): its end is walked to, not searched.
-    const Head* stop = it;
-    while (stop != last && stop->pos < end)
-        ++stop;
-    fNextSame.assign(size_t(stop - it), -1);
-    for (; it != stop; ++it) {
+    // A span holds at most one head a character (see kTableChars); each
+    // head kept is the last of its list until a later one links to it.
+    if (fNextSame.size() < size_t(kTableChars))
+        fNextSame.resize(size_t(kTableChars));
+    for (; it != last && it->pos < end; ++it) {
         const size_t k = size_t(it->listGt >> 1);
         fAnyStamp[k] = fEpoch;
         if (!(it->listGt & 1))
             continue;
         const int h = int(it - first);
+        fNextSame[size_t(h - fTableBase)] = -1;
         if (fStamp[k] != fEpoch) {
             fStamp[k] = fEpoch;
             fFirstAt[k] = h;

@@ -228,6 +228,13 @@ public:
     // Level 0: what level 1 is cut from (TLeitor's Arquivo).
     void SetRoot(Span s) { fRoot = s; }
     Span Group() const { return fGroup; }
+    // What Cut(nivel, ...) gives when the caller knows where the element
+    // stands: level nivel, and the group, become s.
+    void SetLevel(int nivel, Span s)
+    {
+        fLevels[0] = fRoot;
+        setLevel(nivel, s);
+    }
     void SetGroup(Span s) { setGroup(s); }
     // Raises EListError outside 0 to 10.
     Span Level(int index) const;

@@ -579,16 +579,23 @@ struct TNFeR::Groups {
             // The item's element is cut out of the item's own text, as
             // from a text of its own; its start tag names it.
             x->SetRoot({at, pos});
-            QString unquoted;
-            QStringView open;
-            if (end >= 0) {
-                open = texto.mid(1, end);
+            if (end >= 0 && end + 1 < texto.size() && texto[end + 1] == u'>') {
+                // A start tag closed right after the number, in a text that
+                // ends with the first "</det>" after it: the cut would find
+                // the whole item text.
+                x->SetLevel(1, {at, pos});
             } else {
-                unquoted = u"det nItem="_s + quote + numero.toString() + quote;
-                open = unquoted;
+                QString unquoted;
+                QStringView open;
+                if (end >= 0) {
+                    open = texto.mid(1, end);
+                } else {
+                    unquoted = u"det nItem="_s + quote + numero.toString() + quote;
+                    open = unquoted;
+                }
+                if (!x->Cut(1, open, u"det"))
+                    continue;
             }
-            if (!x->Cut(1, open, u"det"))
-                continue;
             TDetCollectionItem& item = nfe.Det.New();
             item.Prod.nItem = nItem;
             inItem = true;

@@ -359,6 +359,35 @@ TEST_F(NFeReader, ItemNumberThatIsNoNumberRaisesAConversionError)
     EXPECT_THROW(nfe.SetXMLString(text), core::EConvertError);
 }
 
+TEST_F(NFeReader, ItemStartTagsReadWhateverFollowsTheNumber)
+{
+    // The first item's element, written again under other start tags: a
+    // blank or an attribute after the number still opens the item; a
+    // number run into other characters opens none.
+    const QString text = minimalText(4.00);
+    const qsizetype from = text.indexOf(u"<det nItem=\"1\">"_s);
+    const qsizetype to = text.indexOf(u"</det>"_s, from) + 6;
+    ASSERT_TRUE(from >= 0 && to > from);
+    const QString body = text.mid(from, to - from).mid(QStringView(u"<det nItem=\"1\">").size());
+    auto item = [&](const QString& start, const QString& code) {
+        QString b = body;
+        return start + b.replace(QRegularExpression(u"<cProd>[^<]*</cProd>"_s), u"<cProd>"_s + code + u"</cProd>"_s);
+    };
+    const QString items = item(u"<det nItem=\"1\">"_s, u"A"_s) + item(u"<det nItem=\"2\" >"_s, u"B"_s) +
+                          item(u"<det nItem='3' x=\"y\">"_s, u"C"_s) + item(u"<det nItem=\"4\"x>"_s, u"D"_s) +
+                          item(u"<det nItem='5'>"_s, u"E"_s);
+    TNFe nfe;
+    nfe.SetXMLString(text.left(from) + items + text.mid(to));
+    QStringList codes;
+    QList<int> numbers;
+    for (int i = 0; i < nfe.Det.Count(); ++i) {
+        codes << nfe.Det.Items(i).Prod.cProd;
+        numbers << nfe.Det.Items(i).Prod.nItem;
+    }
+    EXPECT_EQ(codes, (QStringList{u"A"_s, u"B"_s, u"C"_s, u"E"_s}));
+    EXPECT_EQ(numbers, (QList<int>{1, 2, 3, 5}));
+}
+
 TEST_F(NFeReader, ApostrophesIndentationAndCrLfReadAsTheWriterWrites)
 {
     TNFe rich;
