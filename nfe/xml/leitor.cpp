@@ -1862,9 +1862,19 @@ bool XmlCursor::GroupHolds(QStringView text) const
     if (text.isEmpty() || text[0] != u'<')
         return group.contains(text);
     // Every "<" of the text is a head: the text can only start where one
-    // stands, and a group holds a few dozen of them.
-    const auto first = std::lower_bound(fHeads.begin(), fHeads.end(), fGroup.begin,
-                                        [](const Head& h, qsizetype at) { return h.pos < at; });
+    // stands, and a group holds a few dozen of them. Within the table's
+    // span they are walked to from its first head, which lies near in
+    // memory; a search through the whole list would miss the cache at
+    // every step.
+    auto first = fHeads.begin();
+    if (fCovered) {
+        first += fTableBase;
+        while (first != fHeads.end() && first->pos < fGroup.begin)
+            ++first;
+    } else {
+        first = std::lower_bound(fHeads.begin(), fHeads.end(), fGroup.begin,
+                                 [](const Head& h, qsizetype at) { return h.pos < at; });
+    }
     const QChar* d = fText.constData();
     for (auto it = first; it != fHeads.end() && it->pos + text.size() <= fGroup.end; ++it)
         if (QStringView(d + it->pos, text.size()) == text)

@@ -178,6 +178,13 @@ TEST(XmlCursor, HeadsAreFoundWhereAPlainSearchFindsThem)
             ASSERT_EQ(c.IndexOf(head, from, limit), QStringView(xml).left(limit).indexOf(head, from))
                 << xml.toStdString() << " " << head.toStdString() << " [" << from << ", " << limit << ")";
             c.SetGroup({from, limit});
+            if (probe % 2) {
+                // Asked twice, the group gets a table, whose heads then answer.
+                static const XmlName a(u"a");
+                QStringView content;
+                c.Field(a, content);
+                c.Field(a, content);
+            }
             ASSERT_EQ(c.GroupHolds(head), QStringView(xml).mid(from, limit - from).contains(head))
                 << xml.toStdString() << " " << head.toStdString() << " [" << from << ", " << limit << ")";
         }
