@@ -1535,21 +1535,21 @@ void XmlCursor::buildGroupTable(Span span)
     fTableBase = int(it - first);
     // A span holds at most one head a character (see kTableChars); each
     // head kept is the last of its list until a later one links to it.
-    if (fNextSame.size() < size_t(kTableChars))
-        fNextSame.resize(size_t(kTableChars));
+    if (fNextSame.size() < size_t(kTableChars) + 1)
+        fNextSame.resize(size_t(kTableChars) + 1); // the last: where new lists link
     for (; it != last && it->pos < end; ++it) {
         const size_t k = size_t(it->listGt >> 1);
         fAnyStamp[k] = fEpoch;
         if (!(it->listGt & 1))
             continue;
+        // Without a branch on whether the list is new to the table: which
+        // lists are varies from head to head.
         const int h = int(it - first);
+        const bool fresh = fStamp[k] != fEpoch;
+        fStamp[k] = fEpoch;
+        fFirstAt[k] = fresh ? h : fFirstAt[k];
+        fNextSame[size_t(fresh ? kTableChars : fLastAt[k] - fTableBase)] = h;
         fNextSame[size_t(h - fTableBase)] = -1;
-        if (fStamp[k] != fEpoch) {
-            fStamp[k] = fEpoch;
-            fFirstAt[k] = h;
-        } else {
-            fNextSame[size_t(fLastAt[k] - fTableBase)] = h;
-        }
         fLastAt[k] = h;
     }
 }
@@ -1734,7 +1734,7 @@ qsizetype XmlCursor::IndexOf(QStringView head, qsizetype from, qsizetype limit)
             const qsizetype p = fPositions[size_t(at)];
             if (p + head.size() > limit)
                 return -1;
-            if (QStringView(d + p, head.size()) == head)
+            if (sameShortName(d + p, head.data(), head.size()))
                 return p;
         }
         return -1;
@@ -1802,7 +1802,7 @@ bool XmlCursor::Cut(int nivel, const XmlName& TagInicio, int item)
         const QChar* d = fText.constData();
         // The table files names without regard to case; cuts keep it.
         auto named = [&](qsizetype p, qsizetype nameAt) {
-            return p >= 0 && QStringView(d + p + nameAt, size) == TagInicio.fText;
+            return p >= 0 && sameShortName(d + p + nameAt, TagInicio.fText.data(), size);
         };
         const qsizetype a = (closing & 1) ? firstInSpan(closing >> 1, parent, 2 + size) : -1;
         if (named(a, 2) && opening >= 0 && (opening & 1)) {
@@ -1877,7 +1877,7 @@ bool XmlCursor::GroupHolds(QStringView text) const
     }
     const QChar* d = fText.constData();
     for (auto it = first; it != fHeads.end() && it->pos + text.size() <= fGroup.end; ++it)
-        if (QStringView(d + it->pos, text.size()) == text)
+        if (sameShortName(d + it->pos, text.data(), text.size()))
             return true;
     return false;
 }
