@@ -21,6 +21,7 @@
 #include <emmintrin.h>
 #endif
 #include <array>
+#include <string_view>
 #include <atomic>
 #include <charconv>
 #include <cstring>
@@ -277,7 +278,10 @@ namespace {
 QString decodeEntities(QStringView text)
 {
     static constexpr QStringView cdataOpen = u"<![CDATA[";
-    if (text.contains(u'<') && text.contains(cdataOpen)) {
+    // A field's text is short: searched here, not by a library call each.
+    const QChar* const chars = text.data();
+    const qsizetype n = text.size();
+    if (std::find(chars, chars + n, u'<') != chars + n && text.contains(cdataOpen)) {
         QString s = text.toString();
         s.remove(s.indexOf(cdataOpen), cdataOpen.size());
         const qsizetype close = s.indexOf(QLatin1String("]]>"));
@@ -286,17 +290,14 @@ QString decodeEntities(QStringView text)
         return core::Trim(s);
     }
 
-    const qsizetype n = text.size();
     QString out(n, Qt::Uninitialized);
     QChar* const begin = out.data();
     QChar* o = begin;
     qsizetype i = 0;
     while (i < n) {
         // Plain runs are copied whole.
-        qsizetype amp = text.indexOf(u'&', i);
-        if (amp < 0)
-            amp = n;
-        std::copy(text.data() + i, text.data() + amp, o);
+        const qsizetype amp = std::find(chars + i, chars + n, u'&') - chars;
+        std::copy(chars + i, chars + amp, o);
         o += amp - i;
         i = amp;
         if (i >= n)
@@ -343,16 +344,19 @@ QString decodeEntities(QStringView text)
             ++j;
         if (j < n && text[j] == u';') {
             const QStringView name = text.mid(i + 1, j - i - 1);
+            auto is = [&name](std::u16string_view entity) {
+                return name.size() == qsizetype(entity.size()) && std::equal(entity.begin(), entity.end(), name.utf16());
+            };
             QChar decoded;
-            if (name == u"lt")
+            if (is(u"lt"))
                 decoded = u'<';
-            else if (name == u"gt")
+            else if (is(u"gt"))
                 decoded = u'>';
-            else if (name == u"amp")
+            else if (is(u"amp"))
                 decoded = u'&';
-            else if (name == u"quot")
+            else if (is(u"quot"))
                 decoded = u'"';
-            else if (name == u"apos")
+            else if (is(u"apos"))
                 decoded = u'\'';
             if (!decoded.isNull()) {
                 *o++ = decoded;

@@ -551,7 +551,11 @@ struct TNFeR::Groups {
 
         qsizetype pos = part.begin;
         while (true) {
-            const qsizetype at = x->IndexOf(u"<det nItem=", pos, part.end);
+            // The next item mostly starts where the last one ended.
+            static constexpr QStringView itemHead = u"<det nItem=";
+            const qsizetype at = part.end - pos >= itemHead.size() && all.mid(pos, itemHead.size()) == itemHead
+                                     ? pos
+                                     : x->IndexOf(itemHead, pos, part.end);
             if (at < 0)
                 break;
             const qsizetype close = x->IndexOf(u"</det>", at, part.end);
