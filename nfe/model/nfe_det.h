@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 namespace lorvane::nfe {
 
 // A free observation of an item.
@@ -258,6 +260,12 @@ struct TDetCollectionItem : TNFeGroup<TDetCollectionItem> {
     TobsItem obsFisco;
 
     bool operator==(const TDetCollectionItem&) const = default;
+
+    // Items come and go by the thousand as documents are read and dropped,
+    // and a block of their size is slow to get from the general heap: the
+    // blocks of dropped items are kept, per thread, for the next ones.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 };
 using TDetCollection = TOwningCollection<TDetCollectionItem>;
 
