@@ -1541,20 +1541,28 @@ void XmlCursor::buildGroupTable(Span span)
     // head kept is the last of its list until a later one links to it.
     if (fNextSame.size() < size_t(kTableChars) + 1)
         fNextSame.resize(size_t(kTableChars) + 1); // the last: where new lists link
+    // Locals, so the stores into the tables are not taken to change them.
+    const uint32_t epoch = fEpoch;
+    const int base = fTableBase;
+    uint32_t* const stamp = fStamp.data();
+    uint32_t* const anyStamp = fAnyStamp.data();
+    int* const firstAt = fFirstAt.data();
+    int* const lastAt = fLastAt.data();
+    int* const nextSame = fNextSame.data();
     for (; it != last && it->pos < end; ++it) {
         const size_t k = size_t(it->listGt >> 1);
-        fAnyStamp[k] = fEpoch;
+        anyStamp[k] = epoch;
         if (!(it->listGt & 1))
             continue;
         // Without a branch on whether the list is new to the table: which
         // lists are varies from head to head.
         const int h = int(it - first);
-        const bool fresh = fStamp[k] != fEpoch;
-        fStamp[k] = fEpoch;
-        fFirstAt[k] = fresh ? h : fFirstAt[k];
-        fNextSame[size_t(fresh ? kTableChars : fLastAt[k] - fTableBase)] = h;
-        fNextSame[size_t(h - fTableBase)] = -1;
-        fLastAt[k] = h;
+        const bool fresh = stamp[k] != epoch;
+        stamp[k] = epoch;
+        firstAt[k] = fresh ? h : firstAt[k];
+        nextSame[size_t(fresh ? kTableChars : lastAt[k] - base)] = h;
+        nextSame[size_t(h - base)] = -1;
+        lastAt[k] = h;
     }
 }
 
