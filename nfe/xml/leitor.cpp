@@ -176,18 +176,6 @@ bool readShortNumber(QStringView s, double& value)
     return true;
 }
 
-inline QStringView trimmedSpan(QStringView s)
-{
-    if (!s.isEmpty() && s.front().unicode() > 0x20 && s.back().unicode() > 0x20)
-        return s;
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && s[from].unicode() <= 0x20)
-        ++from;
-    while (to > from && s[to - 1].unicode() <= 0x20)
-        --to;
-    return s.mid(from, to - from);
-}
 
 double readImpliedDecimals(const QString& content, int decimals)
 {
@@ -463,7 +451,7 @@ bool readPlainDecimal(QStringView s, double& value)
 
 double FieldDecimal(QStringView content)
 {
-    const QStringView s = trimmedSpan(content);
+    const QStringView s = TrimmedView(content);
     double value = 0;
     if (readPlainDecimal(s, value))
         return value;
@@ -481,7 +469,7 @@ core::Currency FieldCurrency(QStringView content)
 {
     // A plain decimal of at most 15 digits prints back from its double as
     // written, so it is taken to four places straight from the text.
-    const QStringView s = trimmedSpan(content);
+    const QStringView s = TrimmedView(content);
     const qsizetype first = !s.isEmpty() && s[0] == u'-' ? 1 : 0;
     int digits = 0;
     int decimals = 0;
@@ -1067,7 +1055,7 @@ int TLeitor::firstTagPos(QStringView name, bool closing)
 
 bool TLeitor::HasField(const QString& TAG)
 {
-    return firstTagPos(trimmedSpan(TAG), true) >= 0;
+    return firstTagPos(TrimmedView(TAG), true) >= 0;
 }
 
 Variant TLeitor::rCampo(TnfeTipoCampo Tipo, const QString& TAG, const QString& TAGparada)
@@ -1189,7 +1177,7 @@ Variant AttributeIn(QStringView group, const QString& Atributo, const QString& T
     if (b <= 0)
         return Variant(QString());
 
-    const QStringView rest = trimmedSpan(group.mid(b - 1 + attr.size()));
+    const QStringView rest = TrimmedView(group.mid(b - 1 + attr.size()));
     const qsizetype dq = rest.indexOf(u'"');
     // An apostrophe counts only before the first double quote: the rest of
     // a large group is not searched for one.
@@ -1479,7 +1467,7 @@ constexpr qsizetype kTableChars = 16384;
 }
 
 XmlName::XmlName(QStringView name)
-    : fText(trimmedSpan(name)), fOpenHash(nameHash(false, fText)), fCloseHash(nameHash(true, fText)),
+    : fText(TrimmedView(name)), fOpenHash(nameHash(false, fText)), fCloseHash(nameHash(true, fText)),
       fId(gNextXmlName.fetch_add(1, std::memory_order_relaxed))
 {
     fPlain = !fText.isEmpty();
@@ -1784,8 +1772,8 @@ void XmlCursor::setLevel(int nivel, Span s)
 
 bool XmlCursor::Cut(int nivel, QStringView TagInicio, QStringView TagFim, int item)
 {
-    const QStringView open = trimmedSpan(TagInicio);
-    QStringView close = trimmedSpan(TagFim);
+    const QStringView open = TrimmedView(TagInicio);
+    QStringView close = TrimmedView(TagFim);
     if (close.isEmpty())
         close = open;
     fLevels[0] = fRoot;
@@ -1896,14 +1884,14 @@ bool XmlCursor::GroupHolds(QStringView text) const
 
 bool XmlCursor::HasField(QStringView TAG)
 {
-    return firstTag(trimmedSpan(TAG), true) >= 0;
+    return firstTag(TrimmedView(TAG), true) >= 0;
 }
 
 bool XmlCursor::Field(QStringView TAG, QStringView& content, QStringView TAGparada)
 {
     content = QStringView();
-    const QStringView tag = trimmedSpan(TAG);
-    const QStringView stop = trimmedSpan(TAGparada);
+    const QStringView tag = TrimmedView(TAG);
+    const QStringView stop = TrimmedView(TAGparada);
     const qsizetype c = firstTag(tag, true);
     if (c < 0)
         return false;
@@ -1945,7 +1933,7 @@ bool XmlCursor::fieldAt(qsizetype tagSize, qsizetype c, qsizetype o, bool hasSto
     else
         start = g;
     if (c > start)
-        content = trimmedSpan(QStringView(fText).mid(start, c - start));
+        content = TrimmedView(QStringView(fText).mid(start, c - start));
     return true;
 }
 

@@ -172,6 +172,21 @@ private:
     QStringList fGroupStack;
 };
 
+// s without the blanks and control characters around it (those Trim takes
+// off); a field's content mostly has none.
+inline QStringView TrimmedView(QStringView s)
+{
+    if (!s.isEmpty() && s.front().unicode() > 0x20 && s.back().unicode() > 0x20)
+        return s;
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && s[from].unicode() <= 0x20)
+        ++from;
+    while (to > from && s[to - 1].unicode() <= 0x20)
+        --to;
+    return s.mid(from, to - from);
+}
+
 // A tag name a reader asks for again and again, from text that lives as
 // long as the program (a literal): its hashes, and a number of its own by
 // which a cursor remembers where the name's positions are, are worked out
@@ -261,12 +276,29 @@ public:
     {
         content = QStringView();
         // Most fields a reader asks for are optional ones the group does
-        // not hold: answered here, from the table, without a call.
+        // not hold, and the others are "<TAG>content</TAG>": both answered
+        // here, from the table, without a call.
         const size_t at = size_t(TAG.fId) * 2 + 1;
         if (at < fEntries.size() && TAG.fPlain) {
-            const int e = fEntries[at];
-            if (e == -1 || ((e & 1) && fCovered && fStamp[size_t(e >> 1)] != fEpoch))
+            const int closing = fEntries[at];
+            if (closing == -1)
                 return false;
+            if ((closing & 1) && fCovered) {
+                const qsizetype size = TAG.fText.size();
+                const qsizetype c = firstInSpan(closing >> 1, fGroup, 2 + size);
+                if (c < 0)
+                    return false;
+                const int opening = fEntries[at - 1];
+                if (!TAGparada && opening >= 0 && (opening & 1)) {
+                    const qsizetype o = firstInSpan(opening >> 1, fGroup, 1 + size);
+                    if (o >= 0 && o < c) {
+                        const qsizetype start = o + size + 2;
+                        if (c > start)
+                            content = TrimmedView(QStringView(fText).mid(start, c - start));
+                        return true;
+                    }
+                }
+            }
         }
         return fieldOf(TAG, content, TAGparada);
     }
