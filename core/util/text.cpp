@@ -10,12 +10,7 @@ inline bool isTrimmed(QChar c) { return c.unicode() <= 0x20; }
 
 QString Trim(QStringView s)
 {
-    qsizetype b = 0, e = s.size();
-    while (b < e && isTrimmed(s[b]))
-        ++b;
-    while (e > b && isTrimmed(s[e - 1]))
-        --e;
-    return s.mid(b, e - b).toString();
+    return TrimmedView(s).toString();
 }
 
 QString Trim(const QString& s)

@@ -12,6 +12,21 @@ namespace lorvane::core {
 // included), and nothing else — unlike QString::trimmed(), which also strips
 // Unicode spaces and keeps some controls.
 QString Trim(QStringView s);
+// The same trimming without a copy: the stretch of s that Trim keeps. A
+// field's or a tag's text mostly has nothing to strip, so that is asked
+// first.
+inline QStringView TrimmedView(QStringView s)
+{
+    if (!s.isEmpty() && s.front().unicode() > 0x20 && s.back().unicode() > 0x20)
+        return s;
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && s[from].unicode() <= 0x20)
+        ++from;
+    while (to > from && s[to - 1].unicode() <= 0x20)
+        --to;
+    return s.mid(from, to - from);
+}
 // The same trimming for a whole string: when there is nothing to strip the
 // string itself is handed back (shared, not copied).
 QString Trim(const QString& s);

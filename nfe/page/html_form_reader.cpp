@@ -1196,22 +1196,14 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
     TagMemo memo;
     QString tag;
     auto tagOut = [&](QStringView inner) {
-        qsizetype b = 0;
-        qsizetype e = inner.size();
-        while (b < e && inner[b].unicode() <= 0x20)
-            ++b;
-        while (e > b && inner[e - 1].unicode() <= 0x20)
-            --e;
-        const QStringView trimmed = inner.mid(b, e - b);
+        const QStringView trimmed = core::TrimmedView(inner);
         const quint32 hash = TagMemo::HashOf(trimmed);
         if (const QString* known = memo.Find(hash, trimmed)) {
             out.Text(*known);
             return;
         }
-        tag.resize(e - b);
-        QChar* t = tag.data();
-        for (qsizetype i = b; i < e; ++i)
-            *t++ = inner[i];
+        tag.resize(trimmed.size());
+        std::copy(trimmed.begin(), trimmed.end(), tag.data());
         QString text = TagToText(tag);
         out.Text(text);
         memo.Add(hash, tag, std::move(text));

@@ -451,7 +451,7 @@ bool readPlainDecimal(QStringView s, double& value)
 
 double FieldDecimal(QStringView content)
 {
-    const QStringView s = TrimmedView(content);
+    const QStringView s = core::TrimmedView(content);
     double value = 0;
     if (readPlainDecimal(s, value))
         return value;
@@ -469,7 +469,7 @@ core::Currency FieldCurrency(QStringView content)
 {
     // A plain decimal of at most 15 digits prints back from its double as
     // written, so it is taken to four places straight from the text.
-    const QStringView s = TrimmedView(content);
+    const QStringView s = core::TrimmedView(content);
     const qsizetype first = !s.isEmpty() && s[0] == u'-' ? 1 : 0;
     int digits = 0;
     int decimals = 0;
@@ -1055,7 +1055,7 @@ int TLeitor::firstTagPos(QStringView name, bool closing)
 
 bool TLeitor::HasField(const QString& TAG)
 {
-    return firstTagPos(TrimmedView(TAG), true) >= 0;
+    return firstTagPos(core::TrimmedView(TAG), true) >= 0;
 }
 
 Variant TLeitor::rCampo(TnfeTipoCampo Tipo, const QString& TAG, const QString& TAGparada)
@@ -1177,7 +1177,7 @@ Variant AttributeIn(QStringView group, const QString& Atributo, const QString& T
     if (b <= 0)
         return Variant(QString());
 
-    const QStringView rest = TrimmedView(group.mid(b - 1 + attr.size()));
+    const QStringView rest = core::TrimmedView(group.mid(b - 1 + attr.size()));
     const qsizetype dq = rest.indexOf(u'"');
     // An apostrophe counts only before the first double quote: the rest of
     // a large group is not searched for one.
@@ -1467,7 +1467,7 @@ constexpr qsizetype kTableChars = 16384;
 }
 
 XmlName::XmlName(QStringView name)
-    : fText(TrimmedView(name)), fOpenHash(nameHash(false, fText)), fCloseHash(nameHash(true, fText)),
+    : fText(core::TrimmedView(name)), fOpenHash(nameHash(false, fText)), fCloseHash(nameHash(true, fText)),
       fId(gNextXmlName.fetch_add(1, std::memory_order_relaxed))
 {
     fPlain = !fText.isEmpty();
@@ -1772,8 +1772,8 @@ void XmlCursor::setLevel(int nivel, Span s)
 
 bool XmlCursor::Cut(int nivel, QStringView TagInicio, QStringView TagFim, int item)
 {
-    const QStringView open = TrimmedView(TagInicio);
-    QStringView close = TrimmedView(TagFim);
+    const QStringView open = core::TrimmedView(TagInicio);
+    QStringView close = core::TrimmedView(TagFim);
     if (close.isEmpty())
         close = open;
     fLevels[0] = fRoot;
@@ -1884,14 +1884,14 @@ bool XmlCursor::GroupHolds(QStringView text) const
 
 bool XmlCursor::HasField(QStringView TAG)
 {
-    return firstTag(TrimmedView(TAG), true) >= 0;
+    return firstTag(core::TrimmedView(TAG), true) >= 0;
 }
 
 bool XmlCursor::Field(QStringView TAG, QStringView& content, QStringView TAGparada)
 {
     content = QStringView();
-    const QStringView tag = TrimmedView(TAG);
-    const QStringView stop = TrimmedView(TAGparada);
+    const QStringView tag = core::TrimmedView(TAG);
+    const QStringView stop = core::TrimmedView(TAGparada);
     const qsizetype c = firstTag(tag, true);
     if (c < 0)
         return false;
@@ -1933,7 +1933,7 @@ bool XmlCursor::fieldAt(qsizetype tagSize, qsizetype c, qsizetype o, bool hasSto
     else
         start = g;
     if (c > start)
-        content = TrimmedView(QStringView(fText).mid(start, c - start));
+        content = core::TrimmedView(QStringView(fText).mid(start, c - start));
     return true;
 }
 

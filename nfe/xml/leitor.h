@@ -9,6 +9,7 @@
 // Positions in this interface are 1-based.
 
 #include "core/util/currency.h"
+#include "core/util/text.h"
 #include "core/util/variant.h"
 #include "nfe/rules/code_tables.h"
 
@@ -172,21 +173,6 @@ private:
     QStringList fGroupStack;
 };
 
-// s without the blanks and control characters around it (those Trim takes
-// off); a field's content mostly has none.
-inline QStringView TrimmedView(QStringView s)
-{
-    if (!s.isEmpty() && s.front().unicode() > 0x20 && s.back().unicode() > 0x20)
-        return s;
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && s[from].unicode() <= 0x20)
-        ++from;
-    while (to > from && s[to - 1].unicode() <= 0x20)
-        --to;
-    return s.mid(from, to - from);
-}
-
 // A tag name a reader asks for again and again, from text that lives as
 // long as the program (a literal): its hashes, and a number of its own by
 // which a cursor remembers where the name's positions are, are worked out
@@ -294,7 +280,7 @@ public:
                     if (o >= 0 && o < c) {
                         const qsizetype start = o + size + 2;
                         if (c > start)
-                            content = TrimmedView(QStringView(fText).mid(start, c - start));
+                            content = core::TrimmedView(QStringView(fText).mid(start, c - start));
                         return true;
                     }
                 }
