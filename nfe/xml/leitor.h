@@ -258,7 +258,7 @@ public:
     // converts (empty when the tags say so), a view of the text.
     bool Field(QStringView TAG, QStringView& content, QStringView TAGparada = {});
     // The same answers, for names asked often.
-    bool Field(const XmlName& TAG, QStringView& content, const XmlName* TAGparada = nullptr)
+    [[gnu::always_inline]] bool Field(const XmlName& TAG, QStringView& content, const XmlName* TAGparada = nullptr)
     {
         content = QStringView();
         // Most fields a reader asks for are optional ones the group does
