@@ -1306,12 +1306,81 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
 {
     const QChar* d = fText.constData();
     const qsizetype n = fText.size();
-    const QStringView all(fText);
-    // An NF-e holds a tag every dozen characters or so: reserved by that
-    // guess rather than counted in a pass of its own.
-    fHeads.resize(size_t(n / 8 + 16));
+    // Every "<" first, sixteen characters at a time and without a branch
+    // per tag (where a tag ends is what a branch cannot guess); the names
+    // after them are read in a second pass. An NF-e holds a tag every dozen
+    // characters or so: reserved by that guess rather than counted.
+    fHeads.resize(size_t(n / 8 + 32));
     Head* out = fHeads.data();
     Head* outEnd = out + fHeads.size();
+    auto room = [&](size_t more) {
+        if (size_t(outEnd - out) >= more)
+            return;
+        const size_t used = size_t(out - fHeads.data());
+        fHeads.resize(std::max(fHeads.size() * 2, used + more));
+        out = fHeads.data() + used;
+        outEnd = fHeads.data() + fHeads.size();
+    };
+    qsizetype scanned = 0;
+#if defined(__SSE2__)
+    {
+        const __m128i lt = _mm_set1_epi16(short(u'<'));
+        const __m128i cr = _mm_set1_epi16(short(u'\r'));
+        const __m128i eq = _mm_set1_epi16(short(u'='));
+        // Blocks with room made beforehand: no call inside a block's loop,
+        // so what it carries from step to step stays in registers.
+        constexpr qsizetype kBlock = 2048;
+        struct EqualsAt {
+            int at;
+            unsigned mask;
+        };
+        EqualsAt equals[kBlock / 16];
+        while (n - scanned >= 16) {
+            const qsizetype blockEnd = scanned + std::min(kBlock, (n - scanned) & ~qsizetype(15));
+            room(size_t(blockEnd - scanned));
+            Head* o = out;
+            __m128i crSeen = _mm_setzero_si128();
+            int equalCount = 0;
+            for (; scanned < blockEnd; scanned += 16) {
+                const auto* at = reinterpret_cast<const __m128i*>(d + scanned);
+                const __m128i low = _mm_loadu_si128(at);
+                const __m128i high = _mm_loadu_si128(at + 1);
+                crSeen = _mm_or_si128(crSeen, _mm_or_si128(_mm_cmpeq_epi16(low, cr), _mm_cmpeq_epi16(high, cr)));
+                // "=" stands only in attributes and a few encoded values:
+                // the steps holding one are noted, and read after the block.
+                const unsigned e = unsigned(
+                    _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, eq), _mm_cmpeq_epi16(high, eq))));
+                equals[equalCount] = {int(scanned), e};
+                equalCount += e != 0;
+                unsigned m = unsigned(
+                    _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, lt), _mm_cmpeq_epi16(high, lt))));
+                // The first two without a branch; a third is rare.
+                const unsigned second = m & (m - 1);
+                o->pos = int(scanned + std::countr_zero(m | 0x10000u));
+                o += m != 0;
+                o->pos = int(scanned + std::countr_zero(second | 0x10000u));
+                o += second != 0;
+                for (m = second & (second - 1); m; m &= m - 1)
+                    (o++)->pos = int(scanned + std::countr_zero(m));
+            }
+            out = o;
+            fHoldsCR = fHoldsCR || _mm_movemask_epi8(crSeen) != 0;
+            for (int q = 0; q < equalCount; ++q)
+                for (unsigned e = equals[q].mask; e; e &= e - 1)
+                    fEquals.push_back(equals[q].at + std::countr_zero(e));
+        }
+    }
+#endif
+    room(size_t(n - scanned));
+    for (; scanned < n; ++scanned) {
+        fHoldsCR = fHoldsCR || d[scanned] == u'\r';
+        if (d[scanned] == u'=')
+            fEquals.push_back(int(scanned));
+        if (d[scanned] == u'<')
+            (out++)->pos = int(scanned);
+    }
+    fHeads.resize(size_t(out - fHeads.data()));
+    const int headCount = int(fHeads.size());
     // Distinct names are few (a few hundred in an NF-e): the table starts
     // small and doubles when half full.
     size_t slots = 256;
@@ -1319,11 +1388,14 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
     fSlotName.assign(slots, -1);
     std::vector<int>& count = fStart;
     count.clear();
-    // Per name: its hash, and the name that followed it last.
+    // Per name: its hash, the name that followed it last, and its last head.
     std::vector<size_t> hashOf;
     std::vector<int> next;
+    std::vector<int> lastAt;
     int previous = -1;
-    int guess = -1;
+    // Heads back to the one a head mostly repeats (an item's length, as the
+    // items of a document repeat their tags); 0 while unknown.
+    int period = 0;
     auto intern = [&](size_t h) {
         size_t mask = fSlotHash.size() - 1;
         size_t s = slotOf(h, mask);
@@ -1336,6 +1408,7 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
         fListMixed.push_back(0);
         hashOf.push_back(h);
         next.push_back(-1);
+        lastAt.push_back(-1);
         fSlotName[s] = k;
         fSlotHash[s] = h;
         if (count.size() * 2 > fSlotHash.size()) {
@@ -1367,31 +1440,76 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
         return t;
     }();
     fListMixed.clear();
-    // Per name: where its first occurrence stands in the text, and how long
-    // it is.
-    std::vector<std::pair<qsizetype, qsizetype>> sample;
-    sample.reserve(slots);
+    // Per name: the characters of an occurrence of it ("/" of a closing tag,
+    // and the character that ended the name, included), compared with the
+    // text eight at a time.
+    struct Probe {
+        alignas(16) char16_t chars[16] = {};
+        uint32_t mask = 0; // two bits per character compared
+        int len = -1;      // the name's length; -1: never compared
+        bool gt = false;   // the name ended with ">"
+    };
+    std::vector<Probe> probes;
+    probes.reserve(slots);
+    auto probeOf = [&](Probe& p, qsizetype at, qsizetype len) {
+        if (len + 1 > 16 || at + len >= n) {
+            p.len = -1;
+            return;
+        }
+        for (qsizetype c = 0; c < 16; ++c)
+            p.chars[c] = c <= len ? d[at + c].unicode() : 0;
+        p.len = int(len);
+        p.mask = len + 1 >= 16 ? 0xFFFFFFFFu : (1u << (2 * (len + 1))) - 1;
+        p.gt = d[at + len] == u'>';
+    };
+    auto sameAsProbe = [&](const Probe& p, qsizetype at) {
+        if (p.len < 0)
+            return false;
+#if defined(__SSE2__)
+        if (n - at >= 16) {
+            const auto* pc = reinterpret_cast<const __m128i*>(p.chars);
+            const auto* tc = reinterpret_cast<const __m128i*>(d + at);
+            // Both halves whatever the length (a branch on it is a guess
+            // missed at every other name); the mask drops what is not compared.
+            const uint32_t eq =
+                uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(tc), _mm_load_si128(pc))))
+                | uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(tc + 1), _mm_load_si128(pc + 1)))) << 16;
+            return (eq & p.mask) == p.mask;
+        }
+#endif
+        if (p.len >= n - at)
+            return false;
+        for (int c = 0; c <= p.len; ++c)
+            if (d[at + c].unicode() != p.chars[c])
+                return false;
+        return true;
+    };
     auto endsHere = [&](qsizetype at) {
         if (at >= n)
             return true;
         const char16_t u = d[at].unicode();
         return u < 0x80 && kNameChar[u] == 0xFFFF;
     };
-    for (qsizetype i = all.indexOf(u'<'); i >= 0;) {
-        // The name that followed the last name last time is mostly the one
-        // here (the items of a document repeat their tags): the same
-        // characters as that name's first occurrence, and a name ending
-        // right after them, make it that name, without a hash or a scan.
-        int k = -1;
+    for (int t = 0; t < headCount; ++t) {
+        // The head a period back, else the name that followed the last name
+        // last time, is mostly the name here: the same characters as that
+        // name's last unguessed occurrence, its ending character included,
+        // make it that name, without a hash or a scan.
+        const qsizetype i = fHeads[size_t(t)].pos;
         qsizetype j = i + 1;
-        if (guess >= 0) {
-            const auto [at, len] = sample[size_t(guess)];
-            if (len <= n - j && sameShortName(d + j, d + at, len) && endsHere(j + len)) {
-                k = guess;
-                j += len;
-            }
+        int k = -1;
+        bool gt = false;
+        const int byPeriod = period > 0 && t >= period ? fHeads[size_t(t - period)].listGt >> 1 : -1;
+        const int guess = previous >= 0 ? next[size_t(previous)] : -1;
+        if (byPeriod >= 0 && sameAsProbe(probes[size_t(byPeriod)], j)) {
+            k = byPeriod;
+        } else if (guess >= 0 && guess != byPeriod && sameAsProbe(probes[size_t(guess)], j)) {
+            k = guess;
         }
-        if (k < 0) {
+        if (k >= 0) {
+            j += probes[size_t(k)].len;
+            gt = probes[size_t(k)].gt;
+        } else {
             while (!endsHere(j))
                 ++j;
             const qsizetype len = j - i - 1;
@@ -1408,35 +1526,24 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
                 }
             }
             const size_t hv = h.done();
-            if (guess >= 0 && hashOf[size_t(guess)] == hv) {
-                k = guess;
-            } else {
-                k = intern(hv);
-                if (previous >= 0)
-                    next[size_t(previous)] = k;
-            }
-            if (size_t(k) == sample.size())
-                sample.emplace_back(i + 1, len);
+            k = guess >= 0 && hashOf[size_t(guess)] == hv ? guess : intern(hv);
+            if (size_t(k) == probes.size())
+                probes.emplace_back();
+            // The name as written here (its letter case, its ending) is the
+            // one compared from now on.
+            probeOf(probes[size_t(k)], i + 1, len);
             fListMixed[size_t(k)] |= !(exact && len <= kExactChars);
+            gt = j < n && d[j] == u'>';
         }
+        if (k != byPeriod && lastAt[size_t(k)] >= 0)
+            period = t - lastAt[size_t(k)];
+        lastAt[size_t(k)] = t;
+        if (previous >= 0)
+            next[size_t(previous)] = k;
         previous = k;
-        guess = next[size_t(k)];
         ++count[size_t(k)];
-        if (out == outEnd) {
-            const size_t used = fHeads.size();
-            fHeads.resize(used * 2);
-            out = fHeads.data() + used;
-            outEnd = fHeads.data() + fHeads.size();
-        }
-        *out++ = {int(i), k * 2 + (j < n && d[j] == u'>' ? 1 : 0)};
-        // The next tag is mostly a field's content away: walked, not searched.
-        while (j < n && d[j] != u'<')
-            ++j;
-        if (j >= n)
-            break;
-        i = j;
+        fHeads[size_t(t)].listGt = k * 2 + (gt ? 1 : 0);
     }
-    fHeads.resize(size_t(out - fHeads.data()));
     // Counts become starts; positions are placed in text order per name.
     int sum = 0;
     for (int& c : count) {
@@ -1719,6 +1826,23 @@ qsizetype XmlCursor::firstTag(QStringView name, bool closing)
             same = foldChar(there[m].unicode()) == foldChar(name[m].unicode());
         if (same)
             return p;
+    }
+    return -1;
+}
+
+qsizetype XmlCursor::IndexOfAssignment(QStringView what, Span span) const
+{
+    const qsizetype size = what.size();
+    if (size == 0 || what.back() != u'=') {
+        const qsizetype at = IndexOfText(view(span), what);
+        return at < 0 ? at : span.begin + at;
+    }
+    const QChar* d = fText.constData();
+    auto it = std::lower_bound(fEquals.begin(), fEquals.end(), span.begin + size - 1);
+    for (; it != fEquals.end() && *it < span.end; ++it) {
+        const qsizetype start = *it - size + 1;
+        if (QStringView(d + start, size) == what)
+            return start;
     }
     return -1;
 }

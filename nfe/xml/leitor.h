@@ -251,6 +251,13 @@ public:
 
     // The group holds text, a text that starts with "<".
     bool GroupHolds(QStringView text) const;
+    // Some character of the text is a carriage return (known from the scan
+    // that indexed it).
+    bool HoldsCarriageReturn() const { return fHoldsCR; }
+    // The first place of what in the span, as IndexOfText finds it; a text
+    // ending with "=" (an attribute's name) is looked for only where the
+    // text holds "=", which the scan noted.
+    qsizetype IndexOfAssignment(QStringView what, Span span) const;
 
     // HasField: the group holds "</TAG>".
     bool HasField(QStringView TAG);
@@ -371,6 +378,9 @@ private:
     void setLevel(int nivel, Span s);
 
     QString fText;
+    bool fHoldsCR = false;
+    // Every "=" of the text, in text order.
+    std::vector<int> fEquals;
     Span fRoot;
     Span fGroup;
     Span fLevels[11];

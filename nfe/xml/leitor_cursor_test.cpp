@@ -191,6 +191,58 @@ TEST(XmlCursor, HeadsAreFoundWhereAPlainSearchFindsThem)
     }
 }
 
+TEST(XmlCursor, CarriageReturnsAreSeenWhereverTheyStand)
+{
+    // The scan reads the text in blocks and a tail: a line break at any
+    // place of either, or none, and every tag still found.
+    for (int size = 0; size <= 40; ++size) {
+        QString plain;
+        for (int k = 0; k < size; ++k)
+            plain += k % 5 == 0 ? QChar(u'<') : QChar(u'a' + k % 3);
+        for (int at = -1; at < size; ++at) {
+            QString xml = plain;
+            if (at >= 0)
+                xml[at] = u'\r';
+            XmlCursor c(xml);
+            ASSERT_EQ(c.HoldsCarriageReturn(), at >= 0) << size << " " << at;
+            ASSERT_EQ(c.IndexOf(u"<", 0, xml.size()), xml.indexOf(u'<')) << size << " " << at;
+            const qsizetype last = xml.lastIndexOf(u'<');
+            ASSERT_EQ(c.IndexOf(u"<", last < 0 ? 0 : last, xml.size()), last) << size << " " << at;
+        }
+    }
+}
+
+TEST(XmlCursor, AssignmentsAreFoundWhereTheLibraryFindsThem)
+{
+    // Names ending with "=" (looked for only at the places of "="), other
+    // texts, and spans cut anywhere, in texts long enough for the scan's
+    // blocks and its tail.
+    const char16_t alphabet[] = {u'a', u'b', u'=', u'<', u' ', u'\u00E9', u'"', u'R'};
+    Lcg rnd{4242};
+    for (int round = 0; round < 300; ++round) {
+        QString xml;
+        const int size = 1 + rnd.below(120);
+        for (int k = 0; k < size; ++k)
+            xml.append(QChar(alphabet[rnd.below(int(std::size(alphabet)))]));
+        XmlCursor c(xml);
+        for (int probe = 0; probe < 10; ++probe) {
+            QString what;
+            const int at = rnd.below(size);
+            const qsizetype equals = xml.indexOf(u'=', at);
+            if (probe % 3 != 2 && equals >= 0)
+                what = xml.mid(at, equals - at + 1);
+            else
+                for (int i = 0, m = 1 + rnd.below(4); i < m; ++i)
+                    what.append(QChar(alphabet[rnd.below(int(std::size(alphabet)))]));
+            const qsizetype from = rnd.below(size + 1);
+            const qsizetype limit = from + rnd.below(size - int(from) + 1);
+            const qsizetype found = QStringView(xml).mid(from, limit - from).indexOf(what);
+            ASSERT_EQ(c.IndexOfAssignment(what, {from, limit}), found < 0 ? found : from + found)
+                << xml.toStdString() << " [" << what.toStdString() << "] [" << from << ", " << limit << ")";
+        }
+    }
+}
+
 TEST(XmlCursor, LevelsOutsideTheListRaiseAndFailedCutsKeepThem)
 {
     const QString xml = u("<r><g><v>1</v></g><h/></r>");

@@ -304,13 +304,14 @@ struct TNFeR::Groups {
         return AttributeIn(x->view(x->Group()), name, tag).toString();
     }
     // attribute(name) for a name ending with "=" and asked of a large
-    // group: its value is read from its first place, found without the
-    // general search, which a long document full of "=" slows down.
+    // group: its value is read from its first place, found among the
+    // places of "=" the cursor noted, not by a search of the whole text.
     QString attributeAnywhere(const QString& name) const
     {
-        const QStringView group = x->view(x->Group());
-        const qsizetype at = IndexOfText(group, name);
-        return at < 0 ? QString() : AttributeIn(group.mid(at), name, QString()).toString();
+        const XmlCursor::Span group = x->Group();
+        const qsizetype at = x->IndexOfAssignment(name, group);
+        return at < 0 ? QString()
+                      : AttributeIn(QStringView(x->text()).mid(at, group.end - at), name, QString()).toString();
     }
 
     // ---- start ----
@@ -540,7 +541,7 @@ struct TNFeR::Groups {
         // Copied only when line breaks must go: most documents are one line.
         XmlCursor::Span part{first, last};
         const QStringView partText = QStringView(text).mid(first, last - first);
-        if (partText.contains(u'\r') && partText.contains(u"\r\n")) {
+        if (whole.HoldsCarriageReturn() && partText.contains(u"\r\n")) {
             QString unbroken = text.mid(first, last - first);
             unbroken.remove(u"\r\n"_s);
             itemsPart.emplace(unbroken);
