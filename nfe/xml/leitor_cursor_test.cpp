@@ -243,6 +243,54 @@ TEST(XmlCursor, AssignmentsAreFoundWhereTheLibraryFindsThem)
     }
 }
 
+TEST(XmlCursor, ItemsOfOneShapeAndOfOthersReadTheirOwnFields)
+{
+    // Items in turn of the same tags (contents of other lengths), of as
+    // many tags but one name changed, of a tag with an attribute, of a tag
+    // more: each item's fields and its inner group's, asked by handle, are
+    // the field reader's on that item.
+    const QStringList shapes = {u("<a>%1</a><g><b>%2</b><c>%3</c></g>"), u("<a>%1</a><g><b>%2</b><d>%3</d></g>"),
+                                u("<a x='1'>%1</a><g><b>%2</b><c>%3</c></g>"),
+                                u("<a>%1</a><g><c>%3</c><b>%2</b></g>"),
+                                u("<a>%1</a><g><b>%2</b><c>%3</c><c>%1</c></g>")};
+    static const XmlName a(u"a"), b(u"b"), c(u"c"), d(u"d"), g(u"g"), it(u"it");
+    const XmlName* const fields[] = {&a, &b, &c, &d};
+    Lcg rnd{2718};
+    for (int round = 0; round < 40; ++round) {
+        QString xml = u("<r>");
+        const int items = 2 + rnd.below(12);
+        for (int i = 0; i < items; ++i) {
+            const QString shape = shapes[rnd.below(round % 2 ? 2 : int(shapes.size()))];
+            xml += u("<it>") +
+                   shape.arg(QString(rnd.below(4), u'1'), QString(1 + rnd.below(3), u'2'), QString(rnd.below(5), u'3')) +
+                   u("</it>");
+        }
+        xml += u("</r>");
+        SCOPED_TRACE(xml.toStdString());
+        XmlCursor cursor(xml);
+        TLeitor reader;
+        reader.SetArquivo(xml);
+        for (int i = 1; i <= items; ++i) {
+            ASSERT_TRUE(cursor.Cut(1, it, i)) << i;
+            ASSERT_FALSE(reader.rExtrai(1, u("it"), QString(), i).isEmpty()) << i;
+            for (const bool inner : {false, true}) {
+                if (inner) {
+                    ASSERT_TRUE(cursor.Cut(2, g)) << i;
+                    ASSERT_FALSE(reader.rExtrai(2, u("g")).isEmpty()) << i;
+                }
+                for (const XmlName* field : fields) {
+                    QStringView content;
+                    const bool found = cursor.Field(*field, content);
+                    const QString name = field->toString();
+                    ASSERT_EQ(found, reader.HasField(name)) << i << " " << inner << " " << name.toStdString();
+                    ASSERT_EQ(content.toString(), reader.rCampo(tcEsp, name).toString())
+                        << i << " " << inner << " " << name.toStdString();
+                }
+            }
+        }
+    }
+}
+
 TEST(XmlCursor, LevelsOutsideTheListRaiseAndFailedCutsKeepThem)
 {
     const QString xml = u("<r><g><v>1</v></g><h/></r>");
