@@ -299,6 +299,18 @@ public:
         return fieldOf(TAG, content, TAGparada);
     }
 
+    // Field would answer false: the text holds no "</TAG" at all, or the
+    // table holding the group has no "</TAG>" (a few loads, for the many
+    // optional fields a group does not hold). False when unsure.
+    [[gnu::always_inline]] bool KnownAbsent(const XmlName& TAG) const
+    {
+        const size_t at = size_t(TAG.fId) * 2 + 1;
+        if (at >= fEntries.size() || !TAG.fPlain)
+            return false;
+        const int closing = fEntries[at];
+        return closing == -1 || (closing >= 0 && fCovered && fStamp[size_t(closing >> 1)] != fEpoch);
+    }
+
 private:
     bool fieldOf(const XmlName& TAG, QStringView& content, const XmlName* TAGparada);
     // Field's decision once the group's first "</TAG>" (c), "<TAG>" (o)

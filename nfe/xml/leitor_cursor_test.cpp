@@ -255,6 +255,7 @@ TEST(XmlCursor, ItemsOfOneShapeAndOfOthersReadTheirOwnFields)
                                 u("<a>%1</a><g><b>%2</b><c>%3</c><c>%1</c></g>")};
     static const XmlName a(u"a"), b(u"b"), c(u"c"), d(u"d"), g(u"g"), it(u"it");
     const XmlName* const fields[] = {&a, &b, &c, &d};
+    int absentAnswers = 0;
     Lcg rnd{2718};
     for (int round = 0; round < 40; ++round) {
         QString xml = u("<r>");
@@ -280,15 +281,21 @@ TEST(XmlCursor, ItemsOfOneShapeAndOfOthersReadTheirOwnFields)
                 }
                 for (const XmlName* field : fields) {
                     QStringView content;
+                    const bool absent = cursor.KnownAbsent(*field);
+                    absentAnswers += absent;
                     const bool found = cursor.Field(*field, content);
                     const QString name = field->toString();
                     ASSERT_EQ(found, reader.HasField(name)) << i << " " << inner << " " << name.toStdString();
+                    // "Known absent" is never said of a field the group holds.
+                    ASSERT_FALSE(absent && found) << i << " " << inner << " " << name.toStdString();
                     ASSERT_EQ(content.toString(), reader.rCampo(tcEsp, name).toString())
                         << i << " " << inner << " " << name.toStdString();
                 }
             }
         }
     }
+    // The fields not held are mostly known so at once.
+    EXPECT_GT(absentAnswers, 100);
 }
 
 TEST(XmlCursor, LevelsOutsideTheListRaiseAndFailedCutsKeepThem)

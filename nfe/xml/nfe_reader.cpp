@@ -112,7 +112,17 @@ struct TNFeR::Groups {
     // The field's content; false when the group does not close the field:
     // most optional fields of a group are absent, and this spares reading
     // them.
-    bool field(const XmlName& tag, QStringView& content, const XmlName* stop = nullptr)
+    [[gnu::always_inline]] bool field(const XmlName& tag, QStringView& content, const XmlName* stop = nullptr)
+    {
+        // Most fields asked are optional ones the group does not hold:
+        // answered where they are asked, without a call.
+        if (x->KnownAbsent(tag)) {
+            content = QStringView();
+            return false;
+        }
+        return fieldHeld(tag, content, stop);
+    }
+    [[gnu::noinline]] bool fieldHeld(const XmlName& tag, QStringView& content, const XmlName* stop)
     {
         return x->Field(tag, content, stop);
     }
