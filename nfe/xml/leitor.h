@@ -311,6 +311,28 @@ public:
         return closing == -1 || (closing >= 0 && fCovered && fStamp[size_t(closing >> 1)] != fEpoch);
     }
 
+    // Cut(nivel, TagInicio) would fail: the text holds no "</name" at all,
+    // or the table holding the parent level has none. Then fails as Cut
+    // does (the group emptied, the levels kept) and answers true; else
+    // answers false and changes nothing.
+    [[gnu::always_inline]] bool CutKnownAbsent(int nivel, const XmlName& TagInicio)
+    {
+        const size_t at = size_t(TagInicio.fId) * 2 + 1;
+        if (nivel < 1 || nivel > 10 || at >= fEntries.size() || !TagInicio.fPlain)
+            return false;
+        const int closing = fEntries[at];
+        if (closing == -2)
+            return false;
+        if (closing >= 0) {
+            const Span parent = nivel == 1 ? fRoot : fLevels[nivel - 1];
+            if (!tableHolds(parent) || fAnyStamp[size_t(closing >> 1)] == fEpoch)
+                return false;
+        }
+        fLevels[0] = fRoot;
+        setGroup(Span{});
+        return true;
+    }
+
 private:
     bool fieldOf(const XmlName& TAG, QStringView& content, const XmlName* TAGparada);
     // Field's decision once the group's first "</TAG>" (c), "<TAG>" (o)

@@ -253,9 +253,10 @@ TEST(XmlCursor, ItemsOfOneShapeAndOfOthersReadTheirOwnFields)
                                 u("<a x='1'>%1</a><g><b>%2</b><c>%3</c></g>"),
                                 u("<a>%1</a><g><c>%3</c><b>%2</b></g>"),
                                 u("<a>%1</a><g><b>%2</b><c>%3</c><c>%1</c></g>")};
-    static const XmlName a(u"a"), b(u"b"), c(u"c"), d(u"d"), g(u"g"), it(u"it");
+    static const XmlName a(u"a"), b(u"b"), c(u"c"), d(u"d"), g(u"g"), h(u"h"), it(u"it");
     const XmlName* const fields[] = {&a, &b, &c, &d};
     int absentAnswers = 0;
+    int absentCuts = 0;
     Lcg rnd{2718};
     for (int round = 0; round < 40; ++round) {
         QString xml = u("<r>");
@@ -276,6 +277,16 @@ TEST(XmlCursor, ItemsOfOneShapeAndOfOthersReadTheirOwnFields)
             ASSERT_FALSE(reader.rExtrai(1, u("it"), QString(), i).isEmpty()) << i;
             for (const bool inner : {false, true}) {
                 if (inner) {
+                    // Groups known absent at once are those a cut does not find.
+                    for (const XmlName* group : {&d, &h, &g}) {
+                        const bool absent = cursor.CutKnownAbsent(2, *group);
+                        absentCuts += absent;
+                        if (absent)
+                            ASSERT_TRUE(cursor.Group().isEmpty()) << i;
+                        const bool cutHere = cursor.Cut(2, *group);
+                        ASSERT_EQ(cutHere, !reader.rExtrai(2, group->toString()).isEmpty()) << i;
+                        ASSERT_FALSE(absent && cutHere) << i << " " << group->toString().toStdString();
+                    }
                     ASSERT_TRUE(cursor.Cut(2, g)) << i;
                     ASSERT_FALSE(reader.rExtrai(2, u("g")).isEmpty()) << i;
                 }
@@ -294,8 +305,9 @@ TEST(XmlCursor, ItemsOfOneShapeAndOfOthersReadTheirOwnFields)
             }
         }
     }
-    // The fields not held are mostly known so at once.
+    // The fields and groups not held are mostly known so at once.
     EXPECT_GT(absentAnswers, 100);
+    EXPECT_GT(absentCuts, 50);
 }
 
 TEST(XmlCursor, LevelsOutsideTheListRaiseAndFailedCutsKeepThem)

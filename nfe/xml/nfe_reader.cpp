@@ -307,7 +307,11 @@ struct TNFeR::Groups {
     }
 
     // The item-th repeated element at a level; false when there is none.
-    bool cut(int level, const XmlName& tag, int item = 1) { return x->Cut(level, tag, item); }
+    // Most optional groups are absent: known where they are asked.
+    [[gnu::always_inline]] bool cut(int level, const XmlName& tag, int item = 1)
+    {
+        return !(item == 1 && x->CutKnownAbsent(level, tag)) && x->Cut(level, tag, item);
+    }
     bool groupHolds(QStringView text) const { return x->GroupHolds(text); }
     QString attribute(const QString& name, const QString& tag = {}) const
     {
