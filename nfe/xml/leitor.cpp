@@ -22,7 +22,6 @@
 #endif
 #include <array>
 #include <string_view>
-#include <type_traits>
 #include <atomic>
 #include <charconv>
 #include <cstring>
@@ -1303,42 +1302,8 @@ inline bool sameShortName(const QChar* a, const QChar* b, qsizetype len)
 }
 } // namespace
 
-struct XmlCursor::Spare {
-    std::vector<Head> heads;
-    std::vector<int> positions;
-    std::vector<int> nextSame;
-};
-
-XmlCursor::Spare& XmlCursor::spare()
-{
-    thread_local Spare kept;
-    return kept;
-}
-
-XmlCursor::~XmlCursor()
-{
-    // Taken afresh, these tables are the text's size in bytes to get from
-    // the heap and fill with zeros at every document; kept unless large.
-    constexpr size_t kKeptBytes = size_t(16) << 20;
-    Spare& kept = spare();
-    auto keep = [&](auto& mine, auto& theirs) {
-        using T = typename std::decay_t<decltype(mine)>::value_type;
-        if (mine.capacity() > theirs.capacity() && mine.capacity() * sizeof(T) <= kKeptBytes)
-            mine.swap(theirs);
-    };
-    keep(fHeads, kept.heads);
-    keep(fPositions, kept.positions);
-    keep(fNextSame, kept.nextSame);
-}
-
 XmlCursor::XmlCursor(const QString& text) : fText(text)
 {
-    {
-        Spare& kept = spare();
-        fHeads.swap(kept.heads);
-        fPositions.swap(kept.positions);
-        fNextSame.swap(kept.nextSame);
-    }
     const QChar* d = fText.constData();
     const qsizetype n = fText.size();
     // Every "<" first, sixteen characters at a time and without a branch

@@ -221,9 +221,6 @@ public:
     };
 
     explicit XmlCursor(const QString& text);
-    ~XmlCursor();
-    XmlCursor(const XmlCursor&) = default;
-    XmlCursor& operator=(const XmlCursor&) = default;
 
     const QString& text() const { return fText; }
     QStringView view(Span s) const { return QStringView(fText).mid(s.begin, s.end - s.begin); }
@@ -446,10 +443,6 @@ private:
         int listGt;
     };
     std::vector<Head> fHeads;
-    // The large tables of the last cursor that ended on a thread, kept for
-    // its next one (the documents a program reads come one after another).
-    struct Spare;
-    static Spare& spare();
     // Per list: some name filed there is not held whole by its hash.
     std::vector<uint8_t> fListMixed;
     // Where the last group table began among the heads.
