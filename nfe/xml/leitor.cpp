@@ -1500,11 +1500,13 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
         int k = -1;
         bool gt = false;
         const int byPeriod = period > 0 && t >= period ? fHeads[size_t(t - period)].listGt >> 1 : -1;
-        const int guess = previous >= 0 ? next[size_t(previous)] : -1;
+        int guess = -1;
         if (byPeriod >= 0 && sameAsProbe(probes[size_t(byPeriod)], j)) {
             k = byPeriod;
-        } else if (guess >= 0 && guess != byPeriod && sameAsProbe(probes[size_t(guess)], j)) {
-            k = guess;
+        } else {
+            guess = previous >= 0 ? next[size_t(previous)] : -1;
+            if (guess >= 0 && guess != byPeriod && sameAsProbe(probes[size_t(guess)], j))
+                k = guess;
         }
         if (k >= 0) {
             j += probes[size_t(k)].len;
@@ -1535,11 +1537,15 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
             fListMixed[size_t(k)] |= !(exact && len <= kExactChars);
             gt = j < n && d[j] == u'>';
         }
-        if (k != byPeriod && lastAt[size_t(k)] >= 0)
-            period = t - lastAt[size_t(k)];
+        if (k != byPeriod) {
+            if (lastAt[size_t(k)] >= 0)
+                period = t - lastAt[size_t(k)];
+            // The name after the last one, for when the period misses; kept
+            // only then (a store a tag otherwise).
+            if (previous >= 0)
+                next[size_t(previous)] = k;
+        }
         lastAt[size_t(k)] = t;
-        if (previous >= 0)
-            next[size_t(previous)] = k;
         previous = k;
         ++count[size_t(k)];
         fHeads[size_t(t)].listGt = k * 2 + (gt ? 1 : 0);
