@@ -281,8 +281,7 @@ TEST(XmlCursor, ItemsOfOneShapeAndOfOthersReadTheirOwnFields)
                     for (const XmlName* group : {&d, &h, &g}) {
                         const bool absent = cursor.CutKnownAbsent(2, *group);
                         absentCuts += absent;
-                        if (absent)
-                            ASSERT_TRUE(cursor.Group().isEmpty()) << i;
+                        ASSERT_TRUE(!absent || cursor.Group().isEmpty()) << i;
                         const bool cutHere = cursor.Cut(2, *group);
                         ASSERT_EQ(cutHere, !reader.rExtrai(2, group->toString()).isEmpty()) << i;
                         ASSERT_FALSE(absent && cutHere) << i << " " << group->toString().toStdString();
