@@ -1330,6 +1330,8 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
         // Blocks with room made beforehand: no call inside a block's loop,
         // so what it carries from step to step stays in registers.
         constexpr qsizetype kBlock = 2048;
+        // An NF-e holds an "=" an item (its number) and a few more.
+        fEquals.reserve(size_t(n / 512 + 16));
         struct EqualsAt {
             int at;
             unsigned mask;
@@ -1392,6 +1394,12 @@ XmlCursor::XmlCursor(const QString& text) : fText(text)
     std::vector<size_t> hashOf;
     std::vector<int> next;
     std::vector<int> lastAt;
+    // Room for the names of an NF-e at once (they grow beyond it).
+    hashOf.reserve(slots);
+    next.reserve(slots);
+    lastAt.reserve(slots);
+    count.reserve(slots);
+    fListMixed.reserve(slots);
     int previous = -1;
     // Heads back to the one a head mostly repeats (an item's length, as the
     // items of a document repeat their tags); 0 while unknown.
