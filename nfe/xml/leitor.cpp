@@ -1929,13 +1929,14 @@ bool XmlCursor::Cut(int nivel, const XmlName& TagInicio, int item)
     setGroup(Span{});
     const int opening = entryOf(TagInicio, false);
     const int closing = entryOf(TagInicio, true);
+    // A group the parent's table does not hold (most of an item's optional
+    // groups) is known at once.
+    if (item == 1 && CutKnownAbsent(nivel, TagInicio))
+        return false;
     const Span parent = fLevels[nivel - 1];
     if (item == 1 && closing >= 0 && TagInicio.fPlain && tableHolds(parent)) {
-        // A parent inside the table's span: a group it does not hold (most
-        // of an item's optional groups) is known at once, and a group
-        // written "<name>...</name>" is found from the table.
-        if (fAnyStamp[size_t(closing >> 1)] != fEpoch)
-            return false;
+        // A parent inside the table's span: a group written
+        // "<name>...</name>" is found from the table.
         const qsizetype size = TagInicio.fText.size();
         const QChar* d = fText.constData();
         // The table files names without regard to case; cuts keep it.

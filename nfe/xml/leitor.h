@@ -271,11 +271,11 @@ public:
         // Most fields a reader asks for are optional ones the group does
         // not hold, and the others are "<TAG>content</TAG>": both answered
         // here, from the table, without a call.
+        if (KnownAbsent(TAG))
+            return false;
         const size_t at = size_t(TAG.fId) * 2 + 1;
         if (at < fEntries.size() && TAG.fPlain) {
             const int closing = fEntries[at];
-            if (closing == -1)
-                return false;
             if ((closing & 1) && fCovered) {
                 const qsizetype size = TAG.fText.size();
                 const qsizetype c = firstInSpan(closing >> 1, fGroup, 2 + size);
@@ -315,7 +315,7 @@ public:
     [[gnu::always_inline]] bool CutKnownAbsent(int nivel, const XmlName& TagInicio)
     {
         const size_t at = size_t(TagInicio.fId) * 2 + 1;
-        if (nivel < 1 || nivel > 10 || at >= fEntries.size() || !TagInicio.fPlain)
+        if (nivel < 1 || nivel >= int(std::size(fLevels)) || at >= fEntries.size() || !TagInicio.fPlain)
             return false;
         const int closing = fEntries[at];
         if (closing == -2)
