@@ -30,18 +30,37 @@ if [ -z "${LORVANE_RUN_AS_CALLER:-}" ]; then
   bash scripts/setup.sh
 fi
 
+# The user who builds and runs must be able to change the clone and every
+# file of its build folder: a clone that root built once otherwise ends in
+# CMake's own errors about files it cannot replace. Arguments: the user, the
+# advice, and the command prefix that runs a check as that user.
+check_writable() {
+  local user=$1 advice=$2 place blocked
+  shift 2
+  for place in "$ROOT" "$ROOT/build"; do
+    [ -e "$place" ] || continue
+    if [ "$place" = "$ROOT/build" ]; then
+      blocked=$("$@" find "$place" ! -writable -print -quit 2>/dev/null || true)
+    elif "$@" test -w "$place"; then
+      blocked=""
+    else
+      blocked=$place
+    fi
+    if [ -n "$blocked" ]; then
+      echo "A pasta \"$place\" não pode ser alterada por $user, que vai compilar e executar o Lorvane." >&2
+      echo "$advice sudo chown -R $user \"$place\"" >&2
+      exit 1
+    fi
+  done
+}
+
 if [ "$(id -u)" = "0" ] && [ -n "${SUDO_USER:-}" ] && [ "${SUDO_USER}" != "root" ]; then
   # Root was only needed for the packages: the program is built and started
   # as the user who called sudo, whose session the display belongs to.
   caller_home=$(getent passwd "$SUDO_USER" | cut -d: -f6)
   caller_uid=$(id -u "$SUDO_USER")
-  for place in "$ROOT" "$ROOT/build"; do
-    if [ -e "$place" ] && ! runuser -u "$SUDO_USER" -- test -w "$place"; then
-      echo "A pasta \"$place\" não pode ser alterada por $SUDO_USER, que vai compilar e executar o Lorvane." >&2
-      echo "Execute o comando sem sudo, ou devolva a pasta ao usuário: sudo chown -R $SUDO_USER \"$place\"" >&2
-      exit 1
-    fi
-  done
+  check_writable "$SUDO_USER" "Execute o comando sem sudo, ou devolva a pasta ao usuário:" \
+    runuser -u "$SUDO_USER" --
   caller_env=(HOME="$caller_home" USER="$SUDO_USER" LOGNAME="$SUDO_USER" LORVANE_RUN_AS_CALLER=1)
   if [ -d "/run/user/$caller_uid" ]; then
     caller_env+=(XDG_RUNTIME_DIR="/run/user/$caller_uid")
@@ -50,9 +69,23 @@ if [ "$(id -u)" = "0" ] && [ -n "${SUDO_USER:-}" ] && [ "${SUDO_USER}" != "root"
     "${caller_env[@]}" bash "$ROOT/scripts/run.sh" "$@"
 fi
 
+if [ "$(id -u)" != "0" ]; then
+  check_writable "$(id -un)" "Devolva a pasta ao seu usuário:" env
+fi
+
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/lorvane-ccache}"
-cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$ROOT/build" -j "$(nproc)" --target lorvane
+export CCACHE_BASEDIR="$ROOT"
+jobs=$(nproc)
+if [ ! -x "$ROOT/build/app/lorvane" ]; then
+  echo "Primeira execução: o Lorvane vai ser compilado agora, com os $jobs núcleos do processador." >&2
+  echo "Isso pode levar vários minutos; as próximas execuções começam logo." >&2
+fi
+# The configuration scripts/test.sh uses, so that either command reuses what
+# the other built: no debug information, precompiled headers, lld.
+cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLORVANE_DEBUG_LEVEL=0 -DLORVANE_PCH=ON -DLORVANE_TEST_OPT_LEVEL=0 \
+  -DLORVANE_LINKER=lld >/dev/null
+cmake --build "$ROOT/build" -j "$jobs" --target lorvane dbinit
 
 if [ "$(id -u)" = "0" ]; then
   # The engine refuses to start its sandbox for root.
