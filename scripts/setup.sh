@@ -20,10 +20,21 @@ PACKAGES=(
   python3 python3-aiosmtpd openssl
   # fonts and icons for what the user sees, locales for regional-settings tests
   fonts-dejavu-core tango-icon-theme locales
+  # the authorities TLS checks trust (e-mail, downloads); the desktop's opener
+  ca-certificates xdg-utils
 )
 
 SUDO=""
 if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
+# A bare machine may have no sudo: what is missing is said in words, with
+# the way to do it as root, instead of "sudo: command not found".
+need_root() {
+  if [ -n "$SUDO" ] && ! command -v sudo >/dev/null; then
+    echo "setup: $1, e o sudo não está instalado." >&2
+    echo "Execute este comando como root: su -c \"bash $(readlink -f "$0")\"" >&2
+    exit 1
+  fi
+}
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -33,6 +44,7 @@ for p in "${PACKAGES[@]}"; do
 done
 
 if [ "${#missing[@]}" -gt 0 ]; then
+  need_root "faltam os pacotes ${missing[*]}"
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
@@ -45,6 +57,7 @@ for loc in pt_BR.utf8 en_US.utf8; do
   locale -a 2>/dev/null | grep -qix "$loc" || need_locale=1
 done
 if [ "$need_locale" = 1 ]; then
+  need_root "faltam as localidades pt_BR.UTF-8 e en_US.UTF-8"
   for l in "pt_BR.UTF-8 UTF-8" "en_US.UTF-8 UTF-8"; do
     grep -qx "$l" /etc/locale.gen 2>/dev/null || echo "$l" | $SUDO tee -a /etc/locale.gen >/dev/null
   done
