@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFocusFrame>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -138,6 +139,12 @@ void TfmSiteNFe::buildFailurePanel()
     btRetry->setMinimumSize(200, 32);
     layout->addWidget(btRetry, 0, Qt::AlignHCenter);
     layout->addStretch(3);
+    // The style draws a focused button as it draws the default one; a frame
+    // around it shows where the keyboard is, so the user sees at once that
+    // Return or Space tries again.
+    fRetryFocus = new QFocusFrame(pnFailure);
+    fRetryFocus->setObjectName(QStringLiteral("frRetryFocus"));
+    btRetry->installEventFilter(this);
 
     acRetry = new QAction(QStringLiteral("Tentar novamente"), this);
     acRetry->setObjectName(QStringLiteral("acRetry"));
@@ -209,6 +216,10 @@ void TfmSiteNFe::ShowFailure(const QString& ACause, const QString& ADetails)
     lbFailureText->setText(ACause + QStringLiteral("\nVerifique a conexão com a internet e tente novamente."));
     lbFailureDetails->setText(ADetails.isEmpty() ? QString() : QStringLiteral("Detalhes: ") + ADetails);
     fSiteNFe->ShowBrowser(false);
+    // The parked browser can neither keep the keyboard nor take it back
+    // while the failure shows: keys meant for the button would vanish in a
+    // page no one sees.
+    WB->setEnabled(false);
     fPanelCaption->hide();
     pnFailure->show();
     btRetry->setFocus(Qt::OtherFocusReason);
@@ -218,6 +229,7 @@ void TfmSiteNFe::HideFailure()
 {
     if (!pnFailure || pnFailure->isHidden())
         return;
+    WB->setEnabled(true);
     pnFailure->hide();
     fPanelCaption->show();
 }
@@ -275,6 +287,10 @@ bool TfmSiteNFe::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     if (AWatched == pnForm && AEvent->type() == QEvent::Resize)
         anchorBrowser();
+    if (AWatched == btRetry && AEvent->type() == QEvent::FocusIn)
+        fRetryFocus->setWidget(btRetry);
+    if (AWatched == btRetry && AEvent->type() == QEvent::FocusOut)
+        fRetryFocus->setWidget(nullptr);
     return TBaseForm::eventFilter(AWatched, AEvent);
 }
 

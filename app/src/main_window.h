@@ -6,6 +6,7 @@
 #include <QString>
 
 class QAction;
+class QFocusFrame;
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -90,6 +91,8 @@ private:
     TSiteNFe* fSiteNFe = nullptr;
     TDownloadFetcher* fFetcher = nullptr;
     QLabel* fPanelCaption = nullptr;
+    // Around the retry button while it has the focus.
+    QFocusFrame* fRetryFocus = nullptr;
     // The browser's distances to the panel's right and bottom sides.
     int fBrowserRight = 0;
     int fBrowserBottom = 0;

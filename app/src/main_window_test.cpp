@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
@@ -367,13 +368,24 @@ quint16 freePort()
 } // namespace
 
 // A portal that cannot be reached is no dead end: the window says why and
-// offers to try again; once the portal answers, trying again (the button,
-// or F5) reaches the captcha page without restarting the program.
+// offers to try again, with the keyboard's focus, drawn, on the button; once
+// the portal answers, trying again (the button by the mouse, Return or Space
+// on it, or F5) reaches the captcha page without restarting the program.
 TEST(PortalWindowTest, AfterAnUnreachablePortalTryingAgainReachesTheCaptchaPage)
 {
     ASSERT_TRUE(Certificate().Error.isEmpty()) << Certificate().Error.toStdString();
-    for (const bool byKey : {false, true}) {
-        SCOPED_TRACE(byKey ? "F5" : "the button");
+    const struct {
+        const char* what;
+        Qt::Key key; // none: the mouse on the button
+        bool onFocus; // the key goes to the focused widget, not the window
+    } ways[] = {
+        {"the button", Qt::Key_unknown, false},
+        {"F5", Qt::Key_F5, false},
+        {"Return", Qt::Key_Return, true},
+        {"Space", Qt::Key_Space, true},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
         ProgramEnv env;
         const quint16 port = freePort();
         ASSERT_NE(port, 0);
@@ -382,6 +394,8 @@ TEST(PortalWindowTest, AfterAnUnreachablePortalTryingAgainReachesTheCaptchaPage)
         bool failed = false;
         QString text;
         QString details;
+        QString focus;
+        bool frameDrawn = false;
         bool reached = false;
         const int code = runProgram(
             [&](QPointer<TfmSiteNFe> w) {
@@ -389,17 +403,32 @@ TEST(PortalWindowTest, AfterAnUnreachablePortalTryingAgainReachesTheCaptchaPage)
                 failed = browserParked(w) && w->btRetry->isVisible();
                 text = w->lbFailureText->text();
                 details = w->lbFailureDetails->text();
-                if (!byKey) {
-                    Wait(300);
+                // Whatever the engine does with its parked page meanwhile, the
+                // focus stays on the button.
+                Wait(300);
+                QWidget* focused = QApplication::focusWidget();
+                focus = focused ? focused->objectName() + QLatin1Char(' ') + focused->metaObject()->className()
+                                : QStringLiteral("none");
+                // The focus is seen: the window drawn with it on the button
+                // differs, at the button, from the window drawn without it.
+                const QRect button
+                    = QRect(w->btRetry->mapTo(w, QPoint(0, 0)), w->btRetry->size()).adjusted(-4, -4, 4, 4);
+                const QImage withFocus = w->grab().toImage().copy(button);
+                w->btRetry->clearFocus();
+                frameDrawn = w->grab().toImage().copy(button) != withFocus;
+                w->btRetry->setFocus();
+                if (way.key == Qt::Key_unknown) {
                     QDir().mkpath(QFileInfo(screenshotPath()).absolutePath());
                     EXPECT_TRUE(w->grab().save(screenshotPath(QStringLiteral("portal_unreachable.png"))));
                 }
                 portal = std::make_unique<FakePortal>(port);
                 ASSERT_TRUE(portal->Listening());
-                if (byKey)
-                    QTest::keyClick(w, Qt::Key_F5);
-                else
+                if (way.key == Qt::Key_unknown)
                     QTest::mouseClick(w->btRetry, Qt::LeftButton);
+                else if (way.onFocus && focused)
+                    QTest::keyClick(focused, way.key);
+                else
+                    QTest::keyClick(w, way.key);
                 reached = WaitFor([&] { return browserShown(w); });
                 EXPECT_FALSE(w->FailureShown());
                 w->Close();
@@ -407,6 +436,8 @@ TEST(PortalWindowTest, AfterAnUnreachablePortalTryingAgainReachesTheCaptchaPage)
             [](TfmSiteNFe* w) { w->SiteNFe()->SetReloadPauseMs(50); });
         EXPECT_EQ(code, 0);
         EXPECT_TRUE(failed);
+        EXPECT_EQ(focus, QStringLiteral("btRetry QPushButton"));
+        EXPECT_TRUE(frameDrawn);
         EXPECT_TRUE(text.contains(QStringLiteral("recusou a conexão"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("tente novamente"))) << text.toStdString();
         EXPECT_TRUE(details.contains(QStringLiteral("-102"))) << details.toStdString();
@@ -859,6 +890,26 @@ TEST_F(WindowTest, PagesAreKnownByTheirAddresses)
     };
     for (const auto& c : cases)
         EXPECT_EQ(portal->PageOf(c.url), c.page) << c.what << ": " << c.url.toStdString();
+}
+
+// Whatever the cause, the panel gives the advice to check the connection
+// once, after the cause.
+TEST_F(WindowTest, TheFailurePanelGivesItsAdviceOnce)
+{
+    const QString advice = QStringLiteral("Verifique a conexão com a internet");
+    QStringList causes;
+    for (int code = -1000; code <= 600; ++code) {
+        const QString cause = DescribeNavigationError(code, QString()).Text;
+        if (code != 0 && !causes.contains(cause))
+            causes << cause;
+    }
+    ASSERT_GT(causes.size(), 10);
+    for (const QString& cause : causes) {
+        fWindow->ShowFailure(cause, QStringLiteral("erro de rede"));
+        const QString shown = fWindow->lbFailureText->text();
+        EXPECT_TRUE(shown.startsWith(cause)) << shown.toStdString();
+        EXPECT_EQ(shown.count(advice), 1) << shown.toStdString();
+    }
 }
 
 TEST(NavigationErrorTextTest, SaysTheCauseInWordsAndKeepsTheCodeForTheDetails)

@@ -5,7 +5,9 @@ namespace lorvane::app {
 namespace {
 
 // The engine's network error codes by group; what the user can do about
-// each group differs, the single codes inside it do not. Searched in order:
+// each group differs, the single codes inside it do not. The texts name the
+// cause only: the window adds the advice to check the connection and try
+// again, once, after any of them. Searched in order:
 // the first range holding the code wins, so single codes come before the
 // wide ranges around them.
 struct TCodeRange {
@@ -17,10 +19,8 @@ struct TCodeRange {
 const TCodeRange kNetworkErrors[] = {
     {-21, -21, u"A conexão de rede do computador mudou durante o acesso."},
     {-106, -106, u"O computador está sem conexão com a internet."},
-    {-105, -105, u"O endereço do site da SEFAZ não foi encontrado (falha na consulta de nomes da rede). "
-                 u"Verifique a conexão com a internet."},
-    {-137, -137, u"O endereço do site da SEFAZ não foi encontrado (falha na consulta de nomes da rede). "
-                 u"Verifique a conexão com a internet."},
+    {-105, -105, u"O endereço do site da SEFAZ não foi encontrado (falha na consulta de nomes da rede)."},
+    {-137, -137, u"O endereço do site da SEFAZ não foi encontrado (falha na consulta de nomes da rede)."},
     {-7, -7, u"O site da SEFAZ demorou demais para responder."},
     {-118, -118, u"O site da SEFAZ demorou demais para responder."},
     {-102, -102, u"O site da SEFAZ recusou a conexão; ele pode estar fora do ar."},

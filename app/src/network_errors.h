@@ -5,8 +5,9 @@
 namespace lorvane::app {
 
 // What the user reads when a page of the portal could not be loaded: the
-// cause in plain words (Text) and the engine's own code and description for
-// whoever looks further (Details).
+// cause in plain words (Text; the advice to check the connection is the
+// window's) and the engine's own code and description for whoever looks
+// further (Details).
 struct TNavigationFailure {
     QString Text;
     QString Details;

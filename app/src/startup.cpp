@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QPointer>
 
 #include <memory>
@@ -97,8 +98,17 @@ QIcon ProgramIcon()
     return QIcon(QPixmap::fromImage(ui::LoadPngResource(ui::GetPngResName(QStringLiteral("INVOICE"), 24))));
 }
 
+void QuietEngineLogging()
+{
+    // The engine reports its graphics set-up in some twenty lines at every
+    // start: nothing a user can act on. Rules of QT_LOGGING_RULES and
+    // QT_LOGGING_CONF are applied after these, so either brings them back.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+}
+
 void SetUpApplication()
 {
+    QuietEngineLogging();
     // The application's name is its object's name.
     if (QCoreApplication* app = QCoreApplication::instance())
         app->setObjectName(kApplicationTitle);

@@ -44,8 +44,11 @@ struct THandOver {
 THandOver HandOver();
 
 // The program's title and window icon (the invoice glyph), set on the
-// application object.
+// application object; and QuietEngineLogging.
 void SetUpApplication();
+// The browser engine's informational start-up report stays off the
+// terminal; QT_LOGGING_RULES=qt.webenginecontext.info=true shows it again.
+void QuietEngineLogging();
 // The window icon of the program's windows.
 QIcon ProgramIcon();
 

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -258,4 +260,47 @@ TEST(StartUpTest, ALogFileThatCannotBeWrittenShowsNoBox)
     EXPECT_TRUE(shown);
     EXPECT_EQ(env.MessageTexts(), QStringList());
     EXPECT_EQ(env.TaskTexts(), QStringList());
+}
+
+// A start prints nothing of the browser engine's start-up report on the
+// terminal; the standard logging rules of the environment bring it back.
+TEST(StartUpTest, TheEngineStartsQuietlyUnlessTheLoggingRulesAskForIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = programCopy(dir.path());
+    if (program.isEmpty())
+        GTEST_SKIP() << "the program is not built beside the tests";
+    // The portal: a port that takes connections and never answers. The first
+    // connection shows the engine is up, its report written if at all.
+    QTcpServer portal;
+    ASSERT_TRUE(portal.listen(QHostAddress::LocalHost));
+    const QString config = dir.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(config));
+    ASSERT_TRUE(WriteFile(config + QStringLiteral("/Bravik.conf"),
+                          QStringLiteral("[PortalNFe]\nHost=127.0.0.1:%1\n").arg(portal.serverPort()).toUtf8()));
+
+    const auto run = [&](const QString& ARules) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+        if (!ARules.isEmpty())
+            environment.insert(QStringLiteral("QT_LOGGING_RULES"), ARules);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, {dir.path()});
+        const bool reached = WaitFor([&] { return portal.hasPendingConnections(); }, 30000);
+        while (portal.hasPendingConnections())
+            portal.nextPendingConnection()->deleteLater();
+        process.kill();
+        process.waitForFinished(10000);
+        EXPECT_TRUE(reached) << "the program never reached the portal";
+        return QString::fromLocal8Bit(process.readAllStandardError());
+    };
+
+    const QString quiet = run({});
+    EXPECT_FALSE(quiet.contains(QStringLiteral("qt.webenginecontext"))) << quiet.toStdString();
+    const QString told = run(QStringLiteral("qt.webenginecontext.info=true"));
+    EXPECT_TRUE(told.contains(QStringLiteral("qt.webenginecontext"))) << told.toStdString();
 }
