@@ -448,7 +448,6 @@ QString TUxDBGridColumn::SortField() const
 TDAO* TUxDBGridColumn::LookupDAO()
 {
     if (!fLookupDAO && fLookupActive) {
-        fSrchConditionAdded = false;
         fLookupDAO = fGrid->CreateLookup(this);
         fOwnsLookup = fLookupDAO && fLookupDAO->parent() == fGrid;
         if (fLookupDAO && !fLookupSQL.isEmpty())
@@ -463,7 +462,6 @@ void TUxDBGridColumn::freeLookup()
         delete fLookupDAO.data();
     fLookupDAO = nullptr;
     fOwnsLookup = false;
-    fSrchConditionAdded = false;
 }
 
 void TUxDBGridColumn::freeRowData()
@@ -509,7 +507,10 @@ bool TUxDBGridColumn::LookupText(const QString& AText)
         return false;
     fGrid->PrepareLookup(this, dao);
     static const QString kParam = QStringLiteral("SRCH_PARAM");
-    if (!fSrchConditionAdded && !dao->GetParams(kParam)) {
+    // Asked every time: a statement reset or replaced since the last query
+    // has lost the condition, and querying it as it stands would offer the
+    // rows of the previous text.
+    if (!dao->GetParams(kParam)) {
         QString condition;
         if (!fLookupFilter.isEmpty()) {
             condition = fLookupFilter;
@@ -521,7 +522,6 @@ bool TUxDBGridColumn::LookupText(const QString& AText)
             dao->SQL().AddWhere(condition);
             dao->Reprepare();
         }
-        fSrchConditionAdded = true;
     }
     // The typed text only ever travels as the parameter's value.
     dao->RefreshParam(kParam, Variant(AText.toUpper()), true);
@@ -885,6 +885,24 @@ void TUxDBGrid::AdjustColumns()
     fAdjusting = false;
     if (fPanel)
         fPanel->RebuildBands();
+}
+
+void TUxDBGrid::FitColumnsToContent(int AMaxRows)
+{
+    const QFontMetrics cells(font());
+    const QFontMetrics titles(horizontalHeader()->font());
+    const int rows = std::min(fModel->rowCount(), AMaxRows);
+    for (TUxDBGridColumn* c : std::as_const(fColumns)) {
+        if (!c->Visible() || !c->Resizable())
+            continue;
+        int width = titles.horizontalAdvance(c->Title()) + 12;
+        if (const core::Field* f = c->Field())
+            for (int r = 0; r < rows; ++r)
+                width = std::max(width, cells.horizontalAdvance(fModel->CellText(r, f)) + 12);
+        c->SetWidth(width);
+    }
+    if (fAutoAdjustColumns)
+        AdjustColumns();
 }
 
 TUxDBGridColumn* TUxDBGrid::FindColumn(const QString& AFieldName) const
