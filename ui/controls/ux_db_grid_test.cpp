@@ -603,7 +603,8 @@ TEST_F(DBGridLookupTest, AStatementResetOrReplacedGetsTheConditionAgain)
     // The host's preparation puts the statement back to its default text.
     grid->SetOnPrepareLookup([](QObject*, TUxDBGridColumn*, TDAO* ADAO) { ADAO->SQL().Reset(); });
     EXPECT_TRUE(column->LookupText(QStringLiteral("pão")));
-    EXPECT_TRUE(products.Statements.last().contains(QStringLiteral(":SRCH_PARAM"))) << qPrintable(products.Statements.last());
+    EXPECT_TRUE(products.Statements.last().contains(QStringLiteral(":SRCH_PARAM")))
+        << qPrintable(products.Statements.last());
     EXPECT_EQ(column->LookupDAO()->RecCount(), 1) << "the rows of the new text, not of the last one";
     grid->SetOnPrepareLookup(nullptr);
 
