@@ -287,6 +287,22 @@ TEST_F(ObjectGridTest, DownOnTheLastRowMakesABlankRowThatCreatesAnObject)
     EXPECT_EQ(grid->RowCount(), 4);
 }
 
+TEST_F(ObjectGridTest, DownOnTheUntouchedBlankRowLeavesTheGridWithoutAnObject)
+{
+    grid->SetCreateObjects(true);
+    int made = 0;
+    grid->SetOnCreateObject([&](QObject*, QObject*&) { ++made; });
+    goTo(0, 2);
+    press(Qt::Key_Down);
+    ASSERT_TRUE(grid->AppendMode());
+    press(Qt::Key_Down);
+    ASSERT_TRUE(waitUntil([&] { return host.Next->hasFocus(); }));
+    EXPECT_FALSE(grid->AppendMode());
+    EXPECT_EQ(grid->RowCount(), 3) << "the blank row goes with the focus";
+    EXPECT_EQ(grid->ItemCount(), 2);
+    EXPECT_EQ(made, 0);
+}
+
 TEST_F(ObjectGridTest, WithoutCreateObjectsDownOnTheLastRowLeavesTheGrid)
 {
     goTo(0, 2);

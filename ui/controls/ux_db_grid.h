@@ -222,7 +222,6 @@ private:
     QString fLookupSrchField;
     QPointer<core::TDAO> fLookupDAO;
     bool fOwnsLookup = false;
-    bool fSrchConditionAdded = false;
     QStringList fRowThumbs;
     QList<QPointer<QWidget>> fRowControls;
 };
@@ -276,6 +275,10 @@ public:
     void CreateCols(core::TDAO* ADAO, const QString& AFieldNames);
     void CreateCols(core::DataSet* ADataSet, const QString& AFieldNames);
     void AdjustColumns();
+    // Resizable columns take the width of their longest text among the
+    // first AMaxRows rows (the title's at least), then share the grid's
+    // width in those proportions when AutoAdjustColumns is on.
+    void FitColumnsToContent(int AMaxRows = 200);
     TUxDBGridColumn* FindColumn(const QString& AFieldName) const;
     bool IsSelected(const QString& AFieldName) const;
     TUxDBGridColumn* SelectedColumn() const;

@@ -20,26 +20,25 @@ enum class Literal { None, Like, Number, Date, Time, DateTime };
 struct TypeRow {
     TFieldType type;
     Literal literal;
-    TEditKind kind; // the filter edit's kind for such a column
 };
 
 // Field types that can be filtered; any other type adds no condition.
 constexpr TypeRow kTypes[] = {
-    {core::ftString, Literal::Like, ekAlpha},
-    {core::ftFixedChar, Literal::Like, ekAlpha},
-    {core::ftWideString, Literal::Like, ekAlpha},
-    {core::ftFixedWideChar, Literal::Like, ekAlpha},
-    {core::ftMemo, Literal::Like, ekAlpha},
-    {core::ftWideMemo, Literal::Like, ekAlpha},
-    {core::ftSmallint, Literal::Number, ekAlpha},
-    {core::ftInteger, Literal::Number, ekAlpha},
-    {core::ftLargeint, Literal::Number, ekAlpha},
-    {core::ftFloat, Literal::Number, ekNumeric},
-    {core::ftCurrency, Literal::Number, ekNumeric},
-    {core::ftDate, Literal::Date, ekDate},
-    {core::ftTime, Literal::Time, ekTime},
-    {core::ftDateTime, Literal::DateTime, ekDateTime},
-    {core::ftTimeStamp, Literal::DateTime, ekDateTime},
+    {core::ftString, Literal::Like},
+    {core::ftFixedChar, Literal::Like},
+    {core::ftWideString, Literal::Like},
+    {core::ftFixedWideChar, Literal::Like},
+    {core::ftMemo, Literal::Like},
+    {core::ftWideMemo, Literal::Like},
+    {core::ftSmallint, Literal::Number},
+    {core::ftInteger, Literal::Number},
+    {core::ftLargeint, Literal::Number},
+    {core::ftFloat, Literal::Number},
+    {core::ftCurrency, Literal::Number},
+    {core::ftDate, Literal::Date},
+    {core::ftTime, Literal::Time},
+    {core::ftDateTime, Literal::DateTime},
+    {core::ftTimeStamp, Literal::DateTime},
 };
 
 const TypeRow* typeRow(TFieldType AType)
@@ -52,27 +51,14 @@ const TypeRow* typeRow(TFieldType AType)
 
 } // namespace
 
-TUxDBGridFilterEdit::TUxDBGridFilterEdit(QWidget* AOwner) : TUxCustomEdit(AOwner)
+TUxDBGridFilterEdit::TUxDBGridFilterEdit(QWidget* AOwner) : TUxDBEdit(AOwner)
 {
+    SetAutoSize(false);
     // No raised frame, only the thin flat line that tells one column's edit
     // from the next.
     setFrame(false);
     setStyleSheet(QStringLiteral("border: 1px solid palette(mid);"));
     setFocusPolicy(Qt::ClickFocus);
-}
-
-void TUxDBGridFilterEdit::SetField(core::Field* AValue)
-{
-    fField = AValue;
-    const TypeRow* row = AValue ? typeRow(AValue->DataType()) : nullptr;
-    SetEditKind(row ? row->kind : ekAlpha);
-    if (AValue && !AValue->EditMask().isEmpty() && (!row || row->kind == ekAlpha))
-        SetEditMask(AValue->EditMask());
-    if (AValue)
-        SetAlignment(AValue->Alignment() == core::taRightJustify ? TAlignment::taRightJustify
-                     : AValue->Alignment() == core::taCenter     ? TAlignment::taCenter
-                                                                 : TAlignment::taLeftJustify);
-    Clear();
 }
 
 QString FilterColumnCondition(const QString& AName, const core::Field* AField, const TUxCustomEdit& AEdit,
@@ -83,8 +69,15 @@ QString FilterColumnCondition(const QString& AName, const core::Field* AField, c
     const TypeRow* row = typeRow(AField->DataType());
     switch (row ? row->literal : Literal::None) {
     case Literal::Like:
-        return AName + QStringLiteral(" LIKE ")
-               + core::SQLQuoted(QLatin1Char('%') + AEdit.text() + QLatin1Char('%'));
+        // The data keeps its own letter case whatever case the edit types
+        // in, and the database's LIKE tells cases apart: the server's
+        // CONTAINING does not (and takes "%" and "_" as plain characters);
+        // the dataset's own filter has no CONTAINING, so both sides are
+        // upper-cased there.
+        if (ADialect == fdSQL)
+            return AName + QStringLiteral(" CONTAINING ") + core::SQLQuoted(AEdit.text());
+        return QStringLiteral("UPPER(%1) LIKE ").arg(AName)
+               + core::SQLQuoted(QLatin1Char('%') + AEdit.text().toUpper() + QLatin1Char('%'));
     case Literal::Number:
         return AName + QStringLiteral(" = ")
                + (ADialect == fdSQL ? core::TSQL::SQLNumber(AEdit.AsFloat())

@@ -2,7 +2,7 @@
 
 #include "core/util/field_type.h"
 #include "ui/controls/ux_db_grid_panel.h"
-#include "ui/controls/ux_edit.h"
+#include "ui/controls/ux_db_edit.h"
 
 #include <QPointer>
 
@@ -19,17 +19,12 @@ namespace lorvane::ui {
 enum TFilterDialect { fdSQL, fdNative };
 
 // A flat, borderless edit over one grid column: typing a value filters the
-// column. Its field chooses the kind (numbers, dates, times) and the mask.
-class TUxDBGridFilterEdit : public TUxCustomEdit {
+// column. The column's field, assigned directly, chooses the kind (numbers,
+// dates, times) and the mask; the grid, not the edit, sets the width.
+class TUxDBGridFilterEdit : public TUxDBEdit {
     Q_OBJECT
 public:
     explicit TUxDBGridFilterEdit(QWidget* AOwner = nullptr);
-
-    core::Field* Field() const { return fField; }
-    void SetField(core::Field* AValue);
-
-private:
-    QPointer<core::Field> fField;
 };
 
 // The condition one filter edit adds for a column named AName (empty when

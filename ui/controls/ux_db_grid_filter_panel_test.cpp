@@ -64,10 +64,12 @@ TEST_F(FilterConditionTest, EachKindOfColumnWritesItsOwnLiteral)
         const char* expected;
     };
     const Case cases[] = {
-        {"USUARIO", "AB", fdSQL, "USUARIO LIKE '%AB%'"},
-        {"USUARIO", "D'ÁVILA", fdSQL, "USUARIO LIKE '%D''ÁVILA%'"},
-        {"USUARIO", "X' OR '1'='1", fdSQL, "USUARIO LIKE '%X'' OR ''1''=''1%'"},
-        {"OBS", "nota", fdSQL, "OBS LIKE '%nota%'"},
+        // Text is searched for inside the value, letter case ignored.
+        {"USUARIO", "AB", fdSQL, "USUARIO CONTAINING 'AB'"},
+        {"USUARIO", "D'ÁVILA", fdSQL, "USUARIO CONTAINING 'D''ÁVILA'"},
+        {"USUARIO", "X' OR '1'='1", fdSQL, "USUARIO CONTAINING 'X'' OR ''1''=''1'"},
+        {"OBS", "nota", fdSQL, "OBS CONTAINING 'nota'"},
+        {"OBS", "d'ávila", fdNative, "UPPER(OBS) LIKE '%D''ÁVILA%'"},
         {"QTD", "7", fdSQL, "QTD = 7"},
         {"CHAVE", "1500", fdSQL, "CHAVE = 1500"},
         {"ID", "9000000000", fdSQL, "ID = 9000000000"},
@@ -105,7 +107,7 @@ TEST_F(FilterConditionTest, TheNameGivenIsUsedAsItStands)
 {
     // The sort field of a joined column names its table.
     EXPECT_EQ(condition(QStringLiteral("USUARIO"), QStringLiteral("AB"), fdSQL, QStringLiteral("U.NOME")),
-              QStringLiteral("U.NOME LIKE '%AB%'"));
+              QStringLiteral("U.NOME CONTAINING 'AB'"));
 }
 
 TEST_F(FilterConditionTest, ComputedFieldsAreNotFiltered)
@@ -205,7 +207,7 @@ TEST_F(FilterPanelTest, HeaderHoldsACheckBoxOverTheCheckableColumnAndEditsOverTh
 TEST_F(FilterPanelTest, LeavingAnEditBuildsTheFilterOnceAndJoinsColumnsWithAnd)
 {
     filterBy(1, QStringLiteral("ab"));
-    EXPECT_EQ(panel->Filter(), QStringLiteral("USUARIO LIKE '%AB%'"));
+    EXPECT_EQ(panel->Filter(), QStringLiteral("USUARIO CONTAINING 'AB'"));
     EXPECT_EQ(filters.size(), 1);
     EXPECT_EQ(editChanges, 1);
 
@@ -218,20 +220,20 @@ TEST_F(FilterPanelTest, LeavingAnEditBuildsTheFilterOnceAndJoinsColumnsWithAnd)
     filterBy(3, QStringLiteral("05/03/24"));
     filterBy(4, QStringLiteral("zz")); // a picture column adds nothing
     EXPECT_EQ(panel->Filter(),
-              QStringLiteral("USUARIO LIKE '%AB%' AND CHAVE = 103 AND DATA = '05.03.2024'"));
+              QStringLiteral("USUARIO CONTAINING 'AB' AND CHAVE = 103 AND DATA = '05.03.2024'"));
 
     filterBy(1, QString::fromUtf8("d'á"));
     EXPECT_EQ(panel->Filter(),
-              QString::fromUtf8("USUARIO LIKE '%D''Á%' AND CHAVE = 103 AND DATA = '05.03.2024'"));
+              QString::fromUtf8("USUARIO CONTAINING 'D''Á' AND CHAVE = 103 AND DATA = '05.03.2024'"));
 }
 
 TEST_F(FilterPanelTest, SortFieldOrHandlerNamesTheCondition)
 {
     panel->Grid()->Columns(1)->SetSortField(QStringLiteral("U.USUARIO"));
     filterBy(1, QStringLiteral("ana"));
-    EXPECT_EQ(panel->Filter(), QStringLiteral("U.USUARIO LIKE '%ANA%'"));
+    EXPECT_EQ(panel->Filter(), QStringLiteral("U.USUARIO CONTAINING 'ANA'"));
     panel->SetFilterBySortField(false);
-    EXPECT_EQ(panel->Filter(), QStringLiteral("USUARIO LIKE '%ANA%'"));
+    EXPECT_EQ(panel->Filter(), QStringLiteral("USUARIO CONTAINING 'ANA'"));
 
     panel->OnGetColumnCondition = [](QObject*, TUxDBGridColumn* AColumn, const QString& AText, QString& ACondition) {
         if (AColumn->FieldName() == QLatin1String("USUARIO"))
@@ -279,7 +281,7 @@ TEST_F(FilterPanelTest, ChangingTheLetterCaseReachesTheEdits)
     panel->SetCharCase(ecNormal);
     EXPECT_EQ(edit(1)->CharCase(), ecNormal);
     filterBy(1, QStringLiteral("ab"));
-    EXPECT_EQ(panel->Filter(), QStringLiteral("USUARIO LIKE '%ab%'"));
+    EXPECT_EQ(panel->Filter(), QStringLiteral("USUARIO CONTAINING 'ab'"));
 }
 
 // Each header control over its column's cells, as the user sees them.

@@ -588,6 +588,35 @@ TEST_F(DBGridLookupTest, LookupTextQueriesFromThreeCharactersWithTheTextAsAParam
     EXPECT_EQ(created, 1);
 }
 
+TEST_F(DBGridLookupTest, AStatementResetOrReplacedGetsTheConditionAgain)
+{
+    column->SetLookupStyle(lsSugest);
+    products.RowFilter = [this](const QString& ASQL, const QList<Variant>& ARow) {
+        auto* dao = static_cast<TMemDAO*>(column->LookupDAO());
+        const Param* p = dao->CDS()->GetParams().FindParam(QStringLiteral("SRCH_PARAM"));
+        return !ASQL.contains(QStringLiteral(":SRCH_PARAM")) || !p
+               || ARow[1].toString().toUpper().contains(p->Value().toString());
+    };
+    EXPECT_TRUE(column->LookupText(QStringLiteral("maç")));
+    EXPECT_EQ(column->LookupDAO()->RecCount(), 2);
+
+    // The host's preparation puts the statement back to its default text.
+    grid->SetOnPrepareLookup([](QObject*, TUxDBGridColumn*, TDAO* ADAO) { ADAO->SQL().Reset(); });
+    EXPECT_TRUE(column->LookupText(QStringLiteral("pão")));
+    EXPECT_TRUE(products.Statements.last().contains(QStringLiteral(":SRCH_PARAM")))
+        << qPrintable(products.Statements.last());
+    EXPECT_EQ(column->LookupDAO()->RecCount(), 1) << "the rows of the new text, not of the last one";
+    grid->SetOnPrepareLookup(nullptr);
+
+    // A new statement for the column.
+    column->SetLookupSQL(QStringLiteral("SELECT ID, NOME, PRECO FROM PRODUTOS WHERE PRECO > 0"));
+    EXPECT_TRUE(column->LookupText(QStringLiteral("abacaxi")));
+    EXPECT_TRUE(products.Statements.last().contains(QStringLiteral("(NOME CONTAINING :SRCH_PARAM)")))
+        << qPrintable(products.Statements.last());
+    EXPECT_EQ(column->LookupDAO()->RecCount(), 1);
+    EXPECT_EQ(products.Statements.last().count(QStringLiteral("SRCH_PARAM")), 1);
+}
+
 TEST_F(DBGridLookupTest, LookupFilterPutsTheParameterInPlaceOfTheMark)
 {
     column->SetLookupStyle(lsSugest);

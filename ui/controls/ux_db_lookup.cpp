@@ -410,6 +410,8 @@ void TUxDBCustomLookup::DropDown()
     PrepareLookupGrid();
     TLookupGrid* grid = fLookupGrid;
     grid->resize(fDropDownWidth > 0 ? fDropDownWidth : width(), grid->height());
+    // A long name beside a short code gets the room it needs.
+    grid->FitColumnsToContent();
     const QRect area = ScreenWorkArea();
     QPoint at = mapToGlobal(QPoint(0, 0));
     const int comboTop = at.y();

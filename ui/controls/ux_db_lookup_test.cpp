@@ -389,6 +389,11 @@ TEST_F(LookupComboTest, OpenListScreenshot)
     shot.save(lorvane::ui::testing::TestOutputDir() + QStringLiteral("/lookup_combo_open.png"));
     EXPECT_EQ(grid->currentIndex().row(), 1) << "the key's record is the current row";
     EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("NOME"));
+    // The columns share the width by what they hold: the longest name shows
+    // whole (within the cell's 3 px insets) beside a narrow abbreviation.
+    const QFontMetrics metrics(grid->font());
+    EXPECT_GE(grid->columnWidth(0) - 6, metrics.horizontalAdvance(QStringLiteral("RIO GRANDE DO SUL")));
+    EXPECT_LT(grid->columnWidth(1), grid->columnWidth(0) / 2);
 }
 
 TEST_F(LookupComboTest, ChangingTheGridClassBuildsANewGridAtTheNextDropDown)

@@ -677,7 +677,10 @@ void TUxCustomEdit::SetTextRect(const QRect& ARect)
 void TUxCustomEdit::paintEvent(QPaintEvent* AEvent)
 {
     const QString shown = DisplayText();
-    if (hasFocus() || echoMode() != QLineEdit::Normal || shown.isEmpty()) {
+    // A blank masked edit would show its bare separators ("  /  /  "); it
+    // looks empty (or shows its hint) until the user is in it.
+    const bool blankMask = !inputMask().isEmpty() && IsNull();
+    if (hasFocus() || echoMode() != QLineEdit::Normal || (shown.isEmpty() && !blankMask)) {
         QLineEdit::paintEvent(AEvent);
         return;
     }
@@ -687,9 +690,16 @@ void TUxCustomEdit::paintEvent(QPaintEvent* AEvent)
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &p, this);
     QRect r;
     GetTextRect(r);
-    p.setPen(palette().color(isEnabled() ? QPalette::Text : QPalette::PlaceholderText));
     Qt::Alignment align = Qt::AlignVCenter;
     align |= fAlignment == taRightJustify ? Qt::AlignRight : fAlignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+    if (blankMask) {
+        if (!placeholderText().isEmpty()) {
+            p.setPen(palette().color(QPalette::PlaceholderText));
+            p.drawText(r, int(align) | Qt::TextSingleLine, placeholderText());
+        }
+        return;
+    }
+    p.setPen(palette().color(isEnabled() ? QPalette::Text : QPalette::PlaceholderText));
     p.drawText(r, int(align) | Qt::TextSingleLine, ApplyCharCase(shown, fCharCase));
 }
 

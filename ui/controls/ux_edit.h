@@ -169,7 +169,8 @@ protected:
 
     // The numeric kind's filter; clearing AKey drops the key.
     void NumericFilter(QChar& AKey);
-    void Change();
+    // Fires the change event (after the change delay, when one is set).
+    virtual void Change();
 
     void keyPressEvent(QKeyEvent* AEvent) override;
     void focusInEvent(QFocusEvent* AEvent) override;

@@ -326,6 +326,32 @@ TEST_F(UxEditTest, ScreenshotOfEditsUnfocused)
     saveShot(host, QStringLiteral("ux_edit.png"));
 }
 
+TEST_F(UxEditTest, ABlankMaskedEditLooksEmptyUntilTheUserIsInIt)
+{
+    auto* when = new TUxEdit(&host);
+    when->setGeometry(8, 40, 160, 24);
+    when->SetEditKind(ekDateTime);
+    when->show();
+    ASSERT_TRUE(when->IsNull());
+    // Left of the calendar button, inside the frame, not one pixel differs
+    // from the background: no bare "  /  /     :  ".
+    const auto inked = [when] {
+        const QImage shot = when->grab().toImage();
+        const QRect area(4, 4, when->width() - 4 - 24, when->height() - 8);
+        const QRgb background = shot.pixel(area.topLeft());
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += shot.pixel(x, y) != background;
+        return count;
+    };
+    EXPECT_EQ(inked(), 0);
+    when->SetAsDateTime(core::EncodeDate(2024, 3, 5) + core::EncodeTime(14, 30));
+    EXPECT_GT(inked(), 0) << "a value is drawn";
+    when->Clear();
+    EXPECT_EQ(inked(), 0);
+}
+
 // ---------------------------------------------------------------------------
 
 TEST(UxEditMask, MasksTranslateToQtInputMasks)

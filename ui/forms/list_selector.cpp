@@ -1,6 +1,7 @@
 #include "ui/forms/list_selector.h"
 
 #include "core/data/field.h"
+#include "core/data/sql.h"
 #include "core/util/messages.h"
 #include "core/util/var_routines.h"
 #include "ui/controls/drawers.h"
@@ -135,9 +136,8 @@ QString TDataGridControl::FilterFor(const QString& ANameField, const QString& AT
     const QString text = AText.trimmed().toUpper();
     if (text.isEmpty())
         return QString();
-    QString literal = QLatin1Char('%') + text + QLatin1Char('%');
-    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QStringLiteral("UPPER(%1) LIKE '%2'").arg(ANameField, literal);
+    return QStringLiteral("UPPER(%1) LIKE ").arg(ANameField)
+           + core::SQLQuoted(QLatin1Char('%') + text + QLatin1Char('%'));
 }
 
 void TDataGridControl::applyFilter()

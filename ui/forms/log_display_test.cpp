@@ -233,11 +233,34 @@ TEST_F(LogDisplayTest, AFilterEditNarrowsTheListAndAQuoteCannotBreakTheStatement
     FilterBy(5, QStringLiteral("' OR '1'='1"));
     EXPECT_TRUE(Actions().isEmpty());
     EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(u'\n').toStdString();
-    EXPECT_EQ(viewer->LogGrid()->Filter(), QStringLiteral("SYS_LOG.LOG_PARAMS LIKE '%'' OR ''1''=''1%'"));
+    EXPECT_EQ(viewer->LogGrid()->Filter(), QStringLiteral("SYS_LOG.LOG_PARAMS CONTAINING ''' OR ''1''=''1'"));
 
     // Emptied, every entry of the row comes back, and only the row's.
     FilterBy(5, QString());
     EXPECT_EQ(Actions(), (QStringList{"CONFERIDO", "UPDATE", "INSERT"}));
+}
+
+TEST_F(LogDisplayTest, AFilterFindsTextWhateverItsLetterCaseInTheDatabase)
+{
+    // The edits type upper case; the names and details are kept as typed.
+    Show();
+    struct Case {
+        int column;
+        const char* text;
+        QStringList actions;
+    };
+    const Case cases[] = {
+        {3, "admin", {"UPDATE", "INSERT"}}, // the third entry's user is gone
+        {5, "telefone", {"CONFERIDO"}},
+        {5, "conceição", {"INSERT"}},
+        {5, "50_7", {}}, // "_" is a character to look for, not any character
+    };
+    for (const Case& c : cases) {
+        FilterBy(c.column, QString::fromUtf8(c.text));
+        EXPECT_EQ(Actions(), c.actions) << c.text;
+        FilterBy(c.column, QString());
+    }
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(u'\n').toStdString();
 }
 
 TEST_F(LogDisplayTest, ATitleClickSortsTheListAndAThirdGoesBackToNewestFirst)
