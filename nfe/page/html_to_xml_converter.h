@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace lorvane::nfe {
 
@@ -97,10 +99,12 @@ private:
     void ReadIdentification();
     void ReadIssuerSummary();
     void ReadRecipientSummary();
+    static QString NotInLayout200(const QString& tag, const QString& description, const QString& shown);
     void ReadEmission();
     void ReadEnvironment();
     void ReadIssuer();
     void ReadRecipient();
+    void ReadAvulsa();
     void ReadItems();
     void ReadItem(const Span& block);
     void ReadItemIcms(const Span& block, TDetCollectionItem& item);
@@ -118,6 +122,7 @@ private:
     void ReadInstallments(const Span& table);
     void ReadAdditionalInfo();
     void FillWhatThePageDoesNotShow();
+    void KeptIcmsGroups(const QString& xml);
 
     // Where each text between two separators stands in the page, built
     // by Convert.
@@ -131,6 +136,11 @@ private:
     QStringList fMissing;
     int fProductRows = 0;
     QStringList fAlerts;
+    // What the document could not hold as the page shows it, told with the
+    // writer's alerts.
+    QStringList fNotes;
+    // Each item's ICMS section: whether it shows a CSOSN (else a CST).
+    std::vector<std::pair<int, bool>> fIcmsShown;
 };
 
 } // namespace lorvane::nfe
