@@ -1304,6 +1304,16 @@ void THTMLToXMLConverter::ReadItemIcms(const Span& block, TDetCollectionItem& it
 #define LV_V_BC L({"Base de Cálculo do ICMS Normal", "Base de Cálculo do ICMS", "Valor da BC do ICMS", "Base de Cálculo"})
 #define LV_P_ICMS L({"Alíquota do ICMS Normal", "Alíquota do ICMS", "Alíquota do Imposto", "Alíquota"})
 
+void THTMLToXMLConverter::ReadIcmsSt(Fields& g, TICMS& icms)
+{
+    g.CodeIfShown(icms.modBCST, StrToDeterminacaoBaseIcmsST, LV_MOD_BC_ST, 1);
+    icms.pMVAST = g.Money(LV_P_MVA_ST);
+    icms.pRedBCST = g.Money(LV_P_RED_BC_ST);
+    icms.vBCST = g.Money(LV_V_BC_ST);
+    icms.pICMSST = g.Money(LV_P_ICMS_ST);
+    icms.vICMSST = g.Money(LV_V_ICMS_ST);
+}
+
 void THTMLToXMLConverter::ReadIcmsNormal(Fields& g, const QString& cst, TICMS& icms)
 {
     bool ok = false;
@@ -1316,12 +1326,7 @@ void THTMLToXMLConverter::ReadIcmsNormal(Fields& g, const QString& cst, TICMS& i
     icms.vBC = g.Money(LV_V_BC);
     icms.pICMS = g.Money(LV_P_ICMS);
     icms.vICMS = g.Money(L({"Valor do ICMS Normal", "Valor do ICMS", "Valor"}));
-    g.CodeIfShown(icms.modBCST, StrToDeterminacaoBaseIcmsST, LV_MOD_BC_ST, 1);
-    icms.pMVAST = g.Money(LV_P_MVA_ST);
-    icms.pRedBCST = g.Money(LV_P_RED_BC_ST);
-    icms.vBCST = g.Money(LV_V_BC_ST);
-    icms.pICMSST = g.Money(LV_P_ICMS_ST);
-    icms.vICMSST = g.Money(LV_V_ICMS_ST);
+    ReadIcmsSt(g, icms);
 }
 
 void THTMLToXMLConverter::ReadIcmsSimples(Fields& g, TICMS& icms)
@@ -1334,12 +1339,7 @@ void THTMLToXMLConverter::ReadIcmsSimples(Fields& g, TICMS& icms)
                                                  "Código de Situação da Operação – Simples Nacional",
                                                  "Código de Situação da Operação"}),
                                                3));
-    g.CodeIfShown(icms.modBCST, StrToDeterminacaoBaseIcmsST, LV_MOD_BC_ST, 1);
-    icms.pMVAST = g.Money(LV_P_MVA_ST);
-    icms.pRedBCST = g.Money(LV_P_RED_BC_ST);
-    icms.vBCST = g.Money(LV_V_BC_ST);
-    icms.pICMSST = g.Money(LV_P_ICMS_ST);
-    icms.vICMSST = g.Money(LV_V_ICMS_ST);
+    ReadIcmsSt(g, icms);
     icms.pCredSN = g.Money(L({"Alíquota aplicável de cálculo do crédito"}));
     icms.vCredICMSSN = g.Money(L({"Valor de crédito do ICMS", "Valor crédito do ICMS que pode ser aproveitado",
                                   "Valor crédito do ICMS"}));

@@ -110,6 +110,7 @@ private:
     void ReadItemIcms(const Span& block, TDetCollectionItem& item);
     void ReadIcmsNormal(Fields& g, const QString& cst, TICMS& icms);
     void ReadIcmsSimples(Fields& g, TICMS& icms);
+    void ReadIcmsSt(Fields& g, TICMS& icms);
     void ReadVehicle(Fields& f, TveicProd& veic);
     void ReadItemTaxes(const Span& block, TDetCollectionItem& item);
     void ReadItemIpi(const Span& block, TDetCollectionItem& item);

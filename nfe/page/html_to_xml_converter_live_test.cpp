@@ -42,16 +42,10 @@ using core::Currency;
 using invoice_compare::Mismatch;
 using invoice_compare::report;
 using invoice_compare::str;
+using invoice_compare::testData;
 using nfe_fixture::FillVehicle;
 using nfe_fixture::Money;
 
-QByteArray testData(const QString& relative)
-{
-    QFile f(QStringLiteral(LORVANE_TESTDATA_DIR "/") + relative);
-    if (!f.open(QIODevice::ReadOnly))
-        throw core::Exception(QStringLiteral("missing test data ") + f.fileName());
-    return f.readAll();
-}
 
 struct SamplePage {
     const char* page;

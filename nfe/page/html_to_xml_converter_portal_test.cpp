@@ -39,15 +39,9 @@ using namespace Qt::StringLiterals;
 using invoice_compare::Mismatch;
 using invoice_compare::report;
 using invoice_compare::str;
+using invoice_compare::testData;
 using portal_xsl::PageShape;
 
-QByteArray testData(const QString& relative)
-{
-    QFile f(QStringLiteral(LORVANE_TESTDATA_DIR "/") + relative);
-    if (!f.open(QIODevice::ReadOnly))
-        throw core::Exception(QStringLiteral("missing test data ") + f.fileName());
-    return f.readAll();
-}
 
 QDomElement infNFeOf(const QDomDocument& xml)
 {

@@ -5,10 +5,13 @@
 // the volumes and installments in page order. The expected values are the
 // invoice file itself, read with QDom.
 
+#include "core/util/exception.h"
 #include "nfe/model/nfe_document.h"
 #include "nfe/page/test_converter_fields.h"
 
+#include <QByteArray>
 #include <QDomElement>
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -20,6 +23,15 @@ namespace lorvane::nfe::invoice_compare {
 
 using converter_fields::Agree;
 using converter_fields::Kind;
+
+// A file of the shared test data (testsupport/testdata).
+inline QByteArray testData(const QString& relative)
+{
+    QFile f(QStringLiteral(LORVANE_TESTDATA_DIR "/") + relative);
+    if (!f.open(QIODevice::ReadOnly))
+        throw core::Exception(QStringLiteral("missing test data ") + f.fileName());
+    return f.readAll();
+}
 
 // Paths (as in test_converter_fields.h) a comparison leaves out.
 using Skip = std::function<bool(const QString& path)>;
