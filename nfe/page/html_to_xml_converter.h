@@ -58,8 +58,10 @@ public:
     // writer's alerts go to the application log and to Alerts().
     bool SaveToXML(const QString& APath);
 
-    // The writer's alerts of the last SaveToXML: fields the file could not
-    // carry as the layout wants them.
+    // What the last SaveToXML could not keep as the page shows it: the
+    // writer's alerts (fields the file could not carry as the layout wants
+    // them), values the 2.00 layout has no place for, a count the document
+    // cannot hold, an item's ICMS group the issuer's regime does not take.
     const QStringList& Alerts() const { return fAlerts; }
     // What the user is told after a SaveToXML whose writer raised alerts (the
     // file was written, but these fields could not be filled); empty when

@@ -64,14 +64,20 @@ struct Sheets {
 
     Sheets()
     {
-        xmlSetGenericErrorFunc(nullptr, Collect);
-        xsltSetGenericErrorFunc(nullptr, Collect);
         const std::string folder = Folder();
         tabs = xsltParseStylesheetFile(reinterpret_cast<const xmlChar*>((folder + "/main_tabs.xsl").c_str()));
         extract = xsltParseStylesheetFile(reinterpret_cast<const xmlChar*>((folder + "/extract_content.xsl").c_str()));
         if (!tabs || !extract)
             throw std::runtime_error("portal stylesheets not loaded from " + folder + ": " + Messages());
     }
+    ~Sheets()
+    {
+        xsltFreeStylesheet(tabs);
+        xsltFreeStylesheet(extract);
+        xsltCleanupGlobals();
+    }
+    Sheets(const Sheets&) = delete;
+    Sheets& operator=(const Sheets&) = delete;
 };
 
 inline Sheets& Loaded()
@@ -97,8 +103,22 @@ inline QByteArray Serialize(xmlDocPtr result, xsltStylesheetPtr sheet)
 // the order the stylesheet writes it.
 inline QString Render(const QByteArray& invoiceXml)
 {
-    detail::Sheets& s = detail::Loaded();
+    // The messages are collected while drawing only: other tests of the
+    // program read libxml2's messages their own way.
+    struct Handlers {
+        Handlers()
+        {
+            xmlSetGenericErrorFunc(nullptr, detail::Collect);
+            xsltSetGenericErrorFunc(nullptr, detail::Collect);
+        }
+        ~Handlers()
+        {
+            xmlSetGenericErrorFunc(nullptr, nullptr);
+            xsltSetGenericErrorFunc(nullptr, nullptr);
+        }
+    } handlers;
     detail::Messages().clear();
+    detail::Sheets& s = detail::Loaded();
     xmlDocPtr invoice = xmlReadMemory(invoiceXml.constData(), int(invoiceXml.size()), "invoice.xml", nullptr,
                                       XML_PARSE_NONET | XML_PARSE_NOCDATA);
     if (!invoice)
