@@ -688,10 +688,10 @@ THTMLToXMLConverter::THTMLToXMLConverter()
     fDecodeEntities = true;
     const QString& sep = FieldSep();
     AddReplacement(QStringLiteral("&nbsp;\n"), QString(kAddressBreak));
-    // A label ending in a line break ("Valor do ICMS ST<br>") is still one
-    // label, followed by its value.
-    for (const char* br : {"<br></label>", "<br/></label>", "<br /></label>"})
-        AddReplacement(QString::fromLatin1(br), QStringLiteral("</label>"));
+    // A label ending in a line break ("Valor do ICMS ST<br>", as both the
+    // stylesheets' HTML output and the browser write it) is still one label,
+    // followed by its value.
+    AddReplacement(QStringLiteral("<br></label>"), QStringLiteral("</label>"));
     AddReplacement(QStringLiteral("\n"), QStringLiteral(" "));
     AddReplacement(QStringLiteral("\"toggle box\">"), QStringLiteral(">") + kProductMarker);
     AddReplacement(QStringLiteral("<tr class=\"col-3\"><td><span>"), kInstallmentMarker);
