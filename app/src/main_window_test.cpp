@@ -42,12 +42,24 @@ using lorvane::testing::SchemaValidator;
 namespace {
 
 const QString kSuccess = QStringLiteral("Arquivo da NF-e baixado com sucesso!");
-// The portal's test page shows an ICMS 20 exemption the 2.00 file has no
-// place for: the file is saved and the user is told which field was left out.
+// The portal's test page shows an ICMS 20 exemption and other values the
+// 2.00 file has no place for: the file is saved and the user is told which
+// fields were left out.
 const QStringList kSavedWithoutExemption = {
     QStringLiteral("Arquivo da NF-e baixado, mas estes campos não puderam ser preenchidos:\n\n"
                    "TAG:<det nItem=\"3\"><imposto><ICMS><ICMS20> ID:N27a/vICMSDeson(Valor do ICMS Desoneração) - "
-                   "Não existe na versão 2.00 do leiaute; valor não gerado.")};
+                   "Não existe na versão 2.00 do leiaute; valor não gerado.\n"
+                   "dhEmi (Hora de emissão): a página mostra \"12/10/2025 10:08:20-03:00\", que o leiaute 2.00 não "
+                   "comporta\n"
+                   "idDest (Destino da operação): a página mostra \"2 - Operação interestadual\", que o leiaute 2.00 "
+                   "não comporta\n"
+                   "indFinal (Consumidor final): a página mostra \"0 - Normal\", que o leiaute 2.00 não comporta\n"
+                   "indPres (Presença do comprador): a página mostra \"9 - Operação não presencial, outros\", que o "
+                   "leiaute 2.00 não comporta\n"
+                   "Item 3: motDesICMS (Motivo da desoneração do ICMS): a página mostra \"9 - Outros\", que o "
+                   "leiaute 2.00 não comporta\n"
+                   "vICMSDeson (Valor total do ICMS desonerado): a página mostra \"359,76\", que o leiaute 2.00 não "
+                   "comporta")};
 
 // What the trimming left of the captcha page.
 const QString kTrimCheck = QStringLiteral(R"JS((function () {

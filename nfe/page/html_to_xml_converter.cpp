@@ -18,7 +18,9 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace lorvane::nfe {
@@ -34,6 +36,9 @@ const QString kInstallmentMarker = QStringLiteral("#TRCOL3#");
 // a box inside a tab (or inside a product).
 const QString kTabTitle = QStringLiteral("#TITULO#");
 const QString kBoxTitle = QStringLiteral("#QUADRO#");
+// What a no-break space at a line's end becomes: the stylesheets put one
+// after the street's comma and after the number of an address.
+constexpr QChar kAddressBreak = u'\t';
 // The marks the label index finds, by their order when it is built.
 constexpr int kProductMark = 2;
 
@@ -114,6 +119,24 @@ bool isName(QStringView name, QLatin1StringView expected)
 template <class Address>
 void SplitAddress(const QString& text, Address& address)
 {
+    // The stylesheets end the street (after its comma) and the number each
+    // with a no-break space and a line break, kept as a tab: the number may
+    // hold blanks of its own ("830 A").
+    if (text.contains(kAddressBreak)) {
+        QStringList parts = text.split(kAddressBreak);
+        for (QString& p : parts)
+            p = core::Trim(p);
+        QString street;
+        if (parts.size() >= 3 || parts.front().endsWith(QLatin1Char(','))) {
+            street = parts.takeFirst();
+            if (street.endsWith(QLatin1Char(',')))
+                street.chop(1);
+        }
+        address.xLgr = core::Trim(street);
+        address.nro = parts.isEmpty() ? QString() : parts.takeFirst();
+        address.xCpl = core::Trim(parts.join(QLatin1Char(' ')));
+        return;
+    }
     qsizetype split = -1;
     qsizetype lastComma = -1;
     for (qsizetype at = text.indexOf(QLatin1String(", ")); at >= 0; at = text.indexOf(QLatin1String(", "), at + 1)) {
@@ -664,6 +687,11 @@ THTMLToXMLConverter::THTMLToXMLConverter()
     fReplacements.clear();
     fDecodeEntities = true;
     const QString& sep = FieldSep();
+    AddReplacement(QStringLiteral("&nbsp;\n"), QString(kAddressBreak));
+    // A label ending in a line break ("Valor do ICMS ST<br>", as both the
+    // stylesheets' HTML output and the browser write it) is still one label,
+    // followed by its value.
+    AddReplacement(QStringLiteral("<br></label>"), QStringLiteral("</label>"));
     AddReplacement(QStringLiteral("\n"), QStringLiteral(" "));
     AddReplacement(QStringLiteral("\"toggle box\">"), QStringLiteral(">") + kProductMarker);
     AddReplacement(QStringLiteral("<tr class=\"col-3\"><td><span>"), kInstallmentMarker);
@@ -814,6 +842,8 @@ void THTMLToXMLConverter::Convert()
     fKey.clear();
     fLayoutShown.clear();
     fMissing.clear();
+    fNotes.clear();
+    fIcmsShown.clear();
     fProductRows = 0;
 
     ReadKey();
@@ -824,6 +854,7 @@ void THTMLToXMLConverter::Convert()
     ReadEnvironment();
     ReadIssuer();
     ReadRecipient();
+    ReadAvulsa();
     ReadItems();
     ReadTotals();
     ReadTransport();
@@ -884,6 +915,9 @@ void THTMLToXMLConverter::ReadIdentification()
     const QString piece = LastDigitsBeforeCheckDigit(fKey);
     bool ok = false;
     const int code = piece.toInt(&ok);
+    if (fKey.isEmpty())
+        throw core::EConvertError(
+            QStringLiteral("A página da consulta não mostra a chave de acesso; nenhum arquivo da NF-e foi gravado."));
     if (!ok)
         throw core::EConvertError(QStringLiteral("A chave de acesso \"%1\" mostrada na página não traz o código "
                                                  "numérico da NF-e; nenhum arquivo da NF-e foi gravado.")
@@ -894,7 +928,11 @@ void THTMLToXMLConverter::ReadIdentification()
 
     Fields f = FieldsOf(s);
     ide.nNF = f.Integer(L({"Número"}));
-    ide.dEmi = f.Date(L({"Data de Emissão"}));
+    const QString emitted = f.Text(L({"Data de Emissão"}));
+    ide.dEmi = PageDate(emitted);
+    // The 2.00 layout holds the emission's date only.
+    if (core::TimeOf(ide.dEmi) != 0)
+        fNotes << NotInLayout200(QStringLiteral("dhEmi"), QStringLiteral("Hora de emissão"), emitted);
     ide.dSaiEnt = f.Date(L({"Data/Hora de Saída ou da Entrada", "Data/Hora Saída/Entrada", "Data Saída/Entrada",
                             "Data de Saída/Entrada", "Data de Saída ou da Entrada"}));
     // The 2.00 layout carries the exit's time in an element of its own,
@@ -913,9 +951,24 @@ void THTMLToXMLConverter::ReadRecipientSummary()
         return;
     TIde& ide = fNFe->Ide;
     Fields f = FieldsOf(s);
-    ide.idDest = f.Code(StrToDestinoOperacao, L({"Destino da operação"}), 1);
-    ide.indFinal = f.Code(StrToConsumidorFinal, L({"Consumidor final"}), 1);
-    ide.indPres = f.Code(StrToPresencaComprador, L({"Presença do Comprador"}), 1);
+    // Shown from layout 3.10 on; the 2.00 layout has no place for them.
+    const auto shown = [this, &f](const QStringList& labels, const char* tag, const char* description) {
+        const QString text = f.Text(labels);
+        if (!text.isEmpty())
+            fNotes << NotInLayout200(QString::fromLatin1(tag), QString::fromUtf8(description), text);
+        return text.left(1);
+    };
+    bool ok = false;
+    ide.idDest = StrToDestinoOperacao(ok, shown(L({"Destino da operação"}), "idDest", "Destino da operação"));
+    ide.indFinal = StrToConsumidorFinal(ok, shown(L({"Consumidor final"}), "indFinal", "Consumidor final"));
+    ide.indPres =
+        StrToPresencaComprador(ok, shown(L({"Presença do Comprador"}), "indPres", "Presença do comprador"));
+}
+
+QString THTMLToXMLConverter::NotInLayout200(const QString& tag, const QString& description, const QString& shown)
+{
+    return QStringLiteral("%1 (%2): a página mostra \"%3\", que o leiaute 2.00 não comporta")
+        .arg(tag, description, shown);
 }
 
 void THTMLToXMLConverter::ReadEmission()
@@ -978,7 +1031,11 @@ void THTMLToXMLConverter::ReadIssuer()
     emit.IEST = f.Text(L({"Inscrição Estadual do Substituto Tributário"}));
     emit.IM = f.Text(L({"Inscrição Municipal"}));
     emit.CNAE = f.Text(L({"CNAE Fiscal"}));
-    emit.CRT = f.Code(StrToCRT, L({"Código de Regime Tributário"}), 1);
+    // Layout 2.00 has no code 4 (MEI): a micro-entrepreneur is inside the
+    // Simples Nacional, and its items show the Simples Nacional groups.
+    const QString crt = f.CodeText(L({"Código de Regime Tributário"}), 1);
+    bool crtOk = false;
+    emit.CRT = crt == u"4" ? crtSimplesNacional : StrToCRT(crtOk, crt);
     SplitAddress(f.Text(L({"Endereço"})), emit.EnderEmit);
     emit.EnderEmit.xBairro = f.Text(L({"Bairro / Distrito"}));
     SetMunicipality(f.Text(L({"Município"})), emit.EnderEmit);
@@ -1131,20 +1188,33 @@ void THTMLToXMLConverter::ReadVehicle(Fields& f, TveicProd& veic)
     veic.anoFab = f.Integer(L({"Ano de Fabricação"}));
     // Coded values are shown with their meaning ("4 - MOTOCICLETA"):
     // only the code counts.
-    veic.tpOP = f.Code(StrToTipoOperacao, L({"Tipo de Operação"}), 1);
+    veic.tpOP = f.Code(StrToTipoOperacao, L({"Tipo da Operação", "Tipo de Operação"}), 1);
     veic.pot = f.Text(L({"Potência Motor"}));
     veic.Cilin = f.Text(L({"Cilindradas"}));
-    veic.pesoL = f.Text(L({"Peso Líquido"}));
-    veic.pesoB = f.Text(L({"Peso Bruto"}));
+    // Weights are shown as "1.000,0000" and written as numbers, without
+    // the zeros the page adds.
+    const auto weight = [&f](const QStringList& labels) {
+        const QStringView shown = f.View(labels);
+        if (shown.isEmpty())
+            return QString();
+        QString n = QString::number(FloatOf(shown), 'f', 4);
+        while (n.endsWith(QLatin1Char('0')))
+            n.chop(1);
+        if (n.endsWith(QLatin1Char('.')))
+            n.chop(1);
+        return n;
+    };
+    veic.pesoL = weight(L({"Peso Líquido"}));
+    veic.pesoB = weight(L({"Peso Bruto"}));
     veic.CMT = f.Text(L({"Capacidade Máxima de Tração"}));
     veic.dist = f.Text(L({"Distância entre eixos"}));
     veic.tpPint = f.CodeText(L({"Tipo de Pintura"}), 1);
     veic.tpVeic = f.CodeInteger(L({"Tipo de Veículo"}), 2);
     veic.espVeic = f.CodeInteger(L({"Espécie de Veículo"}), 1);
-    veic.VIN = f.CodeText(L({"Condição do VIN"}), 1);
+    veic.VIN = f.CodeText(L({"Condição do VIN (Vehicle Identification Number)", "Condição do VIN"}), 1);
     veic.condVeic = f.Code(StrToCondicaoVeiculo, L({"Condição do Veículo"}), 1);
     veic.cMod = f.Text(L({"Código Marca Modelo"}));
-    veic.cCorDENATRAN = f.CodeText(L({"Código Cor DENATRAN"}), 2);
+    veic.cCorDENATRAN = f.CodeText(L({"Código da Cor", "Código Cor DENATRAN"}), 2);
     veic.lota = f.Integer(L({"Capacidade Máxima de Lotação"}));
     veic.tpRest = f.CodeInteger(L({"Restrição"}), 1);
 }
@@ -1158,16 +1228,90 @@ void THTMLToXMLConverter::ReadItemIcms(const Span& block, TDetCollectionItem& it
     TICMS& icms = item.Imposto.ICMS;
     // Codes the section does not show keep the document's own value.
     g.CodeIfShown(icms.orig, StrToOrigemMercadoria, L({"Origem da Mercadoria"}), 1);
-    const QString cst = g.CodeText(L({"Tributação do ICMS"}), 3);
+    // The partition and the ST passed on show their CST with a tail of
+    // their own ("10 - … - Partilha", "41 - Não Tributada - ICMS-ST").
+    const QString cstShown = g.Text(L({"Tributação do ICMS"})).toUpper();
+    const QString cst = core::Trim(cstShown.left(3));
     icms.vBCSTRet = g.Money(L({"Valor da BC do ICMS ST retido"}));
     icms.vICMSSTRet = g.Money(L({"Valor do ICMS ST retido"}));
     icms.vICMSDeson = g.Money(L({"Valor ICMS desoneração", "Valor ICMS Desonerado", "Valor do ICMS Desonerado"}));
-    g.CodeIfShown(icms.motDesICMS, StrToMotivoDesoneracaoICMS, L({"Motivo Desoneração ICMS", "Motivo da Desoneração do ICMS"}), 2);
+    const QString reason = g.Text(L({"Motivo Desoneração ICMS", "Motivo da Desoneração do ICMS"}));
+    if (!reason.isEmpty()) {
+        bool ok = false;
+        const TnfeMotivoDesoneracaoICMS value = StrToMotivoDesoneracaoICMS(ok, core::Trim(reason.left(2)));
+        if (ok)
+            icms.motDesICMS = value;
+    }
 
-    if (!cst.isEmpty())
+    if (!cst.isEmpty()) {
         ReadIcmsNormal(g, cst, icms);
-    else
+        // Exempt, untaxed and suspended: the 2.00 layout, which the tool
+        // writes, holds the relieved value as the group's vICMS.
+        if ((icms.CST == cst40 || icms.CST == cst41 || icms.CST == cst50) && icms.vICMS.isZero()) {
+            icms.vICMS = icms.vICMSDeson;
+            icms.vICMSDeson = {};
+        }
+        if (cstShown.endsWith(QLatin1String("PARTILHA"))) {
+            icms.CST = cst == u"90" ? cstPart90 : cstPart10;
+            icms.pBCOp = g.Money(L({"Percentual da BC operação própria"}));
+            icms.UFST = g.Text(L({"UF"}), 2);
+        } else if (cstShown.endsWith(QLatin1String("ICMS-ST"))) {
+            // The base retained is shown as the ST base.
+            icms.CST = cstRep41;
+            if (icms.vBCSTRet.isZero())
+                icms.vBCSTRet = icms.vBCST;
+            icms.vBCST = {};
+            icms.vICMSSTRet = g.Money(L({"Valor do ICMS ST retido na UF remetente"}));
+            icms.vBCSTDest = g.Money(L({"Valor da BC do ICMS ST da UF destino"}));
+            icms.vICMSSTDest = g.Money(L({"Valor do ICMS ST da UF destino"}));
+        }
+        fIcmsShown.push_back({item.Prod.nItem, false});
+    } else {
         ReadIcmsSimples(g, icms);
+        fIcmsShown.push_back({item.Prod.nItem, true});
+    }
+    // Layout 2.00 keeps a reason only with the exempt groups' value; the
+    // writer names the relieved value it cannot hold, this names the reason.
+    if (!reason.isEmpty() && !icms.vICMSDeson.isZero())
+        fNotes << QStringLiteral("Item %1: ").arg(item.Prod.nItem)
+                      + NotInLayout200(QStringLiteral("motDesICMS"), QStringLiteral("Motivo da desoneração do ICMS"),
+                                       reason);
+}
+
+// The ICMS labels in every form the portal's stylesheets give them, group by
+// group (a label matches whole, so a shorter form never takes a longer one's
+// value).
+#define LV_MOD_BC_ST                                                                                                   \
+    L({"Modalidade Definição da BC ICMS ST", "Modalidade Determinação BC do ICMS ST",                                 \
+       "Modalidade Definição da BC do ICMS ST", "Modalidade de Determinação da BC do ICMS ST",                        \
+       "Modalidade de Determinação BC do ICMS ST"})
+#define LV_P_MVA_ST                                                                                                    \
+    L({"Percentual do MVA do ICMS ST", "Percentual Margem Valor Adicionado ICMS ST", "Percentual da MVA do ICMS ST",   \
+       "Percentual Margem Valor Adicionado do ICMS ST", "Percentual Margem de Valor Adicionado ICMS ST"})
+#define LV_P_RED_BC_ST                                                                                                 \
+    L({"Percentual Redução de BC do ICMS ST", "Percentual de Redução de BC do ICMS ST",                               \
+       "Percentual da Redução de BC do ICMS ST", "Percentual redução BC do ICMS ST"})
+#define LV_V_BC_ST L({"Base de Cálculo do ICMS ST", "Valor BC do ICMS ST", "Valor da BC do ICMS ST"})
+#define LV_P_ICMS_ST                                                                                                   \
+    L({"Alíquota do ICMS ST", "Alíquota Imposto ICMS ST", "Alíquota do Imposto do ICMS ST", "Alíquota do imposto ST"})
+#define LV_V_ICMS_ST L({"Valor do ICMS ST"})
+#define LV_MOD_BC                                                                                                      \
+    L({"Modalidade Definição da BC ICMS NORMAL", "Modalidade Definição da BC do ICMS",                                \
+       "Modalidade Definição da BC do ICMS Normal", "Modalidade de determinação da BC do ICMS", "Modalidade"})
+#define LV_P_RED_BC                                                                                                    \
+    L({"Percentual Redução de BC do ICMS Normal", "Percentual da Redução de BC", "Percentual Redução de BC do ICMS",   \
+       "Percentual Redução de BC"})
+#define LV_V_BC L({"Base de Cálculo do ICMS Normal", "Base de Cálculo do ICMS", "Valor da BC do ICMS", "Base de Cálculo"})
+#define LV_P_ICMS L({"Alíquota do ICMS Normal", "Alíquota do ICMS", "Alíquota do Imposto", "Alíquota"})
+
+void THTMLToXMLConverter::ReadIcmsSt(Fields& g, TICMS& icms)
+{
+    g.CodeIfShown(icms.modBCST, StrToDeterminacaoBaseIcmsST, LV_MOD_BC_ST, 1);
+    icms.pMVAST = g.Money(LV_P_MVA_ST);
+    icms.pRedBCST = g.Money(LV_P_RED_BC_ST);
+    icms.vBCST = g.Money(LV_V_BC_ST);
+    icms.pICMSST = g.Money(LV_P_ICMS_ST);
+    icms.vICMSST = g.Money(LV_V_ICMS_ST);
 }
 
 void THTMLToXMLConverter::ReadIcmsNormal(Fields& g, const QString& cst, TICMS& icms)
@@ -1177,25 +1321,12 @@ void THTMLToXMLConverter::ReadIcmsNormal(Fields& g, const QString& cst, TICMS& i
     // The base mode: "…BC ICMS NORMAL" in the ICMS 00 group, "…BC do
     // ICMS" in the groups with a reduced or deferred base, and a bare
     // "Modalidade" in the short form of ICMS 70.
-    g.CodeIfShown(icms.modBC, StrToDeterminacaoBaseIcms,
-                  L({"Modalidade Definição da BC ICMS NORMAL", "Modalidade Definição da BC do ICMS",
-                     "Modalidade Definição da BC do ICMS Normal", "Modalidade de determinação da BC do ICMS",
-                     "Modalidade"}),
-                  1);
-    icms.pRedBC = g.Money(L({"Percentual Redução de BC do ICMS Normal", "Percentual da Redução de BC",
-                             "Percentual Redução de BC do ICMS"}));
-    icms.vBC = g.Money(L({"Base de Cálculo do ICMS Normal", "Base de Cálculo do ICMS", "Base de Cálculo"}));
-    icms.pICMS = g.Money(L({"Alíquota do ICMS Normal", "Alíquota do ICMS", "Alíquota"}));
+    g.CodeIfShown(icms.modBC, StrToDeterminacaoBaseIcms, LV_MOD_BC, 1);
+    icms.pRedBC = g.Money(LV_P_RED_BC);
+    icms.vBC = g.Money(LV_V_BC);
+    icms.pICMS = g.Money(LV_P_ICMS);
     icms.vICMS = g.Money(L({"Valor do ICMS Normal", "Valor do ICMS", "Valor"}));
-    g.CodeIfShown(icms.modBCST, StrToDeterminacaoBaseIcmsST,
-                  L({"Modalidade Definição da BC ICMS ST", "Modalidade Determinação BC do ICMS ST",
-                     "Modalidade Definição da BC do ICMS ST"}),
-                  1);
-    icms.pMVAST = g.Money(L({"Percentual do MVA do ICMS ST", "Percentual Margem Valor Adicionado ICMS ST"}));
-    icms.pRedBCST = g.Money(L({"Percentual Redução de BC do ICMS ST"}));
-    icms.vBCST = g.Money(L({"Base de Cálculo do ICMS ST", "Valor BC do ICMS ST"}));
-    icms.pICMSST = g.Money(L({"Alíquota do ICMS ST", "Alíquota Imposto ICMS ST"}));
-    icms.vICMSST = g.Money(L({"Valor do ICMS ST"}));
+    ReadIcmsSt(g, icms);
 }
 
 void THTMLToXMLConverter::ReadIcmsSimples(Fields& g, TICMS& icms)
@@ -1208,25 +1339,28 @@ void THTMLToXMLConverter::ReadIcmsSimples(Fields& g, TICMS& icms)
                                                  "Código de Situação da Operação – Simples Nacional",
                                                  "Código de Situação da Operação"}),
                                                3));
-    g.CodeIfShown(icms.modBCST, StrToDeterminacaoBaseIcmsST,
-                  L({"Modalidade Determinação BC do ICMS ST", "Modalidade Definição da BC ICMS ST",
-                     "Modalidade Definição da BC do ICMS ST"}),
-                  1);
-    icms.pMVAST = g.Money(L({"Percentual Margem Valor Adicionado ICMS ST", "Percentual do MVA do ICMS ST"}));
-    icms.pRedBCST = g.Money(L({"Percentual Redução de BC do ICMS ST"}));
-    icms.vBCST = g.Money(L({"Valor BC do ICMS ST", "Base de Cálculo do ICMS ST"}));
-    icms.pICMSST = g.Money(L({"Alíquota Imposto ICMS ST", "Alíquota do ICMS ST"}));
-    icms.vICMSST = g.Money(L({"Valor do ICMS ST"}));
+    ReadIcmsSt(g, icms);
     icms.pCredSN = g.Money(L({"Alíquota aplicável de cálculo do crédito"}));
-    icms.vCredICMSSN = g.Money(L({"Valor de crédito do ICMS", "Valor crédito do ICMS que pode ser aproveitado"}));
+    icms.vCredICMSSN = g.Money(L({"Valor de crédito do ICMS", "Valor crédito do ICMS que pode ser aproveitado",
+                                  "Valor crédito do ICMS"}));
     // CSOSN 900 shows the normal base too.
-    g.CodeIfShown(icms.modBC, StrToDeterminacaoBaseIcms,
-                  L({"Modalidade Definição da BC ICMS NORMAL", "Modalidade Definição da BC do ICMS"}), 1);
-    icms.vBC = g.Money(L({"Base de Cálculo do ICMS Normal", "Base de Cálculo do ICMS", "Base de Cálculo"}));
-    icms.pRedBC = g.Money(L({"Percentual Redução de BC do ICMS Normal", "Percentual da Redução de BC"}));
-    icms.pICMS = g.Money(L({"Alíquota do ICMS Normal", "Alíquota do ICMS", "Alíquota"}));
+    g.CodeIfShown(icms.modBC, StrToDeterminacaoBaseIcms, LV_MOD_BC, 1);
+    icms.vBC = g.Money(LV_V_BC);
+    icms.pRedBC = g.Money(LV_P_RED_BC);
+    icms.pICMS = g.Money(LV_P_ICMS);
     icms.vICMS = g.Money(L({"Valor do ICMS Normal", "Valor do ICMS"}));
 }
+
+#undef LV_MOD_BC_ST
+#undef LV_P_MVA_ST
+#undef LV_P_RED_BC_ST
+#undef LV_V_BC_ST
+#undef LV_P_ICMS_ST
+#undef LV_V_ICMS_ST
+#undef LV_MOD_BC
+#undef LV_P_RED_BC
+#undef LV_V_BC
+#undef LV_P_ICMS
 
 void THTMLToXMLConverter::ReadItemTaxes(const Span& block, TDetCollectionItem& item)
 {
@@ -1303,7 +1437,8 @@ void THTMLToXMLConverter::ReadItemIssqn(const Span& block, TDetCollectionItem& i
     iss.vAliq = g.Money(L({"Alíquota"}));
     iss.vISSQN = g.Money(L({"Valor"}));
     iss.cMunFG = g.Integer(L({"Município", "Município do Fato Gerador"}), 7);
-    iss.cListServ = g.Text(L({"Serviço", "Item da Lista de Serviços"}));
+    // From 3.10 on the code is written "25.01"; the 2.00 layout wants "2501".
+    iss.cListServ = g.Text(L({"Serviço", "Item da Lista de Serviços"})).remove(QLatin1Char('.'));
     iss.vDeducao = g.Money(L({"Valor dedução para redução da BC"}));
     iss.vOutro = g.Money(L({"Valor outras retenções"}));
     iss.vDescIncond = g.Money(L({"Valor desconto incondicionado"}));
@@ -1320,6 +1455,28 @@ void THTMLToXMLConverter::ReadItemIssqn(const Span& block, TDetCollectionItem& i
         iss.cSitTrib = ISSQNcSitTribNORMAL;
 }
 
+// An invoice issued by the tax authority shows its office: the access key
+// carries the office's CNPJ.
+void THTMLToXMLConverter::ReadAvulsa()
+{
+    const Span s = Section(L({"Dados de Nota Fiscal Avulsa"}), true);
+    if (!s.Found())
+        return;
+    Fields f = FieldsOf(s);
+    TAvulsa& a = fNFe->Avulsa;
+    a.xOrgao = f.Text(L({"Órgão Emitente"}));
+    a.CNPJ = DocumentDigits(f.Text(L({"CNPJ"})), QStringLiteral("órgão emitente"));
+    a.repEmi = f.Text(L({"Repartição Fiscal do Emitente"}));
+    a.matr = f.Text(L({"Matrícula do Funcionário"}));
+    a.xAgente = f.Text(L({"Nome do Funcionário"}));
+    a.fone = f.Digits(L({"Fone / Fax"}));
+    a.UF = f.Text(L({"UF"}), 2);
+    a.nDAR = f.Text(L({"Número do Documento Arrecadação"}));
+    a.vDAR = f.Money(L({"Valor Total do Documento Arrecadação"}));
+    a.dEmi = f.Date(L({"Data de Emissão do Documento Arrecadação"}));
+    a.dPag = f.Date(L({"Data do Pagamento do Documento Arrecadação"}));
+}
+
 void THTMLToXMLConverter::ReadTotals()
 {
     const Span s = Section(L({"Totais"}), true);
@@ -1333,7 +1490,10 @@ void THTMLToXMLConverter::ReadTotals()
     TICMSTot& tot = fNFe->Total.ICMSTot;
     tot.vBC = f.Money(L({"Base de Cálculo ICMS"}));
     tot.vICMS = f.Money(L({"Valor do ICMS"}));
-    tot.vICMSDeson = f.Money(L({"Valor do ICMS Desonerado"}));
+    const QString deson = f.Text(L({"Valor do ICMS Desonerado"}));
+    tot.vICMSDeson = Currency::fromDouble(AsFloat(deson));
+    if (!tot.vICMSDeson.isZero())
+        fNotes << NotInLayout200(QStringLiteral("vICMSDeson"), QStringLiteral("Valor total do ICMS desonerado"), deson);
     tot.vBCST = f.Money(L({"Base de Cálculo ICMS ST"}));
     tot.vST = f.Money(L({"Valor ICMS Substituição"}));
     tot.vProd = f.Money(L({"Valor Total dos Produtos"}));
@@ -1410,7 +1570,17 @@ void THTMLToXMLConverter::ReadTransport()
         const Span one{starts[i], i + 1 < starts.size() ? starts[i + 1] : volumes.to};
         Fields g = FieldsOf(one);
         TVolCollectionItem& vol = transp.Vol.New();
-        vol.qVol = g.Integer(L({"Quantidade"}));
+        // Up to 15 digits in the layouts; what the document cannot hold is
+        // kept as its largest count, and the user told.
+        const double count = std::trunc(FloatOf(g.View(L({"Quantidade"}))));
+        if (count > double(std::numeric_limits<decltype(vol.qVol)>::max())) {
+            vol.qVol = std::numeric_limits<decltype(vol.qVol)>::max();
+            fNotes << QStringLiteral("qVol (Quantidade de volumes transportados): a página mostra %1, gravado %2")
+                          .arg(QString::number(count, 'f', 0))
+                          .arg(vol.qVol);
+        } else {
+            vol.qVol = decltype(vol.qVol)(count);
+        }
         vol.esp = g.Text(L({"Espécie"}));
         vol.marca = g.Text(L({"Marca dos Volumes"}));
         vol.nVol = g.Text(L({"Numeração"}));
@@ -1534,6 +1704,10 @@ bool THTMLToXMLConverter::SaveToXML(const QString& APath)
         core::TLogger::GetInstance()->Log(
             QStringLiteral("NF-e %1: the XML writer raised %2 alert(s)").arg(key).arg(alerts.Count()), &alerts);
 
+    for (const QString& note : fNotes)
+        fAlerts << note;
+    KeptIcmsGroups(writer.Gerador().ArquivoFormatoXML());
+
     if (writer.ChaveNFe() != key)
         throw core::Exception(
             QStringLiteral("A chave de acesso montada com os dados da página (%1) difere da chave mostrada na página "
@@ -1542,6 +1716,56 @@ bool THTMLToXMLConverter::SaveToXML(const QString& APath)
 
     writer.Gerador().SalvarArquivo(fileName);
     return QFileInfo::exists(fileName);
+}
+
+// The writer chooses each item's ICMS group by the issuer's regime: an item
+// whose page shows the other kind of group (a CSOSN under the normal regime,
+// a CST under the Simples Nacional) loses its ICMS values in the file unless
+// the writer keeps the group; the user is then told which.
+void THTMLToXMLConverter::KeptIcmsGroups(const QString& xml)
+{
+    const bool simplesIssuer = fNFe->Emit.CRT == crtSimplesNacional;
+    for (const auto& [nItem, simples] : fIcmsShown) {
+        if (simples == simplesIssuer)
+            continue;
+        const qsizetype det = xml.indexOf(QStringLiteral("<det nItem=\"%1\">").arg(nItem));
+        const qsizetype from = xml.indexOf(QLatin1String("<ICMS>"), det);
+        const qsizetype to = xml.indexOf(QLatin1String("</ICMS>"), from);
+        if (det < 0 || from < 0 || to < 0)
+            continue;
+        const QStringView group = QStringView(xml).mid(from, to - from);
+        if (group.contains(simples ? QLatin1String("<CSOSN>") : QLatin1String("<CST>")))
+            continue;
+        const TICMS* icms = nullptr;
+        for (int i = 0; i < fNFe->Det.Count() && !icms; ++i)
+            if (fNFe->Det.Items(i).Prod.nItem == nItem)
+                icms = &fNFe->Det.Items(i).Imposto.ICMS;
+        if (!icms)
+            continue;
+        QStringList fields;
+        fields << (simples ? QStringLiteral("CSOSN %1").arg(CSOSNIcmsToStr(icms->CSOSN))
+                           : QStringLiteral("CST %1").arg(CSTIcmsToStr(icms->CST)));
+        const std::pair<const char*, const core::Currency*> values[] = {
+            {"vBC", &icms->vBC},         {"pICMS", &icms->pICMS},     {"vICMS", &icms->vICMS},
+            {"pRedBC", &icms->pRedBC},   {"pMVAST", &icms->pMVAST},   {"pRedBCST", &icms->pRedBCST},
+            {"vBCST", &icms->vBCST},     {"pICMSST", &icms->pICMSST}, {"vICMSST", &icms->vICMSST},
+            {"vBCSTRet", &icms->vBCSTRet}, {"vICMSSTRet", &icms->vICMSSTRet},
+            {"pCredSN", &icms->pCredSN}, {"vCredICMSSN", &icms->vCredICMSSN},
+        };
+        for (const auto& [name, value] : values)
+            if (!value->isZero())
+                fields << QString::fromLatin1(name);
+        // The modes go with their bases.
+        if (!icms->vBC.isZero())
+            fields << QStringLiteral("modBC");
+        if (!icms->vBCST.isZero())
+            fields << QStringLiteral("modBCST");
+        fAlerts << QStringLiteral("Item %1: o ICMS mostrado na página (%2) não cabe no regime tributário %3 do "
+                                  "emitente e não foi gravado")
+                       .arg(nItem)
+                       .arg(fields.join(QStringLiteral(", ")))
+                       .arg(CRTToStr(fNFe->Emit.CRT));
+    }
 }
 
 QString THTMLToXMLConverter::UnfilledFieldsMessage() const

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace lorvane::nfe {
 
@@ -56,8 +58,10 @@ public:
     // writer's alerts go to the application log and to Alerts().
     bool SaveToXML(const QString& APath);
 
-    // The writer's alerts of the last SaveToXML: fields the file could not
-    // carry as the layout wants them.
+    // What the last SaveToXML could not keep as the page shows it: the
+    // writer's alerts (fields the file could not carry as the layout wants
+    // them), values the 2.00 layout has no place for, a count the document
+    // cannot hold, an item's ICMS group the issuer's regime does not take.
     const QStringList& Alerts() const { return fAlerts; }
     // What the user is told after a SaveToXML whose writer raised alerts (the
     // file was written, but these fields could not be filled); empty when
@@ -97,15 +101,18 @@ private:
     void ReadIdentification();
     void ReadIssuerSummary();
     void ReadRecipientSummary();
+    static QString NotInLayout200(const QString& tag, const QString& description, const QString& shown);
     void ReadEmission();
     void ReadEnvironment();
     void ReadIssuer();
     void ReadRecipient();
+    void ReadAvulsa();
     void ReadItems();
     void ReadItem(const Span& block);
     void ReadItemIcms(const Span& block, TDetCollectionItem& item);
     void ReadIcmsNormal(Fields& g, const QString& cst, TICMS& icms);
     void ReadIcmsSimples(Fields& g, TICMS& icms);
+    void ReadIcmsSt(Fields& g, TICMS& icms);
     void ReadVehicle(Fields& f, TveicProd& veic);
     void ReadItemTaxes(const Span& block, TDetCollectionItem& item);
     void ReadItemIpi(const Span& block, TDetCollectionItem& item);
@@ -118,6 +125,7 @@ private:
     void ReadInstallments(const Span& table);
     void ReadAdditionalInfo();
     void FillWhatThePageDoesNotShow();
+    void KeptIcmsGroups(const QString& xml);
 
     // Where each text between two separators stands in the page, built
     // by Convert.
@@ -131,6 +139,11 @@ private:
     QStringList fMissing;
     int fProductRows = 0;
     QStringList fAlerts;
+    // What the document could not hold as the page shows it, told with the
+    // writer's alerts.
+    QStringList fNotes;
+    // Each item's ICMS section: whether it shows a CSOSN (else a CST).
+    std::vector<std::pair<int, bool>> fIcmsShown;
 };
 
 } // namespace lorvane::nfe

@@ -9,6 +9,7 @@
 #include "core/util/exception.h"
 #include "nfe/model/nfe_document.h"
 #include "nfe/page/test_converter_fields.h"
+#include "nfe/page/test_invoice_compare.h"
 #include "nfe/page/test_page_renderer.h"
 #include "nfe/xml/test_nfe_fixture.h"
 #include "testsupport/xml_schema_validator.h"
@@ -38,93 +39,13 @@ using namespace Qt::StringLiterals;
 using converter_fields::Agree;
 using converter_fields::Kind;
 using core::Currency;
+using invoice_compare::Mismatch;
+using invoice_compare::report;
+using invoice_compare::str;
+using invoice_compare::testData;
 using nfe_fixture::FillVehicle;
 using nfe_fixture::Money;
 
-QByteArray testData(const QString& relative)
-{
-    QFile f(QStringLiteral(LORVANE_TESTDATA_DIR "/") + relative);
-    if (!f.open(QIODevice::ReadOnly))
-        throw core::Exception(QStringLiteral("missing test data ") + f.fileName());
-    return f.readAll();
-}
-
-// ---------------------------------------------------------------------------
-// The sample invoice, read with QDom: the expected values.
-
-QDomElement child(const QDomElement& from, const QString& name)
-{
-    if (name == u"*")
-        return from.firstChildElement();
-    return from.firstChildElement(name);
-}
-
-// The element at a path of names ("*" for any one element); alternatives
-// separated by "|". Null when absent.
-QDomElement at(const QDomElement& from, const QString& paths)
-{
-    for (const QString& path : paths.split(u'|')) {
-        QDomElement e = from;
-        for (const QString& name : path.split(u'/')) {
-            e = child(e, name);
-            if (e.isNull())
-                break;
-        }
-        if (!e.isNull())
-            return e;
-    }
-    return {};
-}
-
-struct Mismatch {
-    std::string where;
-    std::string expected;
-    std::string actual;
-};
-
-std::string str(const QString& s) { return s.toStdString(); }
-
-void compareDocument(const QDomElement& infNFe, const TNFe& nfe, std::vector<Mismatch>& out)
-{
-    for (const auto& f : converter_fields::DocumentFields()) {
-        const QDomElement e = at(infNFe, QString::fromLatin1(f.path));
-        if (e.isNull() && (f.kind == Kind::Code || f.kind == Kind::Time))
-            continue;
-        const QString expected = e.isNull() ? QString() : e.text();
-        const QString actual = f.get(nfe);
-        if (!Agree(f.kind, expected, actual))
-            out.push_back({f.path, str(expected), str(actual)});
-    }
-}
-
-void compareItem(const QDomElement& det, const TDetCollectionItem& item, int n, std::vector<Mismatch>& out)
-{
-    for (const auto& f : converter_fields::ItemFields()) {
-        const QString path = QString::fromLatin1(f.path);
-        QString expected;
-        bool present = true;
-        if (path.startsWith(u'@')) {
-            expected = det.attribute(path.mid(1));
-        } else {
-            const QDomElement e = at(det, path);
-            present = !e.isNull();
-            expected = e.isNull() ? QString() : e.text();
-        }
-        if (!present && f.kind == Kind::Code)
-            continue;
-        const QString actual = f.get(item);
-        if (!Agree(f.kind, expected, actual))
-            out.push_back({"det " + std::to_string(n) + " " + f.path, str(expected), str(actual)});
-    }
-}
-
-std::string report(const std::vector<Mismatch>& mismatches)
-{
-    std::string s;
-    for (const auto& m : mismatches)
-        s += "  " + m.where + ": expected \"" + m.expected + "\", read \"" + m.actual + "\"\n";
-    return s;
-}
 
 struct SamplePage {
     const char* page;
@@ -145,49 +66,12 @@ void checkSamplePage(const SamplePage& s)
     const QDomElement infNFe = xml.documentElement().firstChildElement(u"NFe"_s).firstChildElement(u"infNFe"_s);
     ASSERT_FALSE(infNFe.isNull());
 
-    std::vector<Mismatch> mismatches;
-    compareDocument(infNFe, nfe, mismatches);
-
     std::vector<QDomElement> dets;
     for (QDomElement d = infNFe.firstChildElement(u"det"_s); !d.isNull(); d = d.nextSiblingElement(u"det"_s))
         dets.push_back(d);
     ASSERT_EQ(int(dets.size()), s.items);
     ASSERT_EQ(nfe.Det.Count(), s.items);
-    for (int i = 0; i < s.items; ++i)
-        compareItem(dets[size_t(i)], nfe.Det.Items(i), i + 1, mismatches);
-
-    // Volumes and installments, in page order.
-    std::vector<QDomElement> vols;
-    for (QDomElement v = at(infNFe, u"transp/vol"_s); !v.isNull(); v = v.nextSiblingElement(u"vol"_s))
-        if (v.hasChildNodes())
-            vols.push_back(v);
-    EXPECT_EQ(nfe.Transp.Vol.Count(), int(vols.size()));
-    for (int i = 0; i < std::min(nfe.Transp.Vol.Count(), int(vols.size())); ++i) {
-        const TVolCollectionItem& v = nfe.Transp.Vol.Items(i);
-        const QDomElement& e = vols[size_t(i)];
-        const std::pair<const char*, std::pair<Kind, QString>> fields[] = {
-            {"qVol", {Kind::Number, QString::number(v.qVol)}}, {"esp", {Kind::Text, v.esp}},
-            {"marca", {Kind::Text, v.marca}},                   {"nVol", {Kind::Text, v.nVol}},
-            {"pesoL", {Kind::Number, converter_fields::num(v.pesoL)}},
-            {"pesoB", {Kind::Number, converter_fields::num(v.pesoB)}},
-        };
-        for (const auto& [name, value] : fields)
-            if (!Agree(value.first, e.firstChildElement(QString::fromLatin1(name)).text(), value.second))
-                mismatches.push_back({"vol " + std::to_string(i + 1) + " " + name,
-                                      str(e.firstChildElement(QString::fromLatin1(name)).text()), str(value.second)});
-    }
-    std::vector<QDomElement> dups;
-    for (QDomElement d = at(infNFe, u"cobr/dup"_s); !d.isNull(); d = d.nextSiblingElement(u"dup"_s))
-        dups.push_back(d);
-    EXPECT_EQ(nfe.Cobr.Dup.Count(), int(dups.size()));
-    for (int i = 0; i < std::min(nfe.Cobr.Dup.Count(), int(dups.size())); ++i) {
-        const TDupCollectionItem& d = nfe.Cobr.Dup.Items(i);
-        const QDomElement& e = dups[size_t(i)];
-        if (e.firstChildElement(u"nDup"_s).text() != d.nDup ||
-            !Agree(Kind::Date, e.firstChildElement(u"dVenc"_s).text(), converter_fields::iso(d.dVenc)) ||
-            !Agree(Kind::Number, e.firstChildElement(u"vDup"_s).text(), converter_fields::num(d.vDup)))
-            mismatches.push_back({"dup " + std::to_string(i + 1), str(e.text()), str(d.nDup)});
-    }
+    const std::vector<Mismatch> mismatches = invoice_compare::CompareWithInvoice(infNFe, nfe);
 
     const QDomElement prot = xml.documentElement().firstChildElement(u"protNFe"_s).firstChildElement(u"infProt"_s);
     EXPECT_EQ(nfe.procNFe.digVal(), prot.firstChildElement(u"digVal"_s).text());
@@ -773,8 +657,14 @@ TEST(LiveFaults, WriterAlertsAreToldToTheUserAndTheFileIsStillWritten)
         c.SetHTML(page_renderer::Render(source, page_renderer::Style(4.00)));
         QTemporaryDir dir;
         ASSERT_TRUE(c.SaveToXML(dir.path()));
-        EXPECT_TRUE(c.Alerts().isEmpty()) << str(c.Alerts().join(u'\n'));
-        EXPECT_TRUE(c.UnfilledFieldsMessage().isEmpty());
+        // Only what the 2.00 layout has no place for is named: the 4.00
+        // page's destination, final consumer, presence and emission time.
+        const QStringList alerts = c.Alerts();
+        EXPECT_EQ(alerts.size(), 4) << str(alerts.join(u'\n'));
+        for (const char* field : {"idDest (", "indFinal (", "indPres (", "dhEmi ("})
+            EXPECT_EQ(alerts.filter(QString::fromLatin1(field)).size(), 1) << field;
+        for (const QString& a : alerts)
+            EXPECT_TRUE(a.contains(u"o leiaute 2.00 não comporta"_s)) << str(a);
     }
     // The page shows the issuer without a name.
     source.Emit.xNome.clear();

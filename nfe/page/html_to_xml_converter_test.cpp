@@ -781,15 +781,25 @@ TEST(ConverterKey, NumericCodeComesFromTheKey)
 
 TEST(ConverterKey, MissingKeyWithNFeDataRaisesConversionError)
 {
-    for (const QString& page : {fieldset(u("Dados da NF-e"), cell(u("Número"), u("1"))), keyPage(u("sem chave"))}) {
+    const struct {
+        QString page;
+        const char* told;
+    } cases[] = {
+        // No key on the page: said so, not shown as an empty key.
+        {fieldset(u("Dados da NF-e"), cell(u("Número"), u("1"))), "A página da consulta não mostra a chave de acesso"},
+        {keyPage(u("")), "A página da consulta não mostra a chave de acesso"},
+        {keyPage(u("sem chave")), "A página da consulta não mostra a chave de acesso"},
+    };
+    for (const auto& tc : cases) {
         THTMLToXMLConverter c;
-        c.SetHTML(page);
+        c.SetHTML(tc.page);
         try {
             c.Convert();
             ADD_FAILURE() << "no error";
         } catch (const core::EConvertError& e) {
             // In Portuguese: the message reaches the user's dialog.
-            EXPECT_TRUE(e.message().contains(QStringLiteral("chave de acesso"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(tc.told))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("\"\""))) << e.message().toStdString();
         }
     }
     // Without the NF-e data nothing needs the key.
