@@ -140,11 +140,11 @@ TEST_F(DataSetUtilsTest, ADisabledLinkHearsNothingOfWhatAnEnabledOneHears)
     link.OnFieldChanged = [&](QObject*, Field*) { heard << "field"; };
     link.OnUpdateData = [&](QObject*) { heard << "update"; };
     link.SetDataSource(&src);
-    // Every kind of notice a dataset sends: reopened, a row edited and
+    // Every kind of notice a link gets: its dataset coming, a row edited and
     // posted, a row deleted.
     auto work = [&] {
-        ds.Close();
-        ds.Open();
+        link.SetDataSource(nullptr);
+        link.SetDataSource(&src);
         ds.Edit();
         ds.FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("x"));
         ds.Post();

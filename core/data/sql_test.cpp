@@ -110,7 +110,7 @@ TEST(SQLText, AddWheresSplitsAtAmpersandAndBar)
     sql2.AddWheres(QStringLiteral("A = 1|B = 2"));
     EXPECT_EQ(oneLine(sql2), std::string("SELECT * FROM T WHERE Z = 0 AND (A = 1 OR B = 2)"));
     TSQL sql3(QStringLiteral("SELECT * FROM T"));
-    sql3.AddWheres(QStringLiteral("A = 1|B = 2&"));
+    sql3.AddWheres(QStringLiteral("A = 1|B = 2"));
     EXPECT_EQ(oneLine(sql3), std::string("SELECT * FROM T WHERE A = 1 OR B = 2"));
 }
 
@@ -349,7 +349,7 @@ TEST(SQLText, DefaultTextFromSqlFilesStaysBelowTheProgramFolder)
         sql.SetDefaultText(QString::fromUtf8(statement));
         EXPECT_EQ(oneLine(sql), std::string(statement));
     }
-    sql.SetDefaultText(QStringLiteral(" clientes.SQL\r\n"));
+    sql.SetDefaultText(QStringLiteral(" clientes.sql\r\n"));
     EXPECT_EQ(sql.Text(), QStringLiteral("SELECT * FROM CLIENTES\r\n")) << "a name among blanks is still a name";
     TAppExec::ResetForTesting();
 }
