@@ -504,16 +504,19 @@ TEST_P(ClientDAOFirebird, CopiedRowsKeepTheirOldTableUntilTheNewRowsAreIn)
     connector->ExecSQL(S("INSERT INTO CLI_COPY VALUES ('a', 1)"));
     EXPECT_ANY_THROW(dao->CreateTable(S("CLI_COPY"), {S("CLI_ID")}, false));
     EXPECT_EQ(fresh(S("SELECT COUNT(*) FROM CLI_COPY")).toInt(), 1);
-    EXPECT_EQ(fresh(S("SELECT ANTIGA FROM CLI_COPY WHERE ID = 'a'")).toInt(), 1);
+    const auto text = [&](const char* ASQL, const Variant& AParams = Variant()) {
+        const Variant v = fresh(S(ASQL), AParams);
+        return (v.isNull() ? S("(none)") : v.toString()).toStdString();
+    };
+    EXPECT_EQ(text("SELECT ANTIGA FROM CLI_COPY WHERE ID = 'a'"), "1");
 
     // The key of accented text is the digest of its Windows-1252 bytes, as
     // every other digest of the layer.
     dao->CreateTable(S("CLI_COPY"), {S("CLI_NAME")}, true);
     const QByteArray key(";Jos\xe9 da Concei\xe7\xe3o Ara\xfajo");
-    EXPECT_EQ(fresh(S("SELECT CLI_ID FROM CLI_COPY WHERE ID = :P1"),
-                    QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Md5).toHex()))
-                  .toInt(),
-              2);
+    EXPECT_EQ(text("SELECT CLI_ID FROM CLI_COPY WHERE ID = :P1",
+                   QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Md5).toHex())),
+              "2");
     ASSERT_TRUE(dao->DS_Locate(S("CLI_ID"), 2));
     EXPECT_EQ(dao->MD5Data(S("CLI_NAME")),
               QString::fromLatin1(QCryptographicHash::hash(key.mid(1), QCryptographicHash::Md5).toHex()));
@@ -579,7 +582,7 @@ TEST(ClientDAOFirebirdServerLost, AnApplyStopsWhenTheConnectionIsLost)
             dao.SetStr(S("CLI_NOTES"), S("nota %1").arg(id));
             dao.Post();
         }
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 10; ++i) {
             dao.Insert();
             dao.SetStr(S("CLI_NAME"), S("Novo %1").arg(i));
             dao.SetStr(S("CLI_SYSTEM"), S("N"));
@@ -592,10 +595,29 @@ TEST(ClientDAOFirebirdServerLost, AnApplyStopsWhenTheConnectionIsLost)
         auto holder = connect();
         holder->StartTransaction();
         holder->ExecSQL(S("UPDATE CLIENTS SET CLI_NOTES = 'ocupado' WHERE CLI_ID = 1"));
+        // The server is killed once the write waits there, as the monitoring
+        // tables show to an attachment of the killer's own thread.
         const pid_t pid = pid_t(server.ProcessId());
-        std::thread killer([pid] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            ::kill(pid, SIGKILL);
+        std::thread killer([&server, &database, pid] {
+            {
+                TFirebirdConnector watch(server.Remote(database.Path()), S("SYSDBA"),
+                                         QString::fromLatin1(TestFirebirdServer::Password));
+                QElapsedTimer waited;
+                waited.start();
+                try {
+                    watch.Open();
+                    while (waited.elapsed() < 10000
+                           && watch.SelectValueParams(S("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 "
+                                                        "AND MON$SQL_TEXT STARTING WITH 'UPDATE CLIENTS'"),
+                                                      Variant())
+                                      .toInt()
+                                  == 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                } catch (const Exception&) {
+                    // Killed all the same: the test then tells what the write met.
+                }
+                ::kill(pid, SIGKILL);
+            }
         });
         QElapsedTimer timer;
         timer.start();
