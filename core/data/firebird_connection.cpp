@@ -177,7 +177,7 @@ QVariant toQVariant(const Variant& AValue)
     case Variant::Kind::Null: return QVariant(QMetaType(QMetaType::QString));
     case Variant::Kind::Currency: {
         // As a double: the driver scales it to the column's NUMERIC scale and
-        // rounds there, so the binary noise of the double never reaches it.
+        // rounds, so 0.57 (0.5699... as a double) keeps its last cent.
         return QVariant(AValue.toCurrency().toDouble());
     }
     default: return AValue.toQVariant();
