@@ -417,7 +417,7 @@ void TSQL::AddWheres(const QString& AStr)
     // never a restriction the statement already holds.
     QString group;
     QString rest = AStr;
-    TSQLUnionToken joint = utNone;
+    TSQLUnionToken joint = utAnd;
     while (!rest.isEmpty()) {
         int cut = int(rest.indexOf(QLatin1Char('&')));
         TSQLUnionToken ut = utAnd;
@@ -427,8 +427,7 @@ void TSQL::AddWheres(const QString& AStr)
         }
         const QString piece = cut < 0 ? rest : rest.left(cut);
         if (!piece.isEmpty()) {
-            group += joint == utNone || group.isEmpty() ? piece
-                                                        : QLatin1Char(' ') + SQLUnionWord(joint) + QLatin1Char(' ') + piece;
+            group += group.isEmpty() ? piece : QLatin1Char(' ') + SQLUnionWord(joint) + QLatin1Char(' ') + piece;
             joint = ut;
         }
         if (cut < 0)
