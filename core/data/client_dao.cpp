@@ -5,7 +5,6 @@
 #include "core/data/typed_fields.h"
 #include "core/util/var_routines.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 
 namespace lorvane::core {
@@ -488,12 +487,16 @@ void TClientDAO::CreateTable(const QString& ATableName, const QStringList& AKeyF
         }
         ++position;
     }
+    // An existing table kept is emptied inside the transaction that fills
+    // it: when a row cannot go in (a table of another shape), its old rows
+    // stay.
+    bool empty = false;
     if (TableExists(ATableName)) {
         if (ADropIfExists) {
             connector->ExecSQL(QStringLiteral("DROP TABLE ") + ATableName);
             connector->ExecSQL(TFirebirdConnector::CreateTableSQL(ATableName, columns));
         } else {
-            connector->ExecSQL(QStringLiteral("DELETE FROM ") + ATableName);
+            empty = true;
         }
     } else {
         connector->ExecSQL(TFirebirdConnector::CreateTableSQL(ATableName, columns));
@@ -507,6 +510,8 @@ void TClientDAO::CreateTable(const QString& ATableName, const QStringList& AKeyF
     TBookmark none;
     bool scanning = false;
     try {
+        if (empty)
+            connector->ExecSQL(QStringLiteral("DELETE FROM ") + ATableName);
         std::unique_ptr<ISQLWriter> writer = connector->CreateWriter();
         writer->Prepare(QStringLiteral("INSERT INTO %1(ID, %2) VALUES(:PK, %3)")
                             .arg(ATableName, names.join(u','), params.join(u',')));
@@ -519,9 +524,11 @@ void TClientDAO::CreateTable(const QString& ATableName, const QStringList& AKeyF
                 if (AKeyFields.contains(fields[i]->FieldName(), Qt::CaseInsensitive))
                     key += QLatin1Char(';') + fields[i]->AsString();
             }
-            writer->SetParam(0, ftString,
-                             QString::fromLatin1(
-                                 QCryptographicHash::hash(key.toLocal8Bit(), QCryptographicHash::Md5).toHex()));
+            // The digest every other row key of the layer uses, so the same
+            // text gives the same key here and in MD5Data.
+            QString digest;
+            VariantMD5(ds, Variant(key), digest);
+            writer->SetParam(0, ftString, digest);
             writer->Execute();
         }
         writer.reset();

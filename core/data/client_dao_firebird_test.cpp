@@ -7,10 +7,14 @@
 #include "core/util/date_time.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace lorvane::core;
 using namespace lorvane::core::testing;
@@ -492,6 +496,32 @@ TEST_P(ClientDAOFirebird, RowsCopiedIntoANewTableAreKeyedByTheirMD5)
     EXPECT_FALSE(fresh(S("SELECT ID FROM CLI_COPY WHERE ID = :P1"), md5(";3")).isNull());
 }
 
+TEST_P(ClientDAOFirebird, CopiedRowsKeepTheirOldTableUntilTheNewRowsAreIn)
+{
+    auto dao = open("CLI");
+    // A table of the name from an earlier version, of another shape.
+    connector->ExecSQL(S("CREATE TABLE CLI_COPY (ID VARCHAR(32) NOT NULL PRIMARY KEY, ANTIGA INTEGER)"));
+    connector->ExecSQL(S("INSERT INTO CLI_COPY VALUES ('a', 1)"));
+    EXPECT_ANY_THROW(dao->CreateTable(S("CLI_COPY"), {S("CLI_ID")}, false));
+    EXPECT_EQ(fresh(S("SELECT COUNT(*) FROM CLI_COPY")).toInt(), 1);
+    const auto text = [&](const char* ASQL, const Variant& AParams = Variant()) {
+        const Variant v = fresh(S(ASQL), AParams);
+        return (v.isNull() ? S("(none)") : v.toString()).toStdString();
+    };
+    EXPECT_EQ(text("SELECT ANTIGA FROM CLI_COPY WHERE ID = 'a'"), "1");
+
+    // The key of accented text is the digest of its Windows-1252 bytes, as
+    // every other digest of the layer.
+    dao->CreateTable(S("CLI_COPY"), {S("CLI_NAME")}, true);
+    const QByteArray key(";Jos\xe9 da Concei\xe7\xe3o Ara\xfajo");
+    EXPECT_EQ(text("SELECT CLI_ID FROM CLI_COPY WHERE ID = :P1",
+                   QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Md5).toHex())),
+              "2");
+    ASSERT_TRUE(dao->DS_Locate(S("CLI_ID"), 2));
+    EXPECT_EQ(dao->MD5Data(S("CLI_NAME")),
+              QString::fromLatin1(QCryptographicHash::hash(key.mid(1), QCryptographicHash::Md5).toHex()));
+}
+
 TEST_P(ClientDAOFirebird, AWithdrawnProviderIsRenewedForTheRetry)
 {
     auto dao = open("CLI");
@@ -519,3 +549,93 @@ INSTANTIATE_TEST_SUITE_P(Firebird, ClientDAOFirebird, ::testing::Values(Where::E
                          [](const ::testing::TestParamInfo<Where>& info) {
                              return info.param == Where::Embedded ? std::string("Embedded") : std::string("Server");
                          });
+
+// A server that dies while the changes are being written: the write stops at
+// the first statement that finds the connection gone and says so; the
+// changes stay pending. The test's own server, since this one is killed.
+TEST(ClientDAOFirebirdServerLost, AnApplyStopsWhenTheConnectionIsLost)
+{
+    InstallDefaultFieldClasses();
+    SetAllowWithoutLogin(true);
+    TestFirebirdServer server;
+    ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+    TempFirebirdDatabase database(server.DataFolder());
+    auto connect = [&] {
+        auto c = std::make_shared<TFirebirdConnector>(server.Remote(database.Path()), S("SYSDBA"),
+                                                      QString::fromLatin1(TestFirebirdServer::Password));
+        c->Open();
+        return c;
+    };
+    auto connector = connect();
+    TestUserContainer container;
+    container.SetConnector(connector);
+    SetDAOContainer(&container);
+    {
+        TClientDAO dao(&container);
+        dao.setParent(nullptr);
+        ASSERT_TRUE(dao.LoadInfo(S("CLI")));
+        dao.Open();
+        dao.SetAutoCommitUpdates(false);
+        for (int id = 1; id <= 5; ++id) {
+            ASSERT_TRUE(dao.DS_Locate(S("CLI_ID"), id));
+            dao.Edit();
+            dao.SetStr(S("CLI_NOTES"), S("nota %1").arg(id));
+            dao.Post();
+        }
+        for (int i = 0; i < 10; ++i) {
+            dao.Insert();
+            dao.SetStr(S("CLI_NAME"), S("Novo %1").arg(i));
+            dao.SetStr(S("CLI_SYSTEM"), S("N"));
+            dao.Post();
+        }
+        const int pending = dao.DS_GetUpdateCount();
+
+        // Another attachment holds the first row, so the write waits on its
+        // first statement until the server is killed under it.
+        auto holder = connect();
+        holder->StartTransaction();
+        holder->ExecSQL(S("UPDATE CLIENTS SET CLI_NOTES = 'ocupado' WHERE CLI_ID = 1"));
+        // The server is killed once the write waits there, as the monitoring
+        // tables show to an attachment of the killer's own thread.
+        const pid_t pid = pid_t(server.ProcessId());
+        std::thread killer([&server, &database, pid] {
+            {
+                TFirebirdConnector watch(server.Remote(database.Path()), S("SYSDBA"),
+                                         QString::fromLatin1(TestFirebirdServer::Password));
+                QElapsedTimer waited;
+                waited.start();
+                try {
+                    watch.Open();
+                    while (waited.elapsed() < 10000
+                           && watch.SelectValueParams(S("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 "
+                                                        "AND MON$SQL_TEXT STARTING WITH 'UPDATE CLIENTS'"),
+                                                      Variant())
+                                      .toInt()
+                                  == 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                } catch (const Exception&) {
+                    // Killed all the same: the test then tells what the write met.
+                }
+                ::kill(pid, SIGKILL);
+            }
+        });
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            dao.CommitUpdates();
+            ADD_FAILURE() << "the write went through a dead server";
+        } catch (const EDBConnectionLost& e) {
+            EXPECT_TRUE(e.message().startsWith(S("A conexão com o banco de dados foi perdida")))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(S("Nada foi gravado"))) << e.message().toStdString();
+        } catch (const Exception& e) {
+            ADD_FAILURE() << e.className().toStdString() << ": " << e.message().toStdString();
+        }
+        killer.join();
+        EXPECT_LT(timer.elapsed(), 5000) << "every remaining row was tried";
+        EXPECT_EQ(dao.DS_GetUpdateCount(), pending);
+        holder.reset();
+    }
+    SetDAOContainer(nullptr);
+    SetAllowWithoutLogin(false);
+}

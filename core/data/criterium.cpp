@@ -106,7 +106,9 @@ void TCriterium::Assign(const TCriterium& ASource)
 
 QString TCriterium::Encode() const
 {
-    return QStringLiteral("%1|%2|%3|%4#").arg(fFieldName).arg(int(fOperator)).arg(fValue).arg(fNegative ? 1 : 0);
+    // One pass: a value holding "%1" stays as typed.
+    return fFieldName + QLatin1Char('|') + QString::number(int(fOperator)) + QLatin1Char('|') + fValue
+           + (fNegative ? QLatin1String("|1#") : QLatin1String("|0#"));
 }
 
 void TCriterium::Decode(const QString& S)

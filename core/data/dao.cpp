@@ -9,7 +9,6 @@
 #include "core/util/string_routines.h"
 #include "core/util/var_routines.h"
 
-#include <QMutex>
 #include <QtGlobal>
 
 #include <limits>
@@ -18,10 +17,11 @@ namespace lorvane::core {
 
 namespace {
 
-QMutex& dataSection()
+// The one process-wide lock of the data layer; like a critical section, the
+// thread that holds it may take it again.
+QRecursiveMutex& dataSection()
 {
-    static QMutex mutex;
-    return mutex;
+    return DataAccessLock();
 }
 
 QStringList splitNames(const QString& ANames)

@@ -351,6 +351,27 @@ TEST_F(RegistryTest, InvalidateDAOsMarksRelatedClassesOnly)
     EXPECT_EQ(expired(), QStringLiteral("....."));
 }
 
+TEST_F(RegistryTest, DAOsOfTheDefaultClassNeitherExpireOthersNorExpire)
+{
+    // A host whose default DAO class is the base of its other classes: every
+    // DAO is related to a DAO of the default class.
+    container.SetDAOClass(TDAOClass::Of<ClientsDAO>());
+    auto base = create(QStringLiteral("Clientes"));
+    auto special = create(QStringLiteral("Especiais"));
+    auto otherSpecial = create(QStringLiteral("Especiais"));
+    ASSERT_EQ(base->metaObject(), &ClientsDAO::staticMetaObject);
+    auto expired = [&] {
+        QString out;
+        for (TDAO* d : {base.get(), special.get(), otherSpecial.get()})
+            out += d->GetClassState(dcsDataExpired) ? QLatin1Char('x') : QLatin1Char('.');
+        return out;
+    };
+    container.InvalidateDAOs(base.get());
+    EXPECT_EQ(expired(), QStringLiteral("...")) << "a write through the default class expires nothing";
+    container.InvalidateDAOs(special.get());
+    EXPECT_EQ(expired(), QStringLiteral("..x")) << "the default class's DAO is not expired";
+}
+
 TEST_F(RegistryTest, ACommitElsewhereMakesARelatedDAOReadAgain)
 {
     auto reader = create(QStringLiteral("Clientes"));

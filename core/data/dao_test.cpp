@@ -2,6 +2,7 @@
 #include "core/data/dao_iterator.h"
 #include "core/data/dao_test_support.h"
 #include "core/data/test_dao_connector.h"
+#include "core/data/field_classes.h"
 #include "core/data/field_factory.h"
 #include "core/data/test_print.h"
 #include "core/data/typed_fields.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+
+#include <thread>
 
 using namespace lorvane::core;
 using namespace lorvane::core::testing;
@@ -734,10 +737,20 @@ TEST_F(DAOTest, IteratorOptionsChooseTheRows)
     }
 }
 
-class FirstTwoDeleter : public TDeleteRecordIterator {
+// Deletes the rows whose ordinal the predicate accepts and notes every
+// ordinal it was offered.
+class PickDeleter : public TDeleteRecordIterator {
 public:
-    using TDeleteRecordIterator::TDeleteRecordIterator;
-    bool AcceptRecord(int AIndex) override { return AIndex < 2; }
+    PickDeleter(TDAO* ADAO, std::function<bool(int)> AAccept) : TDeleteRecordIterator(ADAO), fAccept(std::move(AAccept)) {}
+    bool AcceptRecord(int AIndex) override
+    {
+        Offered << AIndex;
+        return fAccept(AIndex);
+    }
+    QList<int> Offered;
+
+private:
+    std::function<bool(int)> fAccept;
 };
 
 TEST_F(DAOTest, DeleteIteratorVisitsEveryRowOnce)
@@ -748,11 +761,65 @@ TEST_F(DAOTest, DeleteIteratorVisitsEveryRowOnce)
     EXPECT_EQ(dao->RecCount(), 0);
     EXPECT_TRUE(table.Rows.isEmpty());
 
-    fillCustomers(table, 5);
-    dao->Reset();
-    FirstTwoDeleter firstTwo(dao.get());
-    dao->DeleteAll(&firstTwo, 0);
-    EXPECT_EQ(names(*dao), (QStringList{QStringLiteral("Carla"), QStringLiteral("Davi"), QStringLiteral("Elisa")}));
+    // Deleting the last row leaves the cursor on the row before it, which was
+    // already offered: the iteration must end there.
+    const struct {
+        std::function<bool(int)> accept;
+        QStringList kept;
+    } cases[] = {
+        {[](int I) { return I < 2; }, {QStringLiteral("Carla"), QStringLiteral("Davi"), QStringLiteral("Elisa")}},
+        {[](int I) { return I >= 3; }, {QStringLiteral("Ana"), QStringLiteral("Bruno"), QStringLiteral("Carla")}},
+        {[](int I) { return I == 4; },
+         {QStringLiteral("Ana"), QStringLiteral("Bruno"), QStringLiteral("Carla"), QStringLiteral("Davi")}},
+        {[](int I) { return I % 2 == 1; }, {QStringLiteral("Ana"), QStringLiteral("Carla"), QStringLiteral("Elisa")}},
+    };
+    for (const auto& c : cases) {
+        fillCustomers(table, 5);
+        dao->Reset();
+        PickDeleter picker(dao.get(), c.accept);
+        dao->DeleteAll(&picker, 0);
+        EXPECT_EQ(names(*dao), c.kept);
+        EXPECT_EQ(picker.Offered, (QList<int>{0, 1, 2, 3, 4})) << "each row is offered once";
+    }
+}
+
+TEST_F(DAOTest, ReadOnlyFieldsAreNotCopied)
+{
+    auto dao = openCustomers();
+    EXPECT_EQ(dao->GetClonableFields(), QStringLiteral("ID;NOME;VALOR;SISTEMA;NASC;"));
+    // A value the database computes: a copy cannot write it.
+    dao->GetDataSet()->FieldByName(QStringLiteral("VALOR"))->SetReadOnly(true);
+    EXPECT_EQ(dao->GetClonableFields(), QStringLiteral("ID;NOME;SISTEMA;NASC;"));
+}
+
+TEST_F(DAOTest, TheProcessLockIsOneReentrantLock)
+{
+    TDAO::DataSectionLock();
+    // Host code may take the lock through either door: it is the same lock.
+    bool otherThreadGotIt = true;
+    std::thread other([&] {
+        otherThreadGotIt = DataAccessLock().tryLock();
+        if (otherThreadGotIt)
+            DataAccessLock().unlock();
+    });
+    other.join();
+    if (otherThreadGotIt)
+        TDAO::DataSectionUnlock();
+    ASSERT_FALSE(otherThreadGotIt) << "two locks where there should be one";
+    // The holder takes it again (a nested call that locks too) without
+    // waiting for itself.
+    TDAO::DataSectionLock();
+    ASSERT_TRUE(DataAccessLock().tryLock());
+    DataAccessLock().unlock();
+    TDAO::DataSectionUnlock();
+    TDAO::DataSectionUnlock();
+    std::thread after([&] {
+        otherThreadGotIt = DataAccessLock().tryLock();
+        if (otherThreadGotIt)
+            DataAccessLock().unlock();
+    });
+    after.join();
+    EXPECT_TRUE(otherThreadGotIt) << "released as often as taken";
 }
 
 TEST_F(DAOTest, SumsAndUpdateRows)

@@ -636,10 +636,13 @@ void TDAO::ExecuteIterator(TDAOIterator& AIterator, TDAOIteratorOptions AOptions
     auto* deleter = dynamic_cast<TDeleteRecordIterator*>(&AIterator);
     int ordinal = 0;
     // A deleted row leaves the cursor on its follower: that row is visited
-    // next without moving.
+    // next without moving. The last row has no follower: its deletion leaves
+    // the cursor on the row before, already visited, so the walk moves on
+    // from there (to the end, or to rows still to be fetched).
     while (!ds->Eof() && !ds->IsEmpty()) {
+        const int at = ds->RecNo();
         AIterator.IterateRecord(ordinal++);
-        if (deleter && deleter->Deleted())
+        if (deleter && deleter->Deleted() && (ds->IsEmpty() || ds->RecNo() >= at))
             continue;
         ds->Next();
     }

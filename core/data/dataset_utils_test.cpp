@@ -7,6 +7,8 @@
 #include "core/data/mem_data_set.h"
 #include "core/data/virtual_field.h"
 
+#include <QSet>
+
 using namespace lorvane::core;
 using lorvane::core::testing::CustomersFixture;
 using lorvane::core::testing::RecordingLink;
@@ -123,6 +125,38 @@ TEST_F(DataSetUtilsTest, LinkEventsFireOnlyWhileEnabled)
     link.SetEnabled(false);
     link.SetEnabled(true);
     EXPECT_EQ(log, QStringList({"enabled", "enabled"}));
+}
+
+TEST_F(DataSetUtilsTest, ADisabledLinkHearsNothingOfWhatAnEnabledOneHears)
+{
+    DataSource src;
+    src.SetDataSet(&ds);
+    TDSLink link;
+    QSet<QString> heard;
+    link.OnActiveChanged = [&](QObject*) { heard << "active"; };
+    link.OnRowCountChanged = [&](QObject*) { heard << "rows"; };
+    link.OnEditingChanged = [&](QObject*) { heard << "editing"; };
+    link.OnDataChanged = [&](QObject*) { heard << "data"; };
+    link.OnFieldChanged = [&](QObject*, Field*) { heard << "field"; };
+    link.OnUpdateData = [&](QObject*) { heard << "update"; };
+    link.SetDataSource(&src);
+    // Every kind of notice a link gets: its dataset coming, a row edited and
+    // posted, a row deleted.
+    auto work = [&] {
+        link.SetDataSource(nullptr);
+        link.SetDataSource(&src);
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("x"));
+        ds.Post();
+        ds.Delete();
+    };
+    link.SetEnabled(false);
+    heard.clear();
+    work();
+    EXPECT_TRUE(heard.isEmpty()) << QStringList(heard.begin(), heard.end()).join(u',').toStdString();
+    link.SetEnabled(true);
+    work();
+    EXPECT_EQ(heard, (QSet<QString>{"active", "rows", "editing", "data", "field", "update"}));
 }
 
 TEST_F(DataSetUtilsTest, VirtualFieldsTakeTheirValuesFromEvents)
@@ -280,7 +314,7 @@ TEST_F(SelectionTest, KeysStayDistinctTextEvenOutsideTheOldCodePage)
     sel.SetKeyField(QStringLiteral("COD"));
     sel.ActiveLink(true);
     sel.SelectAll();
-    EXPECT_EQ(sel.Count(), 3); // Ł1 and ł1 are one key, compared without regard to case
+    EXPECT_EQ(sel.Count(), 4); // Ł1 and ł1 are two keys: compared exactly
     keys.Locate(QStringLiteral("COD"), QStringLiteral("?1"));
     EXPECT_TRUE(sel.CurrentRowSelected());
     sel.SetCurrentRowSelected(false);
@@ -289,6 +323,26 @@ TEST_F(SelectionTest, KeysStayDistinctTextEvenOutsideTheOldCodePage)
     keys.Locate(QStringLiteral("COD"), QString::fromUtf8("Ł1"));
     EXPECT_TRUE(sel.CurrentRowSelected());
     EXPECT_EQ(sel.IndexOf(QStringLiteral("?1")), -1);
+}
+
+TEST_F(SelectionTest, KeysDifferingOnlyInCaseAreTwoRows)
+{
+    MemDataSet keys;
+    keys.GetFieldDefs().Add(QStringLiteral("COD"), ftString, 10);
+    keys.CreateDataSet();
+    for (const char* k : {"abc", "ABC", "Abd"})
+        keys.AppendRecord({QString::fromUtf8(k)});
+    TDSBookmarks sel(&keys);
+    sel.SetKeyField(QStringLiteral("COD"));
+    sel.ActiveLink(true);
+    keys.Locate(QStringLiteral("COD"), QStringLiteral("ABC"));
+    ASSERT_EQ(keys.FieldByName(QStringLiteral("COD"))->AsString(), QStringLiteral("ABC"));
+    sel.SetCurrentRowSelected(true);
+    keys.First();
+    EXPECT_FALSE(sel.CurrentRowSelected()) << "abc is not the marked ABC";
+    EXPECT_EQ(sel.IndexOf(QStringLiteral("abc")), -1);
+    sel.DeleteSelected();
+    EXPECT_EQ(Column(keys, QStringLiteral("COD")), QStringList({"abc", "Abd"}));
 }
 
 TEST_F(SelectionTest, BookmarkSelectionSurvivesSortingAndDeletes)

@@ -56,8 +56,15 @@ TDSRowIDList::TDSRowIDList(TDSBookmarks* ABookmarks)
 
 int TDSRowIDList::CompareRowIDs(const TRowID& A, const TRowID& B) const
 {
-    if (fBookmarks && fBookmarks->fKeyField)
-        return StringList::CompareStrings(A, B);
+    // Keys are compared exactly: "abc" and "ABC" are two rows. Letters that
+    // differ only in case still sort side by side.
+    if (fBookmarks && fBookmarks->fKeyField) {
+        const int ci = A.compare(B, Qt::CaseInsensitive);
+        if (ci != 0)
+            return ci < 0 ? -1 : 1;
+        const int cs = A.compare(B, Qt::CaseSensitive);
+        return cs < 0 ? -1 : (cs > 0 ? 1 : 0);
+    }
     // Bookmark identifiers are fixed-width hexadecimal row ids: their text
     // order is the records' order of creation, which never changes.
     return A.compare(B, Qt::CaseSensitive);

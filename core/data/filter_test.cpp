@@ -173,6 +173,7 @@ TEST_F(FilterTest, EncodeDecodeRoundTrip)
         {"EMAIL", opIsNull, "", true}, // an empty value keeps the negation
         {"IDADE", opGreaterOrEquals, "18", true},
         {"NOME", opEnding, "d'ávila 100%", false},
+        {"NOME", opContaining, "x%1 %2%9", true}, // markers of a text template, as typed
     };
     for (const Row& r : rows) {
         TCriterium* c = filter.AddCriterium();
@@ -184,8 +185,9 @@ TEST_F(FilterTest, EncodeDecodeRoundTrip)
     EXPECT_EQ(filter.Items(0)->Encode(), QStringLiteral("NOME|6|JOAO|0#"));
     ClientsFilter copy(&clients);
     copy.SetText(filter.Text());
-    ASSERT_EQ(copy.ItemCount(), 4);
-    for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(filter.Items(4)->Encode(), QStringLiteral("NOME|6|x%1 %2%9|1#"));
+    ASSERT_EQ(copy.ItemCount(), 5);
+    for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(copy.Items(i)->FieldName(), QString::fromUtf8(rows[i].field));
         EXPECT_EQ(copy.Items(i)->Operator(), rows[i].op);

@@ -176,7 +176,8 @@ QVariant toQVariant(const Variant& AValue)
     case Variant::Kind::Empty:
     case Variant::Kind::Null: return QVariant(QMetaType(QMetaType::QString));
     case Variant::Kind::Currency: {
-        // Exact decimal text, so a scaled NUMERIC receives no binary noise.
+        // As a double: the driver scales it to the column's NUMERIC scale and
+        // rounds, so 0.57 (0.5699... as a double) keeps its last cent.
         return QVariant(AValue.toCurrency().toDouble());
     }
     default: return AValue.toQVariant();
@@ -360,6 +361,15 @@ void RaiseFirebirdError(const QSqlError& AError, const QString& ASQL)
         || AError.nativeErrorCode() == QLatin1String("-913")) {
         throw EDBConflictError(FirebirdConflictMessage());
     }
+    // The client library's words for an attachment whose server or network
+    // went away.
+    static const char* const lost[] = {"error reading data from the connection",
+                                       "error writing data to the connection", "connection lost to database",
+                                       "connection shutdown", "unable to complete network request"};
+    for (const char* words : lost)
+        if (lower.contains(QLatin1String(words)))
+            throw EDBConnectionLost(QStringLiteral("A conexão com o banco de dados foi perdida.\n%1")
+                                        .arg(AError.text().trimmed()));
     throw TDAOError(QStringLiteral("Database error: %1\n%2").arg(AError.text().trimmed(), ASQL));
 }
 

@@ -20,6 +20,9 @@ namespace lorvane::core {
 // conflict, deadlock). Its message is for the user, in Portuguese; the
 // pending changes of the caller are untouched.
 LORVANE_DECLARE_EXCEPTION(EDBConflictError, TDAOError)
+// The connection to the server broke (the server stopped, the network
+// failed): every further statement of the attachment fails the same way.
+LORVANE_DECLARE_EXCEPTION(EDBConnectionLost, TDAOError)
 
 // One column of a table that CreateTable builds.
 struct TColumnDef {
@@ -143,8 +146,9 @@ Variant FirebirdFieldValue(const QSqlRecord& ARecord, int AIndex, const QVariant
 int FirebirdFieldSize(const QSqlRecord& ARecord, int AIndex);
 
 // The error of a failed statement as the exception to raise: a conflict with
-// another user's write becomes EDBConflictError with a Portuguese message;
-// anything else TDAOError with the driver's text and the statement.
+// another user's write becomes EDBConflictError with a Portuguese message, a
+// broken connection EDBConnectionLost (also in Portuguese, the driver's text
+// after it); anything else TDAOError with the driver's text and the statement.
 // What a user reads when another user changed the row they are saving.
 QString FirebirdConflictMessage();
 [[noreturn]] void RaiseFirebirdError(const QSqlError& AError, const QString& ASQL);

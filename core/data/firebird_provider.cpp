@@ -486,6 +486,8 @@ int TFirebirdProvider::ApplyUpdates(const DataPacket& ADelta, int AMaxErrors, QL
                             child.update(row.values, nested->rows[r + 1].values);
                             ++r;
                         }
+                    } catch (const EDBConnectionLost&) {
+                        throw;
                     } catch (const Exception& e) {
                         AErrors << EReconcileError(e.message(),
                                                    row.status == usInserted  ? ukInsert
@@ -528,10 +530,19 @@ int TFirebirdProvider::ApplyUpdates(const DataPacket& ADelta, int AMaxErrors, QL
                 }
                 case usModified: break; // always follows its old values
                 }
+            } catch (const EDBConnectionLost&) {
+                throw;
             } catch (const Exception& e) {
                 AErrors << EReconcileError(e.message(), kind, deltaRow);
             }
         }
+    } catch (const EDBConnectionLost&) {
+        // Every further row would fail the same way, and the server never
+        // commits a transaction whose attachment broke.
+        fConnector.Rollback();
+        AErrors.erase(AErrors.begin() + before, AErrors.end());
+        throw EDBConnectionLost(QStringLiteral("A conexão com o banco de dados foi perdida durante a gravação. Nada "
+                                               "foi gravado: as alterações continuam pendentes."));
     } catch (...) {
         fConnector.Rollback();
         throw;

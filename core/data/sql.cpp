@@ -18,6 +18,7 @@ const QString kSelect = QStringLiteral("SELECT");
 const QString kWhere = QStringLiteral("WHERE");
 const QString kGroupBy = QStringLiteral("GROUP BY");
 const QString kOrderBy = QStringLiteral("ORDER BY");
+const QString kOr = QStringLiteral("OR");
 
 bool isIdentChar(QChar c)
 {
@@ -173,8 +174,13 @@ TSQL::~TSQL() = default;
 
 void TSQL::SetDefaultText(const QString& AValue)
 {
-    if (AValue.contains(QLatin1String(".sql"), Qt::CaseInsensitive)) {
-        QString name = AValue.trimmed();
+    // A file name is one word ending in ".sql"; a statement that merely
+    // mentions ".sql" (in a literal, say) is a statement.
+    const QString trimmed = AValue.trimmed();
+    const bool fileName = trimmed.endsWith(QLatin1String(".sql"), Qt::CaseInsensitive)
+                          && std::none_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isSpace(); });
+    if (fileName) {
+        QString name = trimmed;
         name.replace(QLatin1Char('\\'), QLatin1Char('/'));
         // The name may come from the database's metadata: it must stay below
         // the program's two SQL folders.
@@ -199,9 +205,27 @@ QString TSQL::PreparedStmt() const
     const QString text = Text();
     if (!text.contains(QLatin1String("[$")))
         return text;
-    return ExpandMacros(text, QStringLiteral("[$"), QLatin1Char(']'), [this](const QString& name) {
-        return fEnableMacros ? GetMacros(name) : QString();
-    });
+    // Only the statement's own text: a quoted literal is a value (a search's
+    // text, say), and a macro there would change it or, holding a quote,
+    // break it open.
+    const auto resolve = [this](const QString& name) { return fEnableMacros ? GetMacros(name) : QString(); };
+    const QString prefix = QStringLiteral("[$");
+    QString out;
+    int plain = 0;
+    for (int i = 0; i < int(text.size()); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\'') && c != QLatin1Char('"'))
+            continue;
+        int close = skipQuote(text, i);
+        if (close < 0)
+            close = int(text.size()) - 1;
+        out += ExpandMacros(text.mid(plain, i - plain), prefix, QLatin1Char(']'), resolve);
+        out += QStringView(text).mid(i, close - i + 1);
+        plain = close + 1;
+        i = close;
+    }
+    out += ExpandMacros(text.mid(plain), prefix, QLatin1Char(']'), resolve);
+    return out;
 }
 
 void TSQL::Reset()
@@ -329,14 +353,47 @@ void TSQL::AddWhere(const QString& AWhere, TSQLUnionToken UT)
 void TSQL::addWhereNow(const QString& AWhere, TSQLUnionToken UT)
 {
     QString text = Text();
-    const QString condition = FindTopLevel(text, kWhere) < 0
-                                  ? QStringLiteral(" WHERE ") + AWhere
-                                  : QLatin1Char(' ') + SQLUnionWord(UT) + QLatin1Char(' ') + AWhere;
+    const int where = FindTopLevel(text, kWhere);
     int at = FindTopLevel(text, kGroupBy);
     if (at < 0)
         at = FindTopLevel(text, kOrderBy);
+    QString condition;
+    bool wrapped = false;
+    if (where < 0) {
+        condition = QStringLiteral(" WHERE ") + AWhere;
+    } else {
+        // AND binds tighter than OR: unbracketed, an OR on either side would
+        // reach past the restriction on the other (the company the default
+        // statement keeps to, say), so each side stays one condition.
+        const int bodyStart = where - 1 + int(kWhere.size());
+        const int bodyEnd = at < 0 ? int(text.size()) : at - 1;
+        int first = bodyStart;
+        int last = bodyEnd;
+        while (first < last && text.at(first).isSpace())
+            ++first;
+        while (last > first && text.at(last - 1).isSpace())
+            --last;
+        if (first < last
+            && (UT == utOr || (UT == utAnd && FindTopLevel(text.mid(first, last - first), kOr) >= 0))) {
+            text.insert(last, QLatin1Char(')'));
+            text.insert(first, QLatin1Char('('));
+            if (at >= 0)
+                at += 2;
+            wrapped = true;
+        }
+        const QString added =
+            UT == utAnd && FindTopLevel(AWhere, kOr) >= 0 ? QLatin1Char('(') + AWhere + QLatin1Char(')') : AWhere;
+        condition = QLatin1Char(' ') + SQLUnionWord(UT) + QLatin1Char(' ') + added;
+    }
     if (at < 0) {
-        Add(condition);
+        if (!wrapped) {
+            Add(condition);
+            return;
+        }
+        // As a new last line, the way Add puts it.
+        if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r')))
+            text += LineBreak();
+        SetText(text + condition);
         return;
     }
     // In front of the character before the keyword (1-based at - 1).
@@ -356,7 +413,11 @@ void TSQL::AddFmt(const QString& S, const QStringList& AArgs)
 
 void TSQL::AddWheres(const QString& AStr)
 {
+    // The pieces are one condition among themselves: a "|" widens the list,
+    // never a restriction the statement already holds.
+    QString group;
     QString rest = AStr;
+    TSQLUnionToken joint = utAnd;
     while (!rest.isEmpty()) {
         int cut = int(rest.indexOf(QLatin1Char('&')));
         TSQLUnionToken ut = utAnd;
@@ -364,13 +425,16 @@ void TSQL::AddWheres(const QString& AStr)
             cut = int(rest.indexOf(QLatin1Char('|')));
             ut = utOr;
         }
-        if (cut < 0) {
-            AddWhere(rest, utAnd);
-            break;
+        const QString piece = cut < 0 ? rest : rest.left(cut);
+        if (!piece.isEmpty()) {
+            group += group.isEmpty() ? piece : QLatin1Char(' ') + SQLUnionWord(joint) + QLatin1Char(' ') + piece;
+            joint = ut;
         }
-        AddWhere(rest.left(cut), ut);
+        if (cut < 0)
+            break;
         rest = rest.mid(cut + 1);
     }
+    AddWhere(group, utAnd);
 }
 
 void TSQL::AddWhereArray(const QString& AWhere, const QStringList& AStrs)

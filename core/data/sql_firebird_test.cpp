@@ -234,3 +234,64 @@ TEST_F(SQLOnFirebird, EveryBuilderStepPrepares)
             EXPECT_EQ(prepareError(text).toStdString(), "") << name << ": " << text.toStdString();
         }
 }
+
+// What the server returns, one "EMPRESA:NOME" a row in order.
+static QStringList rowsOf(TFirebirdConnector& AConn, const QString& ASQL)
+{
+    QSqlQuery q = AConn.PrepareQuery(ASQL, Variant());
+    AConn.Exec(q, ASQL);
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString() + u':' + q.value(1).toString();
+    return out;
+}
+
+TEST_F(SQLOnFirebird, AddedConditionsNeverWidenTheStatementsOwnRestriction)
+{
+    sConn->ExecSQL(QStringLiteral("RECREATE TABLE CONTATOS (EMPRESA INTEGER, NOME VARCHAR(40))"));
+    sConn->ExecSQL(QStringLiteral("DELETE FROM CONTATOS"));
+    for (const char* row : {"1, 'Ana'", "1, 'Bia'", "2, 'Ana'", "2, 'Caio'"})
+        sConn->ExecSQL(QStringLiteral("INSERT INTO CONTATOS VALUES (%1)").arg(QLatin1String(row)));
+    const QString base = QStringLiteral("SELECT EMPRESA, NOME FROM CONTATOS WHERE EMPRESA = 1 ORDER BY EMPRESA, NOME");
+    const std::pair<std::function<void(TSQL&)>, QStringList> cases[] = {
+        {[](TSQL& s) { s.AddWheres(QStringLiteral("NOME = 'Ana'|NOME = 'Caio'")); }, {"1:Ana"}},
+        {[](TSQL& s) { s.AddWhere(QStringLiteral("NOME = 'Bia' OR NOME = 'Caio'")); }, {"1:Bia"}},
+        {[](TSQL& s) {
+             s.AddWhere(QStringLiteral("NOME = 'Caio'"), utOr);
+             s.AddWhere(QStringLiteral("EMPRESA = 1"));
+         },
+         {"1:Ana", "1:Bia"}},
+    };
+    for (const auto& [step, expected] : cases) {
+        TSQL sql(base);
+        step(sql);
+        EXPECT_EQ(rowsOf(*sConn, sql.Text()), expected) << sql.Text().toStdString();
+    }
+}
+
+TEST_F(SQLOnFirebird, MacrosLeaveQuotedValuesAsTyped)
+{
+    sConn->ExecSQL(QStringLiteral("RECREATE TABLE BUSCAS (EMPRESA INTEGER, NOME VARCHAR(40))"));
+    for (const char* name : {"[$X]'abc", "'abc", "x'y'abc"}) {
+        QString literal = QString::fromUtf8(name);
+        literal.replace(u'\'', QLatin1String("''"));
+        sConn->ExecSQL(QStringLiteral("INSERT INTO BUSCAS VALUES (1, '%1')").arg(literal));
+    }
+    for (const char* value : {"", "x'y"}) {
+        SCOPED_TRACE(value);
+        TSQL sql(QStringLiteral("SELECT EMPRESA, NOME FROM BUSCAS CLIENTES WHERE [$COND] ORDER BY NOME"));
+        sql.SetMacros(QStringLiteral("COND"), QStringLiteral("EMPRESA = 1"));
+        sql.SetMacros(QStringLiteral("X"), QString::fromUtf8(value));
+        // A search for the text as a user typed it.
+        TableFilter filter(&clients);
+        TCriterium* c = filter.AddCriterium();
+        c->SetFieldName(QStringLiteral("NOME"));
+        c->SetOperator(opContaining);
+        c->SetValue(QString::fromUtf8("[$X]'abc"));
+        sql.AddWhere(filter.GetWhereClause());
+        const QString stmt = sql.PreparedStmt();
+        EXPECT_EQ(prepareError(stmt).toStdString(), "") << stmt.toStdString();
+        if (prepareError(stmt).isEmpty())
+            EXPECT_EQ(rowsOf(*sConn, stmt), QStringList{QStringLiteral("1:[$X]'abc")}) << stmt.toStdString();
+    }
+}

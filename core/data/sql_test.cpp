@@ -45,7 +45,7 @@ TEST(SQLText, AddWherePlacesConditionsAtTopLevelBeforeGroupAndOrder)
         const char* expected;
     };
     const Row rows[] = {
-        {"SELECT * FROM T ORDER BY A", "A > 1", "B = 2", "SELECT * FROM T WHERE A > 1 OR B = 2 ORDER BY A"},
+        {"SELECT * FROM T ORDER BY A", "A > 1", "B = 2", "SELECT * FROM T WHERE (A > 1) OR B = 2 ORDER BY A"},
         {"SELECT * FROM T", "A > 1", "", "SELECT * FROM T WHERE A > 1"},
         {"SELECT * FROM T WHERE X = 1", "A > 1", "", "SELECT * FROM T WHERE X = 1 AND A > 1"},
         {"SELECT A, COUNT(*) FROM T GROUP BY A ORDER BY A", "A > 1", "",
@@ -63,7 +63,12 @@ TEST(SQLText, AddWherePlacesConditionsAtTopLevelBeforeGroupAndOrder)
         {"SELECT 'A FROM T WHERE X = 1", "A > 1", "", "SELECT 'A FROM T WHERE X = 1 WHERE A > 1"},
         // Lower-case keywords and an ORDER BY on its own line.
         {"select * from t where x = 1\norder by a", "a > 1", "b = 2",
-         "select * from t where x = 1 AND a > 1 OR b = 2 order by a"},
+         "select * from t where (x = 1 AND a > 1) OR b = 2 order by a"},
+        // Either side holding an OR stays one condition under an AND.
+        {"SELECT * FROM T WHERE X = 1 OR X = 2", "A > 1 OR B = 2", "",
+         "SELECT * FROM T WHERE (X = 1 OR X = 2) AND (A > 1 OR B = 2)"},
+        {"SELECT * FROM T WHERE X IN (SELECT Y FROM U WHERE Y = 1 OR Y = 2)", "A > 1", "B = 2",
+         "SELECT * FROM T WHERE (X IN (SELECT Y FROM U WHERE Y = 1 OR Y = 2) AND A > 1) OR B = 2"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -99,10 +104,14 @@ TEST(SQLText, AddWheresSplitsAtAmpersandAndBar)
 {
     TSQL sql(QStringLiteral("SELECT * FROM T WHERE Z = 0"));
     sql.AddWheres(QStringLiteral("A = 1&B = 2|C = 3"));
-    EXPECT_EQ(oneLine(sql), std::string("SELECT * FROM T WHERE Z = 0 AND A = 1 OR B = 2 AND C = 3"));
+    EXPECT_EQ(oneLine(sql), std::string("SELECT * FROM T WHERE Z = 0 AND (A = 1 AND B = 2 OR C = 3)"));
+    // The list is one condition: its OR never reaches the statement's own.
     TSQL sql2(QStringLiteral("SELECT * FROM T WHERE Z = 0"));
     sql2.AddWheres(QStringLiteral("A = 1|B = 2"));
-    EXPECT_EQ(oneLine(sql2), std::string("SELECT * FROM T WHERE Z = 0 OR A = 1 AND B = 2"));
+    EXPECT_EQ(oneLine(sql2), std::string("SELECT * FROM T WHERE Z = 0 AND (A = 1 OR B = 2)"));
+    TSQL sql3(QStringLiteral("SELECT * FROM T"));
+    sql3.AddWheres(QStringLiteral("A = 1|B = 2"));
+    EXPECT_EQ(oneLine(sql3), std::string("SELECT * FROM T WHERE A = 1 OR B = 2"));
 }
 
 TEST(SQLText, ConditionBuildersQuoteEveryValue)
@@ -332,6 +341,16 @@ TEST(SQLText, DefaultTextFromSqlFilesStaysBelowTheProgramFolder)
         EXPECT_THROW(sql.SetDefaultText(bad), EFOpenError);
     }
     EXPECT_EQ(sql.Text(), QStringLiteral("SELECT * FROM PEDIDOS_LOJA\r\n"));
+
+    // Statements that only mention a file are statements.
+    for (const char* statement : {"SELECT * FROM ARQUIVOS WHERE NOME = 'clientes.sql'",
+                                  "SELECT NOME FROM ARQUIVOS WHERE NOME LIKE '%.sql'", "SELECT * FROM pedidos.sql"}) {
+        SCOPED_TRACE(statement);
+        sql.SetDefaultText(QString::fromUtf8(statement));
+        EXPECT_EQ(oneLine(sql), std::string(statement));
+    }
+    sql.SetDefaultText(QStringLiteral(" clientes.sql\r\n"));
+    EXPECT_EQ(sql.Text(), QStringLiteral("SELECT * FROM CLIENTES\r\n")) << "a name among blanks is still a name";
     TAppExec::ResetForTesting();
 }
 

@@ -180,6 +180,8 @@ public:
     }
 
     const QString& Error() const { return fError; }
+    // The server's process, for a test that kills it.
+    qint64 ProcessId() const { return fProcess.processId(); }
     // The folder the server keeps its databases in.
     QString DataFolder() const { return QDir(fDir.path()).filePath(QStringLiteral("data")); }
     // How a client names a database file of the data folder.
