@@ -19,7 +19,7 @@ class DbInitTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testing::PrepareEmbeddedFirebird();
+        lorvane::core::testing::PrepareEmbeddedFirebird();
         database = dir.filePath(QStringLiteral("novo.fdb"));
         scripts = dir.filePath(QStringLiteral("db"));
         QDir().mkpath(scripts);
