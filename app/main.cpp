@@ -1,4 +1,5 @@
 #include "app/src/startup.h"
+#include "core/util/app_exec.h"
 #include "ui/controls/application.h"
 
 #include <QCoreApplication>
@@ -21,5 +22,6 @@ int main(int argc, char** argv)
     // said before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     lorvane::ui::TApplication app(argc, argv);
+    lorvane::core::TAppExec::SetBuildVersion();
     return Run(handOver);
 }

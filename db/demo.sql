@@ -1,6 +1,6 @@
 -- Demo data for trying the framework: clients, their orders and order items
 -- (master/detail), their metadata, and one user "admin" whose password is
--- "lorvane" (dbinit --password sets another). Run after schema.sql.
+-- "lorvane" (dbinit sets the one it is given, or makes one up). Run after schema.sql.
 
 CREATE TABLE CLIENTS (
   CLI_ID      INTEGER NOT NULL PRIMARY KEY,

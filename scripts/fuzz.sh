@@ -13,5 +13,10 @@ cmake --build "$ROOT/build-fuzz" -j "$(nproc)" --target "$TARGET"
 mkdir -p "$ROOT/build-fuzz/corpus/$TARGET"
 SEEDS="$ROOT/fuzz/seeds/$TARGET"
 [ -d "$SEEDS" ] || SEEDS=""
+# A sanitizer report stops the run and is saved as a crash; leaks of system
+# libraries kept for the life of the process are not reports.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 exec "$ROOT/build-fuzz/fuzz/$TARGET" -max_total_time="$SECONDS_TO_RUN" -timeout=10 -rss_limit_mb=4096 \
   "$ROOT/build-fuzz/corpus/$TARGET" $SEEDS

@@ -214,9 +214,10 @@ QString statusText(const ISC_STATUS* AStatus)
     return message;
 }
 
-// Forced writes make the engine wait for the disk at every commit: right for
-// a database in use, needlessly slow while a script builds one.
-void setForcedWrites(const QString& ADatabase, const QString& AUserName, const QString& APassword, bool AOn)
+// Attaches as the user, setting forced writes (AForcedWrites 0 or 1) when
+// not negative, then detaches, or drops the database when ADrop is set.
+void attachOnce(const QString& ADatabase, const QString& AUserName, const QString& APassword, int AForcedWrites,
+                bool ADrop)
 {
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
@@ -228,13 +229,22 @@ void setForcedWrites(const QString& ADatabase, const QString& AUserName, const Q
     add(char(isc_dpb_user_name), AUserName.toUtf8());
     if (!APassword.isEmpty())
         add(char(isc_dpb_password), APassword.toUtf8());
-    add(char(isc_dpb_force_write), QByteArray(1, AOn ? 1 : 0));
+    if (AForcedWrites >= 0)
+        add(char(isc_dpb_force_write), QByteArray(1, char(AForcedWrites)));
     const QByteArray name = ADatabase.toUtf8();
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     if (isc_attach_database(status, short(name.size()), name.constData(), &db, short(dpb.size()), dpb.constData()))
-        throw TDAOError(QStringLiteral("Cannot set the write mode of %1: %2").arg(ADatabase, statusText(status)));
-    isc_detach_database(status, &db);
+        throw TDAOError(QStringLiteral("Cannot attach to %1: %2").arg(ADatabase, statusText(status)));
+    if (ADrop ? isc_drop_database(status, &db) : isc_detach_database(status, &db))
+        throw TDAOError(QStringLiteral("Cannot drop %1: %2").arg(ADatabase, statusText(status)));
+}
+
+// Forced writes make the engine wait for the disk at every commit: right for
+// a database in use, needlessly slow while a script builds one.
+void setForcedWrites(const QString& ADatabase, const QString& AUserName, const QString& APassword, bool AOn)
+{
+    attachOnce(ADatabase, AUserName, APassword, AOn ? 1 : 0, false);
 }
 
 } // namespace
@@ -847,19 +857,29 @@ void CreateDatabaseFromScripts(const QString& ADatabase, const QStringList& AScr
         scripts << QString::fromUtf8(file.readAll());
     }
     CreateFirebirdDatabase(ADatabase, AUserName, APassword);
-    setForcedWrites(ADatabase, AUserName, APassword, false);
-    {
-        TFirebirdConnector connector(ADatabase, AUserName, APassword);
-        connector.Open();
-        for (qsizetype i = 0; i < scripts.size(); ++i) {
-            try {
-                connector.ExecScript(scripts.at(i));
-            } catch (const Exception& e) {
-                throw TDAOError(QStringLiteral("%1: %2").arg(AScriptFiles.at(i), e.message()));
+    // A half-made database is dropped again: a rerun would refuse to create it.
+    try {
+        setForcedWrites(ADatabase, AUserName, APassword, false);
+        {
+            TFirebirdConnector connector(ADatabase, AUserName, APassword);
+            connector.Open();
+            for (qsizetype i = 0; i < scripts.size(); ++i) {
+                try {
+                    connector.ExecScript(scripts.at(i));
+                } catch (const Exception& e) {
+                    throw TDAOError(QStringLiteral("%1: %2").arg(AScriptFiles.at(i), e.message()));
+                }
             }
         }
+        setForcedWrites(ADatabase, AUserName, APassword, true);
+    } catch (...) {
+        try {
+            attachOnce(ADatabase, AUserName, APassword, -1, true);
+        } catch (const Exception&) {
+            // The script's error is the one to report.
+        }
+        throw;
     }
-    setForcedWrites(ADatabase, AUserName, APassword, true);
 }
 
 } // namespace lorvane::core

@@ -163,7 +163,8 @@ void CreateFirebirdDatabase(const QString& ADatabase, const QString& AUserName =
                             const QString& APassword = QString(), int APageSize = 8192);
 
 // Creates the database and runs the script files on it, in order (read as
-// UTF-8); raises TDAOError naming the file that failed.
+// UTF-8); raises TDAOError naming the file that failed, after dropping the
+// database it made.
 void CreateDatabaseFromScripts(const QString& ADatabase, const QStringList& AScriptFiles,
                                const QString& AUserName = QStringLiteral("SYSDBA"),
                                const QString& APassword = QString());

@@ -2,14 +2,19 @@
 
 #include "core/data/field.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <vector>
 
 namespace lorvane::core {
 
+// Or and And hold every term of a chain (a OR b OR c) as one node, and so does
+// Arith for a chain of + and - or of * and /, with ops[i - 1] the operator
+// before args[i]: a chain of any length is one level deep, so evaluating,
+// collecting names and freeing recurse only as deep as the text nests.
 enum class Op {
-    Literal, Field, Or, And, Not, Eq, Ne, Lt, Le, Gt, Ge, Like, IsNull, In, Add, Sub, Mul, Div, Neg,
+    Literal, Field, Or, And, Not, Eq, Ne, Lt, Le, Gt, Ge, Like, IsNull, In, Arith, Add, Sub, Mul, Div, Neg,
     Upper, Lower, Trim, Substring,
 };
 
@@ -18,6 +23,7 @@ struct RowExpression::Node {
     Variant value;  // literal
     QString name;   // field
     std::vector<std::unique_ptr<Node>> args;
+    std::vector<Op> ops; // Arith
 };
 
 namespace {
@@ -41,6 +47,11 @@ NodePtr makeNode(Op op, NodePtr a, NodePtr b = nullptr)
     return n;
 }
 
+// Parentheses, function calls, NOT and signs nested deeper than this are
+// refused: no filter a person or a form writes comes near, and deeper text
+// would exhaust the stack of whatever reads it.
+constexpr int MaxNesting = 200;
+
 enum class Tok { End, Ident, Name, String, Number, Symbol };
 
 struct Token {
@@ -62,6 +73,22 @@ public:
     }
 
 private:
+    // Counts one level of nesting while the parser is inside it.
+    class Nested {
+    public:
+        explicit Nested(Parser& p) : fParser(p)
+        {
+            if (++fParser.fDepth > MaxNesting)
+                fParser.fail(QStringLiteral("nested more than %1 levels deep").arg(MaxNesting));
+        }
+        ~Nested() { --fParser.fDepth; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+
+    private:
+        Parser& fParser;
+    };
+
     [[noreturn]] void fail(const QString& what) const
     {
         throw EDatabaseError(QStringLiteral("Invalid filter expression at position %1: %2").arg(fTok.pos + 1).arg(what));
@@ -167,27 +194,35 @@ private:
 
     NodePtr orExpr()
     {
-        NodePtr left = andExpr();
+        const Nested level(*this);
+        NodePtr first = andExpr();
+        if (!isKeyword("OR"))
+            return first;
+        auto chain = makeNode(Op::Or, std::move(first));
         while (isKeyword("OR")) {
             advance();
-            left = makeNode(Op::Or, std::move(left), andExpr());
+            chain->args.push_back(andExpr());
         }
-        return left;
+        return chain;
     }
 
     NodePtr andExpr()
     {
-        NodePtr left = notExpr();
+        NodePtr first = notExpr();
+        if (!isKeyword("AND"))
+            return first;
+        auto chain = makeNode(Op::And, std::move(first));
         while (isKeyword("AND")) {
             advance();
-            left = makeNode(Op::And, std::move(left), notExpr());
+            chain->args.push_back(notExpr());
         }
-        return left;
+        return chain;
     }
 
     NodePtr notExpr()
     {
         if (isKeyword("NOT")) {
+            const Nested level(*this);
             advance();
             return makeNode(Op::Not, notExpr());
         }
@@ -249,37 +284,34 @@ private:
         return negate ? makeNode(Op::Not, std::move(result)) : std::move(result);
     }
 
-    NodePtr additive()
+    // A left-to-right chain of the two operators, one node for all its terms.
+    template <typename Term>
+    NodePtr arithChain(const char* symA, Op opA, const char* symB, Op opB, Term term)
     {
-        NodePtr left = multiplicative();
-        while (isSymbol("+") || isSymbol("-")) {
-            const Op op = isSymbol("+") ? Op::Add : Op::Sub;
+        NodePtr first = (this->*term)();
+        if (!isSymbol(symA) && !isSymbol(symB))
+            return first;
+        auto chain = makeNode(Op::Arith, std::move(first));
+        while (isSymbol(symA) || isSymbol(symB)) {
+            chain->ops.push_back(isSymbol(symA) ? opA : opB);
             advance();
-            left = makeNode(op, std::move(left), multiplicative());
+            chain->args.push_back((this->*term)());
         }
-        return left;
+        return chain;
     }
 
-    NodePtr multiplicative()
-    {
-        NodePtr left = unary();
-        while (isSymbol("*") || isSymbol("/")) {
-            const Op op = isSymbol("*") ? Op::Mul : Op::Div;
-            advance();
-            left = makeNode(op, std::move(left), unary());
-        }
-        return left;
-    }
+    NodePtr additive() { return arithChain("+", Op::Add, "-", Op::Sub, &Parser::multiplicative); }
+
+    NodePtr multiplicative() { return arithChain("*", Op::Mul, "/", Op::Div, &Parser::unary); }
 
     NodePtr unary()
     {
-        if (isSymbol("-")) {
+        if (isSymbol("-") || isSymbol("+")) {
+            const Nested level(*this);
+            const bool negate = isSymbol("-");
             advance();
-            return makeNode(Op::Neg, unary());
-        }
-        if (isSymbol("+")) {
-            advance();
-            return unary();
+            NodePtr operand = unary();
+            return negate ? makeNode(Op::Neg, std::move(operand)) : std::move(operand);
         }
         return primary();
     }
@@ -368,6 +400,7 @@ private:
 
     QString fText;
     int fPos = 0;
+    int fDepth = 0;
     Token fTok;
 };
 
@@ -443,8 +476,15 @@ Variant eval(const Node& n, const Context& ctx)
     switch (n.op) {
     case Op::Literal: return n.value;
     case Op::Field: return ctx.reader(n.name);
-    case Op::Or: return Variant(truthy(eval(*n.args[0], ctx)) || truthy(eval(*n.args[1], ctx)));
-    case Op::And: return Variant(truthy(eval(*n.args[0], ctx)) && truthy(eval(*n.args[1], ctx)));
+    case Op::Or:
+    case Op::And: {
+        // The first term that decides the chain ends it, as a OR b does.
+        const bool decider = n.op == Op::Or;
+        for (const auto& term : n.args)
+            if (truthy(eval(*term, ctx)) == decider)
+                return Variant(decider);
+        return Variant(!decider);
+    }
     case Op::Not: return Variant(!truthy(eval(*n.args[0], ctx)));
     case Op::Eq:
     case Op::Ne:
@@ -480,26 +520,33 @@ Variant eval(const Node& n, const Context& ctx)
                 return Variant(true);
         return Variant(false);
     }
+    case Op::Arith: {
+        // Left to right, every term read even once the result is Null, as
+        // ((a + b) + c) reads them.
+        Variant acc = eval(*n.args[0], ctx);
+        for (size_t i = 1; i < n.args.size(); ++i) {
+            const Variant b = eval(*n.args[i], ctx);
+            if (acc.isEmptyOrNull() || b.isEmptyOrNull()) {
+                acc = Variant::null();
+                continue;
+            }
+            switch (n.ops[i - 1]) {
+            case Op::Add: acc = acc + b; break;
+            case Op::Sub: acc = acc - b; break;
+            case Op::Mul: acc = acc * b; break;
+            default: {
+                const double d = b.toDouble();
+                acc = d == 0.0 ? Variant::null() : Variant(acc.toDouble() / d);
+            }
+            }
+        }
+        return acc;
+    }
     case Op::Add:
     case Op::Sub:
     case Op::Mul:
-    case Op::Div: {
-        const Variant a = eval(*n.args[0], ctx);
-        const Variant b = eval(*n.args[1], ctx);
-        if (a.isEmptyOrNull() || b.isEmptyOrNull())
-            return Variant::null();
-        switch (n.op) {
-        case Op::Add: return a + b;
-        case Op::Sub: return a - b;
-        case Op::Mul: return a * b;
-        default: {
-            const double d = b.toDouble();
-            if (d == 0.0)
-                return Variant::null();
-            return Variant(a.toDouble() / d);
-        }
-        }
-    }
+    case Op::Div:
+        break; // operators inside an Arith chain, never nodes of their own
     case Op::Neg: {
         const Variant a = eval(*n.args[0], ctx);
         return a.isEmptyOrNull() ? Variant::null() : Variant(0) - a;
@@ -526,12 +573,14 @@ Variant eval(const Node& n, const Context& ctx)
     return Variant::null();
 }
 
-void collectNames(const Node& n, QStringList& out)
+void collectNames(const Node& n, QStringList& out, QSet<QString>& seen)
 {
-    if (n.op == Op::Field && !out.contains(n.name, Qt::CaseInsensitive))
+    if (n.op == Op::Field && !seen.contains(n.name.toCaseFolded())) {
+        seen.insert(n.name.toCaseFolded());
         out << n.name;
+    }
     for (const auto& a : n.args)
-        collectNames(*a, out);
+        collectNames(*a, out, seen);
 }
 
 } // namespace
@@ -547,7 +596,8 @@ RowExpression::~RowExpression() = default;
 QStringList RowExpression::FieldNames() const
 {
     QStringList out;
-    collectNames(*fRoot, out);
+    QSet<QString> seen;
+    collectNames(*fRoot, out, seen);
     return out;
 }
 

@@ -93,6 +93,51 @@ TEST_F(RowExpressionTest, RefusesTextItCannotReadAndSaysWhere)
               QStringList({"NOME", "COD FISCAL"}));
 }
 
+// Filters built by code can chain many terms; only nesting has a limit, and
+// text nested past it is refused like any text that cannot be read, not
+// left to exhaust the stack.
+TEST_F(RowExpressionTest, ChainsOfAnyLengthAndDeepNestingRefused)
+{
+    const int terms = 100000;
+    QString ors;
+    QString sum = QStringLiteral("QTD");
+    for (int i = 1; i <= terms; ++i) {
+        ors += QStringLiteral("QTD = %1 OR ").arg(i + 12);
+        sum += QStringLiteral(" + 1 - 2 * PRECO");
+    }
+    ors += QStringLiteral("[COD FISCAL] = 'X1'");
+    const RowExpression chain(ors);
+    EXPECT_TRUE(chain.Accepts(&field));
+    EXPECT_EQ(chain.FieldNames(), QStringList({"QTD", "COD FISCAL"}));
+    EXPECT_FALSE(RowExpression(QString(ors).replace(QStringLiteral("OR"), QStringLiteral("AND"))).Accepts(&field));
+    // 12 + (1 - 2 * 2.5) per term
+    EXPECT_EQ(RowExpression(sum).Evaluate(&field).toDouble(), 12.0 - 4.0 * terms);
+    EXPECT_TRUE(RowExpression(sum + QStringLiteral(" + OBS IS NULL")).Accepts(&field)); // Null anywhere: Null
+
+    auto nested = [](int depth, const char* open, const char* inner, const char* close) {
+        return QString::fromLatin1(open).repeated(depth) + QString::fromLatin1(inner) + QString::fromLatin1(close).repeated(depth);
+    };
+    EXPECT_TRUE(RowExpression(nested(150, "(", "QTD = 12", ")")).Accepts(&field));
+    EXPECT_TRUE(RowExpression(nested(150, "UPPER(", "CIDADE", ")") + QStringLiteral(" = 'SÃO PAULO'")).Accepts(&field));
+    const QString deep[] = {
+        nested(10000, "(", "QTD = 12", ")"),
+        nested(10000, "(", "QTD = 12", ""),    // unclosed: the error comes before the missing ")"
+        nested(10000, "NOT ", "ATIVO", ""),
+        nested(10000, "- ", "QTD", "") + QStringLiteral(" = 12"),
+        nested(10000, "LOWER(", "CIDADE", ")"),
+        nested(10000, "(NOT QTD = ", "1", ")"),
+    };
+    for (const QString& text : deep) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        try {
+            RowExpression e(text);
+            ADD_FAILURE() << "text nested 10,000 deep was read";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Invalid filter expression"))) << e.message().toStdString();
+        }
+    }
+}
+
 TEST_F(RowExpressionTest, DataSetShowsOnlyTheRecordsItsFilterAccepts)
 {
     MemDataSet ds;

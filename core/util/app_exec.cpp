@@ -165,6 +165,11 @@ QString TAppExec::GetVersion()
         .arg(version.segmentAt(3));
 }
 
+void TAppExec::SetBuildVersion()
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral(LORVANE_VERSION));
+}
+
 const StringList& TAppExec::GetInfo()
 {
     if (!state().infoList) {

@@ -54,6 +54,9 @@ public:
     // The application's version as "major.minor.release.build"; empty when
     // the application declares none.
     static QString GetVersion();
+    // Declares the version the program was built as (the project's) as the
+    // application's: the program calls it at start-up.
+    static void SetBuildVersion();
     // The lines AppName= and AppVersion=, built once; raises when the
     // application name is empty (see CheckAppName).
     static const StringList& GetInfo();

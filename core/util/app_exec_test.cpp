@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -169,6 +170,12 @@ TEST_F(AppExecTest, VersionAndInfo)
         QCoreApplication::setApplicationVersion(QString::fromUtf8(c.declared));
         EXPECT_EQ(TAppExec::GetVersion(), QString::fromUtf8(c.version)) << c.declared;
     }
+
+    // The program's own version, as built.
+    QCoreApplication::setApplicationVersion(QString());
+    TAppExec::SetBuildVersion();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(TAppExec::GetVersion()).hasMatch())
+        << TAppExec::GetVersion().toStdString();
 
     // Without an application name the information cannot be read.
     qApp->setObjectName(QString());

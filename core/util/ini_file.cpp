@@ -265,14 +265,33 @@ bool IniFile::ValidKey(const QString& key)
         && !k.contains(QLatin1Char('\r')) && !k.contains(QLatin1Char('\n'));
 }
 
+bool IniFile::ValidSection(const QString& section)
+{
+    return ValidValue(section);
+}
+
+bool IniFile::ValidValue(const QString& value)
+{
+    return !value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n'));
+}
+
 void IniFile::checkKey(const QString& key) const
 {
     if (!ValidKey(key))
         throw EIniFileException(QStringLiteral("Invalid key \"%1\" for %2").arg(key, fFileName));
 }
 
+void IniFile::checkSection(const QString& section) const
+{
+    // Written on one line, a name holding a line break would never be found
+    // again, and every write would add the section once more.
+    if (!ValidSection(section))
+        throw EIniFileException(QStringLiteral("Invalid section \"%1\" for %2").arg(section, fFileName));
+}
+
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    checkSection(section);
     checkKey(key);
     Document doc = load(true);
     const QStringList before = doc.lines;
@@ -303,6 +322,7 @@ void IniFile::deleteKey(const QString& section, const QString& key)
 
 void IniFile::replaceSection(const QString& section, const QList<Entry>& entries)
 {
+    checkSection(section);
     for (const Entry& e : entries)
         checkKey(e.key);
     Document doc = load(true);

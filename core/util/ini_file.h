@@ -50,18 +50,23 @@ public:
     // around it no "[" (a section header) or ";" (a comment) at its start,
     // no "=" (the key would end there) and no line break (a new line).
     static bool ValidKey(const QString& key);
+    // Whether a section name or a value, written, reads back the same: no
+    // line break.
+    static bool ValidSection(const QString& section);
+    static bool ValidValue(const QString& value);
 
     // Replaces the value of the key's line, or adds the line after the last
     // line of the section, or adds the section at the end of the file. Raises
     // EIniFileException when the file cannot be written, and when the key is
-    // no ValidKey (the file is left alone).
+    // no ValidKey or the section no ValidSection (the file is left alone).
     void writeString(const QString& section, const QString& key, const QString& value);
     // Removes every section of that name with all its lines. A missing file
     // stays missing.
     void eraseSection(const QString& section);
     void deleteKey(const QString& section, const QString& key);
     // eraseSection followed by writeString of every entry in order, written
-    // to the file once; nothing is written when a key is no ValidKey.
+    // to the file once; nothing is written when a key is no ValidKey or the
+    // section no ValidSection.
     void replaceSection(const QString& section, const QList<Entry>& entries);
 
     // Nothing is cached between calls, so there is nothing to flush; kept so
@@ -72,6 +77,7 @@ private:
     struct Document;
     Document load(bool forWriting) const;
     void checkKey(const QString& key) const;
+    void checkSection(const QString& section) const;
     void save(const Document& doc) const;
 
     QString fFileName;

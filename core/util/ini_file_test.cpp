@@ -195,6 +195,23 @@ TEST_F(IniFileTest, KeysThatCannotBeReadBackAreRefused)
     EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("X[1]")), QStringLiteral("2"));
 }
 
+// A section written on one line but looked for with its line break would
+// never be found: every write would add the section again.
+TEST_F(IniFileTest, SectionsWithLineBreaksAreRefused)
+{
+    const QString file = path(QStringLiteral("sections.ini"));
+    writeBytes(file, "[S]\nA=1\n");
+    IniFile ini(file);
+    for (const char* section : {"joe\nAdmin", "a\r\nb", "x\r"}) {
+        const QString name = QString::fromUtf8(section);
+        EXPECT_FALSE(IniFile::ValidSection(name)) << section;
+        EXPECT_THROW(ini.writeString(name, QStringLiteral("K"), QStringLiteral("v")), EIniFileException) << section;
+        EXPECT_THROW(ini.replaceSection(name, {{QStringLiteral("K"), QStringLiteral("v")}}), EIniFileException) << section;
+    }
+    EXPECT_EQ(readBytes(file), QByteArray("[S]\nA=1\n"));
+    EXPECT_TRUE(IniFile::ValidSection(QStringLiteral("ALL_USERS [x]")));
+}
+
 TEST_F(IniFileTest, FailedWritesRaise)
 {
     IniFile noFolder(path(QStringLiteral("no/such/folder/x.ini")));

@@ -60,6 +60,8 @@ void TProperty::SetAsString(const QString& text)
 {
     if (SameNameText(text, fText))
         return;
+    if (fOwner && !fOwner->ValidValue(text))
+        throw Exception(QStringLiteral("Invalid value for property \"%1\"").arg(fName));
     fText = text;
     if (fOwner)
         fOwner->Modify();
@@ -232,6 +234,11 @@ bool TProperties::ValidName(const QString& name) const
     return !name.contains(QLatin1Char('=')) && !name.contains(QLatin1Char('\r')) && !name.contains(QLatin1Char('\n'));
 }
 
+bool TProperties::ValidValue(const QString&) const
+{
+    return true;
+}
+
 TProperty* TProperties::Add()
 {
     fItems.push_back(std::make_unique<TProperty>(this));
@@ -286,6 +293,8 @@ void TProperties::SetStrings(const StringList& strs)
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         const QString name = eq < 0 ? line : line.left(eq);
         const QString text = eq < 0 ? QString() : line.mid(eq + 1);
+        if (!ValidValue(text))
+            throw Exception(QStringLiteral("Invalid value for property \"%1\"").arg(name));
         TProperty* item = Items(name);
         item->Encode(item->Name(), text);
     }
@@ -335,6 +344,8 @@ void TIniProperties::SetSection(const QString& section)
 {
     if (SameNameText(section, fSection))
         return;
+    if (!IniFile::ValidSection(section))
+        throw Exception(QStringLiteral("Invalid section name \"%1\"").arg(section));
     fSection = section;
     if (Active())
         LoadData();
@@ -352,6 +363,11 @@ IniFile* TIniProperties::GetIniFile()
 bool TIniProperties::ValidName(const QString& name) const
 {
     return TProperties::ValidName(name) && IniFile::ValidKey(name);
+}
+
+bool TIniProperties::ValidValue(const QString& text) const
+{
+    return !text.contains(QLatin1Char('|')) && IniFile::ValidValue(text);
 }
 
 std::unique_ptr<IniFile> TIniProperties::CreateIniFile()
@@ -392,6 +408,11 @@ TTextProperties::TTextProperties(QObject* owner)
     : TProperties(owner)
 {
     SetAutoCreateProps(true);
+}
+
+bool TTextProperties::ValidValue(const QString& text) const
+{
+    return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'));
 }
 
 TTextProperties::~TTextProperties()

@@ -142,6 +142,9 @@ public:
     // would end the name early) and no line break (which would start a new
     // line, with a name nobody gave).
     virtual bool ValidName(const QString& name) const;
+    // Whether a text survives a save and a load unchanged; the text setter
+    // and SetStrings refuse any other with an Exception. Every text here.
+    virtual bool ValidValue(const QString& text) const;
 
 protected:
     virtual void DoLoadData() = 0;
@@ -184,6 +187,9 @@ public:
 
     // Also refuses what the ini file cannot keep as a key (IniFile::ValidKey).
     bool ValidName(const QString& name) const override;
+    // No line break (the file would hold a new line) and no "|" (what follows
+    // it is a remark, cut off on loading).
+    bool ValidValue(const QString& text) const override;
 
 protected:
     virtual std::unique_ptr<IniFile> CreateIniFile();
@@ -219,6 +225,9 @@ public:
     // quote are quoted.
     QString GetDelimitedText(QChar delimiter);
     void SetDelimitedText(const QString& text, QChar delimiter);
+
+    // No line break: the line would split into a second name on loading.
+    bool ValidValue(const QString& text) const override;
 
 protected:
     void DoLoadData() override;

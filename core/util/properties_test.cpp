@@ -194,6 +194,55 @@ TEST_F(PropertiesTest, NamesThatCannotBeReadBackAreRefused)
     EXPECT_EQ(IniFile(file).readSectionValues(QStringLiteral("default")), QStringList{QStringLiteral("Form.Width=1")});
 }
 
+// Likewise a text that would come back as another text, or as a second
+// name: the ini store cuts at "|" and keeps to one line, the text store keeps
+// to one line. The store and its file stay as they were.
+TEST_F(PropertiesTest, TextsThatCannotBeReadBackAreRefused)
+{
+    const QString file = dir.filePath(QStringLiteral("values.ini"));
+    const QString textFile = dir.filePath(QStringLiteral("values.txt"));
+    {
+        TIniProperties ini;
+        ini.SetFileName(file);
+        TTextProperties text;
+        text.SetFileName(textFile);
+        const struct {
+            const char* value;
+            bool ini;
+            bool text;
+        } cases[] = {
+            {"joe\nAdmin=1", false, false}, {"a\rb", false, false}, {"120 |x", false, true},
+            {"a=b;[c]", true, true},        {"joe", true, true},
+        };
+        for (const auto& c : cases) {
+            const QString value = QString::fromUtf8(c.value);
+            if (c.ini)
+                EXPECT_NO_THROW(ini.Items("User")->SetAsString(value)) << c.value;
+            else
+                EXPECT_THROW(ini.Items("User")->SetAsString(value), Exception) << c.value;
+            if (c.text)
+                EXPECT_NO_THROW(text.Items("User")->SetAsString(value)) << c.value;
+            else
+                EXPECT_THROW(text.Items("User")->SetAsString(value), Exception) << c.value;
+        }
+        StringList lines;
+        lines.Add(QStringLiteral("Width=120 |x"));
+        EXPECT_THROW(ini.SetStrings(lines), Exception);
+        EXPECT_EQ(itemsOf(ini), QStringList{QStringLiteral("User=joe")});
+        text.Close();
+        TTextProperties again;
+        again.SetFileName(textFile);
+        EXPECT_EQ(itemsOf(again), QStringList{QStringLiteral("User=joe")});
+    }
+    EXPECT_EQ(IniFile(file).readSectionValues(QStringLiteral("default")), QStringList{QStringLiteral("User=joe")});
+
+    // A section name holding a line break could never be found again.
+    TIniProperties ini;
+    ini.SetFileName(file);
+    EXPECT_THROW(ini.SetSection(QStringLiteral("joe\nAdmin")), Exception);
+    EXPECT_EQ(ini.Section(), QStringLiteral("default"));
+}
+
 TEST_F(PropertiesTest, TextSetterIgnoresCaseOnlyChanges)
 {
     MemoryProperties store;

@@ -509,7 +509,10 @@ void TRttiUtil::GetPropValues(const TRttiObject& object, const QString& objName,
 void TRttiUtil::GetPropValues(const TRttiObject& object, const QString& objName, const QStringList& props,
                               StringList& values)
 {
-    TTextProperties collected;
+    // Only listed, never saved and loaded again: a value may span lines.
+    struct Collected : TTextProperties {
+        bool ValidValue(const QString&) const override { return true; }
+    } collected;
     GetPropValues(object, objName, props, &collected);
     collected.GetStrings(values);
 }

@@ -6,6 +6,8 @@
 #include "core/util/win1252.h"
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace lorvane::core {
 
@@ -32,6 +34,13 @@ QString lowerChars(const QString& text)
 bool isUndefinedWin1252(unsigned code)
 {
     return code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D;
+}
+
+QString reversed(QStringView text)
+{
+    QString r(text.size(), Qt::Uninitialized);
+    std::reverse_copy(text.begin(), text.end(), r.begin());
+    return r;
 }
 
 } // namespace
@@ -123,33 +132,83 @@ QString ExpandMacros(const QString& text, const QString& prefix, QChar separator
 {
     if (prefix.isEmpty())
         return text;
-    QString result = text;
+    const QChar sep = resolveSeparator(separator);
+    const qsizetype m = prefix.size();
     // Every macro of the text, and of the values it brings in, expands once in
     // a sound expansion; this many can only come from values that keep
     // producing macros.
     const qsizetype limit = 1000 + text.size();
     qsizetype expansions = 0;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = result.indexOf(prefix, from);
-        if (at < 0)
-            break;
-        int position = static_cast<int>(at + prefix.size() + 1);
-        QString name;
-        NextToken(result, position, separator, name);
-        if (name.isEmpty()) {
-            from = at + prefix.size();
+    // The text as the search sees it is done + the reverse of pending: what
+    // was passed over, then what is still to read, its next character last,
+    // so that a value goes back in front of the rest in time of its own
+    // length, not of the text's.
+    QString done;
+    done.reserve(text.size());
+    QString pending = reversed(text);
+    // Occurrences passed over for an empty name: where each starts in done
+    // and where its name ended (the separator, or the end of the text).
+    struct Skipped {
+        qsizetype at;
+        qsizetype nameEnd;
+    };
+    std::vector<Skipped> skipped;
+    constexpr qsizetype TextEnd = std::numeric_limits<qsizetype>::max();
+    auto prefixNext = [&] {
+        if (pending.size() < m)
+            return false;
+        for (qsizetype k = 0; k < m; ++k)
+            if (pending[pending.size() - 1 - k] != prefix[k])
+                return false;
+        return true;
+    };
+    while (!pending.isEmpty()) {
+        if (!prefixNext()) {
+            done += pending.back();
+            pending.chop(1);
             continue;
         }
-        const qsizetype length = (position - 1) - at;
-        const QString macro = result.mid(at, length);
+        const qsizetype at = done.size();
+        // The name runs from behind the prefix to the separator or the end
+        // (pending[first] down to pending[sepIndex + 1]), as NextToken reads it.
+        const qsizetype first = pending.size() - 1 - m;
+        qsizetype sepIndex = first;
+        while (sepIndex >= 0 && pending[sepIndex] != sep)
+            --sepIndex;
+        QString raw;
+        raw.reserve(first - sepIndex);
+        for (qsizetype k = first; k > sepIndex; --k)
+            raw += pending[k];
+        const QString name = Trim(raw);
+        if (name.isEmpty()) {
+            skipped.push_back({at, sepIndex < 0 ? TextEnd : at + m + raw.size()});
+            for (qsizetype k = 0; k < m; ++k) {
+                done += pending.back();
+                pending.chop(1);
+            }
+            continue;
+        }
+        const qsizetype length = m + raw.size() + (sepIndex >= 0 ? 1 : 0);
+        const QString macro = reversed(QStringView(pending).last(length));
         const QString value = resolver ? resolver(name) : QString();
         if (value == macro || ++expansions > limit)
             throw Exception(QStringLiteral("Macro %1 keeps expanding into further macros; expansion stopped").arg(macro));
-        result.replace(at, length, value);
-        from = 0;
+        pending.chop(length);
+        pending += reversed(value);
+        // The search starts again from the text's beginning. Before the
+        // value, only a prefix that the value completes, and a name passed
+        // over that ran into the macro, can read differently now: the search
+        // resumes at the first of them.
+        qsizetype back = std::max<qsizetype>(0, at - (m - 1));
+        while (!skipped.empty() && (skipped.back().at >= back || skipped.back().nameEnd >= at)) {
+            back = std::min(back, skipped.back().at);
+            skipped.pop_back();
+        }
+        for (qsizetype k = done.size() - 1; k >= back; --k)
+            pending += done[k];
+        done.truncate(back);
     }
-    return result;
+    return done;
 }
 
 void ReplaceRange(QString& text, int from, int to, const QString& value)

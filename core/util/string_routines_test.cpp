@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 using namespace lorvane::core;
@@ -188,6 +190,78 @@ TEST(StringRoutinesMacros, RunawayExpansionStopsWithAnErrorNamingTheMacro)
     };
     const QString deep = ExpandMacros("[$0]", "[$", ']', chain);
     EXPECT_EQ(deep, QString(200, '<') + "end" + QString(200, '>'));
+}
+
+// The expansion as its rule reads: after every macro, search again from the
+// beginning of the text.
+static QString expandByRule(const QString& text, const QString& prefix, QChar separator, const MacroResolver& resolver)
+{
+    QString result = text;
+    int expansions = 0;
+    qsizetype from = 0;
+    for (qsizetype at; (at = result.indexOf(prefix, from)) >= 0;) {
+        int position = int(at + prefix.size() + 1);
+        QString name;
+        NextToken(result, position, separator, name);
+        if (name.isEmpty()) {
+            from = at + prefix.size();
+            continue;
+        }
+        const QString value = resolver(name);
+        if (value == result.mid(at, position - 1 - at) || ++expansions > 1000 + text.size())
+            throw Exception(QStringLiteral("runaway"));
+        result.replace(at, position - 1 - at, value);
+        from = 0;
+    }
+    return result;
+}
+
+// Texts of prefix pieces, separators, blanks and names, with values that
+// open, close or complete macros around them, give what the rule gives.
+TEST(StringRoutinesMacros, ExpansionReadsAsTheRuleOnMixedPieces)
+{
+    const MacroResolver values = resolverOf({
+        {"a", "A"}, {"b", "[$a]"}, {"c", "$"}, {"d", "["}, {"e", "]"}, {"f", " "}, {"g", "[$"}, {"h", ""}, {"a b", "x"},
+    });
+    const char* const pieces[] = {"[$", "[", "$", "]", " ", "a", "b", "c", "d", "e", "f", "g", "h", "[$[", "x"};
+    struct Prefix { const char* prefix; char separator; };
+    const Prefix prefixes[] = {{"[$", ']'}, {"$", ']'}, {"[", '$'}};
+    quint32 seed = 12345;
+    auto next = [&seed](quint32 n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        for (quint32 k = 0, n = 1 + next(12); k < n; ++k)
+            text += QString::fromLatin1(pieces[next(std::size(pieces))]);
+        for (const Prefix& p : prefixes) {
+            SCOPED_TRACE(text.toStdString() + " with " + p.prefix);
+            const QString prefix = QString::fromLatin1(p.prefix);
+            QString expected;
+            try {
+                expected = expandByRule(text, prefix, QLatin1Char(p.separator), values);
+            } catch (const Exception&) {
+                EXPECT_THROW(ExpandMacros(text, prefix, QLatin1Char(p.separator), values), Exception);
+                continue;
+            }
+            EXPECT_EQ(ExpandMacros(text, prefix, QLatin1Char(p.separator), values), expected);
+        }
+    }
+}
+
+// 80,000 macros and 40,000 empty ones expand in linear time: the search
+// once started again from the beginning after every macro (about 8 s for
+// 80,000).
+TEST(StringRoutinesMacros, ManyMacrosExpandInLinearTime)
+{
+    const MacroResolver values = resolverOf({{"a", "A"}, {"b", "[$a]"}});
+    const QString text = QStringLiteral("[$a] [$] [$b]|").repeated(40000);
+    QElapsedTimer timer;
+    timer.start();
+    const QString expanded = ExpandMacros(text, QStringLiteral("[$"), QLatin1Char(']'), values);
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_EQ(expanded, QStringLiteral("A [$] A|").repeated(40000));
 }
 
 TEST(StringRoutinesScan, ReplaceRangeAndCharacterScanning)

@@ -336,7 +336,9 @@ Variant arithmetic(const Variant& a, const Variant& b, char op)
     if (op == '*') {
         if (ka == K::Currency && kb == K::Currency)
             return Variant(A::curr(a) * A::curr(b));
-        r = scaledOf(a) * scaledOf(b) / Currency::Scale; // one side is whole: exact
+        // One side is whole: its value times the other's ten-thousandths, which
+        // fits 128 bits (scaling both sides first would not).
+        r = ka == K::Currency ? __int128(A::curr(a).raw()) * ordinalOf(b) : __int128(ordinalOf(a)) * A::curr(b).raw();
     } else {
         r = apply(scaledOf(a), scaledOf(b));
     }

@@ -281,6 +281,13 @@ TEST_F(VariantTest, Arithmetic)
     EXPECT_THROW(Variant::arrayOf({1}) + Variant(1), EVariantInvalidOpError);
     EXPECT_THROW(S("x") + Variant(1), EVariantTypeCastError);
     EXPECT_THROW(Variant(Currency::fromRaw(INT64_MAX)) + C("1"), EVariantOverflowError);
+    // 2^62 x 737869762948.3821: a product past 128 bits if both sides were
+    // scaled, whose wrapped remainder would fit a Currency.
+    const Variant big(int64_t(1) << 62);
+    const Variant amount(Currency::fromRaw(7378697629483821));
+    EXPECT_THROW(amount * big, EVariantOverflowError);
+    EXPECT_THROW(big * amount, EVariantOverflowError);
+    EXPECT_TRUE((amount * Variant(int64_t(-1000))).identical(Variant(Currency::fromRaw(-7378697629483821000))));
 
     Variant sum = 0;
     for (int i = 1; i <= 3; ++i)
