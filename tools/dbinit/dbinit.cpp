@@ -6,8 +6,8 @@
 // DATABASE is a file path (embedded, no server) or "host:path" /
 // "host/port:path" on a Firebird server.
 
-#include "core/data/firebird_connection.h"
-#include "core/data/password.h"
+#include "data/firebird_connection.h"
+#include "data/password.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

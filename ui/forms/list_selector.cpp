@@ -1,6 +1,6 @@
 #include "ui/forms/list_selector.h"
 
-#include "core/data/field.h"
+#include "data/field.h"
 #include "core/util/messages.h"
 #include "core/util/var_routines.h"
 #include "ui/controls/drawers.h"
