@@ -5,10 +5,10 @@
 // the dataset directly, so the DAO's own share of the time shows beside it.
 //
 // Counters: rows/s.
-#include "core/data/dao.h"
-#include "core/data/dao_test_support.h"
-#include "core/data/field_factory.h"
-#include "core/data/test_dao_connector.h"
+#include "data/dao.h"
+#include "data/dao_test_support.h"
+#include "data/field_factory.h"
+#include "data/test_dao_connector.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,8 +8,8 @@
 // Counters: rows/s, and for the fill the heap bytes per row (glibc's count
 // of allocated bytes before and after, the dataset's every allocation
 // included, Qt's strings too).
-#include "core/data/field_factory.h"
-#include "core/data/mem_data_set.h"
+#include "data/field_factory.h"
+#include "data/mem_data_set.h"
 #include "core/util/format_settings.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // A data grid over 1,000 and 100,000 records: time to the first painted frame, time to
 // scroll to the last record, and the memory the grid itself adds.
-#include "core/data/field_factory.h"
-#include "core/data/mem_data_set.h"
+#include "data/field_factory.h"
+#include "data/mem_data_set.h"
 #include "core/util/format_settings.h"
 #include "ui/controls/ux_db_grid.h"
 

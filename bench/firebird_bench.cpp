@@ -3,9 +3,9 @@
 // connector converts them, and the rows opened and read through a client
 // DAO (provider packets, client dataset, fields).
 
-#include "core/data/client_dao.h"
-#include "core/data/field_factory.h"
-#include "core/data/firebird_connection.h"
+#include "data/client_dao.h"
+#include "data/field_factory.h"
+#include "data/firebird_connection.h"
 
 #include <QCoreApplication>
 #include <QDir>

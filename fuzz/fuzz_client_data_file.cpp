@@ -2,9 +2,9 @@
 // disk): reading must refuse damage with the reader's own error, a file read
 // must write back and read again to the same file, and a dataset must open
 // it, show every value and undo its pending changes without crashing.
-#include "core/data/client_data_file.h"
-#include "core/data/client_data_set.h"
-#include "core/data/record_store.h"
+#include "data/client_data_file.h"
+#include "data/client_data_set.h"
+#include "data/record_store.h"
 #include "core/util/exception.h"
 
 #include <QByteArray>

@@ -2,8 +2,8 @@
 // it cannot read with the filter's own error, and a read expression must
 // evaluate over fields of every kind without crashing, reading no field it
 // does not name.
-#include "core/data/field.h"
-#include "core/data/row_expression.h"
+#include "data/field.h"
+#include "data/row_expression.h"
 #include "core/util/currency.h"
 #include "core/util/exception.h"
 

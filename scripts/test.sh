@@ -47,7 +47,7 @@ if [ "$ASAN" = 1 ]; then
   # process costs about a second, which one process per test paid ~970 times.
   # The per-locale reruns are separate CTest entries and run as such.
   pids=()
-  for exe in core/lorvane_core_tests nfe/lorvane_nfe_tests; do
+  for exe in core/lorvane_core_tests data/lorvane_data_tests nfe/lorvane_nfe_tests; do
     (cd "$ROOT/build-asan/$(dirname "$exe")" && "./$(basename "$exe")" --gtest_brief=1) &
     pids+=($!)
   done

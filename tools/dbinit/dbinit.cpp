@@ -12,8 +12,8 @@
 // (--password-stdin) or the environment variable LORVANE_ADMIN_PASSWORD;
 // without either, one is made up and printed.
 
-#include "core/data/firebird_connection.h"
-#include "core/data/password.h"
+#include "data/firebird_connection.h"
+#include "data/password.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "ui/controls/dataset_table_model.h"
 
-#include "core/data/dataset_routines.h"
+#include "data/dataset_routines.h"
 #include "core/util/exception.h"
 
 namespace lorvane::ui {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/data/data_set.h"
+#include "data/data_set.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "ui/controls/dataset_table_model.h"
 
-#include "core/data/test_data_fixture.h"
+#include "data/test_data_fixture.h"
 
 #include <QSignalSpy>
 

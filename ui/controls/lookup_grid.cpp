@@ -1,6 +1,6 @@
 #include "ui/controls/lookup_grid.h"
 
-#include "core/data/data_set.h"
+#include "data/data_set.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "ui/controls/memo_editor.h"
 
-#include "core/data/field.h"
+#include "data/field.h"
 #include "core/util/dialog_service.h"
 #include "ui/controls/ux_memo.h"
 #include "ui/forms/form_helpers.h"

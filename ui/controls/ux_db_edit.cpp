@@ -1,7 +1,7 @@
 #include "ui/controls/ux_db_edit.h"
 
-#include "core/data/data_set.h"
-#include "core/data/field.h"
+#include "data/data_set.h"
+#include "data/field.h"
 #include "core/util/exception_hook.h"
 #include "core/util/format_settings.h"
 #include "core/util/var_routines.h"

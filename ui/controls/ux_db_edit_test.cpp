@@ -1,8 +1,8 @@
 #include "ui/controls/ux_db_edit.h"
 
-#include "core/data/field.h"
-#include "core/data/field_factory.h"
-#include "core/data/mem_data_set.h"
+#include "data/field.h"
+#include "data/field_factory.h"
+#include "data/mem_data_set.h"
 #include "core/util/date_time.h"
 #include "core/util/dialog_service.h"
 #include "core/util/exception_hook.h"

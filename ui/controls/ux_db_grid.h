@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/data/dao.h"
-#include "core/data/data_set.h"
+#include "data/dao.h"
+#include "data/data_set.h"
 #include "ui/controls/dataset_table_model.h"
 #include "ui/controls/ux_edit_mask.h"
 #include "ui/controls/ux_grid.h"

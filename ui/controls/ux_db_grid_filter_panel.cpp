@@ -1,8 +1,8 @@
 #include "ui/controls/ux_db_grid_filter_panel.h"
 
-#include "core/data/field.h"
-#include "core/data/data_set.h"
-#include "core/data/sql.h"
+#include "data/field.h"
+#include "data/data_set.h"
+#include "data/sql.h"
 #include "core/util/exception_hook.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "ui/controls/ux_db_grid_filter_panel.h"
 
-#include "core/data/field_factory.h"
-#include "core/data/mem_data_set.h"
-#include "core/data/typed_fields.h"
+#include "data/field_factory.h"
+#include "data/mem_data_set.h"
+#include "data/typed_fields.h"
 #include "core/util/exception_hook.h"
 #include "ui/controls/ux_edit_test_env_test.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The grid header holds a guarded pointer to a DAO, which needs the whole class.
-#include "core/data/dao.h"
+#include "data/dao.h"
 #include "ui/controls/ux_db_grid.h"
 
 #include <QList>

@@ -8,12 +8,12 @@
 
 #include "ui/controls/ux_db_grid.h"
 
-#include "core/data/dao.h"
-#include "core/data/dao_container.h"
-#include "core/data/dataset_routines.h"
-#include "core/data/field_classes.h"
-#include "core/data/typed_fields.h"
-#include "core/data/virtual_field.h"
+#include "data/dao.h"
+#include "data/dao_container.h"
+#include "data/dataset_routines.h"
+#include "data/field_classes.h"
+#include "data/typed_fields.h"
+#include "data/virtual_field.h"
 #include "core/util/exception.h"
 #include "core/util/exception_hook.h"
 #include "core/util/messages.h"

@@ -1,6 +1,6 @@
 #include "ui/controls/ux_db_lookup.h"
 
-#include "core/data/dao.h"
+#include "data/dao.h"
 #include "core/util/var_routines.h"
 #include "ui/controls/lookup_grid.h"
 #include "ui/forms/form_helpers.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/data/format_float.h"
+#include "data/format_float.h"
 
 namespace lorvane::ui {
 

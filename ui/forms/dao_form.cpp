@@ -1,9 +1,9 @@
 #include "ui/forms/dao_form.h"
 
-#include "core/data/dao_container.h"
-#include "core/data/field.h"
-#include "core/data/format_float.h"
-#include "core/data/sys_user.h"
+#include "data/dao_container.h"
+#include "data/field.h"
+#include "data/format_float.h"
+#include "data/sys_user.h"
 #include "core/util/messages.h"
 #include "ui/controls/drawers.h"
 #include "ui/controls/ux_db_grid.h"

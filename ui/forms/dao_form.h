@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/data/dao.h"
-#include "core/data/dao_container.h"
+#include "data/dao.h"
+#include "data/dao_container.h"
 #include "ui/forms/base_form.h"
 
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "ui/forms/dao_form.h"
 
-#include "core/data/field.h"
+#include "data/field.h"
 #include "core/util/exception.h"
 #include "ui/controls/ux_db_grid.h"
 #include "ui/forms/test_data_forms.h"

@@ -1,6 +1,6 @@
 #include "ui/forms/data_filter_form.h"
 
-#include "core/data/field.h"
+#include "data/field.h"
 #include "core/util/clock.h"
 #include "core/util/messages.h"
 #include "core/util/string_list.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/data/dao.h"
-#include "core/data/dao_filter.h"
+#include "data/dao.h"
+#include "data/dao_filter.h"
 #include "ui/controls/object_grid.h"
 #include "ui/forms/base_form.h"
 

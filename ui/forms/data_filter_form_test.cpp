@@ -4,8 +4,8 @@
 
 #include "ui/forms/data_filter_form.h"
 
-#include "core/data/client_dao.h"
-#include "core/data/field.h"
+#include "data/client_dao.h"
+#include "data/field.h"
 #include "ui/controls/input_dialogs.h"
 #include "ui/controls/test_widgets.h"
 #include "ui/controls/lookup_grid.h"

@@ -1,13 +1,13 @@
 // The data forms over the demo database that the project's scripts build:
 // an embedded Firebird file, read and written through client DAOs.
 
-#include "core/data/client_dao.h"
-#include "core/data/field.h"
-#include "core/data/field_factory.h"
-#include "core/data/firebird_connection.h"
-#include "core/data/password.h"
-#include "core/data/test_dao_connector.h"
-#include "core/data/test_firebird.h"
+#include "data/client_dao.h"
+#include "data/field.h"
+#include "data/field_factory.h"
+#include "data/firebird_connection.h"
+#include "data/password.h"
+#include "data/test_dao_connector.h"
+#include "data/test_firebird.h"
 #include "core/util/dialog_service.h"
 #include "ui/controls/search_frame.h"
 #include "ui/controls/status_bar.h"

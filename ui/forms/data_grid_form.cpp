@@ -1,8 +1,8 @@
 #include "ui/forms/data_grid_form.h"
 
-#include "core/data/client_dao.h"
-#include "core/data/dataset_routines.h"
-#include "core/data/field.h"
+#include "data/client_dao.h"
+#include "data/dataset_routines.h"
+#include "data/field.h"
 #include "core/util/messages.h"
 #include "core/util/var_routines.h"
 #include "core/util/variant.h"

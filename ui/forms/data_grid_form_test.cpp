@@ -1,7 +1,7 @@
 #include "ui/forms/data_grid_form.h"
 
-#include "core/data/field.h"
-#include "core/data/params.h"
+#include "data/field.h"
+#include "data/params.h"
 #include "core/util/exception.h"
 #include "ui/controls/search_frame.h"
 #include "ui/controls/status_bar.h"

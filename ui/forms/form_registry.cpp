@@ -1,8 +1,8 @@
 #include "ui/forms/form_registry.h"
 
-#include "core/data/dao_container.h"
-#include "core/data/dao_sys_log.h"
-#include "core/data/sys_user.h"
+#include "data/dao_container.h"
+#include "data/dao_sys_log.h"
+#include "data/sys_user.h"
 #include "core/util/dialog_service.h"
 #include "ui/forms/base_form_settings.h"
 #include "ui/forms/dao_form.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/data/dao.h"
+#include "data/dao.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "ui/forms/list_selector.h"
 
-#include "core/data/field.h"
-#include "core/data/sql.h"
+#include "data/field.h"
+#include "data/sql.h"
 #include "core/util/messages.h"
 #include "core/util/var_routines.h"
 #include "ui/controls/drawers.h"

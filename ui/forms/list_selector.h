@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/data/dao.h"
+#include "data/dao.h"
 #include "ui/controls/virtual_tree_panel.h"
 #include "ui/forms/base_form.h"
 

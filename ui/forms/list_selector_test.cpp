@@ -1,6 +1,6 @@
 #include "ui/forms/list_selector.h"
 
-#include "core/data/field.h"
+#include "data/field.h"
 #include "core/util/exception.h"
 #include "ui/forms/test_data_forms.h"
 #include "ui/forms/test_grid_rows.h"

@@ -1,8 +1,8 @@
 #include "ui/forms/log_display.h"
 
-#include "core/data/dao_container.h"
-#include "core/data/dao_sys_log.h"
-#include "core/data/field.h"
+#include "data/dao_container.h"
+#include "data/dao_sys_log.h"
+#include "data/field.h"
 #include "core/util/messages.h"
 #include "ui/controls/drawers.h"
 #include "ui/controls/speed_button_bar.h"

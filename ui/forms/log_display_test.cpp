@@ -4,8 +4,8 @@
 
 #include "ui/forms/log_display.h"
 
-#include "core/data/dao_sys_log.h"
-#include "core/data/field.h"
+#include "data/dao_sys_log.h"
+#include "data/field.h"
 #include "core/util/date_time.h"
 #include "ui/controls/test_widgets.h"
 #include "ui/controls/ux_db_grid_filter_panel.h"

@@ -4,11 +4,11 @@
 // container with an in-memory connector, the scripted dialog service, and
 // a small client table ("CLI") served from memory.
 
-#include "core/data/dao_container.h"
-#include "core/data/dao_test_support.h"
-#include "core/data/field_factory.h"
-#include "core/data/password.h"
-#include "core/data/test_dao_connector.h"
+#include "data/dao_container.h"
+#include "data/dao_test_support.h"
+#include "data/field_factory.h"
+#include "data/password.h"
+#include "data/test_dao_connector.h"
 #include "core/util/date_time.h"
 #include "core/util/dialog_service.h"
 #include "ui/controls/test_widgets.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/data/field_factory.h"
-#include "core/data/firebird_connection.h"
-#include "core/data/test_dao_connector.h"
-#include "core/data/test_firebird.h"
+#include "data/field_factory.h"
+#include "data/firebird_connection.h"
+#include "data/test_dao_connector.h"
+#include "data/test_firebird.h"
 #include "core/util/dialog_service.h"
 #include "ui/forms/base_form_env_test.h"
 

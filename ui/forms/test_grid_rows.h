@@ -2,7 +2,7 @@
 
 // Reading what a data grid shows, row by row, as the user sees it.
 
-#include "core/data/field.h"
+#include "data/field.h"
 #include "ui/controls/ux_db_grid.h"
 
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "ui/forms/user_action_permissions.h"
 
-#include "core/data/dao_container.h"
-#include "core/data/dao_info.h"
-#include "core/data/sys_user.h"
+#include "data/dao_container.h"
+#include "data/dao_info.h"
+#include "data/sys_user.h"
 #include "ui/forms/base_actions.h"
 
 namespace lorvane::ui {

@@ -1,8 +1,8 @@
 #include "ui/forms/user_action_permissions.h"
 
-#include "core/data/dao_container.h"
-#include "core/data/password.h"
-#include "core/data/test_dao_connector.h"
+#include "data/dao_container.h"
+#include "data/password.h"
+#include "data/test_dao_connector.h"
 #include "ui/forms/base_actions.h"
 #include "ui/forms/base_form_env_test.h"
 

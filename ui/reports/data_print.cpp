@@ -1,7 +1,7 @@
 #include "ui/reports/data_print.h"
 
-#include "core/data/dao.h"
-#include "core/data/field.h"
+#include "data/dao.h"
+#include "data/field.h"
 #include "core/util/clock.h"
 #include "core/util/dialog_service.h"
 #include "core/util/messages.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/data/client_dao.h"
-#include "core/data/dao.h"
+#include "data/client_dao.h"
+#include "data/dao.h"
 #include "ui/controls/object_grid.h"
 #include "ui/forms/base_form.h"
 #include "ui/reports/dataset_source.h"

@@ -1,7 +1,7 @@
 // The report assistant's saved configurations in the demo database that the
 // project's scripts build, read and written through TDAOReport.
 
-#include "core/data/client_dao.h"
+#include "data/client_dao.h"
 #include "ui/forms/test_demo_database.h"
 #include "ui/reports/data_print.h"
 

@@ -1,9 +1,9 @@
 #include "ui/reports/dataset_source.h"
 
-#include "core/data/dao.h"
-#include "core/data/data_set.h"
-#include "core/data/ds_bookmarks.h"
-#include "core/data/field.h"
+#include "data/dao.h"
+#include "data/data_set.h"
+#include "data/ds_bookmarks.h"
+#include "data/field.h"
 #include "ui/reports/report_model.h"
 
 namespace lorvane::ui::reports {

@@ -1,6 +1,6 @@
 #include "ui/reports/frx_project.h"
 
-#include "core/data/dao.h"
+#include "data/dao.h"
 #include "core/util/app_exec.h"
 #include "core/util/messages.h"
 #include "core/util/number_words.h"

@@ -4,11 +4,11 @@
 // connector, the metadata of a product table and of the saved reports, and
 // DAOs over in-memory tables made as the container's default class would.
 
-#include "core/data/dao.h"
-#include "core/data/dao_test_support.h"
-#include "core/data/field_factory.h"
-#include "core/data/sys_user.h"
-#include "core/data/test_dao_connector.h"
+#include "data/dao.h"
+#include "data/dao_test_support.h"
+#include "data/field_factory.h"
+#include "data/sys_user.h"
+#include "data/test_dao_connector.h"
 #include "core/util/date_time.h"
 #include "core/util/dialog_service.h"
 #include "core/util/format_settings.h"

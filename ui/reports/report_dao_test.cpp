@@ -5,7 +5,7 @@
 #include "ui/reports/frx_project.h"
 #include "ui/reports/report_dao_env_test.h"
 
-#include "core/data/sql.h"
+#include "data/sql.h"
 
 #include <QFile>
 #include <QTemporaryDir>

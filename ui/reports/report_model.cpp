@@ -1,7 +1,7 @@
 #include "ui/reports/report_model.h"
 
-#include "core/data/dao.h"
-#include "core/data/sql.h"
+#include "data/dao.h"
+#include "data/sql.h"
 #include "core/util/format_settings.h"
 
 #include <QFile>
