@@ -490,6 +490,16 @@ TGerador::TGerador()
 }
 TGerador::~TGerador() = default;
 
+void TGerador::ComecarDocumento(qsizetype expectedSize)
+{
+    SetArquivoFormatoXML(QString());
+    if (expectedSize > fArquivoFormatoXML.capacity())
+        fArquivoFormatoXML.reserve(expectedSize);
+    fTagNivel.resize(0);
+    fMarcasNivel.clear();
+    fOpcoes.NivelIdentacao = 0;
+}
+
 void TGerador::beginLine()
 {
     if (fOpcoes.IdentarXML()) {
@@ -970,8 +980,14 @@ void TGerador::campoGeral(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, i
     if (fOpcoes.SomenteValidar())
         return;
 
-    if (!fLayoutArquivoTXT.IsEmpty())
-        gtCampoTexto(tag, empty ? QStringView() : v);
+    // A field written that has a TXT record of its own (as CEST has)
+    // copies that record for itself.
+    if (!fLayoutArquivoTXT.IsEmpty()) {
+        const QStringView conteudo = empty ? QStringView() : QStringView(v);
+        const bool escrito = ocorrencias == 1 || !empty;
+        if (!(escrito && gtCampoComRegistro(trimmedView(id), tag, conteudo)))
+            gtCampoTexto(tag, conteudo);
+    }
 
     if (ocorrencias == 1 && empty) {
         beginLine();
