@@ -708,16 +708,16 @@ void TNFeW::GerarDetImpostoICMS(int i)
     // a situation.
     const bool temCST = !CSTToGroupSuffix(icms.CST).isEmpty();
     const bool temCSOSN = icms.CSOSN != csosnVazio;
-    const QString regime = u"CRT "_s + CRTToStr(crt) + u"; valores mantidos"_s;
+    const auto regime = [crt] { return u"CRT "_s + CRTToStr(crt) + u"; valores mantidos"_s; };
     if (simples ? temCSOSN : temCST) {
         simples ? IcmsSupport::csosn(*this, icms) : IcmsSupport::cst(*this, icms);
     } else if (simples && temCST) {
         FGerador.wAlerta(u"N12"_s, u"CST"_s, u"Código da situação tributária"_s,
-                         u"Situação do regime normal sob "_s + regime);
+                         u"Situação do regime normal sob "_s + regime());
         IcmsSupport::cst(*this, icms);
     } else if (!simples && temCSOSN) {
         FGerador.wAlerta(u"N12a"_s, u"CSOSN"_s, u"Código de Situação da Operação – Simples Nacional"_s,
-                         u"Situação do Simples Nacional sob "_s + regime);
+                         u"Situação do Simples Nacional sob "_s + regime());
         IcmsSupport::csosn(*this, icms);
     } else if (simples) {
         IcmsSupport::semGrupoNoLeiaute(*this, u"N12a"_s, u"CSOSN"_s, CSOSNIcmsToStr(icms.CSOSN));

@@ -4,6 +4,7 @@
 
 #include "nfe/xml/nfe_writer.h"
 
+#include "bench/nfe_bench_document.h"
 #include "nfe/xml/signature.h"
 #include "nfe/xml/test_nfe_fixture.h"
 #include "nfe/xml/test_nfe_rich_fixture.h"
@@ -112,6 +113,43 @@ TEST_F(NFeWriterRuns, SignatureAlertsDoNotPileUpAcrossWrites)
         writer.GerarXml();
     EXPECT_EQ(nfe.signature.Gerador().ListaDeAlertas().Count(), 1);
     EXPECT_TRUE(writer.Gerador().ArquivoFormatoXML().contains(QString(1500, u'A')));
+}
+
+// A writer made for each document takes the memory of the last large text
+// a writer of the thread let go of, never one a caller still holds.
+TEST_F(NFeWriterRuns, FreshWriterTakesTheTextMemoryOfTheLastOne)
+{
+    TNFe nfe;
+    bench_document::buildDocument(nfe, 100, 4.00, crtRegimeNormal);
+    const QChar* memoria = nullptr;
+    QString primeiro;
+    {
+        TNFeW writer(nfe);
+        ASSERT_TRUE(writer.GerarXml());
+        ASSERT_GT(writer.Gerador().ArquivoFormatoXML().size(), 64 * 1024);
+        memoria = writer.Gerador().ArquivoFormatoXML().constData();
+        primeiro = writer.Gerador().ArquivoFormatoXML();
+        primeiro.detach();
+    }
+    {
+        TNFeW writer(nfe);
+        ASSERT_TRUE(writer.GerarXml());
+        EXPECT_EQ(writer.Gerador().ArquivoFormatoXML().constData(), memoria);
+        EXPECT_EQ(writer.Gerador().ArquivoFormatoXML(), primeiro);
+    }
+
+    // A caller's copy of the text keeps it from being reused.
+    QString guardado;
+    {
+        TNFeW writer(nfe);
+        writer.GerarXml();
+        guardado = writer.Gerador().ArquivoFormatoXML();
+    }
+    nfe.Det.Items(0).Prod.xProd = u"OUTRO PRODUTO"_s;
+    TNFeW writer(nfe);
+    writer.GerarXml();
+    EXPECT_NE(writer.Gerador().ArquivoFormatoXML().constData(), guardado.constData());
+    EXPECT_EQ(guardado, primeiro);
 }
 
 } // namespace
