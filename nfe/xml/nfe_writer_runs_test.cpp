@@ -29,13 +29,19 @@ qint64 fastest(const std::vector<qint64>& t, size_t from, size_t count)
     return *std::min_element(t.begin() + qsizetype(from), t.begin() + qsizetype(from + count));
 }
 
+// The rich document's writer, with the technical manager's code.
+void comCSRT(TNFeW& writer)
+{
+    writer.SetIdCSRT(1);
+    writer.SetCSRT(nfe_fixture::kCSRT);
+}
+
 TEST_F(NFeWriterRuns, ThousandWritesOfOneSignedDocumentKeepTheirPathAndTime)
 {
     TNFe nfe;
     nfe_fixture::FillRichNFe(nfe, {4.00, 55, false});
     TNFeW writer(nfe);
-    writer.SetIdCSRT(1);
-    writer.SetCSRT(nfe_fixture::kCSRT);
+    comCSRT(writer);
     writer.Gerador().Opcoes().SetIdentarXML(true);
     writer.GerarXml(); // the key comes out of the first run
     nfe_fixture::signAndAuthorize(nfe, nfe.infNFe.ID.mid(3));
@@ -104,8 +110,7 @@ TEST_F(NFeWriterRuns, SignatureAlertsDoNotPileUpAcrossWrites)
     TNFe nfe;
     nfe_fixture::FillRichNFe(nfe, {4.00, 55, false});
     TNFeW writer(nfe);
-    writer.SetIdCSRT(1);
-    writer.SetCSRT(nfe_fixture::kCSRT);
+    comCSRT(writer);
     nfe.signature.SetDigestValue(u"AAECAwQFBgcICQoLDA0ODxAREhM="_s);
     nfe.signature.SetSignatureValue(u"c2lnbmF0dXJl"_s);
     nfe.signature.SetX509Certificate(QString(1500, u'A'));
