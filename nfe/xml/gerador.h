@@ -116,7 +116,9 @@ public:
     // Begins a new document on a generator used before: empties the XML
     // (keeping its memory) and forgets the groups and the indentation the
     // last document left open, so each run costs what the first did. With
-    // expectedSize, room for that many characters is made at once.
+    // expectedSize, room for that many characters is made at once, taken
+    // from the large text the last generator of this thread let go of
+    // when that one is large enough.
     void ComecarDocumento(qsizetype expectedSize = 0);
     // The TXT built so far, put together from its records when asked for;
     // a user clears it before a new document.
