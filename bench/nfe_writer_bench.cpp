@@ -25,6 +25,7 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <memory>
 
 using namespace lorvane;
 using namespace lorvane::nfe;
@@ -38,6 +39,13 @@ long peakRssKiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+long minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 void saveForSchemaCheck(TNFeW& writer, const char* family, int items, double versao)
@@ -59,12 +67,15 @@ template <typename WrittenSize>
 void timeWriting(benchmark::State& state, TNFeW& writer, int items, WrittenSize writtenSize)
 {
     const long long allocationsBefore = bench_allocations::Count();
+    const long faultsBefore = minorPageFaults();
     for (auto _ : state) {
         const bool clean = writer.GerarXml();
         benchmark::DoNotOptimize(clean);
         benchmark::DoNotOptimize(writtenSize());
     }
     const long long allocations = bench_allocations::Count() - allocationsBefore;
+    state.counters["page_faults_per_doc"] =
+        state.iterations() > 0 ? double(minorPageFaults() - faultsBefore) / double(state.iterations()) : 0;
     state.counters["allocs_per_doc"] = state.iterations() > 0 ? double(allocations) / double(state.iterations()) : 0;
     state.SetItemsProcessed(state.iterations() * items);
     state.SetComplexityN(items);
@@ -131,6 +142,38 @@ void BM_WriteWithTXTImage(benchmark::State& state, bool realLayout)
     state.counters["txt_KiB"] = double(writer.Gerador().ArquivoFormatoTXT().size() * 2) / 1024.0;
 }
 
+// A fresh document: a new model and a new writer for every document, as a
+// program that writes each invoice once does. The model is built and freed
+// outside the timing; the writer's whole life, its text included, is timed.
+// Beside BM_WriteNormalRegime400 (one writer reused) it shows what a first
+// write costs over a later one.
+void BM_WriteFreshDocument(benchmark::State& state)
+{
+    const int items = static_cast<int>(state.range(0));
+    long faults = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto nfe = std::make_unique<TNFe>();
+        buildDocument(*nfe, items, 4.00, crtRegimeNormal);
+        const long before = minorPageFaults();
+        state.ResumeTiming();
+        {
+            TNFeW writer(*nfe);
+            const bool clean = writer.GerarXml();
+            benchmark::DoNotOptimize(clean);
+            benchmark::DoNotOptimize(writer.Gerador().ArquivoFormatoXML().size());
+        }
+        state.PauseTiming();
+        faults += minorPageFaults() - before;
+        nfe.reset();
+        state.ResumeTiming();
+    }
+    state.counters["page_faults_per_doc"] =
+        state.iterations() > 0 ? double(faults) / double(state.iterations()) : 0;
+    state.SetItemsProcessed(state.iterations() * items);
+    state.SetComplexityN(items);
+}
+
 // Building the document itself, for comparison with writing it.
 void BM_BuildDocument(benchmark::State& state)
 {
@@ -147,6 +190,7 @@ void BM_BuildDocument(benchmark::State& state)
 
 #define ITEM_SIZES Arg(10)->Arg(100)->Arg(495)->Arg(990)
 BENCHMARK(BM_WriteNormalRegime400)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteFreshDocument)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteNormalRegime200)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteSimplesNacional400)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteIcms00PisCofins400)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);

@@ -107,7 +107,7 @@ enum TnfeIndicadorProcesso : uint8_t {
 
 // CRT; an absent CRT (empty code) reads as crtRegimeNormal, which is written "3"
 enum TnfeCRT : uint8_t {
-    crtSimplesNacional, crtSimplesExcessoReceita, crtRegimeNormal
+    crtSimplesNacional, crtSimplesExcessoReceita, crtRegimeNormal, crtMEI
 };
 
 // indTot; an unknown code reads as itNaoSomaTotalNFe

@@ -484,11 +484,70 @@ void TGerador::SetIDNivel(const QString& value)
     fIDNivel = asIs ? value : value.toUpper();
 }
 
+namespace {
+
+// The text of the last large document a generator of this thread wrote and
+// let go of, kept for the next one: a program that writes each invoice with
+// a new writer would otherwise take fresh memory for every text, and fresh
+// memory is dearer than the writing (a 990-item invoice: 430 page faults).
+// Plain data, so it stays usable while the thread ends; the keeper frees it
+// then and closes it.
+struct TextoGuardado {
+    QString* texto;
+    bool fechado;
+};
+thread_local TextoGuardado tTextoGuardado{nullptr, false};
+// Below this many characters fresh memory costs little.
+constexpr qsizetype kTextoGuardadoMinimo = 64 * 1024;
+
+struct TextoGuardadoKeeper {
+    ~TextoGuardadoKeeper()
+    {
+        delete tTextoGuardado.texto;
+        tTextoGuardado.texto = nullptr;
+        tTextoGuardado.fechado = true;
+    }
+};
+
+} // namespace
+
 TGerador::TGerador()
 {
     fMarcasNivel.reserve(32);
 }
-TGerador::~TGerador() = default;
+
+TGerador::~TGerador()
+{
+    // Kept only when no one else holds the text.
+    TextoGuardado& g = tTextoGuardado;
+    if (g.fechado || fArquivoFormatoXML.capacity() < kTextoGuardadoMinimo || !fArquivoFormatoXML.isDetached())
+        return;
+    if (g.texto == nullptr) {
+        thread_local TextoGuardadoKeeper keeper;
+        g.texto = new QString;
+    }
+    if (fArquivoFormatoXML.capacity() > g.texto->capacity()) {
+        fArquivoFormatoXML.resize(0);
+        *g.texto = std::move(fArquivoFormatoXML);
+    }
+}
+
+void TGerador::ComecarDocumento(qsizetype expectedSize)
+{
+    SetArquivoFormatoXML(QString());
+    if (expectedSize > fArquivoFormatoXML.capacity()) {
+        TextoGuardado& g = tTextoGuardado;
+        if (g.texto != nullptr && g.texto->capacity() >= expectedSize) {
+            fArquivoFormatoXML = std::move(*g.texto);
+            *g.texto = QString();
+        } else {
+            fArquivoFormatoXML.reserve(expectedSize);
+        }
+    }
+    fTagNivel.resize(0);
+    fMarcasNivel.clear();
+    fOpcoes.NivelIdentacao = 0;
+}
 
 void TGerador::beginLine()
 {
@@ -970,8 +1029,14 @@ void TGerador::campoGeral(TnfeTipoCampo Tipo, QStringView ID, QStringView TAG, i
     if (fOpcoes.SomenteValidar())
         return;
 
-    if (!fLayoutArquivoTXT.IsEmpty())
-        gtCampoTexto(tag, empty ? QStringView() : v);
+    // A field written that has a TXT record of its own (as CEST has)
+    // copies that record for itself.
+    if (!fLayoutArquivoTXT.IsEmpty()) {
+        const QStringView conteudo = empty ? QStringView() : QStringView(v);
+        const bool escrito = ocorrencias == 1 || !empty;
+        if (!(escrito && gtCampoComRegistro(trimmedView(id), tag, conteudo)))
+            gtCampoTexto(tag, conteudo);
+    }
 
     if (ocorrencias == 1 && empty) {
         beginLine();

@@ -113,6 +113,13 @@ public:
         else
             fArquivoFormatoXML = value;
     }
+    // Begins a new document on a generator used before: empties the XML
+    // (keeping its memory) and forgets the groups and the indentation the
+    // last document left open, so each run costs what the first did. With
+    // expectedSize, room for that many characters is made at once, taken
+    // from the large text the last generator of this thread let go of
+    // when that one is large enough.
+    void ComecarDocumento(qsizetype expectedSize = 0);
     // The TXT built so far, put together from its records when asked for;
     // a user clears it before a new document.
     const QString& ArquivoFormatoTXT() const;
@@ -303,6 +310,10 @@ private:
     static TxtImagem* novaTxtImagem(core::StringList& layout);
     // gtCampo without copies of the tag and the value.
     void gtCampoTexto(QStringView Tag, QStringView ConteudoProcessado);
+    // A field whose ID is the group tag of layout records (a field with a
+    // record of its own): copies the records, fills the field into them
+    // and goes back to the group's records; false when there are none.
+    bool gtCampoComRegistro(QStringView ID, QStringView Tag, QStringView ConteudoProcessado);
     std::unique_ptr<TxtImagem, TxtImagemApagador> fTxtImagem{novaTxtImagem(fLayoutArquivoTXT)};
 };
 

@@ -1019,6 +1019,43 @@ void TGerador::gtCampoTexto(QStringView Tag, QStringView ConteudoProcessado)
     t.preencherPeloIndice(info, ConteudoProcessado);
 }
 
+bool TGerador::gtCampoComRegistro(QStringView ID, QStringView Tag, QStringView ConteudoProcessado)
+{
+    // The ID upper-cased as the layout is, looked up without a copy; a
+    // copy is made only the first time an ID is met.
+    char16_t chave[16];
+    const qsizetype n = ID.size();
+    if (n == 0 || n > qsizetype(std::size(chave)))
+        return false;
+    for (qsizetype k = 0; k < n; ++k) {
+        const char16_t c = ID.utf16()[k];
+        chave[k] = (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
+    }
+    // The group's own ID: its records are copied already.
+    if (n == fIDNivel.size() && std::equal(chave, chave + n, reinterpret_cast<const char16_t*>(fIDNivel.constData())))
+        return false;
+    TxtImagem& t = *fTxtImagem;
+    t.prepararLayout();
+    const QString emprestada = QString::fromRawData(reinterpret_cast<const QChar*>(chave), n);
+    const auto it = t.linhasPorNivel.constFind(emprestada);
+    const std::vector<int>& linhas = it != t.linhasPorNivel.cend()
+                                         ? it.value()
+                                         : t.linhasDoNivel(QString(reinterpret_cast<const QChar*>(chave), n));
+    if (linhas.empty())
+        return false;
+    // The field's own record takes it; the group's records stay current
+    // for the fields after it.
+    const QString nivel = fIDNivel;
+    const QString origem = fIDNivelOrigem;
+    fIDNivel = QString(reinterpret_cast<const QChar*>(chave), n);
+    fIDNivelOrigem = fIDNivel;
+    t.acrescentarDoLayout(linhas);
+    gtCampoTexto(Tag, ConteudoProcessado);
+    fIDNivel = nivel;
+    fIDNivelOrigem = origem;
+    return true;
+}
+
 void TGerador::gtAjustarRegistros(const QString& ID)
 {
     if (fLayoutArquivoTXT.IsEmpty())

@@ -182,7 +182,8 @@ void apply(TGerador& g, Reference& r, const Step& s)
         break;
     case Step::CampoStr:
         // A text field of the writer: tag and value trimmed, then placed.
-        g.wCampo(tcStr, u"X01"_s, s.a, 0, 2000, 1, s.b);
+        // Its ID is no layout's tag, so it brings no record of its own.
+        g.wCampo(tcStr, u"ZZ99"_s, s.a, 0, 2000, 1, s.b);
         r.gtCampo(core::Trim(s.a), core::Trim(s.b));
         break;
     case Step::SetNivel:
@@ -277,6 +278,32 @@ QStringList smallLayout()
         u"<K11>   K|1|Q"_s + d,
         u"<K11>   K2|T"_s + d,
     };
+}
+
+// A field whose ID tags records of its own (as CEST's I05c does) copies
+// them when it is written, fills them, and leaves the fields after it to
+// its group's record; left out, it copies nothing; inside a group of the
+// same ID it copies nothing again.
+TEST(GeradorTxt, FieldWithARecordOfItsOwnCopiesIt)
+{
+    const QString d = kTrema;
+    TGerador g;
+    g.LayoutArquivoTXT().SetText(u"<I01>  I|CPROD"_s + d + u"|XPROD"_s + d + u"\r\n<I05C>  I05c|CEST"_s + d +
+                                 u"\r\n<W02>  W|VNF"_s + d);
+    for (const char* cest : {"2104700", "", "1234567"}) {
+        g.wGrupo(u"prod"_s, u"I01"_s);
+        g.wCampo(tcStr, u"I02"_s, u"cProd"_s, 1, 60, 1, QString::fromLatin1(cest) + u"P"_s);
+        g.wCampo(tcStr, u"I05c"_s, u"CEST"_s, 7, 7, 0, QString::fromLatin1(cest));
+        g.wCampo(tcStr, u"I04"_s, u"xProd"_s, 1, 120, 1, u"X"_s + QString::fromLatin1(cest));
+        g.wGrupo(u"/prod"_s);
+    }
+    g.wGrupo(u"W"_s, u"W02"_s);
+    g.wCampo(tcStr, u"W02"_s, u"vNF"_s, 1, 15, 1, u"10.00"_s);
+    g.wGrupo(u"/W"_s);
+    g.gtAjustarRegistros(u"NFe1"_s);
+    EXPECT_EQ(str(g.ArquivoFormatoTXT()),
+              "I|2104700P|X2104700\r\nI05c|2104700\r\nI|P|X\r\nI|1234567P|X1234567\r\nI05c|1234567\r\n"
+              "W|10.00\r\n");
 }
 
 TEST(GeradorTxt, OddSequencesGiveTheReferenceTextAtEveryStep)

@@ -41,6 +41,16 @@ void TNFeW::alertNotInLayout(const QString& ID, const QString& TAG, const QStrin
                          QStringLiteral(" do leiaute; valor não gerado"));
 }
 
+void TNFeW::campoExigidoSeHouver(const QString& ID, const QString& TAG, int16_t min, int16_t max,
+                                 int16_t ocorrencias, const QString& valor, const QString& Descricao)
+{
+    if (ocorrencias == 1 && semConteudo(valor)) {
+        FGerador.wAlerta(ID, TAG, Descricao, QStringLiteral("Nenhum valor informado"));
+        return;
+    }
+    FGerador.wCampo(tcStr, ID, TAG, min, max, ocorrencias, valor, Descricao);
+}
+
 bool TNFeW::GerarXml()
 {
     FGerador.ListaDeAlertas().Clear();
@@ -62,7 +72,12 @@ bool TNFeW::GerarXml()
     FGerador.LayoutArquivoTXT().Clear();
     if (FOpcoes.GerarTXTSimultaneamente() && FTXTLayoutProvider)
         FGerador.LayoutArquivoTXT().SetText(FTXTLayoutProvider(FVersao));
-    FGerador.SetArquivoFormatoXML(QString());
+    // Room for the whole text at once: grown by doubling, a large invoice
+    // copies itself a dozen times and touches twice the memory it needs.
+    // The estimate is generous (an item of the usual kind takes 900
+    // characters, twice that indented); room not written costs nothing.
+    const qsizetype porItem = FGerador.Opcoes().IdentarXML() ? 2048 : 1024;
+    FGerador.ComecarDocumento(8192 + qsizetype(FNFe.Det.Count()) * porItem);
     FGerador.SetArquivoFormatoTXT(QString());
 
     const QString ns = EscapeXmlAttribute(QString::fromLatin1(kNFeNamespace));
@@ -166,6 +181,9 @@ void TNFeW::GerarSignature()
     }
     if (!gerar)
         return;
+    // The block's alerts are its own and never reach this writer's list:
+    // kept from run to run they would only pile up.
+    signature.Gerador().ListaDeAlertas().Clear();
     signature.SetURI(QStringLiteral("#NFe") + core::OnlyDigits(FNFe.infNFe.ID));
     signature.Gerador().Opcoes().SetIdentarXML(FGerador.Opcoes().IdentarXML());
     signature.GerarXML();

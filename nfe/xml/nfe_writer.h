@@ -155,6 +155,11 @@ private:
     // The alert of a value left out because the document's layout has no
     // place for it: "Não existe na versão <versao> do leiaute; valor não gerado".
     void alertNotInLayout(const QString& ID, const QString& TAG, const QString& Descricao);
+    // A text element a layout rule asks for although the schema lets it be
+    // absent: with no value it is alerted as missing and left out, since an
+    // empty element is no valid value and would spoil a valid document.
+    void campoExigidoSeHouver(const QString& ID, const QString& TAG, int16_t min, int16_t max, int16_t ocorrencias,
+                              const QString& valor, const QString& Descricao);
     // Sets the generator's group ID back to a group already open (what
     // alerts and the TXT fields see); its TXT records are not copied again.
     void setIDNivel(const QString& ID) { FGerador.SetIDNivel(ID); }

@@ -104,7 +104,13 @@ struct TNFeW::ClosingSupport {
         const bool cartao = p.tPag == fpCartaoCredito || p.tPag == fpCartaoDebito;
         if (!cartao || (p.CNPJ.isEmpty() && p.tpIntegra == tiNaoInformado))
             return;
-        g.wGrupo(u"card"_s, u"YA04"_s);
+        // Before 4.00 the TXT keeps the card in the payment's own record.
+        if (w.layoutFrom(4.00)) {
+            g.wGrupo(u"card"_s, u"YA04"_s);
+        } else {
+            g.wGrupo(u"card"_s);
+            w.setIDNivel(u"YA01"_s);
+        }
         // The kind of integration came with 3.10, optional until 4.00.
         if (w.layoutFrom(3.10))
             g.wCampo(tcStr, u"YA04a"_s, u"tpIntegra"_s, 1, 1, w.layoutFrom(4.00) ? 1 : 0, TpIntegraToStr(p.tpIntegra),
@@ -270,7 +276,7 @@ void TNFeW::GerarCobrFat()
     TGerador& g = FGerador;
     const int16_t occ = FOpcoes.CamposFatObrigatorios() && layoutFrom(4.00) ? 1 : 0;
     g.wGrupo(u"fat"_s, u"Y02"_s);
-    g.wCampo(tcStr, u"Y03"_s, u"nFat"_s, 1, 60, occ, f.nFat, u"Número da fatura"_s);
+    campoExigidoSeHouver(u"Y03"_s, u"nFat"_s, 1, 60, occ, f.nFat, u"Número da fatura"_s);
     g.wCampo(tcDe2, u"Y04"_s, u"vOrig"_s, 1, 15, occ, f.vOrig, u"Valor Original da Fatura"_s);
     g.wCampo(tcDe2, u"Y05"_s, u"vDesc"_s, 1, 15, occ, f.vDesc, u"Valor do desconto"_s);
     g.wCampo(tcDe2, u"Y06"_s, u"vLiq"_s, 1, 15, occ, f.vLiq, u"Valor Líquido da Fatura"_s);
@@ -284,8 +290,12 @@ void TNFeW::GerarCobrDup()
     const int16_t occ = layoutFrom(4.00) ? 1 : 0;
     for (const TDupCollectionItem& d : dups) {
         g.wGrupo(u"dup"_s, u"Y07"_s);
-        g.wCampo(tcStr, u"Y08"_s, u"nDup"_s, 1, 60, occ, d.nDup, u"Número da duplicata"_s);
-        g.wCampo(tcDat, u"Y09"_s, u"dVenc"_s, 10, 10, occ, dateValue(d.dVenc), u"Data de vencimento"_s);
+        campoExigidoSeHouver(u"Y08"_s, u"nDup"_s, 1, 60, occ, d.nDup, u"Número da duplicata"_s);
+        // As nDup: a due date the layout asks for but the schema lets be absent.
+        if (occ == 1 && core::DateOf(d.dVenc) == 0)
+            g.wAlerta(u"Y09"_s, u"dVenc"_s, u"Data de vencimento"_s, u"Nenhum valor informado"_s);
+        else
+            g.wCampo(tcDat, u"Y09"_s, u"dVenc"_s, 10, 10, occ, dateValue(d.dVenc), u"Data de vencimento"_s);
         g.wCampo(tcDe2, u"Y10"_s, u"vDup"_s, 1, 15, 1, d.vDup, u"Valor da duplicata"_s);
         // Every layout takes an instalment's value only above zero.
         if (!d.vDup.isPositive())
@@ -668,6 +678,7 @@ void TNFeW::GerarInfRespTec()
     // The hash is built from the writer's own code and this run's key; the
     // code itself never leaves the writer.
     if (FIdCSRT != 0 && !FCSRT.isEmpty()) {
+        g.gtNivel(u"ZD07"_s); // the TXT gives the code's pair a record of its own
         g.wCampo(tcInt, u"#086"_s, u"idCSRT"_s, 2, 2, 1, FIdCSRT,
                  u"Identificador CSRT - Código de Segurança do Responsável Técnico"_s);
         g.wCampo(tcStr, u"#087"_s, u"hashCSRT"_s, 28, 28, 1, CSRTHash(FCSRT, FChaveNFe),

@@ -479,13 +479,16 @@ TEST_F(NFeWriterClosing, InvoiceElementsFollowLayoutAndOption)
         EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
     }
 
-    // From 4.00 with the option, a missing invoice number is reported.
+    // From 4.00 with the option, a missing invoice number is reported but
+    // left out: the schema lets it be absent and takes no empty one.
     TNFe nfe;
     FillMinimalNFe(nfe, 4.00);
     nfe.Cobr.Fat.vOrig = Money("100");
     const auto out = WriteAndValidate(nfe);
-    EXPECT_TRUE(out.xml.contains(u"<fat><nFat/><vOrig>100.00</vOrig>"_s)) << str(group(out.xml, u"cobr"_s));
+    EXPECT_TRUE(out.xml.contains(u"<fat><vOrig>100.00</vOrig>"_s)) << str(group(out.xml, u"cobr"_s));
+    EXPECT_FALSE(out.xml.contains(u"<nFat"_s));
     EXPECT_EQ(alertsOf(out, u"Y03"_s, u"nFat"_s).size(), 1);
+    EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
 }
 
 TEST_F(NFeWriterClosing, InstalmentNumberAndDateRequiredFrom400)
@@ -501,14 +504,15 @@ TEST_F(NFeWriterClosing, InstalmentNumberAndDateRequiredFrom400)
         nfe.Cobr.Dup.New().vDup = Money("50");
         const auto out = WriteAndValidate(nfe);
         const bool required = v >= 4.0;
-        const QString second = required ? u"<dup><nDup/><dVenc/><vDup>50.00</vDup></dup>"_s
-                                        : u"<dup><vDup>50.00</vDup></dup>"_s;
+        // Required from 4.00, yet an empty one is left out: no empty
+        // element is a valid number or date.
+        const QString second = u"<dup><vDup>50.00</vDup></dup>"_s;
         EXPECT_EQ(str(group(out.xml, u"cobr"_s)),
                   str(u"<cobr><dup><nDup>001</nDup><dVenc>2023-07-15</dVenc><vDup>50.00</vDup></dup>"_s + second +
                       u"</cobr>"_s));
         EXPECT_EQ(alertsOf(out, u"Y08"_s, u"nDup"_s).size(), required ? 1 : 0);
         EXPECT_EQ(alertsOf(out, u"Y09"_s, u"dVenc"_s).size(), required ? 1 : 0);
-        EXPECT_EQ(out.problems.isEmpty(), !required) << str(out.report());
+        EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
     }
 }
 

@@ -618,7 +618,9 @@ void TNFeW::GerarDetProdComb(int i)
     const QString descMixGN = u"Percentual de Gás Natural"_s;
     const QString descUFCons = u"Sigla da UF de consumo"_s;
 
-    g.wGrupo(u"comb"_s, u"L01"_s);
+    // From 3.10 the TXT layout files the fuel under a tag of its own (the
+    // weapon keeps L01).
+    g.wGrupo(u"comb"_s, layoutFrom(3.10) ? u"LA"_s : u"L01"_s);
     g.wCampo(tcInt, u"L102"_s, u"cProdANP"_s, 9, 9, 1, comb.cProdANP, u"Código do produto ANP"_s);
 
     if (layoutFrom(4.00)) {
@@ -774,7 +776,13 @@ void TNFeW::GerarDetImpostoDevol(int i)
     }
     g.wGrupo(u"impostoDevol"_s, u"U50"_s);
     g.wCampo(tcDe2, u"U51"_s, u"pDevol"_s, 1, 5, 1, item.pDevol, u"Percentual da Mercadoria Devolvida"_s);
-    g.wGrupo(u"IPI"_s, u"U60"_s);
+    // 3.10's TXT keeps the returned IPI in impostoDevol's own record.
+    if (layoutFrom(4.00)) {
+        g.wGrupo(u"IPI"_s, u"U60"_s);
+    } else {
+        g.wGrupo(u"IPI"_s);
+        setIDNivel(u"U50"_s);
+    }
     g.wCampo(tcDe2, u"U61"_s, u"vIPIDevol"_s, 1, 15, 1, item.vIPIDevol, u"Valor do IPI Devolvido"_s);
     g.wGrupo(u"/IPI"_s);
     g.wGrupo(u"/impostoDevol"_s);

@@ -700,14 +700,29 @@ void TNFeW::GerarDetImpostoICMS(int i)
 {
     const TICMS& icms = FNFe.Det.Items(i).Imposto.ICMS;
     FGerador.wGrupo(u"ICMS"_s, u"N01"_s);
-    switch (FNFe.Emit.CRT) {
-    case crtSimplesNacional:
-        IcmsSupport::csosn(*this, icms);
-        break;
-    case crtSimplesExcessoReceita:
-    case crtRegimeNormal:
+    const TnfeCRT crt = FNFe.Emit.CRT;
+    const bool simples = crt == crtSimplesNacional || crt == crtMEI;
+    // The regime chooses the form; an item that holds only the other
+    // form's situation (a file of another regime) keeps its values in that
+    // form, with an alert, rather than lose them or write a group without
+    // a situation.
+    const bool temCST = !CSTToGroupSuffix(icms.CST).isEmpty();
+    const bool temCSOSN = icms.CSOSN != csosnVazio;
+    const auto regime = [crt] { return u"CRT "_s + CRTToStr(crt) + u"; valores mantidos"_s; };
+    if (simples ? temCSOSN : temCST) {
+        simples ? IcmsSupport::csosn(*this, icms) : IcmsSupport::cst(*this, icms);
+    } else if (simples && temCST) {
+        FGerador.wAlerta(u"N12"_s, u"CST"_s, u"Código da situação tributária"_s,
+                         u"Situação do regime normal sob "_s + regime());
         IcmsSupport::cst(*this, icms);
-        break;
+    } else if (!simples && temCSOSN) {
+        FGerador.wAlerta(u"N12a"_s, u"CSOSN"_s, u"Código de Situação da Operação – Simples Nacional"_s,
+                         u"Situação do Simples Nacional sob "_s + regime());
+        IcmsSupport::csosn(*this, icms);
+    } else if (simples) {
+        IcmsSupport::semGrupoNoLeiaute(*this, u"N12a"_s, u"CSOSN"_s, CSOSNIcmsToStr(icms.CSOSN));
+    } else {
+        IcmsSupport::semGrupoNoLeiaute(*this, u"N12"_s, u"CST"_s, CSTIcmsToStr(icms.CST));
     }
     FGerador.wGrupo(u"/ICMS"_s);
 }

@@ -580,17 +580,18 @@ TEST_F(NFeWriterIcms, SituationsWithoutAGroupInTheLayoutAreReported)
         TnfeCRT crt;
         TnfeCSTIcms cst;
         TnfeCSOSNIcms csosn;
-        const char* group;
+        const char* group; // empty: no sub-group at all
         const char* code;
     };
     const Row rows[] = {
-        {crtRegimeNormal, cst45, csosn101, "ICMS", "45"},
-        {crtRegimeNormal, cst80, csosn101, "ICMS80", "80"},
-        {crtRegimeNormal, cst81, csosn101, "ICMS81", "81"},
-        {crtRegimeNormal, cstVazio, csosn101, "ICMS", ""},
-        {crtRegimeNormal, cstICMSOutraUF, csosn101, "ICMS", "90"},
-        {crtRegimeNormal, cstICMSSN, csosn101, "ICMS", "SN"},
-        {crtSimplesNacional, cst00, csosnVazio, "ICMSSN", ""},
+        {crtRegimeNormal, cst45, csosnVazio, "", "45"},
+        {crtRegimeNormal, cst80, csosnVazio, "ICMS80", "80"},
+        {crtRegimeNormal, cst81, csosnVazio, "ICMS81", "81"},
+        {crtRegimeNormal, cstVazio, csosnVazio, "", ""},
+        {crtRegimeNormal, cstICMSOutraUF, csosnVazio, "", "90"},
+        {crtRegimeNormal, cstICMSSN, csosnVazio, "", "SN"},
+        {crtSimplesNacional, cstVazio, csosnVazio, "", ""},
+        {crtMEI, cst45, csosnVazio, "", ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.group + std::string(" ") + r.code);
@@ -601,15 +602,82 @@ TEST_F(NFeWriterIcms, SituationsWithoutAGroupInTheLayoutAreReported)
         icms.CST = r.cst;
         icms.CSOSN = r.csosn;
         const auto out = WriteAndValidate(nfe);
-        const IcmsGroup g = icmsGroupOf(out.xml);
-        EXPECT_EQ(g.name, QString::fromUtf8(r.group));
-        EXPECT_EQ(g.tags.size(), 2) << g.tags.join(u' ').toStdString();
-        // An empty code also gets the generator's own alert for the missing CST.
+        if (*r.group) {
+            const IcmsGroup g = icmsGroupOf(out.xml);
+            EXPECT_EQ(g.name, QString::fromUtf8(r.group));
+            EXPECT_EQ(g.tags.size(), 2) << g.tags.join(u' ').toStdString();
+        } else {
+            // Never a group named ICMS inside ICMS, nor one without its situation.
+            EXPECT_TRUE(out.xml.contains(u"<ICMS></ICMS>"_s)) << out.xml.toStdString();
+        }
         const QString expected = u"Situação \""_s + QString::fromUtf8(r.code) + u"\" sem grupo no leiaute da NF-e"_s;
         EXPECT_EQ(out.alerts.filter(expected).size(), 1) << out.report().toStdString();
-        EXPECT_EQ(out.alerts.size(), *r.code ? 1 : 2) << out.report().toStdString();
+        EXPECT_EQ(out.alerts.size(), 1) << out.report().toStdString();
         EXPECT_FALSE(out.result);
         EXPECT_FALSE(out.problems.isEmpty());
+    }
+}
+
+// The regime chooses the form, yet an item that holds only the other form's
+// situation (a file of another regime, as read back) keeps its group and
+// values, with an alert; CRT 4, the individual micro-entrepreneur, is a
+// Simples Nacional regime written as itself from 4.00 and as 1 before.
+TEST_F(NFeWriterIcms, RegimeAndTheItemsSituationChooseTheGroup)
+{
+    struct Row {
+        const char* name;
+        double versao;
+        TnfeCRT crt;
+        TnfeCSTIcms cst;
+        TnfeCSOSNIcms csosn;
+        const char* crtWritten;
+        const char* group;
+        const char* tags;
+        const char* alert; // empty: none
+    };
+    const Row rows[] = {
+        {"MEI 4.00", 4.00, crtMEI, cstVazio, csosn101, "4", "ICMSSN101", "orig CSOSN pCredSN vCredICMSSN", ""},
+        {"MEI 4.00 with both forms", 4.00, crtMEI, cst00, csosn102, "4", "ICMSSN102", "orig CSOSN", ""},
+        {"MEI 3.10", 3.10, crtMEI, cstVazio, csosn101, "1", "ICMSSN101", "orig CSOSN pCredSN vCredICMSSN",
+         "ID:C21/CRT(Código de Regime Tributário) - Não existe na versão 3.10 do leiaute; gerado como 1 - Simples "
+         "Nacional."},
+        {"Simples situation under CRT 3", 4.00, crtRegimeNormal, cstVazio, csosn101, "3", "ICMSSN101",
+         "orig CSOSN pCredSN vCredICMSSN",
+         "ID:N12a/CSOSN(Código de Situação da Operação – Simples Nacional) - Situação do Simples Nacional sob CRT 3; "
+         "valores mantidos."},
+        {"Simples situation under CRT 2", 2.00, crtSimplesExcessoReceita, cstVazio, csosn102, "2", "ICMSSN102",
+         "orig CSOSN",
+         "ID:N12a/CSOSN(Código de Situação da Operação – Simples Nacional) - Situação do Simples Nacional sob CRT 2; "
+         "valores mantidos."},
+        {"regular situation under CRT 1", 4.00, crtSimplesNacional, cst00, csosnVazio, "1", "ICMS00",
+         "orig CST modBC vBC pICMS vICMS pFCP vFCP",
+         "ID:N12/CST(Código da situação tributária) - Situação do regime normal sob CRT 1; valores mantidos."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TNFe nfe;
+        FillMinimalNFe(nfe, r.versao);
+        nfe.Emit.CRT = r.crt;
+        TICMS& icms = nfe.Det.Items(0).Imposto.ICMS;
+        fillAll(icms);
+        icms.CST = r.cst;
+        icms.CSOSN = r.csosn;
+        const auto out = WriteAndValidate(nfe);
+        EXPECT_TRUE(out.xml.contains(u"<CRT>"_s + QString::fromUtf8(r.crtWritten) + u"</CRT>"_s));
+        const IcmsGroup g = icmsGroupOf(out.xml);
+        EXPECT_EQ(g.name, QString::fromUtf8(r.group));
+        EXPECT_EQ(g.tags.join(u' '), QString::fromUtf8(r.tags));
+        EXPECT_FALSE(out.xml.contains(u"<ICMS><ICMS>"_s));
+        if (*r.alert) {
+            ASSERT_EQ(out.alerts.size(), 1) << out.report().toStdString();
+            EXPECT_TRUE(out.alerts[0].endsWith(QString::fromUtf8(r.alert))) << out.report().toStdString();
+        } else {
+            EXPECT_TRUE(out.alerts.isEmpty()) << out.report().toStdString();
+        }
+        // The only schema complaint allowed is the stored 4.00 schema's
+        // CRT list, which predates code 4.
+        for (const QString& p : out.problems)
+            EXPECT_TRUE(r.crt == crtMEI && r.versao >= 4.0 && p.contains(u"CRT"_s)) << p.toStdString();
     }
 }
 

@@ -322,8 +322,18 @@ void TNFeW::GerarEmit()
     if (!emit.IM.isEmpty())
         g.wCampo(tcStr, u"C20"_s, u"CNAE"_s, 7, 7, 0, core::OnlyDigits(emit.CNAE),
                  u"Classificação Nacional de Atividades Econômicas"_s);
-    if (layoutFrom(2.00))
-        g.wCampo(tcStr, u"C21"_s, u"CRT"_s, 1, 1, 1, CRTToStr(emit.CRT), u"Código de Regime Tributário"_s);
+    if (layoutFrom(2.00)) {
+        TnfeCRT crt = emit.CRT;
+        // The individual micro-entrepreneur has a code of its own from 4.00;
+        // before, it is a Simples Nacional issuer like any other.
+        if (crt == crtMEI && layoutBefore(4.00)) {
+            crt = crtSimplesNacional;
+            g.wAlerta(u"C21"_s, u"CRT"_s, u"Código de Regime Tributário"_s,
+                      u"Não existe na versão "_s + QString::number(versao(), 'f', 2) +
+                          u" do leiaute; gerado como 1 - Simples Nacional"_s);
+        }
+        g.wCampo(tcStr, u"C21"_s, u"CRT"_s, 1, 1, 1, CRTToStr(crt), u"Código de Regime Tributário"_s);
+    }
     g.wGrupo(u"/emit"_s);
 }
 
@@ -397,7 +407,11 @@ void TNFeW::GerarDest()
     const QString xNome = FNFe.Ide.tpAmb == taHomologacao
                               ? u"NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"_s
                               : dest.xNome;
-    g.wCampo(tcStr, u"E04"_s, u"xNome"_s, 2, 60, ocorrencia55, xNome, u"Razão Social ou Nome"_s);
+    // From 3.10 the recipient's name may be absent (the consumer invoice).
+    if (layoutFrom(3.10))
+        campoExigidoSeHouver(u"E04"_s, u"xNome"_s, 2, 60, ocorrencia55, xNome, u"Razão Social ou Nome"_s);
+    else
+        g.wCampo(tcStr, u"E04"_s, u"xNome"_s, 2, 60, ocorrencia55, xNome, u"Razão Social ou Nome"_s);
     if (modelo55 || !dest.EnderDest.xLgr.isEmpty()) {
         GerarEnderDest(UF);
         setIDNivel(u"E01"_s);

@@ -536,6 +536,8 @@ TEST_F(NFeWriterIde, ConsumerInvoiceRecipientIsOptional)
     writer.GerarXml();
     const QString alerts = writer.Gerador().ListaDeAlertas().Text();
     EXPECT_TRUE(alerts.contains(u"ID:E04/xNome(Razão Social ou Nome) - Nenhum valor informado."_s)) << str(alerts);
+    // Reported, but not written empty: the schema lets the name be absent.
+    EXPECT_FALSE(writer.Gerador().ArquivoFormatoXML().contains(u"<xNome/>"_s));
     EXPECT_TRUE(writer.Gerador().ArquivoFormatoXML().contains(u"<enderDest>"_s));
     EXPECT_TRUE(writer.Gerador().ArquivoFormatoXML().contains(u"<IE/>"_s));
 }

@@ -45,7 +45,7 @@ void TSignature::Clear()
 bool TSignature::GerarXML()
 {
     TGerador& g = *fGerador;
-    g.SetArquivoFormatoXML(QString());
+    g.ComecarDocumento();
     g.Opcoes().SetTagVaziaNoFormatoResumido(false);
     // Self-closing elements raise the level like any opening group; these
     // entries take it back so that the block indents as a signature should.

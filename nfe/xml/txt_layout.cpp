@@ -18,20 +18,22 @@ struct TXTRecord {
     const char16_t* campos;
 };
 
-// Records whose group no writer step opens stay in the layouts as defined:
-// they are never copied into a TXT image.
+// A record's tag is the ID the writer gives the group that copies it, or
+// the ID of the one field that has a record of its own (CEST, NVE, vTroco):
+// a record under any other tag would never be copied. Records whose group
+// no writer step opens stay in the layouts as defined.
 
 // Layout 4.00: 130 records.
 const TXTRecord kLayout400[] = {
     {"B", "NOTA FISCAL", u"|1"},
     {"B01", "A", u"|4.00|^id^"},
     {"B01", "B", u"|cUF¨|cNF¨|NatOp¨|mod¨|serie¨|nNF¨|dhEmi¨|dhSaiEnt¨|tpNF¨|idDest¨|cMunFG¨|tpImp¨|tpEmis¨|CDV¨|tpAmb¨|finNFe¨|indFinal¨|indPres¨|procEmi¨|verProc¨|dhCont¨|xJust¨"},
-    {"BA", "BA02", u"|refNFe¨"},
-    {"BA03", "BA03", u"|cUF¨|AAMM¨|CNPJ¨|Mod¨|serie¨|nNF¨"},
-    {"BA10", "BA10", u"|cUF¨|AAMM¨|IE¨|Mod¨|serie¨|nNF¨|refCTe¨"},
-    {"BA13", "BA13", u"|CNPJ¨"},
-    {"BA14", "BA14", u"|CPF¨"},
-    {"BA20", "BA20", u"|mod¨|nECF¨|nCOO¨"},
+    {"B12a", "BA02", u"|refNFe¨"},
+    {"B14", "BA03", u"|cUF¨|AAMM¨|CNPJ¨|Mod¨|serie¨|nNF¨"},
+    {"B20a", "BA10", u"|cUF¨|AAMM¨|IE¨|Mod¨|serie¨|nNF¨|refCTe¨"},
+    {"B20d", "BA13", u"|CNPJ¨"},
+    {"B20e", "BA14", u"|CPF¨"},
+    {"B20j", "BA20", u"|mod¨|nECF¨|nCOO¨"},
     {"C01", "C", u"|XNome¨|XFant¨|IE¨|IEST¨|IM¨|CNAE¨|CRT¨"},
     {"C01", "C02", u"|CNPJ¨"},
     {"C01", "C02a", u"|CPF¨"},
@@ -65,9 +67,9 @@ const TXTRecord kLayout400[] = {
     {"K01", "K", u"|cProdANVISA¨|xMotivoIsencao¨|vPMC¨"},
     {"L01", "L", u"|TpArma¨|NSerie¨|NCano¨|Descr¨"},
     {"LA", "LA", u"|cProdANP¨|descANP¨|pGLP¨|pGNn¨|pGNi¨|vPart¨|CODIF¨|qTemp¨|UFCons¨"},
-    {"LA07", "LA07", u"|QBCProd¨|VAliqProd¨|VCIDE¨"},
+    {"L105", "LA07", u"|QBCProd¨|VAliqProd¨|VCIDE¨"},
     {"LA11", "LA11", u"|nBico¨|nBomba¨|nTanque¨|vEncIni¨|vEncFin¨"},
-    {"LB", "LB", u"|nRECOPI¨"},
+    {"L109", "LB", u"|nRECOPI¨"},
     {"M01", "M", u"|VTotTrib¨"},
     {"N01", "N", u"|"},
     {"N02", "N02", u"|Orig¨|CST¨|ModBC¨|VBC¨|PICMS¨|VICMS¨|pFCP¨|vFCP¨"},
@@ -87,7 +89,7 @@ const TXTRecord kLayout400[] = {
     {"N10f", "N10f", u"|Orig¨|CSOSN¨|modBCST¨|pMVAST¨|pRedBCST¨|vBCST¨|pICMSST¨|vICMSST¨|vBCFCPST¨|pFCPST¨|vFCPST¨"},
     {"N10g", "N10g", u"|Orig¨|CSOSN¨|vBCSTRet¨|pST¨|vICMSSubstituto¨|vICMSSTRet¨|vBCFCPSTRet¨|pFCPSTRet¨|vFCPSTRet¨|pRedBCEfet¨|vBCEfet¨|pICMSEfet¨|vICMSEfet¨"},
     {"N10h", "N10h", u"|Orig¨|CSOSN¨|modBC¨|vBC¨|pRedBC¨|pICMS¨|vICMS¨|modBCST¨|pMVAST¨|pRedBCST¨|vBCST¨|pICMSST¨|vICMSST¨|vBCFCPST¨|pFCPST¨|vFCPST¨|pCredSN¨|vCredICMSSN¨"},
-    {"NA", "NA", u"|vBCUFDest¨|vBCFCPUFDest¨|pFCPUFDest¨|pICMSUFDest¨|pICMSInter¨|pICMSInterPart¨|vFCPUFDest¨|vICMSUFDest¨|vICMSUFRemet¨"},
+    {"NA01", "NA", u"|vBCUFDest¨|vBCFCPUFDest¨|pFCPUFDest¨|pICMSUFDest¨|pICMSInter¨|pICMSInterPart¨|vFCPUFDest¨|vICMSUFDest¨|vICMSUFRemet¨"},
     {"O01", "O", u"|CNPJProd¨|CSelo¨|QSelo¨|CEnq¨"},
     {"O07", "O07", u"|CST¨|VIPI¨"},
     {"O07", "O10", u"|VBC¨|PIPI¨|VIPI¨"},
@@ -134,7 +136,7 @@ const TXTRecord kLayout400[] = {
     {"X25a", "X25a", u"|Vagao¨"},
     {"X25b", "X25b", u"|Balsa¨"},
     {"X26", "X26", u"|QVol¨|Esp¨|Marca¨|NVol¨|PesoL¨|PesoB¨"},
-    {"X26", "X33", u"|NLacre¨"},
+    {"X33", "X33", u"|NLacre¨"},
     {"Y01", "Y", u""},
     {"Y02", "Y02", u"|NFat¨|VOrig¨|VDesc¨|VLiq¨"},
     {"Y07", "Y07", u"|NDup¨|DVenc¨|VDup¨"},
@@ -146,12 +148,12 @@ const TXTRecord kLayout400[] = {
     {"Z04", "Z04", u"|XCampo¨|XTexto¨"},
     {"Z07", "Z07", u"|XCampo¨|XTexto¨"},
     {"Z10", "Z10", u"|NProc¨|IndProc¨"},
-    {"ZA", "ZA", u"|UFSaidaPais¨|XLocExporta¨|XLocDespacho¨"},
-    {"ZB", "ZB", u"|XNEmp¨|XPed¨|XCont¨"},
-    {"ZC", "ZB", u"|Safra¨|Ref¨|QTotMes¨|QTotAnt¨|QTotGer¨|VFor¨|VTotDed¨|VLiqFor¨"},
+    {"ZA01", "ZA", u"|UFSaidaPais¨|XLocExporta¨|XLocDespacho¨"},
+    {"ZB01", "ZB", u"|XNEmp¨|XPed¨|XCont¨"},
+    {"ZC01", "ZB", u"|Safra¨|Ref¨|QTotMes¨|QTotAnt¨|QTotGer¨|VFor¨|VTotDed¨|VLiqFor¨"},
     {"ZC04", "ZC04", u"|Dia¨|Qtde¨"},
     {"ZC10", "ZC10", u"|XDed¨|VDed¨"},
-    {"ZD01", "ZD01", u"|CNPJ¨|xContato¨|email¨|fone¨"},
+    {"#081", "ZD01", u"|CNPJ¨|xContato¨|email¨|fone¨"},
     {"ZD07", "ZD07", u"|idCSRT¨|hashCSRT¨"},
 };
 
@@ -160,12 +162,12 @@ const TXTRecord kLayout310[] = {
     {"B", "NOTA FISCAL", u"|1"},
     {"B01", "A", u"|3.10|^id^"},
     {"B01", "B", u"|cUF¨|cNF¨|NatOp¨|indPag¨|mod¨|serie¨|nNF¨|dhEmi¨|dhSaiEnt¨|tpNF¨|idDest¨|cMunFG¨|tpImp¨|tpEmis¨|CDV¨|tpAmb¨|finNFe¨|indFinal¨|indPres¨|procEmi¨|verProc¨|dhCont¨|xJust¨"},
-    {"BA", "BA02", u"|refNFe¨"},
-    {"BA03", "BA03", u"|cUF¨|AAMM¨|CNPJ¨|Mod¨|serie¨|nNF¨"},
-    {"BA10", "BA10", u"|cUF¨|AAMM¨|IE¨|Mod¨|serie¨|nNF¨|refCTe¨"},
-    {"BA13", "BA13", u"|CNPJ¨"},
-    {"BA14", "BA14", u"|CPF¨"},
-    {"BA20", "BA20", u"|mod¨|nECF¨|nCOO¨"},
+    {"B12a", "BA02", u"|refNFe¨"},
+    {"B14", "BA03", u"|cUF¨|AAMM¨|CNPJ¨|Mod¨|serie¨|nNF¨"},
+    {"B20a", "BA10", u"|cUF¨|AAMM¨|IE¨|Mod¨|serie¨|nNF¨|refCTe¨"},
+    {"B20d", "BA13", u"|CNPJ¨"},
+    {"B20e", "BA14", u"|CPF¨"},
+    {"B20j", "BA20", u"|mod¨|nECF¨|nCOO¨"},
     {"C01", "C", u"|XNome¨|XFant¨|IE¨|IEST¨|IM¨|CNAE¨|CRT¨"},
     {"C01", "C02", u"|CNPJ¨"},
     {"C01", "C02a", u"|CPF¨"},
@@ -187,7 +189,7 @@ const TXTRecord kLayout310[] = {
     {"H01", "H", u"|NItem¨|InfAdProd¨"},
     {"I01", "I", u"|CProd¨|CEAN¨|XProd¨|NCM¨|EXTIPI¨|CFOP¨|UCom¨|QCom¨|VUnCom¨|VProd¨|CEANTrib¨|UTrib¨|QTrib¨|VUnTrib¨|VFrete¨|VSeg¨|VDesc¨|VOutro¨|indTot¨|xPed¨|nItemPed¨|nFCI¨"},
     {"I05A", "I05a", u"|NVE¨"},
-    {"I05c", "I05c", u"|CEST¨"},
+    {"I05w", "I05c", u"|CEST¨"},
     {"I18", "I18", u"|NDI¨|DDI¨|XLocDesemb¨|UFDesemb¨|DDesemb¨|tpViaTransp¨|vAFRMM¨|tpIntermedio¨|CNPJ¨|UFTerceiro¨|CExportador¨"},
     {"I25", "I25", u"|NAdicao¨|NSeqAdic¨|CFabricante¨|VDescDI¨|nDraw¨"},
     {"I50", "I50", u"|nDraw¨"},
@@ -196,8 +198,8 @@ const TXTRecord kLayout310[] = {
     {"K01", "K", u"|NLote¨|QLote¨|DFab¨|DVal¨|VPMC¨"},
     {"L01", "L", u"|TpArma¨|NSerie¨|NCano¨|Descr¨"},
     {"LA", "LA", u"|CProdANP¨|pMixGN¨|CODIF¨|QTemp¨|UFCons¨"},
-    {"LA07", "LA07", u"|QBCProd¨|VAliqProd¨|VCIDE¨"},
-    {"LB", "LB", u"|nRECOPI¨"},
+    {"L105", "LA07", u"|QBCProd¨|VAliqProd¨|VCIDE¨"},
+    {"L109", "LB", u"|nRECOPI¨"},
     {"M01", "M", u"|VTotTrib¨"},
     {"N01", "N", u""},
     {"N02", "N02", u"|Orig¨|CST¨|ModBC¨|VBC¨|PICMS¨|VICMS¨"},
@@ -217,7 +219,7 @@ const TXTRecord kLayout310[] = {
     {"N10f", "N10f", u"|Orig¨|CSOSN¨|modBCST¨|pMVAST¨|pRedBCST¨|vBCST¨|pICMSST¨|vICMSST¨"},
     {"N10g", "N10g", u"|Orig¨|CSOSN¨|vBCSTRet¨|vICMSSTRet¨"},
     {"N10h", "N10h", u"|Orig¨|CSOSN¨|modBC¨|vBC¨|pRedBC¨|pICMS¨|vICMS¨|modBCST¨|pMVAST¨|pRedBCST¨|vBCST¨|pICMSST¨|vICMSST¨|pCredSN¨|vCredICMSSN¨"},
-    {"NA", "NA", u"|vBCUFDest¨|pFCPUFDest¨|pICMSUFDest¨|pICMSInter¨|pICMSInterPart¨|vFCPUFDest¨|vICMSUFDest¨|vICMSUFRemet¨"},
+    {"NA01", "NA", u"|vBCUFDest¨|pFCPUFDest¨|pICMSUFDest¨|pICMSInter¨|pICMSInterPart¨|vFCPUFDest¨|vICMSUFDest¨|vICMSUFRemet¨"},
     {"O01", "O", u"|ClEnq¨|CNPJProd¨|CSelo¨|QSelo¨|CEnq¨"},
     {"O07", "O07", u"|CST¨|VIPI¨"},
     {"O07", "O10", u"|VBC¨|PIPI¨|VIPI¨"},
@@ -245,7 +247,7 @@ const TXTRecord kLayout310[] = {
     {"T01", "T02", u"|VBC¨|PCOFINS¨"},
     {"T01", "T04", u"|QBCProd¨|VAliqProd¨"},
     {"U01", "U", u"|VBC¨|VAliq¨|VISSQN¨|CMunFG¨|CListServ¨|VDeducao¨|VOutro¨|VDescIncond¨|VDescCond¨|VISSRet¨|IndISS¨|CServico¨|CMun¨|CPais¨|NProcesso¨|IndIncentivo¨"},
-    {"UA", "UA", u"|ImpostoDevol¨|PDevol¨|IPI¨|VIPIDevol¨"},
+    {"U50", "UA", u"|ImpostoDevol¨|PDevol¨|IPI¨|VIPIDevol¨"},
     {"W01", "W", u""},
     {"W02", "W02", u"|vBC¨|vICMS¨|vICMSDeson¨|vBCST¨|vST¨|vProd¨|vFrete¨|vSeg¨|vDesc¨|vII¨|vIPI¨|vPIS¨|vCOFINS¨|vOutro¨|vNF¨|vTotTrib¨"},
     {"W04c", "W04c", u"|vFCPUFDest¨"},
@@ -261,18 +263,18 @@ const TXTRecord kLayout310[] = {
     {"X18", "X18", u"|Placa¨|UF¨|RNTC¨"},
     {"X22", "X22", u"|Placa¨|UF¨|RNTC¨|Vagao¨|Balsa¨"},
     {"X26", "X26", u"|QVol¨|Esp¨|Marca¨|NVol¨|PesoL¨|PesoB¨"},
-    {"X26", "X33", u"|NLacre¨"},
+    {"X33", "X33", u"|NLacre¨"},
     {"Y01", "Y", u""},
     {"Y02", "Y02", u"|NFat¨|VOrig¨|VDesc¨|VLiq¨"},
     {"Y07", "Y07", u"|NDup¨|DVenc¨|VDup¨"},
-    {"YA", "YA", u"|TPag¨|VPag¨|Card¨|CNPJ¨|TBand¨|CAut¨"},
+    {"YA01", "YA", u"|TPag¨|VPag¨|Card¨|CNPJ¨|TBand¨|CAut¨"},
     {"Z01", "Z", u"|InfAdFisco¨|InfCpl¨"},
     {"Z04", "Z04", u"|XCampo¨|XTexto¨"},
     {"Z07", "Z07", u"|XCampo¨|XTexto¨"},
     {"Z10", "Z10", u"|NProc¨|IndProc¨"},
-    {"ZA", "ZA", u"|UFSaidaPais¨|XLocExporta¨|XLocDespacho¨"},
-    {"ZB", "ZB", u"|XNEmp¨|XPed¨|XCont¨"},
-    {"ZC", "ZB", u"|Safra¨|Ref¨|QTotMes¨|QTotAnt¨|QTotGer¨|VFor¨|VTotDed¨|VLiqFor¨"},
+    {"ZA01", "ZA", u"|UFSaidaPais¨|XLocExporta¨|XLocDespacho¨"},
+    {"ZB01", "ZB", u"|XNEmp¨|XPed¨|XCont¨"},
+    {"ZC01", "ZB", u"|Safra¨|Ref¨|QTotMes¨|QTotAnt¨|QTotGer¨|VFor¨|VTotDed¨|VLiqFor¨"},
     {"ZC04", "ZC04", u"|Dia¨|Qtde¨"},
     {"ZC10", "ZC10", u"|XDed¨|VDed¨"},
 };
@@ -507,6 +509,10 @@ QString BuildTXTLayout(const QString& versao)
         return build(kLayout400);
     if (versao == u"3.10")
         return build(kLayout310);
+    // The consumer invoice's first layout has the records of 3.10, whose
+    // elements it introduced; only its version differs.
+    if (versao == u"3.00")
+        return build(kLayout310).replace(QStringLiteral("|3.10|^ID^"), QStringLiteral("|3.00|^ID^"));
     if (versao == u"2.00")
         return build(kLayout200);
     if (versao == u"1.10")

@@ -10,7 +10,7 @@
 
 namespace lorvane::nfe {
 
-// The layout text of "1.10", "2.00", "3.10" or "4.00" (compared exactly):
+// The layout text of "1.10", "2.00", "3.00", "3.10" or "4.00" (compared exactly):
 // one line per record, "<" group tag ">", blanks, the record, then "|" name
 // "¨" per field, each line followed by LF and CR and upper-cased (a to z
 // only). Any other version gives an empty text.

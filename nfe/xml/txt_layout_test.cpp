@@ -71,7 +71,7 @@ TEST(TxtLayout, EachLayoutHasItsRecordsInUpperCaseLinesEndingInLfCr)
 
 TEST(TxtLayout, OtherVersionsHaveNoLayout)
 {
-    for (const char* v : {"3.00", "", "4.0", "2.0", "4.01", " 4.00"})
+    for (const char* v : {"", "4.0", "2.0", "3.0", "4.01", " 4.00"})
         EXPECT_TRUE(BuildTXTLayout(QString::fromLatin1(v)).isEmpty()) << v;
 }
 
