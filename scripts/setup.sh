@@ -14,6 +14,8 @@ PACKAGES=(
   firebird3.0-server-core firebird3.0-utils firebird-dev firebird3.0-server
   # SMTP, compression, XML schema validation
   libcurl4-openssl-dev zlib1g-dev libxml2-dev libxml2-utils
+  # reading NF-e XML
+  libpugixml-dev
   # password hashing of the data layer's users
   libssl-dev
   # test servers and certificates

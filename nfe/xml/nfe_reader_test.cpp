@@ -362,8 +362,8 @@ TEST_F(NFeReader, ItemNumberThatIsNoNumberRaisesAConversionError)
 TEST_F(NFeReader, ItemStartTagsReadWhateverFollowsTheNumber)
 {
     // The first item's element, written again under other start tags: a
-    // blank or an attribute after the number still opens the item; a
-    // number run into other characters opens none.
+    // blank, apostrophes or another attribute still open the item; a start
+    // tag that is no XML refuses the text.
     const QString text = minimalText(4.00);
     const qsizetype from = text.indexOf(u"<det nItem=\"1\">"_s);
     const qsizetype to = text.indexOf(u"</det>"_s, from) + 6;
@@ -374,9 +374,10 @@ TEST_F(NFeReader, ItemStartTagsReadWhateverFollowsTheNumber)
         return start + b.replace(QRegularExpression(u"<cProd>[^<]*</cProd>"_s), u"<cProd>"_s + code + u"</cProd>"_s);
     };
     const QString items = item(u"<det nItem=\"1\">"_s, u"A"_s) + item(u"<det nItem=\"2\" >"_s, u"B"_s) +
-                          item(u"<det nItem='3' x=\"y\">"_s, u"C"_s) + item(u"<det nItem=\"4\"x>"_s, u"D"_s) +
-                          item(u"<det nItem='5'>"_s, u"E"_s);
+                          item(u"<det nItem='3' x=\"y\">"_s, u"C"_s) + item(u"<det nItem='5'>"_s, u"E"_s);
     TNFe nfe;
+    EXPECT_THROW(nfe.SetXMLString(text.left(from) + item(u"<det nItem=\"4\"x>"_s, u"D"_s) + text.mid(to)),
+                 lorvane::core::Exception);
     nfe.SetXMLString(text.left(from) + items + text.mid(to));
     QStringList codes;
     QList<int> numbers;
