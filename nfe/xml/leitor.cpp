@@ -17,6 +17,9 @@
 
 #include <pugixml.hpp>
 
+#include <cstdlib>
+#include <mutex>
+
 #include <algorithm>
 #include <bit>
 #if defined(__SSE2__)
@@ -650,6 +653,66 @@ bool isText(pugi::xml_node n) { return n.type() == pugi::node_pcdata || n.type()
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// The parser's memory pages, kept when a tree is done with them and given
+// to the next one: a document read after another then costs no fresh
+// memory from the system, whose first touch of each page is dear.
+struct PageCache {
+    static constexpr size_t kHeader = 16;
+    static constexpr size_t kKeep = size_t(32) << 20;
+    std::mutex lock;
+    std::vector<std::pair<size_t, void*>> spare;
+    size_t kept = 0;
+
+    static PageCache& instance()
+    {
+        static PageCache* cache = new PageCache; // lives as long as the parser's pages
+        return *cache;
+    }
+    static void* allocate(size_t size)
+    {
+        PageCache& c = instance();
+        {
+            const std::lock_guard<std::mutex> guard(c.lock);
+            for (size_t i = c.spare.size(); i-- > 0;)
+                if (c.spare[i].first == size) {
+                    void* block = c.spare[i].second;
+                    c.spare[i] = c.spare.back();
+                    c.spare.pop_back();
+                    c.kept -= size;
+                    return static_cast<char*>(block) + kHeader;
+                }
+        }
+        void* block = std::malloc(size + kHeader);
+        if (!block)
+            return nullptr;
+        *static_cast<size_t*>(block) = size;
+        return static_cast<char*>(block) + kHeader;
+    }
+    static void deallocate(void* p)
+    {
+        if (!p)
+            return;
+        void* block = static_cast<char*>(p) - kHeader;
+        const size_t size = *static_cast<size_t*>(block);
+        PageCache& c = instance();
+        {
+            const std::lock_guard<std::mutex> guard(c.lock);
+            if (c.kept + size <= kKeep && c.spare.size() < 4096) {
+                c.spare.emplace_back(size, block);
+                c.kept += size;
+                return;
+            }
+        }
+        std::free(block);
+    }
+};
+
+void usePageCache()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { pugi::set_memory_management_functions(PageCache::allocate, PageCache::deallocate); });
+}
+
 } // namespace
 
 XmlName::XmlName(QStringView name) : fText(core::TrimmedView(name)), fId(nextNameId.fetch_add(1))
@@ -658,31 +721,47 @@ XmlName::XmlName(QStringView name) : fText(core::TrimmedView(name)), fId(nextNam
     fHash = hashName(fKey.constData(), size_t(fKey.size()));
 }
 
-XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pugi::xml_document>())
+namespace {
+// The large buffers of the last tree, kept for the next one on the same
+// thread for the same reason.
+thread_local XmlTree::Buffers spareBuffers;
+}
+
+XmlTree::XmlTree(const QString& text, bool fragment)
 {
+    usePageCache();
+    fDoc = std::make_unique<pugi::xml_document>();
+    std::swap(fBuffers, spareBuffers);
     QStringView view(text);
     if (!view.isEmpty() && view.front() == QChar(0xFEFF))
         view = view.mid(1);
-    fUtf8 = view.toUtf8();
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    std::string& utf8 = fBuffers.utf8;
+    utf8.resize(size_t(toUtf8.requiredSpace(view.size())));
+    utf8.resize(size_t(toUtf8.appendToBuffer(utf8.data(), view) - utf8.data()));
     // The text is Unicode already: any encoding the declaration names was
     // applied when the bytes were decoded.
     const unsigned flags = pugi::parse_default | (fragment ? pugi::parse_fragment : 0u);
-    const pugi::xml_parse_result parsed =
-        fDoc->load_buffer_inplace(fUtf8.data(), size_t(fUtf8.size()), flags, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = fDoc->load_buffer_inplace(utf8.data(), utf8.size(), flags, pugi::encoding_utf8);
+
     // An empty text is a document without elements, not a fault: what
     // it lacks is for the caller to say.
     if (!parsed && parsed.status != pugi::status_no_document_element) {
-        const qsizetype at = QString::fromUtf8(fUtf8.constData(), qsizetype(parsed.offset)).size() + 1;
+        const qsizetype at = QString::fromUtf8(utf8.data(), qsizetype(parsed.offset)).size() + 1;
         throw core::Exception(QStringLiteral("XML mal formado: %1 (caractere %2)")
                                   .arg(QString::fromLatin1(parsed.description()))
                                   .arg(at));
     }
 
     fSlots.assign(256, NameSlot{});
-    std::vector<int> counts;
+    std::vector<Element>& elements = fBuffers.elements;
+    elements.clear();
+    std::vector<int>& counts = fBuffers.counts;
+    counts.clear();
     // Depth first, document order; the end of an element is fixed when the
     // walk leaves it.
-    std::vector<int> open;
+    std::vector<int>& open = fBuffers.open;
+    open.clear();
     pugi::xml_node n = fDoc->first_child();
     while (n) {
         bool descended = false;
@@ -711,19 +790,19 @@ XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pug
                 fSlots[at] = {hash, k};
             }
             ++counts[size_t(k)];
-            fElements.push_back({n.internal_object(), 0, k});
+            fBuffers.elements.push_back({n.internal_object(), 0, k});
             if (n.first_child()) {
-                open.push_back(int(fElements.size()) - 1);
+                open.push_back(int(fBuffers.elements.size()) - 1);
                 n = n.first_child();
                 descended = true;
             } else {
-                fElements.back().end = int(fElements.size());
+                fBuffers.elements.back().end = int(fBuffers.elements.size());
             }
         }
         if (descended)
             continue;
         while (!n.next_sibling() && !open.empty()) {
-            fElements[size_t(open.back())].end = int(fElements.size());
+            fBuffers.elements[size_t(open.back())].end = int(fBuffers.elements.size());
             open.pop_back();
             n = n.parent();
         }
@@ -733,13 +812,19 @@ XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pug
     fStart.assign(fNames.size() + 1, 0);
     for (size_t k = 0; k < fNames.size(); ++k)
         fStart[k + 1] = fStart[k] + counts[k];
-    fPositions.resize(fElements.size());
-    std::vector<int> fill(fStart.begin(), fStart.end() - 1);
-    for (size_t e = 0; e < fElements.size(); ++e)
-        fPositions[size_t(fill[size_t(fElements[e].name)]++)] = int(e);
+    fBuffers.positions.resize(fBuffers.elements.size());
+    std::vector<int>& fill = fBuffers.fill;
+    fill.assign(fStart.begin(), fStart.end() - 1);
+    for (size_t e = 0; e < fBuffers.elements.size(); ++e)
+        fBuffers.positions[size_t(fill[size_t(fBuffers.elements[e].name)]++)] = int(e);
 }
 
-XmlTree::~XmlTree() = default;
+XmlTree::~XmlTree()
+{
+    // The document goes first: its pages return to the cache.
+    fDoc.reset();
+    std::swap(fBuffers, spareBuffers);
+}
 
 int XmlTree::nameOf(const char* s, size_t size, size_t hash) const
 {
@@ -774,14 +859,14 @@ int XmlTree::findIn(int list, Range in, int item) const
 {
     if (list < 0 || in.isEmpty() || item < 1)
         return -1;
-    const int* first = fPositions.data() + fStart[size_t(list)];
-    const int* last = fPositions.data() + fStart[size_t(list) + 1];
+    const int* first = fBuffers.positions.data() + fStart[size_t(list)];
+    const int* last = fBuffers.positions.data() + fStart[size_t(list) + 1];
     const int* p = std::lower_bound(first, last, in.begin);
     for (; p != last && *p < in.end; ++p) {
         if (--item == 0)
             return *p;
         // Elements of the same name below this one are not counted.
-        const int end = fElements[size_t(*p)].end;
+        const int end = fBuffers.elements[size_t(*p)].end;
         while (p + 1 != last && p[1] < end)
             ++p;
     }
@@ -802,13 +887,13 @@ int XmlTree::find(QStringView name, Range in, int item)
 
 QString XmlTree::name(int element) const
 {
-    const auto& [s, size] = fNames[size_t(fElements[size_t(element)].name)];
+    const auto& [s, size] = fNames[size_t(fBuffers.elements[size_t(element)].name)];
     return QString::fromUtf8(s, qsizetype(size));
 }
 
 QStringView XmlTree::text(int element)
 {
-    const pugi::xml_node n = nodeOf(fElements[size_t(element)].node);
+    const pugi::xml_node n = nodeOf(fBuffers.elements[size_t(element)].node);
     pugi::xml_node t = n.first_child();
     while (t && !isText(t))
         t = t.next_sibling();
@@ -851,7 +936,7 @@ QString XmlTree::attribute(int element, QStringView name) const
     if (element < 0)
         return {};
     const QByteArray key = name.toUtf8();
-    for (pugi::xml_attribute a = nodeOf(fElements[size_t(element)].node).first_attribute(); a;
+    for (pugi::xml_attribute a = nodeOf(fBuffers.elements[size_t(element)].node).first_attribute(); a;
          a = a.next_attribute()) {
         const auto [local, size] = localName(a.name());
         if (sameName(local, size, key.constData(), size_t(key.size())))
@@ -865,7 +950,7 @@ bool XmlTree::hasAttribute(int element, QStringView name) const
     if (element < 0)
         return false;
     const QByteArray key = name.toUtf8();
-    for (pugi::xml_attribute a = nodeOf(fElements[size_t(element)].node).first_attribute(); a;
+    for (pugi::xml_attribute a = nodeOf(fBuffers.elements[size_t(element)].node).first_attribute(); a;
          a = a.next_attribute()) {
         const auto [local, size] = localName(a.name());
         if (sameName(local, size, key.constData(), size_t(key.size())))
@@ -880,7 +965,7 @@ QString XmlTree::outerXml(int element) const
         std::string out;
         void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
     } w;
-    nodeOf(fElements[size_t(element)].node).print(w, "", pugi::format_raw, pugi::encoding_utf8);
+    nodeOf(fBuffers.elements[size_t(element)].node).print(w, "", pugi::format_raw, pugi::encoding_utf8);
     return QString::fromStdString(w.out);
 }
 

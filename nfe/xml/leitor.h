@@ -17,6 +17,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <string>
 
 #include <cstdint>
 #include <utility>
@@ -97,15 +98,29 @@ public:
     // sequence of elements and text). Malformed XML raises core::Exception
     // naming the fault and where it stands.
     explicit XmlTree(const QString& text, bool fragment = false);
+    struct Element {
+        const void* node; // pugi::xml_node_struct*
+        int end;
+        int name;
+    };
+    // The large buffers, handed from one tree to the next on a thread.
+    struct Buffers {
+        std::string utf8;
+        std::vector<Element> elements;
+        std::vector<int> positions;
+        std::vector<int> counts;
+        std::vector<int> open;
+        std::vector<int> fill;
+    };
     ~XmlTree();
     XmlTree(const XmlTree&) = delete;
     XmlTree& operator=(const XmlTree&) = delete;
 
-    int count() const { return int(fElements.size()); }
+    int count() const { return int(fBuffers.elements.size()); }
     Range whole() const { return {0, count()}; }
     Range range(int element) const
     {
-        return element < 0 ? Range{} : Range{element, fElements[size_t(element)].end};
+        return element < 0 ? Range{} : Range{element, fBuffers.elements[size_t(element)].end};
     }
 
     // The item-th element (1-based) named name in the range, elements
@@ -126,11 +141,6 @@ public:
     QString outerXml(int element) const;
 
 private:
-    struct Element {
-        const void* node; // pugi::xml_node_struct*
-        int end;
-        int name;
-    };
     struct NameSlot {
         size_t hash = 0;
         int name = -1;
@@ -140,15 +150,13 @@ private:
     int findIn(int list, Range in, int item) const;
 
     std::unique_ptr<pugi::xml_document> fDoc;
-    QByteArray fUtf8;
-    std::vector<Element> fElements;
+    Buffers fBuffers;
     // Names by number: where the name stands in the parsed buffer.
     std::vector<std::pair<const char*, size_t>> fNames;
     std::vector<NameSlot> fSlots;
     // The elements of each name, in document order:
     // fPositions[fStart[k] .. fStart[k + 1]).
     std::vector<int> fStart;
-    std::vector<int> fPositions;
     // listOf by XmlName number; -2 not yet looked up.
     std::vector<int> fByName;
     char16_t fBuffer[128];
