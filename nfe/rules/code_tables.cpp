@@ -112,7 +112,7 @@ constexpr CodePair<TnfeIndicadorProcesso> kIndicadorProcessoCodes[] = {
 // is written as "3" because its last pair wins.
 constexpr CodePair<TnfeCRT> kCRTCodes[] = {
     {u"", crtRegimeNormal}, {u"1", crtSimplesNacional}, {u"2", crtSimplesExcessoReceita},
-    {u"3", crtRegimeNormal}
+    {u"3", crtRegimeNormal}, {u"4", crtSimplesNacionalMEI}
 };
 
 constexpr CodePair<TnfeIndicadorTotal> kIndicadorTotalCodes[] = {

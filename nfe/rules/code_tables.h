@@ -105,9 +105,10 @@ enum TnfeIndicadorProcesso : uint8_t {
     ipSEFAZ, ipJusticaFederal, ipJusticaEstadual, ipSecexRFB, ipOutros
 };
 
-// CRT; an absent CRT (empty code) reads as crtRegimeNormal, which is written "3"
+// CRT; an absent CRT (empty code) reads as crtRegimeNormal, which is written "3".
+// "4" (Simples Nacional, MEI) exists from layout 4.00.
 enum TnfeCRT : uint8_t {
-    crtSimplesNacional, crtSimplesExcessoReceita, crtRegimeNormal
+    crtSimplesNacional, crtSimplesExcessoReceita, crtRegimeNormal, crtSimplesNacionalMEI
 };
 
 // indTot; an unknown code reads as itNaoSomaTotalNFe

@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(GeneralTables, CodeTableFamily, ::testing::Values(
          {ipOutros, "9"}},
         ipSEFAZ),
     MakeFamily("CRT", CRTToStr, StrToCRT,
-        {{crtSimplesNacional, "1"}, {crtSimplesExcessoReceita, "2"}, {crtRegimeNormal, "3"}},
+        {{crtSimplesNacional, "1"}, {crtSimplesExcessoReceita, "2"}, {crtRegimeNormal, "3"}, {crtSimplesNacionalMEI, "4"}},
         crtRegimeNormal, {{"", crtRegimeNormal}}),
     MakeFamily("IndicadorTotal", IndicadorTotalToStr, StrToIndicadorTotal,
         {{itSomaTotalNFe, "1"}, {itNaoSomaTotalNFe, "0"}},

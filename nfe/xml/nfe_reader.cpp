@@ -179,6 +179,11 @@ struct TNFeR::Groups {
         QStringView content;
         return field(tag, content) ? FieldInteger(content) : 0;
     }
+    int64_t num64(const XmlName& tag)
+    {
+        QStringView content;
+        return field(tag, content) ? FieldInteger64(content) : 0;
+    }
     TDateTime dat(const XmlName& tag)
     {
         QStringView content;
@@ -473,6 +478,9 @@ struct TNFeR::Groups {
         emit.IM = str(TAG("IM"));
         emit.CNAE = str(TAG("CNAE"));
         emit.CRT = code(StrToCRT, TAG("CRT"));
+        // The MEI code came with layout 4.00: before it, no table holds it.
+        if (emit.CRT == crtSimplesNacionalMEI && !from400())
+            warn(TAG("CRT"), u"4");
         if (cut(2, TAG("enderEmit")))
             endereco(emit.EnderEmit, true);
     }
@@ -885,7 +893,7 @@ struct TNFeR::Groups {
             ipi.clEnq = str(TAG("clEnq"));
             ipi.CNPJProd = str(TAG("CNPJProd"));
             ipi.cSelo = str(TAG("cSelo"));
-            ipi.qSelo = num(TAG("qSelo"));
+            ipi.qSelo = num64(TAG("qSelo"));
             ipi.cEnq = str(TAG("cEnq"));
             // An IPI group without a situation of its own follows the
             // direction of the operation; an item without IPI keeps none.
@@ -1083,7 +1091,7 @@ struct TNFeR::Groups {
         t.Vol.Clear();
         for (int i = 1; cut(2, TAG("vol"), i); ++i) {
             TVolCollectionItem& vol = t.Vol.New();
-            vol.qVol = num(TAG("qVol"));
+            vol.qVol = num64(TAG("qVol"));
             vol.esp = str(TAG("esp"));
             vol.marca = str(TAG("marca"));
             vol.nVol = str(TAG("nVol"));

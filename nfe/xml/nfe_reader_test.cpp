@@ -246,6 +246,74 @@ TEST_F(NFeReader, SpecialRulesOfTheReader)
     }
 }
 
+// The same invoice as other generators write it: its elements under a
+// namespace prefix, comments among them, texts in CDATA sections. What
+// XML allows around the values is no data: the rewrite is the original.
+TEST_F(NFeReader, MarkupVariantsOfOneInvoiceReadBackToTheSameText)
+{
+    const QString original = minimalText(4.00);
+    struct Variant {
+        const char* name;
+        std::function<QString(QString)> edit;
+    };
+    const Variant variants[] = {
+        {"prefix",
+         [](QString t) {
+             t.replace(QRegularExpression(u"<(/?)([A-Za-z])"_s), u"<\\1nfe:\\2"_s);
+             return t.replace(u"xmlns=\""_s, u"xmlns:nfe=\""_s);
+         }},
+        {"comments",
+         [](QString t) {
+             t.replace(u"<ide>"_s, u"<ide><!-- <natOp>X</natOp> -->"_s);
+             return t.replace(u"</xProd>"_s, u"<!-- fim --></xProd>"_s);
+         }},
+        {"cdata",
+         [](QString t) {
+             return t.replace(u"<natOp>VENDA DE MERCADORIA</natOp>"_s,
+                              u"<natOp><![CDATA[VENDA DE ]]>MERCADORIA</natOp>"_s);
+         }},
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        const QString text = v.edit(original);
+        ASSERT_NE(text, original);
+        TNFe nfe;
+        EXPECT_TRUE(nfe.SetXMLString(text).isEmpty());
+        EXPECT_EQ(nfe.Ide.natOp, u"VENDA DE MERCADORIA"_s);
+        ASSERT_EQ(nfe.Det.Count(), 1);
+        const QString again = writeText(nfe);
+        EXPECT_TRUE(again == original) << firstDifference(original, again);
+    }
+}
+
+// Values the model once held too narrowly: the MEI regime code, and counts
+// beyond 32 bits.
+TEST_F(NFeReader, MeiRegimeAndLargeCountsReadBackAsWritten)
+{
+    const QString original = minimalText(4.00, [](TNFe& n) {
+        n.Emit.CRT = crtSimplesNacionalMEI;
+        n.Det.Items(0).Imposto.ICMS.CSOSN = csosn102;
+        TVolCollectionItem& vol = n.Transp.Vol.New();
+        vol.qVol = 99999999999LL;
+        vol.esp = u"CAIXA"_s;
+    });
+    ASSERT_TRUE(original.contains(u"<CRT>4</CRT>"_s));
+    ASSERT_TRUE(original.contains(u"<qVol>99999999999</qVol>"_s));
+    TNFe nfe;
+    EXPECT_TRUE(nfe.SetXMLString(original).isEmpty());
+    EXPECT_EQ(nfe.Emit.CRT, crtSimplesNacionalMEI);
+    ASSERT_EQ(nfe.Transp.Vol.Count(), 1);
+    EXPECT_EQ(nfe.Transp.Vol.Items(0).qVol, 99999999999LL);
+    const QString again = writeText(nfe);
+    EXPECT_TRUE(again == original) << firstDifference(original, again);
+
+    // Before layout 4.00 no table holds the code.
+    TNFe old;
+    const QList<TNFeRAviso> avisos = old.SetXMLString(
+        replaced(minimalText(3.10), u"<CRT>[0-9]</CRT>"_s, u"<CRT>4</CRT>"_s));
+    EXPECT_EQ(avisos, (QList<TNFeRAviso>{{u"emit/CRT"_s, u"4"_s}}));
+}
+
 TEST_F(NFeReader, ThreeLayout310PaymentsReadFromTheirPagElements)
 {
     const QString text = replaced(minimalText(3.10, [](TNFe& n) { n.Ide.modelo = 65; }), u"<pag>.*</pag>"_s,

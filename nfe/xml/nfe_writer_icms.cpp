@@ -702,6 +702,7 @@ void TNFeW::GerarDetImpostoICMS(int i)
     FGerador.wGrupo(u"ICMS"_s, u"N01"_s);
     switch (FNFe.Emit.CRT) {
     case crtSimplesNacional:
+    case crtSimplesNacionalMEI:
         IcmsSupport::csosn(*this, icms);
         break;
     case crtSimplesExcessoReceita:
