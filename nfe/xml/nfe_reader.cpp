@@ -194,6 +194,23 @@ struct TNFeR::Groups {
         QStringView content;
         return field(tag, content) ? value(tcDatHor, tag, content).toDouble() : 0;
     }
+    // The UTC offset a date-time field carries ("-02:00"; "Z" as
+    // "+00:00", the same instant in the form the layout takes); empty when
+    // it has none.
+    QString offset(const XmlName& tag)
+    {
+        QStringView content;
+        if (!field(tag, content))
+            return QString();
+        if (content.endsWith(u'Z'))
+            return u"+00:00"_s;
+        if (content.size() < 6)
+            return QString();
+        const QStringView tail = content.right(6);
+        const bool shaped = (tail[0] == u'-' || tail[0] == u'+') && tail[1].isDigit() && tail[2].isDigit() &&
+                            tail[3] == u':' && tail[4].isDigit() && tail[5].isDigit();
+        return shaped && content.size() > 19 ? tail.toString() : QString();
+    }
     TDateTime hor(const XmlName& tag)
     {
         QStringView content;
@@ -379,7 +396,9 @@ struct TNFeR::Groups {
         ide.nNF = num(TAG("nNF"));
         if (from300()) {
             ide.dEmi = dh(TAG("dhEmi"));
+            ide.dEmiUTC = offset(TAG("dhEmi"));
             ide.dSaiEnt = dh(TAG("dhSaiEnt"));
+            ide.dSaiEntUTC = offset(TAG("dhSaiEnt"));
         } else {
             ide.dEmi = dat(TAG("dEmi"));
             ide.dSaiEnt = dat(TAG("dSaiEnt"));
@@ -403,6 +422,7 @@ struct TNFeR::Groups {
         ide.procEmi = code(StrToProcessoEmissao, TAG("procEmi"));
         ide.verProc = str(TAG("verProc"));
         ide.dhCont = dh(TAG("dhCont"));
+        ide.dhContUTC = offset(TAG("dhCont"));
         ide.xJust = str(TAG("xJust"));
 
         // Numeric code 0 is kept as written instead of drawing a new one.
@@ -1258,6 +1278,7 @@ struct TNFeR::Groups {
             p.SetverAplic(str(TAG("verAplic")));
             p.SetchNFe(str(TAG("chNFe")));
             p.SetdhRecbto(dh(TAG("dhRecbto")));
+            p.SetdhRecbtoUTC(offset(TAG("dhRecbto")));
             p.SetnProt(str(TAG("nProt")));
             p.SetdigVal(str(TAG("digVal")));
             p.SetcStat(num(TAG("cStat")));

@@ -286,6 +286,34 @@ TEST_F(NFeReader, MarkupVariantsOfOneInvoiceReadBackToTheSameText)
     }
 }
 
+// Each date-time keeps the offset it was written with, the authority's
+// receipt time too, whatever the time-zone setting says (here -03:00).
+TEST_F(NFeReader, DateTimesKeepTheOffsetTheyWereReadWith)
+{
+    TNFe rich;
+    FillRichNFe(rich, {4.00, 55, false});
+    writeRich(rich);
+    signAndAuthorize(rich, rich.infNFe.ID.mid(3));
+    const QString original = writeRich(rich).xml;
+    const QRegularExpression stamp(u"<(dhEmi|dhSaiEnt|dhRecbto)>([^<]*)(-03:00)</"_s);
+    ASSERT_TRUE(original.contains(u"<dhRecbto>"_s));
+    const std::pair<const char*, const char*> offsets[] = {
+        {"-02:00", "-02:00"}, {"-03:00", "-03:00"}, {"-04:00", "-04:00"}, {"-05:00", "-05:00"}, {"Z", "+00:00"}};
+    for (const auto& [read, written] : offsets) {
+        SCOPED_TRACE(read);
+        QString text = original;
+        text.replace(stamp, u"<\\1>\\2"_s + QString::fromLatin1(read) + u"</"_s);
+        TNFe nfe;
+        nfe.SetXMLString(text);
+        EXPECT_EQ(nfe.Ide.dEmiUTC, QString::fromLatin1(written));
+        EXPECT_EQ(nfe.procNFe.dhRecbtoUTC(), QString::fromLatin1(written));
+        QString expected = original;
+        expected.replace(stamp, u"<\\1>\\2"_s + QString::fromLatin1(written) + u"</"_s);
+        const QString again = writeRich(nfe).xml;
+        EXPECT_TRUE(again == expected) << firstDifference(expected, again);
+    }
+}
+
 // Values the model once held too narrowly: the MEI regime code, and counts
 // beyond 32 bits.
 TEST_F(NFeReader, MeiRegimeAndLargeCountsReadBackAsWritten)
