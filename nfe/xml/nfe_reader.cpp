@@ -491,6 +491,19 @@ struct TNFeR::Groups {
         path = u"emit/"_s;
         TEmit& emit = nfe.Emit;
         emit.CNPJCPF = cnpjCpf();
+        // The issuer's number is the invoice's identity: one the model would
+        // write back as another kind of number is refused, not changed.
+        {
+            const QString& number = emit.CNPJCPF;
+            const bool cnpj = !core::Trim(str(TAG("CNPJ"))).isEmpty();
+            const qsizetype size = cnpj ? 14 : 11;
+            const bool digits =
+                std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+            if (!number.isEmpty() && !(digits && number.size() == size))
+                throw core::Exception(u"O %1 do emitente \"%2\" não pode ser lido sem mudar: são esperados %3 algarismos"_s
+                                          .arg(cnpj ? u"CNPJ"_s : u"CPF"_s, number)
+                                          .arg(size));
+        }
         emit.xNome = str(TAG("xNome"));
         emit.xFant = str(TAG("xFant"));
         emit.IE = str(TAG("IE"));
@@ -1257,6 +1270,19 @@ struct TNFeR::Groups {
         }
     }
 
+    // What the document holds and the model cannot: reported, so that a
+    // rewrite that lacks it is no surprise.
+    void naoLidos()
+    {
+        group = tree.whole();
+        path = QString();
+        for (const XmlName* tag : {&TAG("IBSCBS"), &TAG("IS"), &TAG("gCompraGov"), &TAG("vItem"), &TAG("vNFTot"),
+                                   &TAG("IBSCBSTot"), &TAG("ISTot"), &TAG("retEvento"), &TAG("procEventoNFe")}) {
+            if (holds(*tag))
+                warn(*tag, u"grupo não lido"_s);
+        }
+    }
+
     void assinaturaProtocolo()
     {
         group = tree.whole();
@@ -1282,6 +1308,12 @@ struct TNFeR::Groups {
             p.SetnProt(str(TAG("nProt")));
             p.SetdigVal(str(TAG("digVal")));
             p.SetcStat(num(TAG("cStat")));
+            {
+                QStringView content;
+                if (field(TAG("cStat"), content) &&
+                    std::any_of(content.begin(), content.end(), [](QChar c) { return c < u'0' || c > u'9'; }))
+                    warn(TAG("cStat"), content);
+            }
             p.SetxMotivo(str(TAG("xMotivo")));
             p.SetcMsg(num(TAG("cMsg")));
             p.SetxMsg(str(TAG("xMsg")));
@@ -1312,6 +1344,7 @@ bool TNFeR::LerXml()
     g.infAdic();
     g.exportaCompraCana();
     g.assinaturaProtocolo();
+    g.naoLidos();
     return true;
 }
 

@@ -314,6 +314,52 @@ TEST_F(NFeReader, DateTimesKeepTheOffsetTheyWereReadWith)
     }
 }
 
+// What the model cannot hold is reported, and an issuer's number that would
+// be written back as another kind of number refuses the text.
+TEST_F(NFeReader, WhatCannotBeHeldIsReportedOrRefused)
+{
+    TNFe rich;
+    FillRichNFe(rich, {4.00, 55, false});
+    writeRich(rich);
+    signAndAuthorize(rich, rich.infNFe.ID.mid(3));
+    const QString original = writeRich(rich).xml;
+    ASSERT_TRUE(original.contains(u"</nfeProc>"_s));
+    struct Case {
+        const char* name;
+        QString text;
+        QList<TNFeRAviso> avisos;
+    };
+    const Case cases[] = {
+        {"cancelled",
+         replaced(original, u"</nfeProc>"_s,
+                  u"<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><cStat>135</cStat>"
+                  "<tpEvento>110111</tpEvento></infEvento></retEvento></nfeProc>"_s),
+         {{u"retEvento"_s, u"grupo não lido"_s}}},
+        {"tax reform",
+         replaced(original, u"</imposto>"_s,
+                  u"<IBSCBS><CST>000</CST><cClassTrib>000001</cClassTrib></IBSCBS></imposto>"_s),
+         {{u"IBSCBS"_s, u"grupo não lido"_s}}},
+        {"text cStat", replaced(original, u"<cStat>100</cStat>"_s, u"<cStat>1O0</cStat>"_s),
+         {{u"protNFe/cStat"_s, u"1O0"_s}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TNFe nfe;
+        const QList<TNFeRAviso> avisos = nfe.SetXMLString(c.text);
+        for (const TNFeRAviso& a : c.avisos)
+            EXPECT_TRUE(avisos.contains(a)) << str(a.Campo);
+    }
+
+    const QString minimal = minimalText(4.00);
+    const QRegularExpression issuer(u"<emit><(CNPJ|CPF)>[^<]*</(CNPJ|CPF)>"_s);
+    for (const char* number : {"<CNPJ>12ABC34501DE35</CNPJ>", "<CPF>123456789012</CPF>", "<CNPJ>1234567800019</CNPJ>"}) {
+        SCOPED_TRACE(number);
+        TNFe nfe;
+        EXPECT_THROW(nfe.SetXMLString(replaced(minimal, issuer.pattern(), u"<emit>"_s + QString::fromLatin1(number))),
+                     lorvane::core::Exception);
+    }
+}
+
 // Values the model once held too narrowly: the MEI regime code, and counts
 // beyond 32 bits.
 TEST_F(NFeReader, MeiRegimeAndLargeCountsReadBackAsWritten)
