@@ -813,6 +813,7 @@ XmlTree::XmlTree(const QString& text, bool fragment)
     for (size_t k = 0; k < fNames.size(); ++k)
         fStart[k + 1] = fStart[k] + counts[k];
     fBuffers.positions.resize(fBuffers.elements.size());
+    fMemo.assign(fNames.size(), 0);
     std::vector<int>& fill = fBuffers.fill;
     fill.assign(fStart.begin(), fStart.end() - 1);
     for (size_t e = 0; e < fBuffers.elements.size(); ++e)
@@ -861,7 +862,20 @@ int XmlTree::findIn(int list, Range in, int item) const
         return -1;
     const int* first = fBuffers.positions.data() + fStart[size_t(list)];
     const int* last = fBuffers.positions.data() + fStart[size_t(list) + 1];
-    const int* p = std::lower_bound(first, last, in.begin);
+    // A document is read forward: most questions of a name start at or a
+    // little after where the last one stopped.
+    int& memo = fMemo[size_t(list)];
+    const int* p = first + memo;
+    if (p < last && *p <= in.begin) {
+        int steps = 0;
+        while (p != last && *p < in.begin && ++steps < 8)
+            ++p;
+        if (p != last && *p < in.begin)
+            p = std::lower_bound(p, last, in.begin);
+    } else {
+        p = std::lower_bound(first, last, in.begin);
+    }
+    memo = int(p - first);
     for (; p != last && *p < in.end; ++p) {
         if (--item == 0)
             return *p;

@@ -157,6 +157,8 @@ private:
     // The elements of each name, in document order:
     // fPositions[fStart[k] .. fStart[k + 1]).
     std::vector<int> fStart;
+    // Per name: where in its list the last question stopped.
+    mutable std::vector<int> fMemo;
     // listOf by XmlName number; -2 not yet looked up.
     std::vector<int> fByName;
     char16_t fBuffer[128];
