@@ -393,25 +393,9 @@ QString FieldText(QStringView content)
 
 int32_t FieldInteger(QStringView content)
 {
-    // The sign stays; every other character that is no digit goes.
-    constexpr int64_t kLimit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
-    const bool negative = !content.isEmpty() && content[0] == u'-';
-    int64_t value = 0;
-    bool any = false;
-    for (QChar c : content) {
-        const char16_t u = c.unicode();
-        if (u < u'0' || u > u'9')
-            continue;
-        any = true;
-        value = value * 10 + (u - u'0');
-        if (value > kLimit)
-            return 0;
-    }
-    if (!any)
-        return 0;
-    if (negative)
-        return int32_t(-value);
-    return value < kLimit ? int32_t(value) : 0;
+    const int64_t value = FieldInteger64(content);
+    return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max() ? int32_t(value)
+                                                                                                        : 0;
 }
 
 int64_t FieldInteger64(QStringView content)

@@ -286,15 +286,21 @@ TEST_F(NFeReader, MarkupVariantsOfOneInvoiceReadBackToTheSameText)
     }
 }
 
-// Each date-time keeps the offset it was written with, the authority's
-// receipt time too, whatever the time-zone setting says (here -03:00).
-TEST_F(NFeReader, DateTimesKeepTheOffsetTheyWereReadWith)
+// The rich document of layout 4.00, signed and authorized, as written.
+QString authorizedRichText()
 {
     TNFe rich;
     FillRichNFe(rich, {4.00, 55, false});
     writeRich(rich);
     signAndAuthorize(rich, rich.infNFe.ID.mid(3));
-    const QString original = writeRich(rich).xml;
+    return writeRich(rich).xml;
+}
+
+// Each date-time keeps the offset it was written with, the authority's
+// receipt time too, whatever the time-zone setting says (here -03:00).
+TEST_F(NFeReader, DateTimesKeepTheOffsetTheyWereReadWith)
+{
+    const QString original = authorizedRichText();
     const QRegularExpression stamp(u"<(dhEmi|dhSaiEnt|dhRecbto)>([^<]*)(-03:00)</"_s);
     ASSERT_TRUE(original.contains(u"<dhRecbto>"_s));
     const std::pair<const char*, const char*> offsets[] = {
@@ -318,11 +324,7 @@ TEST_F(NFeReader, DateTimesKeepTheOffsetTheyWereReadWith)
 // be written back as another kind of number refuses the text.
 TEST_F(NFeReader, WhatCannotBeHeldIsReportedOrRefused)
 {
-    TNFe rich;
-    FillRichNFe(rich, {4.00, 55, false});
-    writeRich(rich);
-    signAndAuthorize(rich, rich.infNFe.ID.mid(3));
-    const QString original = writeRich(rich).xml;
+    const QString original = authorizedRichText();
     ASSERT_TRUE(original.contains(u"</nfeProc>"_s));
     struct Case {
         const char* name;
