@@ -16,6 +16,8 @@ PACKAGES=(
   libcurl4-openssl-dev zlib1g-dev libxml2-dev libxml2-utils
   # the portal's consultation stylesheets, drawn by the page tests
   libxslt1-dev xsltproc
+  # reading NF-e XML
+  libpugixml-dev
   # password hashing of the data layer's users
   libssl-dev
   # test servers and certificates

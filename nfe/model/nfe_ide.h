@@ -125,6 +125,12 @@ struct TIde : TNFeGroup<TIde> {
     QString verProc;
     TDateTime dhCont{};
     QString xJust;
+    // The UTC offsets ("-02:00") the date-times were read with, written
+    // back with them; empty for a date-time given in code, whose offset the
+    // time-zone setting decides.
+    QString dEmiUTC;
+    QString dSaiEntUTC;
+    QString dhContUTC;
 
     bool operator==(const TIde&) const = default;
 };

@@ -68,7 +68,7 @@ struct TIPI : TNFeGroup<TIPI> {
     QString clEnq;
     QString CNPJProd;
     QString cSelo;
-    int qSelo{};
+    int64_t qSelo{};
     QString cEnq;
     TnfeCstIpi CST{};
     Currency vBC;

@@ -57,7 +57,7 @@ using TLacresCollection = TOwningCollection<TLacresCollectionItem>;
 
 // Volume.
 struct TVolCollectionItem : TNFeGroup<TVolCollectionItem> {
-    int qVol{};
+    int64_t qVol{};
     QString esp;
     QString marca;
     QString nVol;

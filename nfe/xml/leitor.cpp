@@ -15,6 +15,11 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
+#include <pugixml.hpp>
+
+#include <cstdlib>
+#include <mutex>
+
 #include <algorithm>
 #include <bit>
 #if defined(__SSE2__)
@@ -388,25 +393,31 @@ QString FieldText(QStringView content)
 
 int32_t FieldInteger(QStringView content)
 {
+    const int64_t value = FieldInteger64(content);
+    return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max() ? int32_t(value)
+                                                                                                        : 0;
+}
+
+int64_t FieldInteger64(QStringView content)
+{
     // The sign stays; every other character that is no digit goes.
-    constexpr int64_t kLimit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
     const bool negative = !content.isEmpty() && content[0] == u'-';
-    int64_t value = 0;
+    uint64_t value = 0;
     bool any = false;
     for (QChar c : content) {
         const char16_t u = c.unicode();
         if (u < u'0' || u > u'9')
             continue;
         any = true;
-        value = value * 10 + (u - u'0');
-        if (value > kLimit)
+        // The magnitude of the smallest value is one past the largest.
+        const uint64_t limit = uint64_t(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0);
+        if (value > (limit - (u - u'0')) / 10)
             return 0;
+        value = value * 10 + (u - u'0');
     }
     if (!any)
         return 0;
-    if (negative)
-        return int32_t(-value);
-    return value < kLimit ? int32_t(value) : 0;
+    return negative ? int64_t(0 - value) : int64_t(value);
 }
 
 namespace {
@@ -508,25 +519,14 @@ Variant FieldValue(TnfeTipoCampo Tipo, const QString& TAG, const QString& conten
 {
     switch (Tipo) {
     case tcStr:
-        return Variant(FieldText(content));
+        // The parser has decoded references and CDATA already.
+        return Variant(core::Trim(content));
     case tcEsp:
         return Variant(content);
     case tcInt:
         return Variant(FieldInteger(content));
-    case tcInt64: {
-        // The sign stays; every other character that is no digit goes.
-        const bool negative = content.startsWith(u'-');
-        QString digits;
-        for (QChar c : content)
-            if (core::IsAsciiDigit(c))
-                digits.append(c);
-        if (negative)
-            digits.prepend(u'-');
-        int64_t n = 0;
-        if (!core::TryReadDecimalInteger<int64_t>(digits, n))
-            n = 0;
-        return Variant(n);
-    }
+    case tcInt64:
+        return Variant(FieldInteger64(content));
     case tcDat:
         if (content.isEmpty())
             return Variant::fromDateTime(0);
@@ -593,6 +593,421 @@ Variant FieldValue(TnfeTipoCampo Tipo, const QString& TAG, const QString& conten
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+constexpr unsigned char foldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+// The local name of a qualified one: what follows the last colon.
+std::pair<const char*, size_t> localName(const char* name)
+{
+    const char* local = name;
+    const char* p = name;
+    for (; *p; ++p)
+        if (*p == ':')
+            local = p + 1;
+    return {local, size_t(p - local)};
+}
+
+size_t hashName(const char* s, size_t size)
+{
+    size_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ foldAscii(static_cast<unsigned char>(s[i]))) * 1099511628211ull;
+    return h;
+}
+
+bool sameName(const char* a, size_t aSize, const char* b, size_t bSize)
+{
+    if (aSize != bSize)
+        return false;
+    for (size_t i = 0; i < aSize; ++i)
+        if (foldAscii(static_cast<unsigned char>(a[i])) != foldAscii(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::atomic<int> nextNameId{0};
+
+pugi::xml_node nodeOf(const void* p)
+{
+    return pugi::xml_node(static_cast<pugi::xml_node_struct*>(const_cast<void*>(p)));
+}
+
+bool isText(pugi::xml_node n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The parser's memory pages, kept when a tree is done with them and given
+// to the next one: a document read after another then costs no fresh
+// memory from the system, whose first touch of each page is dear.
+struct PageCache {
+    static constexpr size_t kHeader = 16;
+    static constexpr size_t kKeep = size_t(32) << 20;
+    std::mutex lock;
+    std::vector<std::pair<size_t, void*>> spare;
+    size_t kept = 0;
+
+    static PageCache& instance()
+    {
+        static PageCache* cache = new PageCache; // lives as long as the parser's pages
+        return *cache;
+    }
+    static void* allocate(size_t size)
+    {
+        PageCache& c = instance();
+        {
+            const std::lock_guard<std::mutex> guard(c.lock);
+            for (size_t i = c.spare.size(); i-- > 0;)
+                if (c.spare[i].first == size) {
+                    void* block = c.spare[i].second;
+                    c.spare[i] = c.spare.back();
+                    c.spare.pop_back();
+                    c.kept -= size;
+                    return static_cast<char*>(block) + kHeader;
+                }
+        }
+        void* block = std::malloc(size + kHeader);
+        if (!block)
+            return nullptr;
+        *static_cast<size_t*>(block) = size;
+        return static_cast<char*>(block) + kHeader;
+    }
+    static void deallocate(void* p)
+    {
+        if (!p)
+            return;
+        void* block = static_cast<char*>(p) - kHeader;
+        const size_t size = *static_cast<size_t*>(block);
+        PageCache& c = instance();
+        {
+            const std::lock_guard<std::mutex> guard(c.lock);
+            if (c.kept + size <= kKeep && c.spare.size() < 4096) {
+                c.spare.emplace_back(size, block);
+                c.kept += size;
+                return;
+            }
+        }
+        std::free(block);
+    }
+};
+
+void usePageCache()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { pugi::set_memory_management_functions(PageCache::allocate, PageCache::deallocate); });
+}
+
+} // namespace
+
+XmlName::XmlName(QStringView name) : fText(core::TrimmedView(name)), fId(nextNameId.fetch_add(1))
+{
+    fKey = fText.toUtf8();
+    fHash = hashName(fKey.constData(), size_t(fKey.size()));
+}
+
+namespace {
+// The large buffers of the last tree, kept for the next one on the same
+// thread for the same reason.
+thread_local XmlTree::Buffers spareBuffers;
+}
+
+XmlTree::XmlTree(const QString& text, bool fragment)
+{
+    usePageCache();
+    fDoc = std::make_unique<pugi::xml_document>();
+    std::swap(fBuffers, spareBuffers);
+    QStringView view(text);
+    if (!view.isEmpty() && view.front() == QChar(0xFEFF))
+        view = view.mid(1);
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    std::string& utf8 = fBuffers.utf8;
+    utf8.resize(size_t(toUtf8.requiredSpace(view.size())));
+    utf8.resize(size_t(toUtf8.appendToBuffer(utf8.data(), view) - utf8.data()));
+    // The text is Unicode already: any encoding the declaration names was
+    // applied when the bytes were decoded.
+    const unsigned flags = pugi::parse_default | (fragment ? pugi::parse_fragment : 0u);
+    const pugi::xml_parse_result parsed = fDoc->load_buffer_inplace(utf8.data(), utf8.size(), flags, pugi::encoding_utf8);
+
+    // An empty text is a document without elements, not a fault: what
+    // it lacks is for the caller to say.
+    if (!parsed && parsed.status != pugi::status_no_document_element) {
+        const qsizetype at = QString::fromUtf8(utf8.data(), qsizetype(parsed.offset)).size() + 1;
+        throw core::Exception(QStringLiteral("XML mal formado: %1 (caractere %2)")
+                                  .arg(QString::fromLatin1(parsed.description()))
+                                  .arg(at));
+    }
+
+    fSlots.assign(256, NameSlot{});
+    std::vector<Element>& elements = fBuffers.elements;
+    elements.clear();
+    std::vector<int>& counts = fBuffers.counts;
+    counts.clear();
+    // Depth first, document order; the end of an element is fixed when the
+    // walk leaves it.
+    std::vector<int>& open = fBuffers.open;
+    open.clear();
+    pugi::xml_node n = fDoc->first_child();
+    while (n) {
+        bool descended = false;
+        if (n.type() == pugi::node_element) {
+            const auto [local, size] = localName(n.name());
+            const size_t hash = hashName(local, size);
+            int k = nameOf(local, size, hash);
+            if (k < 0) {
+                k = int(fNames.size());
+                fNames.emplace_back(local, size);
+                counts.push_back(0);
+                if (fNames.size() * 2 > fSlots.size()) {
+                    std::vector<NameSlot> old(fSlots.size() * 2);
+                    old.swap(fSlots);
+                    for (const NameSlot& s : old)
+                        if (s.name >= 0) {
+                            size_t at = s.hash & (fSlots.size() - 1);
+                            while (fSlots[at].name >= 0)
+                                at = (at + 1) & (fSlots.size() - 1);
+                            fSlots[at] = s;
+                        }
+                }
+                size_t at = hash & (fSlots.size() - 1);
+                while (fSlots[at].name >= 0)
+                    at = (at + 1) & (fSlots.size() - 1);
+                fSlots[at] = {hash, k};
+            }
+            ++counts[size_t(k)];
+            fBuffers.elements.push_back({n.internal_object(), 0, k});
+            if (n.first_child()) {
+                open.push_back(int(fBuffers.elements.size()) - 1);
+                n = n.first_child();
+                descended = true;
+            } else {
+                fBuffers.elements.back().end = int(fBuffers.elements.size());
+            }
+        }
+        if (descended)
+            continue;
+        while (!n.next_sibling() && !open.empty()) {
+            fBuffers.elements[size_t(open.back())].end = int(fBuffers.elements.size());
+            open.pop_back();
+            n = n.parent();
+        }
+        n = n.next_sibling();
+    }
+
+    fStart.assign(fNames.size() + 1, 0);
+    for (size_t k = 0; k < fNames.size(); ++k)
+        fStart[k + 1] = fStart[k] + counts[k];
+    fBuffers.positions.resize(fBuffers.elements.size());
+    fMemo.assign(fNames.size(), 0);
+    std::vector<int>& fill = fBuffers.fill;
+    fill.assign(fStart.begin(), fStart.end() - 1);
+    for (size_t e = 0; e < fBuffers.elements.size(); ++e)
+        fBuffers.positions[size_t(fill[size_t(fBuffers.elements[e].name)]++)] = int(e);
+}
+
+XmlTree::~XmlTree()
+{
+    // The document goes first: its pages return to the cache.
+    fDoc.reset();
+    std::swap(fBuffers, spareBuffers);
+}
+
+int XmlTree::nameOf(const char* s, size_t size, size_t hash) const
+{
+    size_t at = hash & (fSlots.size() - 1);
+    while (fSlots[at].name >= 0) {
+        const NameSlot& slot = fSlots[at];
+        if (slot.hash == hash) {
+            const auto& [n, nSize] = fNames[size_t(slot.name)];
+            if (sameName(n, nSize, s, size))
+                return slot.name;
+        }
+        at = (at + 1) & (fSlots.size() - 1);
+    }
+    return -1;
+}
+
+int XmlTree::listOf(const XmlName& name)
+{
+    const size_t id = size_t(name.fId);
+    if (id < fByName.size() && fByName[id] != -2)
+        return fByName[id];
+    const int k = nameOf(name.fKey.constData(), size_t(name.fKey.size()), name.fHash);
+    if (id < (1u << 16)) {
+        if (id >= fByName.size())
+            fByName.resize(id + 64, -2);
+        fByName[id] = k;
+    }
+    return k;
+}
+
+int XmlTree::findIn(int list, Range in, int item) const
+{
+    if (list < 0 || in.isEmpty() || item < 1)
+        return -1;
+    const int* first = fBuffers.positions.data() + fStart[size_t(list)];
+    const int* last = fBuffers.positions.data() + fStart[size_t(list) + 1];
+    // A document is read forward: most questions of a name start at or a
+    // little after where the last one stopped.
+    int& memo = fMemo[size_t(list)];
+    const int* p = first + memo;
+    if (p < last && *p <= in.begin) {
+        int steps = 0;
+        while (p != last && *p < in.begin && ++steps < 8)
+            ++p;
+        if (p != last && *p < in.begin)
+            p = std::lower_bound(p, last, in.begin);
+    } else {
+        p = std::lower_bound(first, last, in.begin);
+    }
+    memo = int(p - first);
+    for (; p != last && *p < in.end; ++p) {
+        if (--item == 0)
+            return *p;
+        // Elements of the same name below this one are not counted.
+        const int end = fBuffers.elements[size_t(*p)].end;
+        while (p + 1 != last && p[1] < end)
+            ++p;
+    }
+    return -1;
+}
+
+int XmlTree::find(const XmlName& name, Range in, int item)
+{
+    return findIn(listOf(name), in, item);
+}
+
+int XmlTree::find(QStringView name, Range in, int item)
+{
+    const QByteArray key = core::TrimmedView(name).toUtf8();
+    return findIn(nameOf(key.constData(), size_t(key.size()), hashName(key.constData(), size_t(key.size()))), in,
+                  item);
+}
+
+QString XmlTree::name(int element) const
+{
+    const auto& [s, size] = fNames[size_t(fBuffers.elements[size_t(element)].name)];
+    return QString::fromUtf8(s, qsizetype(size));
+}
+
+QStringView XmlTree::text(int element)
+{
+    const pugi::xml_node n = nodeOf(fBuffers.elements[size_t(element)].node);
+    pugi::xml_node t = n.first_child();
+    while (t && !isText(t))
+        t = t.next_sibling();
+    if (!t)
+        return {};
+    pugi::xml_node more = t.next_sibling();
+    while (more && !isText(more))
+        more = more.next_sibling();
+    const char* s = t.value();
+    size_t size = std::strlen(s);
+    if (!more) {
+        // Most fields are a short run of ASCII: widened in place.
+        while (size > 0 && isBlank(s[size - 1]))
+            --size;
+        while (size > 0 && isBlank(*s)) {
+            ++s;
+            --size;
+        }
+        if (size <= std::size(fBuffer)) {
+            size_t i = 0;
+            for (; i < size && static_cast<unsigned char>(s[i]) < 0x80; ++i)
+                fBuffer[i] = char16_t(s[i]);
+            if (i == size)
+                return QStringView(fBuffer, qsizetype(size));
+        }
+        fLong = QString::fromUtf8(s, qsizetype(size));
+        return fLong;
+    }
+    // Text split by comments or CDATA sections: joined.
+    std::string joined;
+    for (pugi::xml_node c = t; c; c = c.next_sibling())
+        if (isText(c))
+            joined += c.value();
+    fLong = core::Trim(QString::fromStdString(joined));
+    return fLong;
+}
+
+QString XmlTree::attribute(int element, QStringView name) const
+{
+    if (element < 0)
+        return {};
+    const QByteArray key = name.toUtf8();
+    for (pugi::xml_attribute a = nodeOf(fBuffers.elements[size_t(element)].node).first_attribute(); a;
+         a = a.next_attribute()) {
+        const auto [local, size] = localName(a.name());
+        if (sameName(local, size, key.constData(), size_t(key.size())))
+            return core::Trim(QString::fromUtf8(a.value()));
+    }
+    return {};
+}
+
+bool XmlTree::hasAttribute(int element, QStringView name) const
+{
+    if (element < 0)
+        return false;
+    const QByteArray key = name.toUtf8();
+    for (pugi::xml_attribute a = nodeOf(fBuffers.elements[size_t(element)].node).first_attribute(); a;
+         a = a.next_attribute()) {
+        const auto [local, size] = localName(a.name());
+        if (sameName(local, size, key.constData(), size_t(key.size())))
+            return true;
+    }
+    return false;
+}
+
+QString XmlTree::outerXml(int element) const
+{
+    struct Writer : pugi::xml_writer {
+        std::string out;
+        void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+    } w;
+    nodeOf(fBuffers.elements[size_t(element)].node).print(w, "", pugi::format_raw, pugi::encoding_utf8);
+    return QString::fromStdString(w.out);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// "name a='1' b=\"2\"": the name and the attributes asked for.
+struct TagAsked {
+    QString name;
+    QList<std::pair<QString, QString>> attributes;
+};
+
+TagAsked parseTagAsked(const QString& text)
+{
+    TagAsked t;
+    const QString s = core::Trim(text);
+    qsizetype i = 0;
+    while (i < s.size() && !s[i].isSpace())
+        ++i;
+    t.name = s.left(i);
+    while (i < s.size()) {
+        while (i < s.size() && s[i].isSpace())
+            ++i;
+        const qsizetype eq = s.indexOf(u'=', i);
+        if (eq < 0)
+            break;
+        const QString attr = core::Trim(s.mid(i, eq - i));
+        qsizetype v = eq + 1;
+        while (v < s.size() && s[v].isSpace())
+            ++v;
+        if (v >= s.size() || (s[v] != u'"' && s[v] != u'\''))
+            break;
+        const qsizetype close = s.indexOf(s[v], v + 1);
+        if (close < 0)
+            break;
+        t.attributes.append({attr, s.mid(v + 1, close - v - 1)});
+        i = close + 1;
+    }
+    return t;
+}
+
+} // namespace
+
 TLeitor::TLeitor()
 {
     for (int i = 0; i < kLevels; ++i)
@@ -622,468 +1037,68 @@ QString TLeitor::Nivel(int index) const
     return fNiveis.at(index);
 }
 
-namespace {
-
-// The first "</close>" of the text, else the first "</close:"; -1 when
-// neither occurs. One pass: head is "</close".
-qsizetype findClosing(QStringView text, QStringView head)
+XmlTree& TLeitor::treeOf(const QString& text)
 {
-    qsizetype prefixed = -1;
-    for (qsizetype p = text.indexOf(head); p >= 0; p = text.indexOf(head, p + 1)) {
-        const qsizetype next = p + head.size();
-        if (next >= text.size())
-            break;
-        if (text[next] == u'>')
-            return p;
-        if (text[next] == u':' && prefixed < 0)
-            prefixed = p;
+    if (!fParsed || fParsedText != text) {
+        fParsed.reset();
+        fParsed = std::make_shared<XmlTree>(text, true);
+        fParsedText = text;
     }
-    return prefixed;
-}
-
-// The first "<open>" of the text, else the first "<open ", else the first
-// "<open:"; -1 when none occurs. One pass: head is "<open".
-qsizetype findOpening(QStringView text, QStringView head)
-{
-    qsizetype blank = -1;
-    qsizetype colon = -1;
-    for (qsizetype p = text.indexOf(head); p >= 0; p = text.indexOf(head, p + 1)) {
-        const qsizetype next = p + head.size();
-        if (next >= text.size())
-            break;
-        const QChar c = text[next];
-        if (c == u'>')
-            return p;
-        if (c == u' ' && blank < 0)
-            blank = p;
-        else if (c == u':' && colon < 0)
-            colon = p;
-    }
-    return blank >= 0 ? blank : colon;
-}
-
-} // namespace
-
-namespace {
-
-constexpr bool endsName(char16_t c)
-{
-    return c == u'<' || c == u'>' || c == u' ' || c == u':';
-}
-
-size_t hashRawName(QStringView name)
-{
-    size_t h = 14695981039346656037ull;
-    for (QChar c : name) {
-        h ^= c.unicode();
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
-// A head "<name" or "</name" the name index can answer: a name that holds
-// none of the characters that end a name in the index.
-bool indexable(QStringView head)
-{
-    if (head.size() < 2)
-        return false;
-    for (qsizetype i = 1; i < head.size(); ++i)
-        if (endsName(head[i].unicode()))
-            return false;
-    return true;
-}
-
-// The first position p >= from where the text holds head followed by a
-// character of ends, with that character before limit; an earlier ends
-// character wins over a later one, whatever their positions (as the
-// search helpers above decide). -1 when there is none.
-qsizetype findIndexed(const std::pair<const int*, const int*>& candidates, QStringView text, QStringView head,
-                      qsizetype from, qsizetype limit, QStringView ends)
-{
-    const int* it = std::lower_bound(candidates.first, candidates.second, int(from));
-    qsizetype best[3] = {-1, -1, -1};
-    for (; it != candidates.second; ++it) {
-        const qsizetype p = *it;
-        const qsizetype next = p + head.size();
-        if (next >= limit)
-            break;
-        if (text.mid(p, head.size()) != head)
-            continue;
-        const qsizetype k = ends.indexOf(text[next]);
-        if (k == 0)
-            return p;
-        if (k > 0 && best[k] < 0)
-            best[k] = p;
-    }
-    for (qsizetype k = 1; k < ends.size(); ++k)
-        if (best[k] >= 0)
-            return best[k];
-    return -1;
-}
-
-size_t slotOf(size_t hash, size_t mask)
-{
-    return (hash ^ (hash >> 29)) & mask;
-}
-
-} // namespace
-
-std::pair<const int*, const int*> TLeitor::NameIndex::find(size_t hash) const
-{
-    const size_t mask = slotHash.size() - 1;
-    for (size_t s = slotOf(hash, mask);; s = (s + 1) & mask) {
-        const int k = slotName[s];
-        if (k < 0)
-            return {nullptr, nullptr};
-        if (slotHash[s] == hash)
-            return {positions.data() + start[k], positions.data() + start[k + 1]};
-    }
-}
-
-const TLeitor::NameIndex& TLeitor::nameIndex(int level, const QString& text)
-{
-    NameIndex& index = fNameIndex[level];
-    auto holds = [&text](const NameIndex& i) {
-        return i.built && i.basis.constData() == text.constData() && i.basis.size() == text.size();
-    };
-    if (holds(index))
-        return index;
-    if (level == 0) {
-        if (holds(fSpareIndex)) {
-            std::swap(index, fSpareIndex);
-            return index;
-        }
-        if (index.basis.size() > fSpareIndex.basis.size())
-            std::swap(index, fSpareIndex);
-    }
-    index.basis = text;
-    index.built = true;
-    index.scratch.clear();
-    index.start.clear();
-    const QChar* d = text.constData();
-    const qsizetype n = text.size();
-    // A table at least twice the number of "<" never fills up.
-    qsizetype tags = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        tags += d[i] == u'<';
-    size_t slots = 16;
-    while (slots < size_t(tags) * 2)
-        slots *= 2;
-    index.slotHash.assign(slots, 0);
-    index.slotName.assign(slots, -1);
-    const size_t mask = slots - 1;
-    index.scratch.reserve(size_t(tags));
-    std::vector<int>& count = index.start;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (d[i] != u'<')
-            continue;
-        size_t h = 14695981039346656037ull;
-        qsizetype j = i + 1;
-        for (; j < n && !endsName(d[j].unicode()); ++j) {
-            h ^= d[j].unicode();
-            h *= 1099511628211ull;
-        }
-        size_t s = slotOf(h, mask);
-        while (index.slotName[s] >= 0 && index.slotHash[s] != h)
-            s = (s + 1) & mask;
-        if (index.slotName[s] < 0) {
-            index.slotName[s] = int(count.size());
-            index.slotHash[s] = h;
-            count.push_back(0);
-        }
-        const int k = index.slotName[s];
-        ++count[size_t(k)];
-        index.scratch.emplace_back(k, int(i));
-        i = j - 1;
-    }
-    // Counts become starts; positions are placed in text order per name.
-    int sum = 0;
-    for (int& c : count) {
-        const int here = c;
-        c = sum;
-        sum += here;
-    }
-    count.push_back(sum);
-    index.positions.resize(size_t(sum));
-    std::vector<int> fill(count.begin(), count.end() - 1);
-    for (const auto& [k, pos] : index.scratch)
-        index.positions[size_t(fill[size_t(k)]++)] = pos;
-    return index;
+    return *fParsed;
 }
 
 QString TLeitor::rExtrai(int nivel, const QString& TagInicio, const QString& TagFim, int item)
 {
-    const QString open = core::Trim(TagInicio);
-    QString close = core::Trim(TagFim);
-    if (close.isEmpty())
-        close = open;
-
+    if (nivel < 1 || nivel >= kLevels)
+        listIndexError(nivel);
     fNiveis[0] = fArquivo;
-    if (nivel - 1 < 0 || nivel - 1 >= kLevels)
-        listIndexError(nivel - 1);
-    const QString parent = fNiveis.at(nivel - 1);
-    fGrupo.clear();
-
-    const QString closeHead = QStringLiteral("</") + close;
-    const QString openHead = u'<' + open;
-    if (!indexable(closeHead) || !indexable(openHead))
-        return rExtraiBySearch(nivel, parent, open, close, item);
-
-    const NameIndex& index = nameIndex(nivel - 1, parent);
-    const QStringView whole(parent);
-    const auto closing = index.find(hashRawName(QStringView(closeHead).mid(1)));
-    const auto opening = index.find(hashRawName(QStringView(openHead).mid(1)));
-    // Each further item lies past one more closing tag; an item beyond the
-    // last one does not exist.
-    qsizetype skip = 0;
-    for (int i = 1; i < item; ++i) {
-        const qsizetype p = findIndexed(closing, whole, closeHead, skip, whole.size(), u">");
-        if (p < 0)
-            return QString();
-        skip = p + closeHead.size() + 1;
+    const TagAsked asked = parseTagAsked(TagInicio);
+    const QString closing = core::Trim(TagFim);
+    QString result;
+    if (nivel >= 1 && !asked.name.isEmpty() && (closing.isEmpty() || closing == asked.name)) {
+        XmlTree& tree = treeOf(fNiveis[nivel - 1]);
+        int found = -1;
+        if (asked.attributes.isEmpty()) {
+            found = tree.find(asked.name, tree.whole(), item);
+        } else {
+            int left = item;
+            for (int i = 1; left > 0; ++i) {
+                const int e = tree.find(asked.name, tree.whole(), i);
+                if (e < 0)
+                    break;
+                bool all = true;
+                for (const auto& [name, value] : asked.attributes)
+                    all = all && tree.hasAttribute(e, name) && tree.attribute(e, name) == core::Trim(value);
+                if (all && --left == 0)
+                    found = e;
+            }
+        }
+        if (found >= 0)
+            result = tree.outerXml(found);
     }
-    const qsizetype a = findIndexed(closing, whole, closeHead, skip, whole.size(), u">:");
-    if (a < 0)
-        return QString();
-    const qsizetype cutEnd = std::min<qsizetype>(whole.size(), a + 1 + close.size() + 3);
-    const qsizetype from = findIndexed(opening, whole, openHead, skip, cutEnd, u"> :");
-    if (from < 0)
-        return QString();
-    const qsizetype b = findIndexed(closing, whole, closeHead, from, cutEnd, u">:");
-    if (b < 0)
-        return QString();
-    const QString result =
-        core::TrimRight(whole.mid(from, std::min<qsizetype>(cutEnd - from, b - from + close.size() + 3)));
-
-    if (nivel < 0 || nivel >= kLevels)
-        listIndexError(nivel);
-    fNiveis[nivel] = result;
+    if (nivel >= 1)
+        fNiveis[nivel] = result;
     fGrupo = result;
     return result;
-}
-
-QString TLeitor::rExtraiBySearch(int nivel, const QString& parent, const QString& open, const QString& close,
-                                 int item)
-{
-    QStringView text(parent);
-
-    const QString closeHead = QStringLiteral("</") + close;
-    const QString closeTag = closeHead + u'>';
-
-    // Each further item lies past one more closing tag; an item beyond the
-    // last one does not exist.
-    qsizetype skip = 0;
-    for (int i = 1; i < item; ++i) {
-        const qsizetype p = text.indexOf(closeTag, skip);
-        if (p < 0)
-            return QString();
-        skip = p + closeTag.size();
-    }
-    text = text.mid(skip);
-
-    // Views all along: the element is copied once, when it is found.
-    const qsizetype a = findClosing(text, closeHead);
-    if (a < 0)
-        return QString();
-    text = text.left(a + 1 + close.size() + 3);
-
-    const qsizetype from = findOpening(text, u'<' + open);
-    if (from < 0)
-        return QString();
-
-    text = text.mid(from);
-    const qsizetype b = findClosing(text, closeHead);
-    if (b < 0)
-        return QString();
-    const QString result = core::TrimRight(text.left(b + close.size() + 3));
-
-    if (nivel < 0 || nivel >= kLevels)
-        listIndexError(nivel);
-    fNiveis[nivel] = result;
-    fGrupo = result;
-    return result;
-}
-
-namespace {
-
-QChar upperChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80)
-        return u >= u'a' && u <= u'z' ? QChar(char16_t(u - (u'a' - u'A'))) : c;
-    return c.toUpper();
-}
-
-constexpr qsizetype kDirectSearchSize = 32768;
-constexpr int kDirectSearches = 24;
-
-// The first "<name>" ("</name>" when closing) of the text, names compared
-// upper-cased; the name holds no "<" or ">". -1 when absent.
-int directTagPos(const QString& g, QStringView name, bool closing)
-{
-    const QChar* d = g.constData();
-    const qsizetype n = g.size();
-    const qsizetype len = name.size() + (closing ? 1 : 0);
-    for (qsizetype i = 0; i + len + 1 < n; ++i) {
-        if (d[i] != u'<')
-            continue;
-        const QChar* at = d + i + 1;
-        qsizetype k = 0;
-        if (closing && at[k++] != u'/')
-            continue;
-        qsizetype m = 0;
-        while (m < name.size() && upperChar(at[k]) == upperChar(name[m])) {
-            ++m;
-            ++k;
-        }
-        if (m == name.size() && at[k] == u'>')
-            return int(i);
-    }
-    return -1;
-}
-
-// FNV-1a over the upper-cased characters, with an optional leading "/".
-size_t hashName(bool closing, QStringView name)
-{
-    size_t h = 14695981039346656037ull;
-    auto add = [&h](char16_t u) {
-        h ^= u;
-        h *= 1099511628211ull;
-    };
-    if (closing)
-        add(u'/');
-    for (QChar c : name)
-        add(upperChar(c).unicode());
-    return h;
-}
-
-} // namespace
-
-const TLeitor::TagIndex& TLeitor::tagIndex()
-{
-    TagIndex& index = fTagIndex;
-    // The index holds a copy of the text it was built from, so the same
-    // buffer with the same size is the same text.
-    if (index.built && index.basis.constData() == fGrupo.constData() && index.basis.size() == fGrupo.size())
-        return index;
-    index.basis = fGrupo;
-    index.upper.clear();
-    index.entries.clear();
-    index.built = true;
-    const QString& g = fGrupo;
-    const qsizetype n = g.size();
-    // Reserved up front: a whole document holds some hundred thousand tags.
-    qsizetype tags = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        tags += g[i] == u'<';
-    index.entries.reserve(size_t(tags));
-    for (qsizetype i = 0; i < n; ++i) {
-        if (g[i] != u'<')
-            continue;
-        qsizetype j = i + 1;
-        while (j < n && g[j] != u'>' && g[j] != u'<')
-            ++j;
-        if (j < n && g[j] == u'>')
-            index.entries.push_back(
-                {hashName(false, QStringView(g).mid(i + 1, j - i - 1)), int(i), int(j - i - 1), -1});
-        i = j - 1;
-    }
-    // Entries of one hash are chained in text order from the table, so a
-    // look-up visits only the tags that may carry the name.
-    size_t slots = 16;
-    while (slots < index.entries.size() * 2)
-        slots *= 2;
-    index.slots.assign(slots, -1);
-    const size_t mask = slots - 1;
-    // Walked backwards, each entry goes to the head of its chain, so the
-    // chains come out in text order.
-    for (int e = int(index.entries.size()) - 1; e >= 0; --e) {
-        const size_t h = index.entries[size_t(e)].hash;
-        size_t s = slotOf(h, mask);
-        while (index.slots[s] >= 0 && index.entries[size_t(index.slots[s])].hash != h)
-            s = (s + 1) & mask;
-        index.entries[size_t(e)].nextSame = index.slots[s];
-        index.slots[s] = e;
-    }
-    return index;
-}
-
-int TLeitor::firstTagPos(QStringView name, bool closing)
-{
-    // A whole document read for a handful of fields is searched directly:
-    // indexing its hundred thousand tags would cost more than the search.
-    const bool plainName = !name.contains(u'<') && !name.contains(u'>');
-    if (plainName && fGrupo.size() > kDirectSearchSize) {
-        if (fDirectSearchOf.constData() != fGrupo.constData() || fDirectSearchOf.size() != fGrupo.size()) {
-            fDirectSearchOf = fGrupo;
-            fDirectSearches = 0;
-        }
-        if (++fDirectSearches <= kDirectSearches)
-            return directTagPos(fGrupo, name, closing);
-    }
-    const TagIndex& index = tagIndex();
-    if (name.contains(u'<') || name.contains(u'>')) {
-        // A name with markup characters of its own is searched in the text.
-        if (index.upper.isNull() && !fGrupo.isEmpty())
-            fTagIndex.upper = upperSameLength(fGrupo);
-        QString probe = u'<' + (closing ? QStringLiteral("/") : QString()) + upperSameLength(name.toString()) + u'>';
-        return int(fTagIndex.upper.indexOf(probe));
-    }
-    const size_t h = hashName(closing, name);
-    const int len = int(name.size()) + (closing ? 1 : 0);
-    const QString& g = index.basis;
-    const size_t mask = index.slots.size() - 1;
-    size_t s = slotOf(h, mask);
-    while (index.slots[s] >= 0 && index.entries[size_t(index.slots[s])].hash != h)
-        s = (s + 1) & mask;
-    for (int entry = index.slots[s]; entry >= 0; entry = index.entries[size_t(entry)].nextSame) {
-        const TagEntry& e = index.entries[size_t(entry)];
-        if (e.len != len)
-            continue;
-        const QChar* at = g.constData() + e.pos + 1;
-        bool same = true;
-        int k = 0;
-        if (closing)
-            same = at[k++] == u'/';
-        for (qsizetype m = 0; same && m < name.size(); ++m, ++k)
-            same = upperChar(at[k]) == upperChar(name[m]);
-        if (same)
-            return e.pos;
-    }
-    return -1;
 }
 
 bool TLeitor::HasField(const QString& TAG)
 {
-    return firstTagPos(core::TrimmedView(TAG), true) >= 0;
+    XmlTree& tree = treeOf(fGrupo);
+    return tree.find(TAG, tree.whole()) >= 0;
 }
 
 Variant TLeitor::rCampo(TnfeTipoCampo Tipo, const QString& TAG, const QString& TAGparada)
 {
-    // Positions come from the group's tag index: "<NAME>" first occurs
-    // where the index says, names compared upper-cased.
-    const QString tag = upperSameLength(core::Trim(TAG));
-
-    const int from = firstTagPos(tag, false) + 1;
-    const QString stop = core::Trim(TAGparada);
-    int b;
-    if (!stop.isEmpty()) {
-        b = firstTagPos(stop, false) + 1;
-        if (b == 0)
-            b = from;
-    } else {
-        b = firstTagPos(tag, true) + 1;
-    }
-
+    XmlTree& tree = treeOf(fGrupo);
+    const int at = tree.find(TAG, tree.whole());
     QString content;
-    if (b >= from) {
-        const int start = from > 0 ? from + int(tag.size()) + 2
-                                   : (b > 0 ? int(fGrupo.lastIndexOf(u'>', b - 1)) + 1 : 0) + 1;
-        const int end = firstTagPos(tag, true) + 1;
-        if (end > 0)
-            content = core::Trim(copy(fGrupo, start, end - start));
+    if (at >= 0) {
+        const QString stop = core::Trim(TAGparada);
+        const int s = stop.isEmpty() ? -1 : tree.find(stop, tree.whole());
+        if (s < 0 || s > at)
+            content = tree.text(at).toString();
     }
-
     return FieldValue(Tipo, TAG, content, fFloatIsIntString);
 }
 
@@ -1097,118 +1112,13 @@ QString TLeitor::rCampoCNPJCPF(const QString& TAGparada)
 
 Variant TLeitor::rAtributo(const QString& Atributo, const QString& Tag)
 {
-    return AttributeIn(fGrupo, Atributo, Tag);
-}
-
-qsizetype IndexOfText(QStringView text, QStringView what, qsizetype from)
-{
-    const qsizetype n = text.size();
-    const qsizetype m = what.size();
-    if (m < 2 || from < 0 || n - from < 64)
-        return text.indexOf(what, from);
-    // Places where both what's first and last characters stand, eight at
-    // a time; a document rarely holds the two at that distance, so few
-    // places are compared whole.
-    const char16_t* t = text.utf16();
-    const char16_t* w = what.utf16();
-    const char16_t head = w[0];
-    const char16_t tail = w[m - 1];
-    qsizetype i = from;
-#if defined(__SSE2__)
-    const __m128i heads = _mm_set1_epi16(short(head));
-    const __m128i tails = _mm_set1_epi16(short(tail));
-    for (; i + m - 1 + 8 <= n; i += 8) {
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-        const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + m - 1));
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(first, heads), _mm_cmpeq_epi16(last, tails))));
-        while (mask) {
-            const qsizetype at = i + (std::countr_zero(mask) >> 1);
-            if (std::equal(w + 1, w + m - 1, t + at + 1))
-                return at;
-            mask &= mask - 1;
-            mask &= mask - 1; // both bytes of the character
-        }
-    }
-#endif
-    for (; i + m <= n; ++i)
-        if (t[i] == head && t[i + m - 1] == tail && std::equal(w + 1, w + m - 1, t + i + 1))
-            return i;
-    return -1;
-}
-
-namespace {
-
-int posFrom(QStringView SubStr, QStringView S, int start)
-{
-    if (SubStr.isEmpty())
-        return 0;
-    if (start < 1)
-        start = 1;
-    if (start - 1 > S.size())
-        return 0;
-    return int(IndexOfText(S, SubStr, start - 1)) + 1;
-}
-
-} // namespace
-
-Variant AttributeIn(QStringView group, const QString& Atributo, const QString& Tag)
-{
-    const QString attr = core::Trim(Atributo);
-    if (attr.isEmpty())
-        return Variant(QString());
+    XmlTree& tree = treeOf(fGrupo);
+    QString name = core::Trim(Atributo);
+    if (name.endsWith(u'='))
+        name.chop(1);
     const QString tag = core::Trim(Tag);
-
-    const int a = posFrom(tag, group, 1);
-    QString search;
-    int b;
-    if (attr.endsWith(u'=')) {
-        search = attr;
-        b = posFrom(search, group, 1);
-    } else {
-        search = attr + u'=';
-        b = posFrom(search, group, 1);
-        if (b == 0) {
-            search = attr + u' ';
-            b = posFrom(search, group, 1);
-        }
-    }
-    if (a > 0 && b < a)
-        b = posFrom(search, group, a);
-    if (b <= 0)
-        return Variant(QString());
-
-    const QStringView rest = core::TrimmedView(group.mid(b - 1 + attr.size()));
-    const qsizetype dq = rest.indexOf(u'"');
-    // An apostrophe counts only before the first double quote: the rest of
-    // a large group is not searched for one.
-    const qsizetype ap = (dq >= 0 ? rest.left(dq) : rest).indexOf(u'\'');
-    QChar quote;
-    if (dq >= 0)
-        quote = u'"';
-    if (ap >= 0 && (dq < 0 || ap < dq))
-        quote = u'\'';
-    if (quote.isNull())
-        return Variant(QString());
-    const qsizetype q1 = rest.indexOf(quote);
-    const qsizetype q2 = rest.indexOf(quote, q1 + 1);
-    if (q2 < 0)
-        return Variant(QString());
-    const QString value = core::TrimLeft(rest.mid(q1 + 1, q2 - q1 - 1));
-    if (value.isEmpty())
-        return Variant(QString());
-    return Variant(TLeitor::DecodeXmlEntities(value));
-}
-
-int TLeitor::PosLast(const QString& SubStr, const QString& S)
-{
-    if (SubStr.isEmpty())
-        return 0;
-    return int(S.lastIndexOf(SubStr)) + 1;
-}
-
-int TLeitor::PosFrom(const QString& SubStr, const QString& S, int start)
-{
-    return posFrom(SubStr, S, start);
+    const int e = tag.isEmpty() ? (tree.count() > 0 ? 0 : -1) : tree.find(tag, tree.whole());
+    return Variant(tree.attribute(e, core::Trim(name)));
 }
 
 void TLeitor::GroupStore()
@@ -1230,850 +1140,6 @@ void TLeitor::GroupRestore(bool ARemoveLast)
 QString TLeitor::DecodeXmlEntities(const QString& text)
 {
     return decodeEntities(text);
-}
-
-// ---------------------------------------------------------------------------
-
-namespace {
-
-constexpr char16_t foldChar(char16_t u)
-{
-    if (u < 0x80) [[likely]]
-        return char16_t(u - ((unsigned(u - u'a') < 26u) ? (u'a' - u'A') : 0));
-    return QChar(u).toUpper().unicode();
-}
-
-// Names of up to this many ASCII characters (none of them NUL), "/" of a
-// closing tag included, are held whole by their hash: seven bits each.
-constexpr qsizetype kExactChars = 9;
-
-// A name's hash, letter case aside. Rotate-and-xor per character keeps the
-// scan of the text cheap; the final mix spreads it over the table. Equal
-// hashes are checked character by character.
-struct NameHash {
-    uint64_t h = 0;
-    void add(char16_t u) { h = ((h << 7) | (h >> 57)) ^ foldChar(u); }
-    size_t done() const
-    {
-        uint64_t x = h * 0x9E3779B97F4A7C15ull;
-        return size_t(x ^ (x >> 31));
-    }
-};
-
-// The hash a head "<" + (slash ? "/" : "") + name is filed under: its name
-// up to the first character that ends a name. A head holding such a
-// character is found among the positions of the part before it.
-size_t nameHash(bool slash, QStringView name)
-{
-    NameHash h;
-    if (slash)
-        h.add(u'/');
-    for (QChar c : name) {
-        if (endsName(c.unicode()))
-            break;
-        h.add(c.unicode());
-    }
-    return h.done();
-}
-
-} // namespace
-
-namespace {
-// The len characters at a and b are the same, for the few characters of a
-// tag name: four at a time as whole words, the last word overlapping the
-// one before it (a library compare costs a call per tag).
-inline bool sameShortName(const QChar* a, const QChar* b, qsizetype len)
-{
-    auto word = [](const QChar* p) {
-        uint64_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
-    if (len < 4) {
-        for (qsizetype m = 0; m < len; ++m)
-            if (a[m] != b[m])
-                return false;
-        return true;
-    }
-    for (qsizetype m = 0; m + 4 < len; m += 4)
-        if (word(a + m) != word(b + m))
-            return false;
-    return word(a + len - 4) == word(b + len - 4);
-}
-} // namespace
-
-XmlCursor::XmlCursor(const QString& text) : fText(text)
-{
-    const QChar* d = fText.constData();
-    const qsizetype n = fText.size();
-    // Every "<" first, sixteen characters at a time and without a branch
-    // per tag (where a tag ends is what a branch cannot guess); the names
-    // after them are read in a second pass. An NF-e holds a tag every dozen
-    // characters or so: reserved by that guess rather than counted.
-    fHeads.resize(size_t(n / 8 + 32));
-    Head* out = fHeads.data();
-    Head* outEnd = out + fHeads.size();
-    auto room = [&](size_t more) {
-        if (size_t(outEnd - out) >= more)
-            return;
-        const size_t used = size_t(out - fHeads.data());
-        fHeads.resize(std::max(fHeads.size() * 2, used + more));
-        out = fHeads.data() + used;
-        outEnd = fHeads.data() + fHeads.size();
-    };
-    qsizetype scanned = 0;
-#if defined(__SSE2__)
-    {
-        const __m128i lt = _mm_set1_epi16(short(u'<'));
-        const __m128i cr = _mm_set1_epi16(short(u'\r'));
-        const __m128i eq = _mm_set1_epi16(short(u'='));
-        // Blocks with room made beforehand: no call inside a block's loop,
-        // so what it carries from step to step stays in registers.
-        constexpr qsizetype kBlock = 2048;
-        // An NF-e holds an "=" an item (its number) and a few more.
-        fEquals.reserve(size_t(n / 512 + 16));
-        struct EqualsAt {
-            int at;
-            unsigned mask;
-        };
-        EqualsAt equals[kBlock / 16];
-        while (n - scanned >= 16) {
-            const qsizetype blockEnd = scanned + std::min(kBlock, (n - scanned) & ~qsizetype(15));
-            room(size_t(blockEnd - scanned));
-            Head* o = out;
-            __m128i crSeen = _mm_setzero_si128();
-            int equalCount = 0;
-            for (; scanned < blockEnd; scanned += 16) {
-                const auto* at = reinterpret_cast<const __m128i*>(d + scanned);
-                const __m128i low = _mm_loadu_si128(at);
-                const __m128i high = _mm_loadu_si128(at + 1);
-                crSeen = _mm_or_si128(crSeen, _mm_or_si128(_mm_cmpeq_epi16(low, cr), _mm_cmpeq_epi16(high, cr)));
-                // "=" stands only in attributes and a few encoded values:
-                // the steps holding one are noted, and read after the block.
-                const unsigned e = unsigned(
-                    _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, eq), _mm_cmpeq_epi16(high, eq))));
-                equals[equalCount] = {int(scanned), e};
-                equalCount += e != 0;
-                unsigned m = unsigned(
-                    _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, lt), _mm_cmpeq_epi16(high, lt))));
-                // The first two without a branch; a third is rare.
-                const unsigned second = m & (m - 1);
-                o->pos = int(scanned + std::countr_zero(m | 0x10000u));
-                o += m != 0;
-                o->pos = int(scanned + std::countr_zero(second | 0x10000u));
-                o += second != 0;
-                for (m = second & (second - 1); m; m &= m - 1)
-                    (o++)->pos = int(scanned + std::countr_zero(m));
-            }
-            out = o;
-            fHoldsCR = fHoldsCR || _mm_movemask_epi8(crSeen) != 0;
-            for (int q = 0; q < equalCount; ++q)
-                for (unsigned e = equals[q].mask; e; e &= e - 1)
-                    fEquals.push_back(equals[q].at + std::countr_zero(e));
-        }
-    }
-#endif
-    room(size_t(n - scanned));
-    for (; scanned < n; ++scanned) {
-        fHoldsCR = fHoldsCR || d[scanned] == u'\r';
-        if (d[scanned] == u'=')
-            fEquals.push_back(int(scanned));
-        if (d[scanned] == u'<')
-            (out++)->pos = int(scanned);
-    }
-    fHeads.resize(size_t(out - fHeads.data()));
-    const int headCount = int(fHeads.size());
-    // Distinct names are few (a few hundred in an NF-e): the table starts
-    // small and doubles when half full.
-    size_t slots = 256;
-    fSlotHash.assign(slots, 0);
-    fSlotName.assign(slots, -1);
-    std::vector<int>& count = fStart;
-    count.clear();
-    // Per name: its hash, the name that followed it last, and its last head.
-    std::vector<size_t> hashOf;
-    std::vector<int> next;
-    std::vector<int> lastAt;
-    // Room for the names of an NF-e at once (they grow beyond it).
-    hashOf.reserve(slots);
-    next.reserve(slots);
-    lastAt.reserve(slots);
-    count.reserve(slots);
-    fListMixed.reserve(slots);
-    int previous = -1;
-    // Heads back to the one a head mostly repeats (an item's length, as the
-    // items of a document repeat their tags); 0 while unknown.
-    int period = 0;
-    auto intern = [&](size_t h) {
-        size_t mask = fSlotHash.size() - 1;
-        size_t s = slotOf(h, mask);
-        while (fSlotName[s] >= 0 && fSlotHash[s] != h)
-            s = (s + 1) & mask;
-        if (fSlotName[s] >= 0)
-            return fSlotName[s];
-        const int k = int(count.size());
-        count.push_back(0);
-        fListMixed.push_back(0);
-        hashOf.push_back(h);
-        next.push_back(-1);
-        lastAt.push_back(-1);
-        fSlotName[s] = k;
-        fSlotHash[s] = h;
-        if (count.size() * 2 > fSlotHash.size()) {
-            std::vector<size_t> oldHash;
-            std::vector<int> oldName;
-            oldHash.swap(fSlotHash);
-            oldName.swap(fSlotName);
-            fSlotHash.assign(oldHash.size() * 2, 0);
-            fSlotName.assign(oldHash.size() * 2, -1);
-            mask = fSlotHash.size() - 1;
-            for (size_t o = 0; o < oldHash.size(); ++o) {
-                if (oldName[o] < 0)
-                    continue;
-                size_t t = slotOf(oldHash[o], mask);
-                while (fSlotName[t] >= 0)
-                    t = (t + 1) & mask;
-                fSlotName[t] = oldName[o];
-                fSlotHash[t] = oldHash[o];
-            }
-        }
-        return k;
-    };
-    // ASCII characters of a name by table: the upper-case letter, or a mark
-    // for the characters that end a name (all of them ASCII).
-    static constexpr auto kNameChar = [] {
-        std::array<char16_t, 128> t{};
-        for (char16_t c = 0; c < 128; ++c)
-            t[c] = endsName(c) ? char16_t(0xFFFF) : foldChar(c);
-        return t;
-    }();
-    fListMixed.clear();
-    // Per name: the characters of an occurrence of it ("/" of a closing tag,
-    // and the character that ended the name, included), compared with the
-    // text eight at a time.
-    struct Probe {
-        alignas(16) char16_t chars[16] = {};
-        uint32_t mask = 0; // two bits per character compared
-        int len = -1;      // the name's length; -1: never compared
-        bool gt = false;   // the name ended with ">"
-    };
-    std::vector<Probe> probes;
-    probes.reserve(slots);
-    auto probeOf = [&](Probe& p, qsizetype at, qsizetype len) {
-        if (len + 1 > 16 || at + len >= n) {
-            p.len = -1;
-            return;
-        }
-        for (qsizetype c = 0; c < 16; ++c)
-            p.chars[c] = c <= len ? d[at + c].unicode() : 0;
-        p.len = int(len);
-        p.mask = len + 1 >= 16 ? 0xFFFFFFFFu : (1u << (2 * (len + 1))) - 1;
-        p.gt = d[at + len] == u'>';
-    };
-    auto sameAsProbe = [&](const Probe& p, qsizetype at) {
-        if (p.len < 0)
-            return false;
-#if defined(__SSE2__)
-        if (n - at >= 16) {
-            const auto* pc = reinterpret_cast<const __m128i*>(p.chars);
-            const auto* tc = reinterpret_cast<const __m128i*>(d + at);
-            // Both halves whatever the length (a branch on it is a guess
-            // missed at every other name); the mask drops what is not compared.
-            const uint32_t eq =
-                uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(tc), _mm_load_si128(pc))))
-                | uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(tc + 1), _mm_load_si128(pc + 1)))) << 16;
-            return (eq & p.mask) == p.mask;
-        }
-#endif
-        if (p.len >= n - at)
-            return false;
-        for (int c = 0; c <= p.len; ++c)
-            if (d[at + c].unicode() != p.chars[c])
-                return false;
-        return true;
-    };
-    auto endsHere = [&](qsizetype at) {
-        if (at >= n)
-            return true;
-        const char16_t u = d[at].unicode();
-        return u < 0x80 && kNameChar[u] == 0xFFFF;
-    };
-    for (int t = 0; t < headCount; ++t) {
-        // The head a period back, else the name that followed the last name
-        // last time, is mostly the name here: the same characters as that
-        // name's last unguessed occurrence, its ending character included,
-        // make it that name, without a hash or a scan.
-        const qsizetype i = fHeads[size_t(t)].pos;
-        qsizetype j = i + 1;
-        int k = -1;
-        bool gt = false;
-        const int byPeriod = period > 0 && t >= period ? fHeads[size_t(t - period)].listGt >> 1 : -1;
-        int guess = -1;
-        if (byPeriod >= 0 && sameAsProbe(probes[size_t(byPeriod)], j)) {
-            k = byPeriod;
-        } else {
-            guess = previous >= 0 ? next[size_t(previous)] : -1;
-            if (guess >= 0 && guess != byPeriod && sameAsProbe(probes[size_t(guess)], j))
-                k = guess;
-        }
-        if (k >= 0) {
-            j += probes[size_t(k)].len;
-            gt = probes[size_t(k)].gt;
-        } else {
-            while (!endsHere(j))
-                ++j;
-            const qsizetype len = j - i - 1;
-            NameHash h;
-            bool exact = true;
-            for (qsizetype c = i + 1; c < j; ++c) {
-                const char16_t u = d[c].unicode();
-                if (u < 0x80) {
-                    exact = exact && u != 0;
-                    h.h = ((h.h << 7) | (h.h >> 57)) ^ kNameChar[u];
-                } else {
-                    exact = false;
-                    h.add(u);
-                }
-            }
-            const size_t hv = h.done();
-            k = guess >= 0 && hashOf[size_t(guess)] == hv ? guess : intern(hv);
-            if (size_t(k) == probes.size())
-                probes.emplace_back();
-            // The name as written here (its letter case, its ending) is the
-            // one compared from now on.
-            probeOf(probes[size_t(k)], i + 1, len);
-            fListMixed[size_t(k)] |= !(exact && len <= kExactChars);
-            gt = j < n && d[j] == u'>';
-        }
-        if (k != byPeriod) {
-            if (lastAt[size_t(k)] >= 0)
-                period = t - lastAt[size_t(k)];
-            // The name after the last one, for when the period misses; kept
-            // only then (a store a tag otherwise).
-            if (previous >= 0)
-                next[size_t(previous)] = k;
-        }
-        lastAt[size_t(k)] = t;
-        previous = k;
-        ++count[size_t(k)];
-        fHeads[size_t(t)].listGt = k * 2 + (gt ? 1 : 0);
-    }
-    // Counts become starts; positions are placed in text order per name.
-    int sum = 0;
-    for (int& c : count) {
-        const int here = c;
-        c = sum;
-        sum += here;
-    }
-    count.push_back(sum);
-    fPositions.resize(size_t(sum));
-    fMemoAt.assign(count.begin(), count.end() - 1);
-    fMemoFrom.assign(fMemoAt.size(), 0);
-    for (const Head& head : fHeads)
-        fPositions[size_t(fMemoAt[size_t(head.listGt >> 1)]++)] = head.pos;
-    fMemoAt.assign(count.begin(), count.end() - 1);
-    fEntries.clear();
-    fStamp.assign(fMemoAt.size(), 0);
-    fAnyStamp.assign(fMemoAt.size(), 0);
-    fFirstAt.assign(fMemoAt.size(), 0);
-    fLastAt.assign(fMemoAt.size(), 0);
-    fRoot = whole();
-}
-
-namespace {
-std::atomic<int> gNextXmlName{0};
-// Larger groups are not worth a table of their own (a product with all its
-// details stays well below).
-constexpr qsizetype kTableChars = 16384;
-}
-
-XmlName::XmlName(QStringView name)
-    : fText(core::TrimmedView(name)), fOpenHash(nameHash(false, fText)), fCloseHash(nameHash(true, fText)),
-      fId(gNextXmlName.fetch_add(1, std::memory_order_relaxed))
-{
-    fPlain = !fText.isEmpty();
-    bool ascii = true;
-    for (QChar c : fText) {
-        fPlain = fPlain && !endsName(c.unicode());
-        ascii = ascii && c.unicode() != 0 && c.unicode() < 0x80;
-    }
-    fExact[0] = fPlain && ascii && fText.size() <= kExactChars;
-    fExact[1] = fPlain && ascii && fText.size() + 1 <= kExactChars;
-}
-
-int XmlCursor::entryOfSlow(const XmlName& name, bool closing)
-{
-    const int k = nameOf(closing ? name.fCloseHash : name.fOpenHash);
-    const int e = k < 0 ? -1 : k * 2 + (name.fExact[closing ? 1 : 0] && !fListMixed[size_t(k)] ? 1 : 0);
-    const size_t at = size_t(name.fId) * 2 + (closing ? 1 : 0);
-    if (at < kDirectNames) {
-        if (at >= fEntries.size())
-            fEntries.resize(std::max(at + 1, fEntries.size() * 2), -2);
-        fEntries[at] = e;
-    }
-    return e;
-}
-
-void XmlCursor::buildGroupTable(Span span)
-{
-    if (++fEpoch == 0) {
-        std::fill(fStamp.begin(), fStamp.end(), 0u);
-        std::fill(fAnyStamp.begin(), fAnyStamp.end(), 0u);
-        fEpoch = 1;
-    }
-    fTableGroup = span;
-    fTableBuilt = true;
-    fCovered = tableHolds(fGroup);
-    const qsizetype end = span.end;
-    // Spans are mostly asked in the order of the text: the first head is
-    // looked for forward from where the last span began.
-    const Head* const first = fHeads.data();
-    const Head* const last = first + fHeads.size();
-    const Head* it = first + std::min(fHeadMemo, fHeads.size());
-    const qsizetype begin = span.begin;
-    if (it > first && (it - 1)->pos >= begin) {
-        it = std::lower_bound(first, it, begin, [](const Head& h, qsizetype at) { return h.pos < at; });
-    } else {
-        // Galloping: the distance doubles until the head is passed, and
-        // the last stretch is halved, so a near span costs few steps.
-        qsizetype step = 1;
-        while (last - it > step && (it + step)->pos < begin) {
-            it += step;
-            step *= 2;
-        }
-        const Head* const bound = last - it > step ? it + step + 1 : last;
-        it = std::lower_bound(it, bound, begin, [](const Head& h, qsizetype at) { return h.pos < at; });
-    }
-    fHeadMemo = size_t(it - first);
-    fTableBase = int(it - first);
-    // A span holds at most one head a character (see kTableChars); each
-    // head kept is the last of its list until a later one links to it.
-    if (fNextSame.size() < size_t(kTableChars) + 1)
-        fNextSame.resize(size_t(kTableChars) + 1); // the last: where new lists link
-    // Locals, so the stores into the tables are not taken to change them.
-    const uint32_t epoch = fEpoch;
-    const int base = fTableBase;
-    uint32_t* const stamp = fStamp.data();
-    uint32_t* const anyStamp = fAnyStamp.data();
-    int* const firstAt = fFirstAt.data();
-    int* const lastAt = fLastAt.data();
-    int* const nextSame = fNextSame.data();
-    for (; it != last && it->pos < end; ++it) {
-        const size_t k = size_t(it->listGt >> 1);
-        anyStamp[k] = epoch;
-        if (!(it->listGt & 1))
-            continue;
-        // Without a branch on whether the list is new to the table: which
-        // lists are varies from head to head.
-        const int h = int(it - first);
-        const bool fresh = stamp[k] != epoch;
-        stamp[k] = epoch;
-        firstAt[k] = fresh ? h : firstAt[k];
-        nextSame[size_t(fresh ? kTableChars : lastAt[k] - base)] = h;
-        nextSame[size_t(h - base)] = -1;
-        lastAt[k] = h;
-    }
-}
-
-qsizetype XmlCursor::firstInGroupSlow(const XmlName& name, bool closing)
-{
-    const int k = listOf(name, closing);
-    if (k < 0)
-        return -1;
-    if (!fCovered) {
-        // The fields of an item, and of each group in it, are read from
-        // one table of the element cut at the first level when it is
-        // small: one pass over its tags serves all its groups.
-        const Span outer = fLevels[1];
-        if (outer.begin <= fGroup.begin && fGroup.end <= outer.end && outer.end - outer.begin <= kTableChars) {
-            buildGroupTable(outer);
-        } else {
-            // Otherwise a group asked once is not worth a table, nor is a
-            // large one (the whole document, searched for the few fields
-            // of its signature): their look-ups walk the name's list.
-            if (fGroup.begin != fAskedGroup.begin || fGroup.end != fAskedGroup.end) {
-                fAskedGroup = fGroup;
-                fTableAsks = 0;
-            }
-            if (++fTableAsks < 2 || fGroup.end - fGroup.begin > kTableChars)
-                return firstTag(name.fText, closing);
-            buildGroupTable(fGroup);
-        }
-    }
-    const qsizetype nameAt = closing ? 2 : 1;
-    const qsizetype size = name.fText.size();
-    const qsizetype p = firstInTable(k, nameAt + size);
-    // Short ASCII names are held whole by their hashes (seven bits a
-    // character): a list of such names only holds the name asked for.
-    if (p < 0 || (name.fExact[closing ? 1 : 0] && !fListMixed[size_t(k)]))
-        return p;
-    // Otherwise names may share a list by their hashes: the characters decide.
-    const QChar* d = fText.constData();
-    bool same = !closing || d[p + 1] == u'/';
-    for (qsizetype m = 0; same && m < size; ++m)
-        same = foldChar(d[p + nameAt + m].unicode()) == foldChar(name.fText[m].unicode());
-    if (same && d[p + nameAt + size] == u'>')
-        return p;
-    return firstTag(name.fText, closing);
-}
-
-XmlCursor::Span XmlCursor::Level(int index) const
-{
-    if (index < 0 || index >= kLevels)
-        listIndexError(index);
-    return fLevels[index];
-}
-
-int XmlCursor::nameOf(size_t hash) const
-{
-    const size_t mask = fSlotHash.size() - 1;
-    for (size_t s = slotOf(hash, mask);; s = (s + 1) & mask) {
-        const int k = fSlotName[s];
-        if (k < 0 || fSlotHash[s] == hash)
-            return k;
-    }
-}
-
-int XmlCursor::firstFrom(int k, qsizetype from)
-{
-    const int* positions = fPositions.data();
-    const int last = fStart[size_t(k) + 1];
-    int at;
-    if (from >= fMemoFrom[size_t(k)]) {
-        // Forward from where the last look-up of this name stopped; a long
-        // jump ahead is searched instead of walked.
-        at = fMemoAt[size_t(k)];
-        for (int steps = 0; at < last && positions[at] < from; ++at) {
-            if (++steps == 8) {
-                at = int(std::lower_bound(positions + at, positions + last, int(from)) - positions);
-                break;
-            }
-        }
-    } else {
-        at = int(std::lower_bound(positions + fStart[size_t(k)], positions + last, int(from)) - positions);
-    }
-    fMemoFrom[size_t(k)] = from;
-    fMemoAt[size_t(k)] = at;
-    return at;
-}
-
-qsizetype XmlCursor::findHead(int k, bool slash, QStringView name, qsizetype from, qsizetype limit,
-                              QStringView ends)
-{
-    if (k < 0)
-        return -1;
-    const QChar* d = fText.constData();
-    const int last = fStart[size_t(k) + 1];
-    const qsizetype nameAt = 1 + (slash ? 1 : 0);
-    qsizetype best[3] = {-1, -1, -1};
-    for (int at = firstFrom(k, from); at < last; ++at) {
-        const qsizetype p = fPositions[size_t(at)];
-        const qsizetype next = p + nameAt + name.size();
-        if (next >= limit)
-            break;
-        if (slash && d[p + 1] != u'/')
-            continue;
-        // Names are short: compared here rather than by a library call.
-        const QChar* there = d + p + nameAt;
-        qsizetype m = 0;
-        while (m < name.size() && there[m] == name[m])
-            ++m;
-        if (m < name.size())
-            continue;
-        qsizetype e = 0;
-        while (e < ends.size() && ends[e] != d[next])
-            ++e;
-        if (e == ends.size())
-            e = -1;
-        if (e == 0)
-            return p;
-        if (e > 0 && best[e] < 0)
-            best[e] = p;
-    }
-    for (qsizetype e = 1; e < ends.size(); ++e)
-        if (best[e] >= 0)
-            return best[e];
-    return -1;
-}
-
-int XmlCursor::listOf(bool slash, QStringView name)
-{
-    // The reader asks for the same few hundred names, from text that stays
-    // where it is: a name seen before at the same address, with the same
-    // characters, has its list at once.
-    if (name.size() > NameCache::kChars)
-        return nameOf(nameHash(slash, name));
-    const size_t at = ((reinterpret_cast<uintptr_t>(name.data()) >> 1) ^ size_t(name.size()) ^ (slash ? 0x5a : 0)) %
-                      std::size(fNameCache);
-    NameCache& e = fNameCache[at];
-    if (e.data == name.data() && e.size == name.size() && e.slash == slash &&
-        std::memcmp(e.chars, name.data(), size_t(name.size()) * sizeof(QChar)) == 0)
-        return e.list;
-    e.data = name.data();
-    e.size = int(name.size());
-    e.slash = slash;
-    std::copy(name.begin(), name.end(), e.chars);
-    e.list = nameOf(nameHash(slash, name));
-    return e.list;
-}
-
-qsizetype XmlCursor::firstTag(QStringView name, bool closing)
-{
-    const int k = listOf(closing, name);
-    if (k < 0)
-        return -1;
-    const QChar* d = fText.constData();
-    const int last = fStart[size_t(k) + 1];
-    const qsizetype nameAt = 1 + (closing ? 1 : 0);
-    for (int at = firstFrom(k, fGroup.begin); at < last; ++at) {
-        const qsizetype p = fPositions[size_t(at)];
-        const qsizetype gt = p + nameAt + name.size();
-        if (gt >= fGroup.end)
-            return -1;
-        if (d[gt] != u'>' || (closing && d[p + 1] != u'/'))
-            continue;
-        const QStringView there(d + p + nameAt, name.size());
-        if (there == name)
-            return p;
-        bool same = true;
-        for (qsizetype m = 0; same && m < name.size(); ++m)
-            same = foldChar(there[m].unicode()) == foldChar(name[m].unicode());
-        if (same)
-            return p;
-    }
-    return -1;
-}
-
-qsizetype XmlCursor::IndexOfAssignment(QStringView what, Span span) const
-{
-    const qsizetype size = what.size();
-    if (size == 0 || what.back() != u'=') {
-        const qsizetype at = IndexOfText(view(span), what);
-        return at < 0 ? at : span.begin + at;
-    }
-    const QChar* d = fText.constData();
-    auto it = std::lower_bound(fEquals.begin(), fEquals.end(), span.begin + size - 1);
-    for (; it != fEquals.end() && *it < span.end; ++it) {
-        const qsizetype start = *it - size + 1;
-        if (QStringView(d + start, size) == what)
-            return start;
-    }
-    return -1;
-}
-
-qsizetype XmlCursor::IndexOf(QStringView head, qsizetype from, qsizetype limit)
-{
-    const QChar* d = fText.constData();
-    const QStringView name = head.mid(1);
-    auto firstIn = [&](int k) -> qsizetype {
-        if (k < 0)
-            return -1;
-        for (int at = firstFrom(k, from); at < fStart[size_t(k) + 1]; ++at) {
-            const qsizetype p = fPositions[size_t(at)];
-            if (p + head.size() > limit)
-                return -1;
-            if (sameShortName(d + p, head.data(), head.size()))
-                return p;
-        }
-        return -1;
-    };
-    bool ended = false;
-    for (QChar c : name)
-        ended = ended || endsName(c.unicode());
-    if (ended)
-        return firstIn(listOf(false, name));
-    // The name may go on past the head: every name it begins counts.
-    qsizetype best = -1;
-    for (int k = 0; k + 1 < int(fStart.size()); ++k) {
-        const qsizetype p0 = fPositions[size_t(fStart[size_t(k)])];
-        if (p0 + 1 + name.size() > fText.size())
-            continue;
-        bool same = true;
-        for (qsizetype m = 0; same && m < name.size(); ++m)
-            same = foldChar(d[p0 + 1 + m].unicode()) == foldChar(name[m].unicode()) && !endsName(d[p0 + 1 + m].unicode());
-        if (!same)
-            continue;
-        const qsizetype p = firstIn(k);
-        if (p >= 0 && (best < 0 || p < best))
-            best = p;
-    }
-    return best;
-}
-
-void XmlCursor::setLevel(int nivel, Span s)
-{
-    if (nivel < 0 || nivel >= kLevels)
-        listIndexError(nivel);
-    fLevels[nivel] = s;
-    setGroup(s);
-}
-
-bool XmlCursor::Cut(int nivel, QStringView TagInicio, QStringView TagFim, int item)
-{
-    const QStringView open = core::TrimmedView(TagInicio);
-    QStringView close = core::TrimmedView(TagFim);
-    if (close.isEmpty())
-        close = open;
-    fLevels[0] = fRoot;
-    if (nivel - 1 < 0 || nivel - 1 >= kLevels)
-        listIndexError(nivel - 1);
-    setGroup(Span{});
-    return cutLists(nivel, open, close, listOf(false, open), listOf(true, close), item);
-}
-
-bool XmlCursor::Cut(int nivel, const XmlName& TagInicio, int item)
-{
-    fLevels[0] = fRoot;
-    if (nivel - 1 < 0 || nivel - 1 >= kLevels)
-        listIndexError(nivel - 1);
-    setGroup(Span{});
-    const int opening = entryOf(TagInicio, false);
-    const int closing = entryOf(TagInicio, true);
-    // A group the parent's table does not hold (most of an item's optional
-    // groups) is known at once.
-    if (item == 1 && CutKnownAbsent(nivel, TagInicio))
-        return false;
-    const Span parent = fLevels[nivel - 1];
-    if (item == 1 && closing >= 0 && TagInicio.fPlain && tableHolds(parent)) {
-        // A parent inside the table's span: a group written
-        // "<name>...</name>" is found from the table.
-        const qsizetype size = TagInicio.fText.size();
-        const QChar* d = fText.constData();
-        // The table files names without regard to case; cuts keep it.
-        auto named = [&](qsizetype p, qsizetype nameAt) {
-            return p >= 0 && sameShortName(d + p + nameAt, TagInicio.fText.data(), size);
-        };
-        const qsizetype a = (closing & 1) ? firstInSpan(closing >> 1, parent, 2 + size) : -1;
-        if (named(a, 2) && opening >= 0 && (opening & 1)) {
-            // As the general cut decides: the first closing tag, and the
-            // first opening tag before the character after it.
-            const qsizetype cutEnd = std::min<qsizetype>(parent.end, a + size + 4);
-            const qsizetype from = firstInSpan(opening >> 1, {parent.begin, cutEnd}, 1 + size);
-            if (named(from, 1) && from <= a) {
-                qsizetype end = std::min<qsizetype>(cutEnd, a + size + 3);
-                while (end > from && d[end - 1].unicode() <= 0x20)
-                    --end;
-                setLevel(nivel, {from, end});
-                return true;
-            }
-        }
-    }
-    return cutLists(nivel, TagInicio.fText, TagInicio.fText, opening < 0 ? -1 : opening >> 1,
-                    closing < 0 ? -1 : closing >> 1, item);
-}
-
-bool XmlCursor::cutLists(int nivel, QStringView open, QStringView close, int opening, int closing, int item)
-{
-    const Span parent = fLevels[nivel - 1];
-    const qsizetype closeSize = close.size() + 3; // "</" + name + ">"
-    // Each further item lies past one more closing tag; an item beyond the
-    // last one does not exist.
-    qsizetype skip = parent.begin;
-    for (int i = 1; i < item; ++i) {
-        const qsizetype p = findHead(closing, true, close, skip, parent.end, u">");
-        if (p < 0)
-            return false;
-        skip = p + closeSize;
-    }
-    const qsizetype a = findHead(closing, true, close, skip, parent.end, u">:");
-    if (a < 0)
-        return false;
-    const qsizetype cutEnd = std::min<qsizetype>(parent.end, a + closeSize + 1);
-    const qsizetype from = findHead(opening, false, open, skip, cutEnd, u"> :");
-    if (from < 0)
-        return false;
-    // The element mostly opens before the closing tag found first: that
-    // tag is then its closing one, none lying between.
-    const qsizetype b = from <= a ? a : findHead(closing, true, close, from, cutEnd, u">:");
-    if (b < 0)
-        return false;
-    qsizetype end = std::min<qsizetype>(cutEnd, b + closeSize);
-    const QChar* d = fText.constData();
-    while (end > from && d[end - 1].unicode() <= 0x20)
-        --end;
-    setLevel(nivel, {from, end});
-    return true;
-}
-
-bool XmlCursor::GroupHolds(QStringView text) const
-{
-    const QStringView group = view(fGroup);
-    if (text.isEmpty() || text[0] != u'<')
-        return group.contains(text);
-    // Every "<" of the text is a head: the text can only start where one
-    // stands, and a group holds a few dozen of them. Within the table's
-    // span they are walked to from its first head, which lies near in
-    // memory; a search through the whole list would miss the cache at
-    // every step.
-    auto first = fHeads.begin();
-    if (fCovered) {
-        first += fTableBase;
-        while (first != fHeads.end() && first->pos < fGroup.begin)
-            ++first;
-    } else {
-        first = std::lower_bound(fHeads.begin(), fHeads.end(), fGroup.begin,
-                                 [](const Head& h, qsizetype at) { return h.pos < at; });
-    }
-    const QChar* d = fText.constData();
-    for (auto it = first; it != fHeads.end() && it->pos + text.size() <= fGroup.end; ++it)
-        if (sameShortName(d + it->pos, text.data(), text.size()))
-            return true;
-    return false;
-}
-
-bool XmlCursor::HasField(QStringView TAG)
-{
-    return firstTag(core::TrimmedView(TAG), true) >= 0;
-}
-
-bool XmlCursor::Field(QStringView TAG, QStringView& content, QStringView TAGparada)
-{
-    content = QStringView();
-    const QStringView tag = core::TrimmedView(TAG);
-    const QStringView stop = core::TrimmedView(TAGparada);
-    const qsizetype c = firstTag(tag, true);
-    if (c < 0)
-        return false;
-    const qsizetype o = firstTag(tag, false);
-    const qsizetype s = stop.isEmpty() ? -1 : firstTag(stop, false);
-    return fieldAt(tag.size(), c, o, !stop.isEmpty(), s, content);
-}
-
-
-bool XmlCursor::fieldOf(const XmlName& TAG, QStringView& content, const XmlName* TAGparada)
-{
-    if (!TAG.fPlain || (TAGparada && !TAGparada->fPlain))
-        return Field(TAG.fText, content, TAGparada ? TAGparada->fText : QStringView());
-    const qsizetype c = firstInGroup(TAG, true);
-    if (c < 0)
-        return false;
-    const qsizetype o = firstInGroup(TAG, false);
-    const qsizetype s = TAGparada ? firstInGroup(*TAGparada, false) : -1;
-    return fieldAt(TAG.fText.size(), c, o, TAGparada != nullptr, s, content);
-}
-
-bool XmlCursor::fieldAt(qsizetype tagSize, qsizetype c, qsizetype o, bool hasStop, qsizetype s, QStringView& content)
-{
-    const qsizetype g = fGroup.begin;
-    // 1-based positions in the group, 0 for none, as the search reads them.
-    const qsizetype from = o >= 0 ? o - g + 1 : 0;
-    qsizetype b;
-    if (hasStop)
-        b = s >= 0 ? s - g + 1 : from;
-    else
-        b = c - g + 1;
-    if (b < from)
-        return true;
-    qsizetype start;
-    if (o >= 0)
-        start = o + tagSize + 2;
-    else if (b > 0)
-        start = g + view(fGroup).lastIndexOf(u'>', b - 1) + 1;
-    else
-        start = g;
-    if (c > start)
-        content = core::TrimmedView(QStringView(fText).mid(start, c - start));
-    return true;
 }
 
 } // namespace lorvane::nfe

@@ -89,7 +89,8 @@ TEST(Leitor, WalksAPublishedLayout4Document)
     EXPECT_EQ(r.rAtributo(QStringLiteral("nItem"), QStringLiteral("det")).toString(), QStringLiteral("2"));
     r.rExtrai(4, QStringLiteral("prod"));
     EXPECT_EQ(r.rCampo(tcStr, QStringLiteral("xProd")).toString(), QStringLiteral("GRANOLA BANANA & MEL 800G"));
-    EXPECT_EQ(r.rCampo(tcEsp, QStringLiteral("xProd")).toString(), QStringLiteral("GRANOLA BANANA &amp; MEL 800G"));
+    // Special texts are values too: the parser has decoded them.
+    EXPECT_EQ(r.rCampo(tcEsp, QStringLiteral("xProd")).toString(), QStringLiteral("GRANOLA BANANA & MEL 800G"));
     EXPECT_EQ(r.rCampo(tcInt, QStringLiteral("CFOP")).toInt(), 5910);
 
     r.rExtrai(1, QStringLiteral("protNFe"));
@@ -131,10 +132,10 @@ TEST(Leitor, ExtractsItemsFromTheParentLevel)
     EXPECT_EQ(r.rExtrai(2, QStringLiteral("x")), QStringLiteral("<x>2</x>"));
     EXPECT_EQ(r.rExtrai(2, QStringLiteral("x"), QString(), 2), QString());
     EXPECT_EQ(r.rExtrai(1, QStringLiteral("det"), QString(), 4), QString());
-    // A start tag and a different closing tag.
-    EXPECT_EQ(r.rExtrai(1, QStringLiteral("a"), QStringLiteral("det")),
-              QStringLiteral("<a><det nItem=\"1\"><x>1</x></det>"));
-    EXPECT_EQ(r.rExtrai(1, QStringLiteral("det"), QStringLiteral("x")), QStringLiteral("<det nItem=\"1\"><x>1</x>"));
+    // An element is cut whole: a different closing name finds nothing.
+    EXPECT_EQ(r.rExtrai(1, QStringLiteral("a"), QStringLiteral("det")), QString());
+    // Attributes asked with the name choose among the elements.
+    EXPECT_EQ(r.rExtrai(1, QStringLiteral("det nItem='3'")), QStringLiteral("<det nItem=\"3\"><x>3</x></det>"));
 
     // A missing tag: empty group, then empty or zero values.
     EXPECT_EQ(r.rExtrai(1, QStringLiteral("nothing")), QString());
@@ -156,6 +157,30 @@ TEST(Leitor, FieldTagsIgnoreCaseAndAttributes)
     TLeitor r = readerOn(QStringLiteral("<emit><XNOME> Acme Ltda </XNOME><vol a=\"1\">7</vol></emit>"));
     EXPECT_EQ(r.rCampo(tcStr, QStringLiteral(" xNome ")).toString(), QStringLiteral("Acme Ltda"));
     EXPECT_EQ(r.rCampo(tcInt, QStringLiteral("vol")).toInt(), 7);
+}
+
+// What XML allows around a value is the parser's: prefixes, comments,
+// CDATA sections and references; only the value is read.
+TEST(Leitor, PrefixesCommentsAndCdataAreMarkupNotData)
+{
+    struct Case {
+        const char* xml;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"<nfe:ide xmlns:nfe=\"http://www.portalfiscal.inf.br/nfe\"><nfe:natOp>Venda</nfe:natOp></nfe:ide>", "Venda"},
+        {"<ide><!-- <natOp>X</natOp> --><natOp>Venda</natOp></ide>", "Venda"},
+        {"<ide><!-- <natOp>X</natOp> --></ide>", ""},
+        {"<ide><natOp><![CDATA[A <b> & C]]></natOp></ide>", "A <b> & C"},
+        {"<ide><natOp>Ven<!-- x -->da</natOp></ide>", "Venda"},
+        {"<ide><natOp>A &amp;amp; B &#233;</natOp></ide>", "A &amp; B \xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        TLeitor r = readerOn(u(c.xml));
+        EXPECT_EQ(r.rCampo(tcStr, QStringLiteral("natOp")).toString(), u(c.value)) << c.xml;
+    }
+    TLeitor bad = readerOn(QStringLiteral("<ide><natOp>A</ide>"));
+    EXPECT_THROW(bad.rCampo(tcStr, QStringLiteral("natOp")), lorvane::core::Exception);
 }
 
 TEST(Leitor, IntegersKeepTheirSign)
@@ -269,15 +294,14 @@ TEST(Leitor, AttributesInQuotesOrApostrophes)
         const char* value;
     };
     const Case cases[] = {
-        {"<infNFe versao='2.00' Id='NFe123'>", "Id", "infNFe", "NFe123"},
-        {"<infNFe versao=\"2.00\" Id = \"NFe9\">", "Id", "infNFe", "NFe9"},
-        {"<infNFe Id=\"NFe9\">", "Id=", "infNFe", "NFe9"},
-        {"<a Id=\"x\"><infNFe Id=\"y\">", "Id", "infNFe", "y"},
-        {"<a Id=\"x\"><infNFe Id=\"y\">", "Id", "", "x"},
+        {"<infNFe versao='2.00' Id='NFe123'/>", "Id", "infNFe", "NFe123"},
+        {"<infNFe versao=\"2.00\" Id = \"NFe9\"/>", "Id", "infNFe", "NFe9"},
+        {"<infNFe Id=\"NFe9\"/>", "Id=", "infNFe", "NFe9"},
+        {"<a Id=\"x\"><infNFe Id=\"y\"/></a>", "Id", "infNFe", "y"},
+        {"<a Id=\"x\"><infNFe Id=\"y\"/></a>", "Id", "", "x"},
         {"<a x=\"a&amp;b &#x41;&#66;\"/>", "x", "a", "a&b AB"},
         {"<a x=\"  padded\"/>", "x", "a", "padded"},
         {"<a x=\"\"/>", "x", "a", ""},
-        {"<a x=\"open/>", "x", "a", ""},
         {"<a y=\"1\"/>", "x", "a", ""},
         {"<a x=\"1\"/>", "  ", "a", ""},
     };
@@ -331,14 +355,6 @@ TEST(Leitor, GroupStackAndPositions)
     EXPECT_EQ(r.Grupo(), QStringLiteral("<b>1</b>"));
     EXPECT_EQ(r.GroupStackSize(), 0);
 
-    EXPECT_EQ(TLeitor::PosFrom(QStringLiteral("ab"), QStringLiteral("xabab"), 1), 2);
-    EXPECT_EQ(TLeitor::PosFrom(QStringLiteral("ab"), QStringLiteral("xabab"), 3), 4);
-    EXPECT_EQ(TLeitor::PosFrom(QStringLiteral("ab"), QStringLiteral("xabab"), 5), 0);
-    EXPECT_EQ(TLeitor::PosFrom(QStringLiteral("ab"), QStringLiteral("xabab"), 99), 0);
-    EXPECT_EQ(TLeitor::PosFrom(QString(), QStringLiteral("xabab"), 1), 0);
-    EXPECT_EQ(TLeitor::PosLast(QStringLiteral("ab"), QStringLiteral("xabab")), 4);
-    EXPECT_EQ(TLeitor::PosLast(QStringLiteral("aa"), QStringLiteral("aaa")), 2);
-    EXPECT_EQ(TLeitor::PosLast(QStringLiteral("z"), QStringLiteral("xabab")), 0);
 }
 
 TEST(Leitor, FileBytesAreUtf8UnlessMarkedOrDeclared)
@@ -386,201 +402,3 @@ TEST(Leitor, FileBytesAreUtf8UnlessMarkedOrDeclared)
 // Cutting groups out by the name index must give exactly what a plain search
 // through the text gives, odd markup included. The reference below is that
 // plain search, kept here only to compare against.
-
-namespace {
-
-qsizetype refClosing(QStringView text, const QString& head)
-{
-    qsizetype prefixed = -1;
-    for (qsizetype p = text.indexOf(head); p >= 0; p = text.indexOf(head, p + 1)) {
-        const qsizetype next = p + head.size();
-        if (next >= text.size())
-            break;
-        if (text[next] == u'>')
-            return p;
-        if (text[next] == u':' && prefixed < 0)
-            prefixed = p;
-    }
-    return prefixed;
-}
-
-qsizetype refOpening(QStringView text, const QString& head)
-{
-    qsizetype blank = -1;
-    qsizetype colon = -1;
-    for (qsizetype p = text.indexOf(head); p >= 0; p = text.indexOf(head, p + 1)) {
-        const qsizetype next = p + head.size();
-        if (next >= text.size())
-            break;
-        const QChar c = text[next];
-        if (c == u'>')
-            return p;
-        if (c == u' ' && blank < 0)
-            blank = p;
-        else if (c == u':' && colon < 0)
-            colon = p;
-    }
-    return blank >= 0 ? blank : colon;
-}
-
-QString refExtrai(const QString& parent, const QString& open, const QString& close, int item)
-{
-    QStringView text(parent);
-    const QString closeHead = QStringLiteral("</") + close;
-    const QString closeTag = closeHead + u'>';
-    qsizetype skip = 0;
-    for (int i = 1; i < item; ++i) {
-        const qsizetype p = text.indexOf(closeTag, skip);
-        if (p < 0)
-            return QString();
-        skip = p + closeTag.size();
-    }
-    text = text.mid(skip);
-    const qsizetype a = refClosing(text, closeHead);
-    if (a < 0)
-        return QString();
-    text = text.left(a + 1 + close.size() + 3);
-    const qsizetype from = refOpening(text, u'<' + open);
-    if (from < 0)
-        return QString();
-    text = text.mid(from);
-    const qsizetype b = refClosing(text, closeHead);
-    if (b < 0)
-        return QString();
-    return text.left(b + close.size() + 3).toString().remove(QRegularExpression(QStringLiteral("[\\x00-\\x20]+$")));
-}
-
-// Every group name of a text, each cut at levels 1 and 2 for the first
-// items, compared with the reference.
-void expectSameCuts(const QString& xml, const QStringList& names, int items)
-{
-    TLeitor r;
-    r.SetArquivo(xml);
-    for (const QString& outer : names) {
-        for (int i = 1; i <= items; ++i) {
-            const QString got = r.rExtrai(1, outer, QString(), i);
-            const QString want = refExtrai(xml, outer, outer, i);
-            ASSERT_EQ(got, want) << "level 1 <" << outer.toStdString() << "> item " << i;
-            if (got.isEmpty())
-                break;
-            for (const QString& inner : names) {
-                for (int j = 1; j <= items; ++j) {
-                    const QString inGot = r.rExtrai(2, inner, QString(), j);
-                    ASSERT_EQ(inGot, refExtrai(got, inner, inner, j))
-                        << "<" << outer.toStdString() << "> " << i << " / <" << inner.toStdString() << "> " << j;
-                    if (inGot.isEmpty())
-                        break;
-                }
-                // Level 2 was cut from level 1: reading on must still see
-                // level 1 as it was.
-                ASSERT_EQ(r.Nivel(1), got);
-            }
-        }
-    }
-}
-
-} // namespace
-
-TEST(Leitor, IndexedCutsMatchPlainSearchOnSamples)
-{
-    const QRegularExpression nameRe(QStringLiteral("</([A-Za-z0-9_]+)>"));
-    for (const char* file : {kSample400, kSample200}) {
-        QFile f(sample(file));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file;
-        const QString xml = DecodeXmlBytes(f.readAll());
-        QStringList names;
-        for (auto it = nameRe.globalMatch(xml); it.hasNext();) {
-            const QString n = it.next().captured(1);
-            if (!names.contains(n))
-                names.append(n);
-        }
-        names << QStringLiteral("absent") << QStringLiteral("det nItem=\"2\"") << QStringLiteral("infNFe versao");
-        ASSERT_GT(names.size(), 20) << file;
-        expectSameCuts(xml, names, 3);
-    }
-}
-
-TEST(Leitor, IndexedCutsMatchPlainSearchOnOddMarkup)
-{
-    // Fragments that put the markup edge cases side by side: prefixed and
-    // unclosed tags, names that extend others, blanks and colons after a
-    // name, a tag cut short by the end of the text.
-    const QStringList pieces = {u("<a>"),   u("</a>"),  u("<a:x>"), u("</a:x>"), u("<a b='1'>"), u("<ab>"),
-                                u("</ab>"), u("<a"),    u("</a"),   u("<"),      u(">"),         u(" "),
-                                u(":"),     u("x"),     u("<b>"),   u("</b>"),   u("<a\n>"),     u("</a >"),
-                                u("<A>"),   u("</A>"),  u("é"),     u("<b:a>"),  u("</b:a>")};
-    const QStringList names = {u("a"), u("ab"), u("b"), u("A"), u("a:x"), u("a b='1'"), u("b:a")};
-    quint32 seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    for (int round = 0; round < 400; ++round) {
-        QString xml;
-        const int count = 1 + int(next() % 30);
-        for (int k = 0; k < count; ++k)
-            xml += pieces[int(next() % pieces.size())];
-        SCOPED_TRACE(xml.toStdString());
-        expectSameCuts(xml, names, 4);
-    }
-}
-
-TEST(Leitor, LargeGroupsAnswerFieldsAlikeBySearchOrIndex)
-{
-    // A large group is searched directly for its first fields and indexed
-    // for later ones: each field, asked early and late, reads the same.
-    QString group = u("<infNFe versao=\"4.00\">");
-    for (int i = 0; i < 1500; ++i)
-        group += u("<det nItem=\"%1\"><prod><cProd>%1</cProd><xProd>P&amp;%1</xProd></prod></det>").arg(i + 1);
-    group += u("<total><vNF>12.50</vNF><Vpag>3</Vpag><x<y>1</x<y><a:b>2</a:b></total></infNFe>");
-    ASSERT_GT(group.size(), 40000);
-    const QStringList names = {u("cProd"), u("xProd"), u("vNF"), u("VNF"), u("vnf"), u("vPag"), u("Vpag"),
-                               u("a:b"),   u("absent"), u("det"), u("prod"), u("total"), u("x<y"), u("y"),
-                               u("infNFe"), u("det nItem=\"2\""), u(" vNF "), u("xprod"), u("CPROD"), u("tota")};
-    auto ask = [&group](const QStringList& order) {
-        TLeitor r;
-        r.SetGrupo(group);
-        QStringList answers;
-        for (const QString& n : order)
-            answers << n + u("=") + (r.HasField(n) ? u("1") : u("0")) + u("|") + r.rCampo(tcStr, n).toString() +
-                           u("|") + r.rCampo(tcStr, n, u("total")).toString();
-        return answers;
-    };
-    QStringList reversed(names.rbegin(), names.rend());
-    QStringList early = ask(names);
-    QStringList late = ask(reversed);
-    std::reverse(late.begin(), late.end());
-    EXPECT_EQ(early, late);
-    EXPECT_TRUE(early.contains(u("vNF=1|12.50|")) || early.contains(u("vNF=1|12.50|12.50"))) << early.join(u("\n")).toStdString();
-    EXPECT_TRUE(early.contains(u("absent=0||")));
-}
-
-// The search by first and last characters must find what the library's
-// search finds: texts that repeat both characters at the pattern's
-// distance, patterns near the end of the text, starts anywhere.
-TEST(Leitor, TextSearchFindsWhatTheLibraryFinds)
-{
-    test_leitor::Lcg rng{20261217u};
-    const char16_t alphabet[] = {u'a', u'b', u'=', u'<', u' ', u'\u013D', u'\u0161', u'"'};
-    for (int round = 0; round < 400; ++round) {
-        QString text;
-        const int size = 200 + rng.below(600);
-        for (int i = 0; i < size; ++i)
-            text.append(QChar(alphabet[rng.below(int(std::size(alphabet)))]));
-        QString what;
-        if (rng.below(2) == 0) {
-            const int at = rng.below(size - 20);
-            what = text.mid(at, 2 + rng.below(18));
-        } else {
-            for (int i = 0, m = 2 + rng.below(8); i < m; ++i)
-                what.append(QChar(alphabet[rng.below(int(std::size(alphabet)))]));
-        }
-        const qsizetype from = rng.below(size + 4) - 2;
-        ASSERT_EQ(IndexOfText(text, what, from), QStringView(text).indexOf(what, from))
-            << "round " << round << " from " << from << " what " << what.toStdString();
-    }
-    const QString attribute = u"Reference URI="_s;
-    const QString document = QString(u"<det nItem=\"1\">x</det>"_s).repeated(100) + u"<Reference URI=\"#NFe1\">"_s;
-    EXPECT_EQ(IndexOfText(document, attribute), document.indexOf(attribute));
-    EXPECT_EQ(IndexOfText(document, u"Reference URI=\"#NFe2"_s), -1);
-}

@@ -48,13 +48,6 @@ double versionNumber(const QString& text)
     return ok && std::isfinite(value) ? value : -1;
 }
 
-void removeFirst(QString& text, const QString& what)
-{
-    const qsizetype at = text.indexOf(what);
-    if (at >= 0)
-        text.remove(at, what.size());
-}
-
 // The decimal text a whole-number code is looked up by ("0" when missing);
 // the small numbers codes are made of come ready-made.
 QString numberText(int value)
@@ -79,11 +72,21 @@ struct TNFeR::Groups {
     TNFeR& r;
     TLeitor& l;
     TNFe& nfe;
-    // The text by positions: the whole document, and while the items are
-    // read, their part of it (a copy only when line breaks must go).
-    XmlCursor whole;
-    std::optional<XmlCursor> itemsPart;
-    XmlCursor* x = &whole;
+    // The document parsed, and where the reader stands in it: each level
+    // the element last cut there (level 0 the whole document), and the
+    // group whose fields are read.
+    XmlTree tree;
+    XmlTree::Range levels[11];
+    XmlTree::Range group;
+    // The last repeated element cut, so that the next one is looked for
+    // after it instead of counting from the first.
+    struct LastCut {
+        int tag = -1;
+        int level = -1;
+        int parentBegin = -1;
+        int item = 0;
+        int end = 0;
+    } lastCut;
     double versao = 0;
     // Where coded fields are, for the warnings: within an item, the item's
     // "det[n]/" goes before it, put together only when a warning is made.
@@ -91,8 +94,10 @@ struct TNFeR::Groups {
     bool inItem = false;
     int itemNumber = 0;
 
-    explicit Groups(TNFeR& reader) : r(reader), l(reader.FLeitor), nfe(reader.FNFe), whole(reader.FLeitor.Arquivo())
+    explicit Groups(TNFeR& reader) : r(reader), l(reader.FLeitor), nfe(reader.FNFe), tree(reader.FLeitor.Arquivo())
     {
+        levels[0] = tree.whole();
+        group = tree.whole();
     }
 
     bool from300() const { return std::lround(versao * 100) >= 300; }
@@ -103,29 +108,30 @@ struct TNFeR::Groups {
     void warn(const XmlName& tag, QStringView text)
     {
         QString where = inItem ? u"det[%1]/"_s.arg(itemNumber) + path : path;
-        // A deep copy: the text may lie in the document being read.
+        // A deep copy: the text may lie in the tree's buffer.
         r.FAvisos.append({where + tag.toString(), QString(text.data(), text.size())});
     }
 
     // ---- typed fields of the current group ----
 
-    // The field's content; false when the group does not close the field:
-    // most optional fields of a group are absent, and this spares reading
-    // them.
-    [[gnu::always_inline]] bool field(const XmlName& tag, QStringView& content, const XmlName* stop = nullptr)
+    // The field's content (the first element of that name in the group);
+    // false when the group holds none, or holds the stop element first.
+    bool field(const XmlName& tag, QStringView& content, const XmlName* stop = nullptr)
     {
-        // Most fields asked are optional ones the group does not hold:
-        // answered where they are asked, without a call.
-        if (x->KnownAbsent(tag)) {
-            content = QStringView();
+        content = QStringView();
+        const int at = tree.find(tag, group);
+        if (at < 0)
             return false;
+        if (stop) {
+            const int s = tree.find(*stop, group);
+            if (s >= 0 && s < at)
+                return false;
         }
-        return fieldHeld(tag, content, stop);
+        content = tree.text(at);
+        return true;
     }
-    [[gnu::noinline]] bool fieldHeld(const XmlName& tag, QStringView& content, const XmlName* stop)
-    {
-        return x->Field(tag, content, stop);
-    }
+    // The group holds an element of that name.
+    bool holds(const XmlName& tag) { return tree.find(tag, group) >= 0; }
     // A value of a kind read by the general conversion (dates, times, and
     // decimals when the field reader takes them as integer texts).
     core::Variant value(TnfeTipoCampo kind, const XmlName& tag, QStringView content)
@@ -161,8 +167,7 @@ struct TNFeR::Groups {
         QStringView content;
         if (!field(tag, content, stop))
             return QString();
-        // A field's content is trimmed already; only entities change it.
-        return PlainFieldText(content) ? shared(tag, content) : FieldText(content);
+        return shared(tag, content);
     }
     QString esp(const XmlName& tag)
     {
@@ -174,6 +179,11 @@ struct TNFeR::Groups {
         QStringView content;
         return field(tag, content) ? FieldInteger(content) : 0;
     }
+    int64_t num64(const XmlName& tag)
+    {
+        QStringView content;
+        return field(tag, content) ? FieldInteger64(content) : 0;
+    }
     TDateTime dat(const XmlName& tag)
     {
         QStringView content;
@@ -183,6 +193,23 @@ struct TNFeR::Groups {
     {
         QStringView content;
         return field(tag, content) ? value(tcDatHor, tag, content).toDouble() : 0;
+    }
+    // The UTC offset a date-time field carries ("-02:00"; "Z" as
+    // "+00:00", the same instant in the form the layout takes); empty when
+    // it has none.
+    QString offset(const XmlName& tag)
+    {
+        QStringView content;
+        if (!field(tag, content))
+            return QString();
+        if (content.endsWith(u'Z'))
+            return u"+00:00"_s;
+        if (content.size() < 6)
+            return QString();
+        const QStringView tail = content.right(6);
+        const bool shaped = (tail[0] == u'-' || tail[0] == u'+') && tail[1].isDigit() && tail[2].isDigit() &&
+                            tail[3] == u':' && tail[4].isDigit() && tail[5].isDigit();
+        return shaped && content.size() > 19 ? tail.toString() : QString();
     }
     TDateTime hor(const XmlName& tag)
     {
@@ -226,9 +253,7 @@ struct TNFeR::Groups {
         QStringView content;
         if (!field(tag, content))
             return lookup(table, tag, QString());
-        if (!PlainFieldText(content))
-            return lookup(table, tag, FieldText(content));
-        // The plain text is looked up where it stands, without a copy.
+        // Looked up where it stands, without a copy.
         return lookup(table, tag, QString::fromRawData(content.data(), content.size()));
     }
     template <class E>
@@ -299,44 +324,49 @@ struct TNFeR::Groups {
         bool ok = false;
         const E value = remembered(table, tag, numberText(FieldInteger(content)), ok);
         if (!ok) {
-            const QString raw = FieldText(content);
-            if (!core::Trim(raw).isEmpty())
-                warn(tag, raw);
+            if (!content.isEmpty())
+                warn(tag, content);
         }
         return value;
     }
 
-    // The item-th repeated element at a level; false when there is none.
-    // Most optional groups are absent: known where they are asked.
-    [[gnu::always_inline]] bool cut(int level, const XmlName& tag, int item = 1)
+    // The item-th repeated element at a level; false when there is none
+    // (the group emptied, the levels kept).
+    bool cut(int level, const XmlName& tag, int item = 1)
     {
-        return !(item == 1 && x->CutKnownAbsent(level, tag)) && x->Cut(level, tag, item);
+        const XmlTree::Range parent = levels[level - 1];
+        int found;
+        if (item > 1 && lastCut.tag == tag.id() && lastCut.level == level && lastCut.parentBegin == parent.begin &&
+            lastCut.item == item - 1)
+            found = tree.find(tag, {lastCut.end, parent.end});
+        else
+            found = tree.find(tag, parent, item);
+        if (found < 0) {
+            group = {};
+            return false;
+        }
+        levels[level] = group = tree.range(found);
+        lastCut = {tag.id(), level, parent.begin, item, group.end};
+        return true;
     }
-    bool groupHolds(QStringView text) const { return x->GroupHolds(text); }
-    QString attribute(const QString& name, const QString& tag = {}) const
+    // The value of an attribute of the first element tag in the group (of
+    // the group's own element when tag is blank).
+    QString attribute(QStringView name, const XmlName* tag = nullptr)
     {
-        return AttributeIn(x->view(x->Group()), name, tag).toString();
-    }
-    // attribute(name) for a name ending with "=" and asked of a large
-    // group: its value is read from its first place, found among the
-    // places of "=" the cursor noted, not by a search of the whole text.
-    QString attributeAnywhere(const QString& name) const
-    {
-        const XmlCursor::Span group = x->Group();
-        const qsizetype at = x->IndexOfAssignment(name, group);
-        return at < 0 ? QString()
-                      : AttributeIn(QStringView(x->text()).mid(at, group.end - at), name, QString()).toString();
+        if (group.isEmpty())
+            return QString();
+        return tree.attribute(tag ? tree.find(*tag, group) : group.begin, name);
     }
 
     // ---- start ----
 
     void start()
     {
-        x->SetGroup(x->whole());
-        const QString id = attribute(u"Id="_s, u"infNFe"_s);
+        group = tree.whole();
+        const QString id = attribute(u"Id", &TAG("infNFe"));
         if (!hasDigit(id))
             throw core::Exception(u"Não encontrei o atributo: Id"_s);
-        const double v = versionNumber(attribute(u"versao="_s, u"infNFe"_s));
+        const double v = versionNumber(attribute(u"versao", &TAG("infNFe")));
         if (v == -1)
             throw core::Exception(u"Não encontrei o atributo: versao"_s);
 
@@ -366,7 +396,9 @@ struct TNFeR::Groups {
         ide.nNF = num(TAG("nNF"));
         if (from300()) {
             ide.dEmi = dh(TAG("dhEmi"));
+            ide.dEmiUTC = offset(TAG("dhEmi"));
             ide.dSaiEnt = dh(TAG("dhSaiEnt"));
+            ide.dSaiEntUTC = offset(TAG("dhSaiEnt"));
         } else {
             ide.dEmi = dat(TAG("dEmi"));
             ide.dSaiEnt = dat(TAG("dSaiEnt"));
@@ -390,6 +422,7 @@ struct TNFeR::Groups {
         ide.procEmi = code(StrToProcessoEmissao, TAG("procEmi"));
         ide.verProc = str(TAG("verProc"));
         ide.dhCont = dh(TAG("dhCont"));
+        ide.dhContUTC = offset(TAG("dhCont"));
         ide.xJust = str(TAG("xJust"));
 
         // Numeric code 0 is kept as written instead of drawing a new one.
@@ -401,7 +434,7 @@ struct TNFeR::Groups {
             path = u"ide/NFref[%1]/"_s.arg(i);
             TNFrefCollectionItem& ref = ide.NFref.New();
             ref.refNFe = esp(TAG("refNFe"));
-            if (!core::Trim(esp(TAG("refNF"))).isEmpty()) {
+            if (holds(TAG("refNF"))) {
                 ref.RefNF.cUF = num(TAG("cUF"));
                 ref.RefNF.AAMM = esp(TAG("AAMM"));
                 ref.RefNF.CNPJ = esp(TAG("CNPJ"));
@@ -409,7 +442,7 @@ struct TNFeR::Groups {
                 ref.RefNF.serie = num(TAG("serie"));
                 ref.RefNF.nNF = num(TAG("nNF"));
             }
-            if (!core::Trim(esp(TAG("refNFP"))).isEmpty()) {
+            if (holds(TAG("refNFP"))) {
                 ref.RefNFP.cUF = num(TAG("cUF"));
                 ref.RefNFP.AAMM = esp(TAG("AAMM"));
                 ref.RefNFP.CNPJCPF = cnpjCpf();
@@ -421,7 +454,7 @@ struct TNFeR::Groups {
             ref.refCTe = esp(TAG("refCTe"));
             // The coupon's fields are read when the coupon is there: the
             // model of another reference is no coupon model to warn about.
-            if (groupHolds(u"<refECF")) {
+            if (holds(TAG("refECF"))) {
                 ref.RefECF.modelo = code(StrToECFModRef, TAG("mod"));
                 ref.RefECF.nECF = str(TAG("nECF"));
                 ref.RefECF.nCOO = str(TAG("nCOO"));
@@ -458,6 +491,19 @@ struct TNFeR::Groups {
         path = u"emit/"_s;
         TEmit& emit = nfe.Emit;
         emit.CNPJCPF = cnpjCpf();
+        // The issuer's number is the invoice's identity: one the model would
+        // write back as another kind of number is refused, not changed.
+        {
+            const QString& number = emit.CNPJCPF;
+            const bool cnpj = !core::Trim(str(TAG("CNPJ"))).isEmpty();
+            const qsizetype size = cnpj ? 14 : 11;
+            const bool digits =
+                std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+            if (!number.isEmpty() && !(digits && number.size() == size))
+                throw core::Exception(u"O %1 do emitente \"%2\" não pode ser lido sem mudar: são esperados %3 algarismos"_s
+                                          .arg(cnpj ? u"CNPJ"_s : u"CPF"_s, number)
+                                          .arg(size));
+        }
         emit.xNome = str(TAG("xNome"));
         emit.xFant = str(TAG("xFant"));
         emit.IE = str(TAG("IE"));
@@ -465,6 +511,9 @@ struct TNFeR::Groups {
         emit.IM = str(TAG("IM"));
         emit.CNAE = str(TAG("CNAE"));
         emit.CRT = code(StrToCRT, TAG("CRT"));
+        // The MEI code came with layout 4.00: before it, no table holds it.
+        if (emit.CRT == crtMEI && !from400())
+            warn(TAG("CRT"), u"4");
         if (cut(2, TAG("enderEmit")))
             endereco(emit.EnderEmit, true);
     }
@@ -545,76 +594,16 @@ struct TNFeR::Groups {
     void itens()
     {
         nfe.Det.Clear();
-        const QString& text = whole.text();
-        const qsizetype first = whole.IndexOf(u"<det nItem=", 0, text.size());
-        if (first < 0)
-            return;
-        qsizetype last = whole.IndexOf(u"<total", first, text.size());
-        if (last < 0)
-            last = text.size();
-        // Copied only when line breaks must go: most documents are one line.
-        XmlCursor::Span part{first, last};
-        const QStringView partText = QStringView(text).mid(first, last - first);
-        if (whole.HoldsCarriageReturn() && partText.contains(u"\r\n")) {
-            QString unbroken = text.mid(first, last - first);
-            unbroken.remove(u"\r\n"_s);
-            itemsPart.emplace(unbroken);
-            x = &*itemsPart;
-            part = x->whole();
-        }
-        const QStringView all(x->text());
-
-        qsizetype pos = part.begin;
-        while (true) {
-            // The next item mostly starts where the last one ended.
-            static constexpr QStringView itemHead = u"<det nItem=";
-            const qsizetype at = part.end - pos >= itemHead.size() && all.mid(pos, itemHead.size()) == itemHead
-                                     ? pos
-                                     : x->IndexOf(itemHead, pos, part.end);
-            if (at < 0)
-                break;
-            const qsizetype close = x->IndexOf(u"</det>", at, part.end);
-            if (close < 0)
-                break;
-            pos = close + 6;
-            const QStringView texto = all.mid(at, pos - at);
-
-            // Either quotation mark may enclose the number.
-            const qsizetype valueAt = 11; // just past "<det nItem="
-            const QChar quote = texto.size() > valueAt ? texto.at(valueAt) : QChar();
-            if (quote != u'"' && quote != u'\'')
-                throw core::EConvertError(u"'%1' is not a valid integer value"_s.arg(texto.mid(valueAt, 12)));
-            // The number is a few characters: walked, not searched.
-            qsizetype end = valueAt + 1;
-            while (end < texto.size() && texto[end] != quote)
-                ++end;
-            if (end == texto.size())
-                end = -1;
-            const QStringView numero = end < 0 ? texto.mid(valueAt + 1) : texto.mid(valueAt + 1, end - valueAt - 1);
+        for (int at = tree.find(TAG("det"), tree.whole()); at >= 0;
+             at = tree.find(TAG("det"), {tree.range(at).end, tree.count()})) {
+            // An element det without a number is no item.
+            if (!tree.hasAttribute(at, u"nItem"))
+                continue;
+            const QString numero = tree.attribute(at, u"nItem");
             int nItem = 0;
             if (!core::TryReadDecimalInteger<int>(numero, nItem))
                 throw core::EConvertError(u"'%1' is not a valid integer value"_s.arg(numero));
-
-            // The item's element is cut out of the item's own text, as
-            // from a text of its own; its start tag names it.
-            x->SetRoot({at, pos});
-            if (end >= 0 && end + 1 < texto.size() && texto[end + 1] == u'>') {
-                // A start tag closed right after the number, in a text that
-                // ends with the first "</det>" after it: the cut would find
-                // the whole item text.
-                x->SetLevel(1, {at, pos});
-            } else {
-                QString unquoted;
-                QStringView open;
-                if (end >= 0) {
-                    open = texto.mid(1, end);
-                } else {
-                    unquoted = u"det nItem="_s + quote + numero.toString() + quote;
-                    open = unquoted;
-                }
-                if (!x->Cut(1, open, u"det"))
-                    continue;
-            }
+            levels[1] = group = tree.range(at);
             TDetCollectionItem& item = nfe.Det.New();
             item.Prod.nItem = nItem;
             inItem = true;
@@ -624,8 +613,6 @@ struct TNFeR::Groups {
         }
         inItem = false;
         path = QString();
-        x = &whole;
-        x->SetRoot(x->whole());
     }
 
     void det(TDetCollectionItem& item)
@@ -640,11 +627,11 @@ struct TNFeR::Groups {
         }
         if (cut(2, TAG("obsItem"))) {
             if (cut(3, TAG("obsCont"))) {
-                item.obsCont.xCampo = attribute(u"xCampo"_s, u"obsCont"_s);
+                item.obsCont.xCampo = attribute(u"xCampo");
                 item.obsCont.xTexto = str(TAG("xTexto"));
             }
             if (cut(3, TAG("obsFisco"))) {
-                item.obsFisco.xCampo = attribute(u"xCampo"_s, u"obsFisco"_s);
+                item.obsFisco.xCampo = attribute(u"xCampo");
                 item.obsFisco.xTexto = str(TAG("xTexto"));
             }
         }
@@ -691,9 +678,9 @@ struct TNFeR::Groups {
             const bool small = n >= 0 && n < 1000 && !std::signbit(n) && n == std::floor(n);
             p.IndTot = StrToIndicadorTotal(ok, small ? numberText(int(n)) : QString::number(n, 'g', 15));
             if (!ok) {
-                const QString raw = FieldText(content);
-                if (!core::Trim(raw).isEmpty())
-                    warn(TAG("indTot"), raw);
+                field(TAG("indTot"), content);
+                if (!content.isEmpty())
+                    warn(TAG("indTot"), content);
             }
         }
         p.xPed = str(TAG("xPed"));
@@ -912,10 +899,10 @@ struct TNFeR::Groups {
             // code; their group tells them apart (a partition group first).
             // Only four situations can change, so only they look.
             if (icms.CST == cst10 || icms.CST == cst90) {
-                if (groupHolds(u"<ICMSPart"))
+                if (holds(TAG("ICMSPart")))
                     icms.CST = icms.CST == cst10 ? cstPart10 : cstPart90;
             } else if (icms.CST == cst41 || icms.CST == cst60) {
-                if (!groupHolds(u"<ICMSPart") && groupHolds(u"<ICMSST"))
+                if (!holds(TAG("ICMSPart")) && holds(TAG("ICMSST")))
                     icms.CST = icms.CST == cst41 ? cstRep41 : cstRep60;
             }
         }
@@ -939,7 +926,7 @@ struct TNFeR::Groups {
             ipi.clEnq = str(TAG("clEnq"));
             ipi.CNPJProd = str(TAG("CNPJProd"));
             ipi.cSelo = str(TAG("cSelo"));
-            ipi.qSelo = num(TAG("qSelo"));
+            ipi.qSelo = num64(TAG("qSelo"));
             ipi.cEnq = str(TAG("cEnq"));
             // An IPI group without a situation of its own follows the
             // direction of the operation; an item without IPI keeps none.
@@ -1137,7 +1124,7 @@ struct TNFeR::Groups {
         t.Vol.Clear();
         for (int i = 1; cut(2, TAG("vol"), i); ++i) {
             TVolCollectionItem& vol = t.Vol.New();
-            vol.qVol = num(TAG("qVol"));
+            vol.qVol = num64(TAG("qVol"));
             vol.esp = str(TAG("esp"));
             vol.marca = str(TAG("marca"));
             vol.nVol = str(TAG("nVol"));
@@ -1201,7 +1188,7 @@ struct TNFeR::Groups {
         list.Clear();
         for (int i = 1; cut(2, tag, i); ++i) {
             auto& obs = list.New();
-            obs.xCampo = attribute(u"xCampo"_s, tag.toString());
+            obs.xCampo = attribute(u"xCampo");
             obs.xTexto = str(TAG("xTexto"));
         }
     }
@@ -1261,7 +1248,7 @@ struct TNFeR::Groups {
             for (int i = 1; cut(2, TAG("forDia"), i); ++i) {
                 TForDiaCollectionItem& d = cana.fordia.New();
                 int dia = 0;
-                if (!core::TryReadDecimalInteger<int>(attribute(u"dia"_s, u"forDia"_s), dia))
+                if (!core::TryReadDecimalInteger<int>(attribute(u"dia"), dia))
                     dia = 0;
                 d.dia = dia;
                 d.qtde = cur(tcDe10, TAG("qtde"));
@@ -1283,20 +1270,30 @@ struct TNFeR::Groups {
         }
     }
 
+    // What the document holds and the model cannot: reported, so that a
+    // rewrite that lacks it is no surprise.
+    void naoLidos()
+    {
+        group = tree.whole();
+        path = QString();
+        for (const XmlName* tag : {&TAG("IBSCBS"), &TAG("IS"), &TAG("gCompraGov"), &TAG("vItem"), &TAG("vNFTot"),
+                                   &TAG("IBSCBSTot"), &TAG("ISTot"), &TAG("retEvento"), &TAG("procEventoNFe")}) {
+            if (holds(*tag))
+                warn(*tag, u"grupo não lido"_s);
+        }
+    }
+
     void assinaturaProtocolo()
     {
-        x->SetGroup(x->whole());
+        group = tree.whole();
         TSignature& s = nfe.signature;
-        s.SetURI(attributeAnywhere(u"Reference URI="_s));
+        s.SetURI(attribute(u"URI", &TAG("Reference")));
         s.SetDigestValue(str(TAG("DigestValue")));
         s.SetSignatureValue(str(TAG("SignatureValue")));
         s.SetX509Certificate(str(TAG("X509Certificate")));
 
         if (cut(1, TAG("infNFeSupl"))) {
-            QString qr = str(TAG("qrCode"));
-            removeFirst(qr, u"<![CDATA["_s);
-            removeFirst(qr, u"]]>"_s);
-            nfe.infNFeSupl.qrCode = qr;
+            nfe.infNFeSupl.qrCode = str(TAG("qrCode"));
             nfe.infNFeSupl.urlChave = str(TAG("urlChave"));
         }
 
@@ -1307,9 +1304,16 @@ struct TNFeR::Groups {
             p.SetverAplic(str(TAG("verAplic")));
             p.SetchNFe(str(TAG("chNFe")));
             p.SetdhRecbto(dh(TAG("dhRecbto")));
+            p.SetdhRecbtoUTC(offset(TAG("dhRecbto")));
             p.SetnProt(str(TAG("nProt")));
             p.SetdigVal(str(TAG("digVal")));
             p.SetcStat(num(TAG("cStat")));
+            {
+                QStringView content;
+                if (field(TAG("cStat"), content) &&
+                    std::any_of(content.begin(), content.end(), [](QChar c) { return c < u'0' || c > u'9'; }))
+                    warn(TAG("cStat"), content);
+            }
             p.SetxMotivo(str(TAG("xMotivo")));
             p.SetcMsg(num(TAG("cMsg")));
             p.SetxMsg(str(TAG("xMsg")));
@@ -1340,6 +1344,7 @@ bool TNFeR::LerXml()
     g.infAdic();
     g.exportaCompraCana();
     g.assinaturaProtocolo();
+    g.naoLidos();
     return true;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
 // The NF-e XML reader: fills a TNFe from the text of an NF-e XML document
-// (NFe or nfeProc, layouts 1.10 to 4.00) group by group. The text is read
-// by XmlCursor, which answers as the text-search field reader TLeitor does
-// from one scan of the document; the reader's TLeitor holds the text and
-// the reading options. It reads what the NF-e XML writer writes, under the
+// (NFe or nfeProc, layouts 1.10 to 4.00) group by group. The text is parsed
+// once (XmlTree); the reader's TLeitor holds the text and the reading
+// options. Elements are found by local name, whatever prefix they carry. It reads what the NF-e XML writer writes, under the
 // same element names and layout gates.
 //
 //     TNFe nfe;
@@ -16,8 +15,8 @@
 //
 // Reading starts from an empty document, so a second reading into the same
 // document never mixes two invoices. Date-times that carry a UTC offset are
-// read as the local date and time they show; the writer derives the offset
-// again from the issuing state. A code that no table holds keeps the table's
+// read as the local date and time they show, with the offset kept beside
+// them for the writer. A code that no table holds keeps the table's
 // first value, as the tables decide, and is reported in Avisos.
 
 #include "nfe/model/nfe_document.h"

@@ -246,6 +246,150 @@ TEST_F(NFeReader, SpecialRulesOfTheReader)
     }
 }
 
+// The same invoice as other generators write it: its elements under a
+// namespace prefix, comments among them, texts in CDATA sections. What
+// XML allows around the values is no data: the rewrite is the original.
+TEST_F(NFeReader, MarkupVariantsOfOneInvoiceReadBackToTheSameText)
+{
+    const QString original = minimalText(4.00);
+    struct Variant {
+        const char* name;
+        std::function<QString(QString)> edit;
+    };
+    const Variant variants[] = {
+        {"prefix",
+         [](QString t) {
+             t.replace(QRegularExpression(u"<(/?)([A-Za-z])"_s), u"<\\1nfe:\\2"_s);
+             return t.replace(u"xmlns=\""_s, u"xmlns:nfe=\""_s);
+         }},
+        {"comments",
+         [](QString t) {
+             t.replace(u"<ide>"_s, u"<ide><!-- <natOp>X</natOp> -->"_s);
+             return t.replace(u"</xProd>"_s, u"<!-- fim --></xProd>"_s);
+         }},
+        {"cdata",
+         [](QString t) {
+             return t.replace(u"<natOp>VENDA DE MERCADORIA</natOp>"_s,
+                              u"<natOp><![CDATA[VENDA DE ]]>MERCADORIA</natOp>"_s);
+         }},
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        const QString text = v.edit(original);
+        ASSERT_NE(text, original);
+        TNFe nfe;
+        EXPECT_TRUE(nfe.SetXMLString(text).isEmpty());
+        EXPECT_EQ(nfe.Ide.natOp, u"VENDA DE MERCADORIA"_s);
+        ASSERT_EQ(nfe.Det.Count(), 1);
+        const QString again = writeText(nfe);
+        EXPECT_TRUE(again == original) << firstDifference(original, again);
+    }
+}
+
+// The rich document of layout 4.00, signed and authorized, as written.
+QString authorizedRichText()
+{
+    TNFe rich;
+    FillRichNFe(rich, {4.00, 55, false});
+    writeRich(rich);
+    signAndAuthorize(rich, rich.infNFe.ID.mid(3));
+    return writeRich(rich).xml;
+}
+
+// Each date-time keeps the offset it was written with, the authority's
+// receipt time too, whatever the time-zone setting says (here -03:00).
+TEST_F(NFeReader, DateTimesKeepTheOffsetTheyWereReadWith)
+{
+    const QString original = authorizedRichText();
+    const QRegularExpression stamp(u"<(dhEmi|dhSaiEnt|dhRecbto)>([^<]*)(-03:00)</"_s);
+    ASSERT_TRUE(original.contains(u"<dhRecbto>"_s));
+    const std::pair<const char*, const char*> offsets[] = {
+        {"-02:00", "-02:00"}, {"-03:00", "-03:00"}, {"-04:00", "-04:00"}, {"-05:00", "-05:00"}, {"Z", "+00:00"}};
+    for (const auto& [read, written] : offsets) {
+        SCOPED_TRACE(read);
+        QString text = original;
+        text.replace(stamp, u"<\\1>\\2"_s + QString::fromLatin1(read) + u"</"_s);
+        TNFe nfe;
+        nfe.SetXMLString(text);
+        EXPECT_EQ(nfe.Ide.dEmiUTC, QString::fromLatin1(written));
+        EXPECT_EQ(nfe.procNFe.dhRecbtoUTC(), QString::fromLatin1(written));
+        QString expected = original;
+        expected.replace(stamp, u"<\\1>\\2"_s + QString::fromLatin1(written) + u"</"_s);
+        const QString again = writeRich(nfe).xml;
+        EXPECT_TRUE(again == expected) << firstDifference(expected, again);
+    }
+}
+
+// What the model cannot hold is reported, and an issuer's number that would
+// be written back as another kind of number refuses the text.
+TEST_F(NFeReader, WhatCannotBeHeldIsReportedOrRefused)
+{
+    const QString original = authorizedRichText();
+    ASSERT_TRUE(original.contains(u"</nfeProc>"_s));
+    struct Case {
+        const char* name;
+        QString text;
+        QList<TNFeRAviso> avisos;
+    };
+    const Case cases[] = {
+        {"cancelled",
+         replaced(original, u"</nfeProc>"_s,
+                  u"<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><cStat>135</cStat>"
+                  "<tpEvento>110111</tpEvento></infEvento></retEvento></nfeProc>"_s),
+         {{u"retEvento"_s, u"grupo não lido"_s}}},
+        {"tax reform",
+         replaced(original, u"</imposto>"_s,
+                  u"<IBSCBS><CST>000</CST><cClassTrib>000001</cClassTrib></IBSCBS></imposto>"_s),
+         {{u"IBSCBS"_s, u"grupo não lido"_s}}},
+        {"text cStat", replaced(original, u"<cStat>100</cStat>"_s, u"<cStat>1O0</cStat>"_s),
+         {{u"protNFe/cStat"_s, u"1O0"_s}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TNFe nfe;
+        const QList<TNFeRAviso> avisos = nfe.SetXMLString(c.text);
+        for (const TNFeRAviso& a : c.avisos)
+            EXPECT_TRUE(avisos.contains(a)) << str(a.Campo);
+    }
+
+    const QString minimal = minimalText(4.00);
+    const QRegularExpression issuer(u"<emit><(CNPJ|CPF)>[^<]*</(CNPJ|CPF)>"_s);
+    for (const char* number : {"<CNPJ>12ABC34501DE35</CNPJ>", "<CPF>123456789012</CPF>", "<CNPJ>1234567800019</CNPJ>"}) {
+        SCOPED_TRACE(number);
+        TNFe nfe;
+        EXPECT_THROW(nfe.SetXMLString(replaced(minimal, issuer.pattern(), u"<emit>"_s + QString::fromLatin1(number))),
+                     lorvane::core::Exception);
+    }
+}
+
+// Values the model once held too narrowly: the MEI regime code, and counts
+// beyond 32 bits.
+TEST_F(NFeReader, MeiRegimeAndLargeCountsReadBackAsWritten)
+{
+    const QString original = minimalText(4.00, [](TNFe& n) {
+        n.Emit.CRT = crtMEI;
+        n.Det.Items(0).Imposto.ICMS.CSOSN = csosn102;
+        TVolCollectionItem& vol = n.Transp.Vol.New();
+        vol.qVol = 99999999999LL;
+        vol.esp = u"CAIXA"_s;
+    });
+    ASSERT_TRUE(original.contains(u"<CRT>4</CRT>"_s));
+    ASSERT_TRUE(original.contains(u"<qVol>99999999999</qVol>"_s));
+    TNFe nfe;
+    EXPECT_TRUE(nfe.SetXMLString(original).isEmpty());
+    EXPECT_EQ(nfe.Emit.CRT, crtMEI);
+    ASSERT_EQ(nfe.Transp.Vol.Count(), 1);
+    EXPECT_EQ(nfe.Transp.Vol.Items(0).qVol, 99999999999LL);
+    const QString again = writeText(nfe);
+    EXPECT_TRUE(again == original) << firstDifference(original, again);
+
+    // Before layout 4.00 no table holds the code.
+    TNFe old;
+    const QList<TNFeRAviso> avisos = old.SetXMLString(
+        replaced(minimalText(3.10), u"<CRT>[0-9]</CRT>"_s, u"<CRT>4</CRT>"_s));
+    EXPECT_EQ(avisos, (QList<TNFeRAviso>{{u"emit/CRT"_s, u"4"_s}}));
+}
+
 TEST_F(NFeReader, ThreeLayout310PaymentsReadFromTheirPagElements)
 {
     const QString text = replaced(minimalText(3.10, [](TNFe& n) { n.Ide.modelo = 65; }), u"<pag>.*</pag>"_s,
@@ -362,8 +506,8 @@ TEST_F(NFeReader, ItemNumberThatIsNoNumberRaisesAConversionError)
 TEST_F(NFeReader, ItemStartTagsReadWhateverFollowsTheNumber)
 {
     // The first item's element, written again under other start tags: a
-    // blank or an attribute after the number still opens the item; a
-    // number run into other characters opens none.
+    // blank, apostrophes or another attribute still open the item; a start
+    // tag that is no XML refuses the text.
     const QString text = minimalText(4.00);
     const qsizetype from = text.indexOf(u"<det nItem=\"1\">"_s);
     const qsizetype to = text.indexOf(u"</det>"_s, from) + 6;
@@ -374,9 +518,10 @@ TEST_F(NFeReader, ItemStartTagsReadWhateverFollowsTheNumber)
         return start + b.replace(QRegularExpression(u"<cProd>[^<]*</cProd>"_s), u"<cProd>"_s + code + u"</cProd>"_s);
     };
     const QString items = item(u"<det nItem=\"1\">"_s, u"A"_s) + item(u"<det nItem=\"2\" >"_s, u"B"_s) +
-                          item(u"<det nItem='3' x=\"y\">"_s, u"C"_s) + item(u"<det nItem=\"4\"x>"_s, u"D"_s) +
-                          item(u"<det nItem='5'>"_s, u"E"_s);
+                          item(u"<det nItem='3' x=\"y\">"_s, u"C"_s) + item(u"<det nItem='5'>"_s, u"E"_s);
     TNFe nfe;
+    EXPECT_THROW(nfe.SetXMLString(text.left(from) + item(u"<det nItem=\"4\"x>"_s, u"D"_s) + text.mid(to)),
+                 lorvane::core::Exception);
     nfe.SetXMLString(text.left(from) + items + text.mid(to));
     QStringList codes;
     QList<int> numbers;

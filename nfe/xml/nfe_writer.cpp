@@ -203,7 +203,8 @@ QString TNFeW::ProtocoloAutorizacao()
     // The receipt carries its UTC offset from 3.00, as the issue date does.
     QString dhRecbto = DateTimeToXmlText(proc.dhRecbto());
     if (layoutFrom(3.00))
-        dhRecbto += UTCOffsetText(UFCodeToAbbrev(FNFe.Ide.cUF), proc.dhRecbto());
+        dhRecbto += proc.dhRecbtoUTC().isEmpty() ? UTCOffsetText(UFCodeToAbbrev(FNFe.Ide.cUF), proc.dhRecbto())
+                                                 : proc.dhRecbtoUTC();
 
     QString xml = QStringLiteral("<protNFe versao=\"") + EscapeXmlAttribute(FVersao) + QStringLiteral("\"><infProt>");
     xml += element("tpAmb", TipoAmbienteToStr(proc.tpAmb()));

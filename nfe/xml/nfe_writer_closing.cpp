@@ -429,7 +429,7 @@ void TNFeW::GerarTranspVol()
     for (int i = 0; i < vols.Count(); ++i) {
         const TVolCollectionItem& v = vols.Items(i);
         g.wGrupo(u"vol"_s, u"X26"_s);
-        g.wCampo(tcInt, u"X27"_s, u"qVol"_s, 1, 15, 1, v.qVol, u"Quantidade de volumes transportados"_s);
+        g.wCampo(tcInt64, u"X27"_s, u"qVol"_s, 1, 15, 1, v.qVol, u"Quantidade de volumes transportados"_s);
         g.wCampo(tcStr, u"X28"_s, u"esp"_s, 1, 60, 0, v.esp, u"Espécie dos volumes transportados"_s);
         g.wCampo(tcStr, u"X29"_s, u"marca"_s, 1, 60, 0, v.marca, u"Marca dos volumes transportados"_s);
         g.wCampo(tcStr, u"X30"_s, u"nVol"_s, 1, 60, 0, v.nVol, u"Numeração dos volumes transportados"_s);

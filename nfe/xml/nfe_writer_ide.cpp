@@ -37,9 +37,10 @@ core::Variant dateValue(core::TDateTime value)
 
 struct TNFeW::IdeSupport {
     // Date and time with the UTC offset of the issuing state at that moment.
-    static QString dateTimeUTC(const TNFeW& w, core::TDateTime value)
+    // The offset read with the date-time, else the time-zone setting's.
+    static QString dateTimeUTC(const TNFeW& w, core::TDateTime value, const QString& kept = {})
     {
-        return DateTimeToXmlText(value) + UTCOffsetText(UFCodeToAbbrev(w.FNFe.Ide.cUF), value);
+        return DateTimeToXmlText(value) + (kept.isEmpty() ? UTCOffsetText(UFCodeToAbbrev(w.FNFe.Ide.cUF), value) : kept);
     }
 
     // The elements of a pick-up or delivery place; only retirada adjusts its
@@ -134,10 +135,10 @@ void TNFeW::GerarIde()
     g.wCampo(tcInt, u"B07"_s, u"serie"_s, 1, 3, 1, ide.serie, u"Série do Documento Fiscal"_s);
     g.wCampo(tcInt, u"B08"_s, u"nNF"_s, 1, 9, 1, ide.nNF, u"Número do Documento Fiscal"_s);
     if (layoutFrom(3.00)) {
-        g.wCampo(tcStr, u"B09"_s, u"dhEmi"_s, 25, 25, 1, IdeSupport::dateTimeUTC(*this, ide.dEmi),
+        g.wCampo(tcStr, u"B09"_s, u"dhEmi"_s, 25, 25, 1, IdeSupport::dateTimeUTC(*this, ide.dEmi, ide.dEmiUTC),
                  u"Data de emissão"_s);
         if (ide.modelo == 55 && ide.dSaiEnt != 0)
-            g.wCampo(tcStr, u"B10"_s, u"dhSaiEnt"_s, 25, 25, 0, IdeSupport::dateTimeUTC(*this, ide.dSaiEnt),
+            g.wCampo(tcStr, u"B10"_s, u"dhSaiEnt"_s, 25, 25, 0, IdeSupport::dateTimeUTC(*this, ide.dSaiEnt, ide.dSaiEntUTC),
                      u"Data de saída ou entrada da mercadoria/produto"_s);
     } else {
         g.wCampo(tcDat, u"B09"_s, u"dEmi"_s, 10, 10, 1, dateValue(ide.dEmi), u"Data de emissão"_s);
@@ -177,7 +178,7 @@ void TNFeW::GerarIde()
     g.wCampo(tcStr, u"B27"_s, u"verProc"_s, 1, 20, 1, ide.verProc, u"Versão do Processo de emissão do DF-e"_s);
     if (ide.dhCont > 0 || !ide.xJust.isEmpty()) {
         if (layoutFrom(3.00))
-            g.wCampo(tcStr, u"B28"_s, u"dhCont"_s, 25, 25, 1, IdeSupport::dateTimeUTC(*this, ide.dhCont),
+            g.wCampo(tcStr, u"B28"_s, u"dhCont"_s, 25, 25, 1, IdeSupport::dateTimeUTC(*this, ide.dhCont, ide.dhContUTC),
                      u"Data e Hora de entrada em contingencia"_s);
         else
             g.wCampo(tcStr, u"B28"_s, u"dhCont"_s, 19, 19, 1, DateTimeToXmlText(ide.dhCont),

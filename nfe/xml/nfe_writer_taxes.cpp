@@ -299,7 +299,7 @@ void TNFeW::GerarDetImpostoIPI(int i)
     FGerador.wCampo(tcStr, u"O03"_s, u"CNPJProd"_s, 14, 14, 0, ipi.CNPJProd,
                     u"CNPJ do produtor da mercadoria, quando diferente do emitente"_s);
     FGerador.wCampo(tcStr, u"O04"_s, u"cSelo"_s, 1, 60, 0, ipi.cSelo, u"Código do selo"_s);
-    FGerador.wCampo(tcInt, u"O05"_s, u"qSelo"_s, 1, 12, 0, ipi.qSelo, u"Quantidade de selo de controle"_s);
+    FGerador.wCampo(tcInt64, u"O05"_s, u"qSelo"_s, 1, 12, 0, ipi.qSelo, u"Quantidade de selo de controle"_s);
     FGerador.wCampo(tcStr, u"O06"_s, u"cEnq"_s, 3, 3, 1, ipi.cEnq, u"Código de Enquadramento Legal do IPI"_s);
 
     const QString cst = CstIpiToStr(ipi.CST);

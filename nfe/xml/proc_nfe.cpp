@@ -84,6 +84,7 @@ void TProcNFe::Assign(const TProcNFe& Source)
     fverAplic = Source.fverAplic;
     fchNFe = Source.fchNFe;
     fdhRecbto = Source.fdhRecbto;
+    fdhRecbtoUTC = Source.fdhRecbtoUTC;
     fnProt = Source.fnProt;
     fdigVal = Source.fdigVal;
     fcStat = Source.fcStat;
@@ -103,7 +104,7 @@ QString TProcNFe::protocolFromFields() const
     if (versionAtLeast(fVersao, 310)) {
         const QString uf = fverAplic.startsWith(QLatin1String("SV")) ? UFCodeToAbbrev(fchNFe.left(2).toInt())
                                                                       : fverAplic.left(2);
-        received += UTCOffsetText(uf, fdhRecbto);
+        received += fdhRecbtoUTC.isEmpty() ? UTCOffsetText(uf, fdhRecbto) : fdhRecbtoUTC;
     }
 
     return QStringLiteral("<protNFe versao=\"") + EscapeXmlAttribute(fVersao) + QStringLiteral("\">") +

@@ -47,6 +47,10 @@ public:
     void SetchNFe(const QString& value) { fchNFe = value; }
     core::TDateTime dhRecbto() const { return fdhRecbto; }
     void SetdhRecbto(core::TDateTime value) { fdhRecbto = value; }
+    // The UTC offset dhRecbto was read with ("-02:00"); empty: the
+    // time-zone setting decides.
+    const QString& dhRecbtoUTC() const { return fdhRecbtoUTC; }
+    void SetdhRecbtoUTC(const QString& value) { fdhRecbtoUTC = value; }
     const QString& nProt() const { return fnProt; }
     void SetnProt(const QString& value) { fnProt = value; }
     const QString& digVal() const { return fdigVal; }
@@ -80,6 +84,7 @@ private:
     QString fverAplic;
     QString fchNFe;
     core::TDateTime fdhRecbto = 0;
+    QString fdhRecbtoUTC;
     QString fnProt;
     QString fdigVal;
     int fcStat = 0;
