@@ -327,3 +327,36 @@ TEST_F(DataFilterTest, ConfirmingHandsTheFilterToTheDAOEvenAClosedOne)
         << "only the empty row: nothing to filter by";
     EXPECT_FALSE(fresh->Filtered());
 }
+
+// "Limpar" then "Confirmar" takes the filter away: the list stays open and
+// shows every row again, whether it was filtered before or not.
+TEST_F(DataFilterTest, ClearingAndConfirmingShowsEveryRowOfAnOpenList)
+{
+    auto all = Clients();
+    const QList<int> every = Ids(*all);
+    ASSERT_GT(every.size(), 1);
+    for (bool filtered : {true, false}) {
+        SCOPED_TRACE(filtered ? "filtered" : "not filtered");
+        auto dao = Clients();
+        if (filtered) {
+            dao->Filter().SetText(QStringLiteral("CLI_STATE|1|rj|0#"));
+            dialogs.Answer(mrOk);
+            ASSERT_NO_THROW(EXPECT_TRUE(TfmDataFilter::ModifyDAOFilter(dao.get())));
+            ASSERT_EQ(Ids(*dao), QList<int>{3});
+        }
+        dialogs.Answer(mrOk);
+        dialogs.OnRequest = [](const DialogRequest& ARequest) {
+            if (ARequest.kind != DialogRequest::Kind::Modal)
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TfmDataFilter*>(w))
+                    f->DoClear();
+        };
+        ASSERT_NO_THROW(EXPECT_TRUE(TfmDataFilter::ModifyDAOFilter(dao.get())));
+        dialogs.OnRequest = nullptr;
+        EXPECT_FALSE(dao->Filtered());
+        EXPECT_EQ(dao->Filter().ItemCount(), 0);
+        ASSERT_TRUE(dao->Active()) << "the open list stays open";
+        EXPECT_EQ(Ids(*dao), every);
+    }
+}
