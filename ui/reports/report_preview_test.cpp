@@ -114,16 +114,20 @@ TEST_F(ReportPreviewTest, CtrlPPrintsThroughThePrintDialogToAPdfThatReadsBack)
 
     // A range chosen in the dialog prints those pages only; so does "current page".
     QFile::remove(file);
-    preview.printer().setPrintRange(QPrinter::PageRange);
-    preview.printer().setFromTo(2, 3);
+    QPrinter::PrintRange range = QPrinter::PageRange;
+    dialogs.OnRequest = [&](const core::DialogRequest&) {
+        preview.printer().setPrintRange(range);
+        preview.printer().setFromTo(2, 3);
+    };
     dialogs.Answer(core::mrOk);
     EXPECT_TRUE(preview.print());
     EXPECT_EQ(PdfPages(file).size(), 2);
     EXPECT_TRUE(PdfPages(file).value(0).contains(QStringLiteral("relatório 2 de 3")));
     preview.setPageIndex(2);
-    preview.printer().setPrintRange(QPrinter::CurrentPage);
+    range = QPrinter::CurrentPage;
     dialogs.Answer(core::mrOk);
     EXPECT_TRUE(preview.print());
+    dialogs.OnRequest = nullptr;
     ASSERT_EQ(PdfPages(file).size(), 1);
     EXPECT_TRUE(PdfPages(file).value(0).contains(QStringLiteral("relatório 3 de 3")));
     EXPECT_TRUE(dialogs.MessageBoxTexts().isEmpty());
@@ -167,8 +171,9 @@ TEST_F(ReportPreviewTest, SavesInTheFormatTheFileNameAsksFor)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray data = f.readAll();
         EXPECT_TRUE(data.startsWith(c.starts)) << data.left(40).toStdString();
-        if (c.contains)
+        if (c.contains) {
             EXPECT_TRUE(QString::fromUtf8(data).contains(QString::fromUtf8(c.contains)));
+        }
         EXPECT_TRUE(dialogs.MessageBoxTexts().isEmpty());
     }
     // Cancelled: nothing asked beyond the dialog, nothing written.
