@@ -912,6 +912,7 @@ void buildAll()
     for (int s : {16, 24})
         addPngDrawn(QStringLiteral("APPLY"), s, drawnWith(s, [](QPainter& p) { drawCheck(p); }),
                     QStringLiteral("green check mark"));
+    addTango(QStringLiteral("BACK"), 24, QStringLiteral("go-previous"));
     addPngDrawn(QStringLiteral("BANK"), 24, bank(24), QStringLiteral("bank building"));
     addDrawnBadge(QStringLiteral("BOXIN"), 24, QStringLiteral("package-x-generic"),
                   [](QPainter& p) { drawArrow(p, 90, kCham1, kCham3); }, QStringLiteral("green arrow down"), true);
@@ -960,6 +961,7 @@ void buildAll()
     for (int s : {24, 32})
         addTango(QStringLiteral("EXIT"), s, QStringLiteral("system-log-out"));
     addPngDrawn(QStringLiteral("FILTER"), 24, filter(24), QStringLiteral("funnel"));
+    addTango(QStringLiteral("FIRST"), 24, QStringLiteral("go-first"));
     addTango(QStringLiteral("FLOPPY"), 24, QStringLiteral("media-floppy"));
     addTango(QStringLiteral("FORWARD"), 24, QStringLiteral("go-next"));
     addPngDrawn(QStringLiteral("GANTT"), 24, gantt(24), QStringLiteral("chart of staggered bars"));
@@ -968,6 +970,7 @@ void buildAll()
     addDrawnBadge(QStringLiteral("INVOICE"), 24, doc, [](QPainter& p) { drawCoin(p, 1, {}); },
                   QStringLiteral("coin"));
     addPngDrawn(QStringLiteral("LABEL"), 24, label(24), QStringLiteral("sticky label"));
+    addTango(QStringLiteral("LAST"), 24, QStringLiteral("go-last"));
     addPngDrawn(QStringLiteral("MENU"), 24, menu(24), QStringLiteral("window with an open menu"));
     addTango(QStringLiteral("MINUS"), 24, QStringLiteral("list-remove"));
     addPngDrawn(QStringLiteral("MONEY"), 16, money16(), QStringLiteral("banknote"));

@@ -10,6 +10,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # Qt: core, widgets, network, print support, SQL (Firebird), WebEngine, PDF
   qt6-base-dev libqt6sql6-ibase qt6-webengine-dev qt6-pdf-dev libgl1-mesa-dev
+  # image formats beyond PNG, JPEG and GIF (TIFF among them) for stored images
+  qt6-image-formats-plugins
   # Firebird embedded engine and tools; the server for the several-users tests
   firebird3.0-server-core firebird3.0-utils firebird-dev firebird3.0-server
   # SMTP, compression, XML schema validation

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "testsupport/test_settings_home.h"
+
 int main(int argc, char** argv)
 {
     // Widget tests never need a real display.
@@ -13,6 +15,7 @@ int main(int argc, char** argv)
     // The embedded browser shares GL contexts with the widgets; Qt wants this
     // said before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    const auto settingsHome = UseTemporarySettingsHome();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -52,15 +52,15 @@ const std::map<QString, QSize>& bundledImages()
             const char* name;
             std::initializer_list<int> sizes;
         } glyphs[] = {
-            {"ALERT", {16, 24}}, {"APPLY", {16, 24}}, {"BANK", {24}}, {"BOXIN", {24}}, {"BOXOUT", {24}},
+            {"ALERT", {16, 24}}, {"APPLY", {16, 24}}, {"BACK", {24}}, {"BANK", {24}}, {"BOXIN", {24}}, {"BOXOUT", {24}},
             {"CALC", {24}}, {"CANCEL", {16, 24}}, {"CHECKBOX", {16}}, {"CHECKLIST", {24}}, {"CLEAR", {16}},
             {"CLOSE", {10}}, {"DATE", {10, 16}}, {"DBEXP", {24}}, {"DBIMP", {24}}, {"DISCARD", {16, 24}},
             {"DOCBURN", {24}}, {"DOCCOPY", {24}}, {"DOCDELETE", {24}}, {"DOCEDIT", {16, 24}},
             {"DOCEXCHANGE", {24}}, {"DOCEXPORT", {16, 24}}, {"DOCHISTORY", {24}}, {"DOCIMPORT", {16, 24}},
             {"DOCINFO", {24}}, {"DOCNEW", {24}}, {"DOCOK", {24}}, {"DOCOPEN", {16}}, {"DOCSIGN", {24}},
             {"ENGINE", {16}}, {"EXCHANGE", {24}}, {"EXECUTE", {24}}, {"EXIT", {24, 32}}, {"FILTER", {24}},
-            {"FLOPPY", {24}}, {"FORWARD", {24}}, {"GANTT", {24}}, {"HIERARCHY", {16}}, {"HOURGLASS", {16}},
-            {"INVOICE", {24}}, {"LABEL", {24}}, {"MENU", {24}}, {"MINUS", {24}}, {"MONEY", {16}},
+            {"FIRST", {24}}, {"FLOPPY", {24}}, {"FORWARD", {24}}, {"GANTT", {24}}, {"HIERARCHY", {16}}, {"HOURGLASS", {16}},
+            {"INVOICE", {24}}, {"LABEL", {24}}, {"LAST", {24}}, {"MENU", {24}}, {"MINUS", {24}}, {"MONEY", {16}},
             {"OK_HAND", {16, 24}}, {"OPEN", {24}}, {"PLUS", {24}}, {"PREVIEW", {24}}, {"PRINTER", {16, 24}},
             {"PRODUCT", {16}}, {"REFRESH", {16, 24}}, {"REPORT", {24}}, {"REWIND", {24}}, {"RIGHT_ARROW", {16}},
             {"SAFE", {24}}, {"SEARCH", {16, 24}}, {"SELECT", {24}}, {"SEND", {24}}, {"SETUP", {24}},
@@ -135,7 +135,7 @@ TEST(Drawers, TheProgramCarriesExactlyItsImages)
         expected << name;
     expected.sort();
     EXPECT_EQ(ImageResourceNames(), expected);
-    EXPECT_EQ(expected.size(), 83 + 8);
+    EXPECT_EQ(expected.size(), 86 + 8);
 }
 
 TEST(Drawers, EveryBundledImageLoadsAtItsSize)

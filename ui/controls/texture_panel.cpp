@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QChildEvent>
 #include <QFrame>
+#include <QImageReader>
 #include <QIODevice>
 #include <QLabel>
 #include <QMenu>
@@ -112,10 +113,37 @@ public:
             return {};
         if (qint64(size) > Left())
             corrupt();
-        QImage image = QImage::fromData(Take(size), "BMP");
+        const QByteArray bmp = Take(size);
+        if (!PixelsFit(bmp))
+            corrupt();
+        QImage image = QImage::fromData(bmp, "BMP");
         if (image.isNull())
             corrupt();
         return image;
+    }
+    // Whether the picture a bitmap's header declares can be held by its
+    // bytes: the reader fills missing rows instead of failing, so a few
+    // hundred bytes could otherwise ask for a picture of any size.
+    static bool PixelsFit(const QByteArray& ABmp)
+    {
+        QBuffer buffer(const_cast<QByteArray*>(&ABmp));
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "BMP");
+        const QSize size = reader.size();
+        if (!size.isValid() || ABmp.size() < 30)
+            return false;
+        const auto u16 = [&](int at) { return quint32(quint8(ABmp[at])) | quint32(quint8(ABmp[at + 1])) << 8; };
+        const quint32 headerSize = u16(14) | u16(16) << 16;
+        // The core header of old bitmaps has no compression field.
+        const quint32 bitCount = headerSize == 12 ? u16(24) : u16(28);
+        const quint32 compression = headerSize == 12 || ABmp.size() < 34 ? 0 : u16(30) | u16(32) << 16;
+        const qint64 pixels = qint64(size.width()) * size.height();
+        // Run-length codes draw at most 255 pixels with two bytes.
+        constexpr quint32 kRle8 = 1, kRle4 = 2;
+        if (compression == kRle8 || compression == kRle4)
+            return pixels <= qint64(ABmp.size()) * 128;
+        const qint64 rowBytes = (qint64(size.width()) * std::max<quint32>(bitCount, 1) + 31) / 32 * 4;
+        return rowBytes * size.height() <= ABmp.size();
     }
     // A count of entries of at least AMinEntry bytes each: never more than
     // the bytes left can hold.

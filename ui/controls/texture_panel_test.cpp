@@ -401,10 +401,16 @@ TEST(TexturePanel, SizesAndCountsBeyondTheStreamRaiseAtOnce)
     StreamBuilder notABitmap;
     notABitmap.utf16(QStringLiteral("ET1")).u32(0).u8(0).u8(0).str({}).u32(0).u8(0).u8(0).u8(0).u32(0).u32(0);
     notABitmap.u32(8).raw("notabmp!").raw(QByteArray(60, '\0'));
+    // A bitmap of 278 bytes whose header asks for 3,997,704 x 8 pixels.
+    StreamBuilder hugeBitmap;
+    hugeBitmap.utf16(QStringLiteral("ET1")).u32(0).u8(0).u8(0).str({}).u32(0).u8(0).u8(0).u8(0).u32(0).u32(0);
+    hugeBitmap.u32(278).raw("BM").u32(278).u32(0).u32(54);
+    hugeBitmap.u32(40).u32(3997704).u32(8).u8(1).u8(0).u8(24).u8(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0);
+    hugeBitmap.raw(QByteArray(224, '\x7f')).raw(QByteArray(60, '\0'));
     StreamBuilder badEnum = version1Fields(QStringLiteral("ET1"), {});
     badEnum.bytes[6 + 4] = char(9); // BevelInner
     for (const QByteArray& bytes : {hugePicture.bytes, hugeCount.bytes, negativeCount.bytes, notABitmap.bytes,
-                                    badEnum.bytes}) {
+                                    hugeBitmap.bytes, badEnum.bytes}) {
         TQoTexturePanel p;
         try {
             load(p, bytes);

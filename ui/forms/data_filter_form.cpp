@@ -430,9 +430,15 @@ bool TfmDataFilter::ModifyDAOFilter(TDAO* ADAO)
         for (int i = chosen.ItemCount() - 1; i >= 0; --i)
             if (chosen.Items(i)->FieldName().trimmed().isEmpty())
                 chosen.Delete(i);
+        // A filter opens the list it restricts; no condition left ("Limpar")
+        // lifts the restriction and leaves an open list open, every row back.
+        const bool wasActive = ADAO->Active();
+        const bool wasFiltered = ADAO->Filtered();
         ADAO->SetFilter(chosen);
         ADAO->SetFiltered(chosen.ItemCount() > 0);
-        ADAO->SetActive(ADAO->Filtered());
+        if (wasFiltered && !ADAO->Filtered())
+            ADAO->Reprepare();
+        ADAO->SetActive(ADAO->Filtered() || wasActive);
     }
     return confirmed;
 }

@@ -101,6 +101,17 @@ protected:
                     input->Edit()->setText(AName);
         };
     }
+    // What the user does while the assistant runs modally.
+    void WhileShown(const std::function<void(TfmDataFilter*)>& AAction)
+    {
+        dialogs.OnRequest = [AAction](const DialogRequest& ARequest) {
+            if (ARequest.kind != DialogRequest::Kind::Modal)
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TfmDataFilter*>(w))
+                    AAction(f);
+        };
+    }
     // Each row of the grid as "condition|field|operator|value".
     QStringList GridRows(TfmDataFilter* AForm) const
     {
@@ -304,13 +315,7 @@ TEST_F(DataFilterTest, ConfirmingHandsTheFilterToTheDAOEvenAClosedOne)
     // The empty row the grid keeps for a new criterion is no condition.
     auto dao = Clients(false);
     dialogs.Answer(mrOk);
-    dialogs.OnRequest = [](const DialogRequest& ARequest) {
-        if (ARequest.kind != DialogRequest::Kind::Modal)
-            return;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<TfmDataFilter*>(w))
-                f->CriteriaGrid()->SetFilterText(QStringLiteral("CLI_BALANCE|1|0|0#\r\n|1||0#"));
-    };
+    WhileShown([](TfmDataFilter* f) { f->CriteriaGrid()->SetFilterText(QStringLiteral("CLI_BALANCE|1|0|0#\r\n|1||0#")); });
     ASSERT_NO_THROW(EXPECT_TRUE(TfmDataFilter::ModifyDAOFilter(dao.get())));
     dialogs.OnRequest = nullptr;
     EXPECT_EQ(dao->Filter().ItemCount(), 1);
@@ -326,4 +331,31 @@ TEST_F(DataFilterTest, ConfirmingHandsTheFilterToTheDAOEvenAClosedOne)
     ASSERT_NO_THROW(EXPECT_TRUE(TfmDataFilter::ModifyDAOFilter(fresh.get())))
         << "only the empty row: nothing to filter by";
     EXPECT_FALSE(fresh->Filtered());
+}
+
+// "Limpar" then "Confirmar" takes the filter away: the list stays open and
+// shows every row again, whether it was filtered before or not.
+TEST_F(DataFilterTest, ClearingAndConfirmingShowsEveryRowOfAnOpenList)
+{
+    auto all = Clients();
+    const QList<int> every = Ids(*all);
+    ASSERT_GT(every.size(), 1);
+    for (bool filtered : {true, false}) {
+        SCOPED_TRACE(filtered ? "filtered" : "not filtered");
+        auto dao = Clients();
+        if (filtered) {
+            dao->Filter().SetText(QStringLiteral("CLI_STATE|1|rj|0#"));
+            dialogs.Answer(mrOk);
+            ASSERT_NO_THROW(EXPECT_TRUE(TfmDataFilter::ModifyDAOFilter(dao.get())));
+            ASSERT_EQ(Ids(*dao), QList<int>{3});
+        }
+        dialogs.Answer(mrOk);
+        WhileShown([](TfmDataFilter* f) { f->DoClear(); });
+        ASSERT_NO_THROW(EXPECT_TRUE(TfmDataFilter::ModifyDAOFilter(dao.get())));
+        dialogs.OnRequest = nullptr;
+        EXPECT_FALSE(dao->Filtered());
+        EXPECT_EQ(dao->Filter().ItemCount(), 0);
+        ASSERT_TRUE(dao->Active()) << "the open list stays open";
+        EXPECT_EQ(Ids(*dao), every);
+    }
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QTemporaryFile>
 
 namespace lorvane::ui::reports {
 
@@ -59,10 +60,39 @@ bool IsSafeImageName(const QString& AName)
         && !AName.contains(QStringLiteral("..")) && !AName.contains(QChar(0));
 }
 
+namespace {
+
+// Writes a new file under a unique name beside the target and moves it into
+// place: the target name is only ever a new directory entry, so a symbolic
+// link planted there is replaced, not followed.
+bool writeNewFile(const QString& ATarget, const QByteArray& AData)
+{
+    QTemporaryFile tmp(QFileInfo(ATarget).absoluteDir().filePath(QStringLiteral(".download-XXXXXX")));
+    if (!tmp.open() || tmp.write(AData) != AData.size() || !tmp.flush())
+        return false;
+    tmp.close();
+    const QFileInfo target(ATarget);
+    if ((target.exists() || target.isSymLink()) && !QFile::remove(ATarget))
+        return false;
+    if (!tmp.rename(ATarget))
+        return false;
+    tmp.setAutoRemove(false);
+    return true;
+}
+
+// A file the store may hand out: a plain file, not a link to somewhere else.
+bool isPlainFile(const QString& AFile)
+{
+    const QFileInfo info(AFile);
+    return !info.isSymLink() && info.isFile();
+}
+
+} // namespace
+
 QString TImageContainer::Download(qint64 AID, const QString& AFileName)
 {
     QString file = fDownloaded.Items(AID);
-    if (!file.isEmpty() && !QFile::exists(file)) {
+    if (!file.isEmpty() && !isPlainFile(file)) {
         fDownloaded.SetItems(AID, QString());
         file.clear();
     }
@@ -79,21 +109,31 @@ QString TImageContainer::Download(qint64 AID, const QString& AFileName)
         const QFileInfo fi(AFileName);
         const QString ext = QFileInfo(name).suffix();
         target = fi.path() + QLatin1Char('/') + fi.completeBaseName() + (ext.isEmpty() ? QString() : QLatin1Char('.') + ext);
-        if (QFile::exists(target))
+        if (QFileInfo(target).isSymLink() || QFile::exists(target))
             QFile::remove(target);
     } else {
         QDir().mkpath(ImagesDir());
         target = QDir(ImagesDir()).filePath(QString::number(AID) + QLatin1Char('_') + name);
     }
-    if (QFile::exists(target))
+    if (isPlainFile(target))
         return target; // the folder works as a cache across runs
-    const QImage image = fProvider->LoadImage(AID);
-    if (image.isNull())
+    const QByteArray data = fProvider->LoadImage(AID);
+    if (data.isEmpty())
         return {};
-    if (!image.save(target))
+    if (!writeNewFile(target, data))
         return {};
     fDownloaded.SetItems(AID, target);
     return target;
+}
+
+void TImageContainer::Forget(qint64 AID)
+{
+    fDownloaded.SetItems(AID, QString());
+    // The copies of earlier runs too: the folder would serve them again.
+    QDir dir(ImagesDir());
+    const QString prefix = QString::number(AID) + QLatin1Char('_');
+    for (const QString& f : dir.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden))
+        dir.remove(f);
 }
 
 std::optional<TWICGraphic> TImageContainer::FindByID(qint64 AID)
@@ -108,14 +148,18 @@ qint64 TImageContainer::Persist(const QImage& AGraphic)
 
 void TImageContainer::Update(qint64 AID, const QImage& AGraphic)
 {
-    if (fProvider)
-        fProvider->SaveImage(&AGraphic, AID);
+    if (!fProvider)
+        return;
+    fProvider->SaveImage(&AGraphic, AID);
+    Forget(AID);
 }
 
 void TImageContainer::Remove(qint64 AID)
 {
-    if (fProvider)
-        fProvider->SaveImage(nullptr, AID);
+    if (!fProvider)
+        return;
+    fProvider->SaveImage(nullptr, AID);
+    Forget(AID);
 }
 
 std::optional<TWICGraphic> LoadImageFile(const QString& AFileName)

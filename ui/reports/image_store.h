@@ -14,8 +14,10 @@ class TThumbGallery;
 class IImageProvider {
 public:
     virtual ~IImageProvider() = default;
-    // The image, or a null image when there is none.
-    virtual QImage LoadImage(qint64 AID) = 0;
+    // The image's file as kept (PNG, JPEG, GIF, TIFF, ...: the bytes, not
+    // a decoded picture, so that nothing is lost or re-encoded on the way);
+    // empty when there is none.
+    virtual QByteArray LoadImage(qint64 AID) = 0;
     // The image's file name with its extension; empty when the ID has none.
     virtual QString GetImageName(qint64 AID) = 0;
     // Stores AGraphic under AID (-1: a new image) and returns its ID; a null
@@ -50,12 +52,16 @@ public:
     explicit TImageContainer(QObject* AOwner = nullptr) : QObject(AOwner) {}
     static TImageContainer& Instance();
 
-    // The file holding the image; empty when there is none. Without
-    // AFileName the file goes to "<images folder>/<ID>_<name>".
+    // The file holding the image, its bytes as the provider keeps them;
+    // empty when there is none. Without AFileName the file goes to
+    // "<images folder>/<ID>_<name>". A symbolic link where the file goes is
+    // replaced, never written through.
     QString Download(qint64 AID, const QString& AFileName = {});
     // The image of an ID loaded from its file; nullopt without file or when it cannot be read.
     std::optional<TWICGraphic> FindByID(qint64 AID);
     qint64 Persist(const QImage& AGraphic);
+    // Both drop the downloaded copy of the image, so the next Download
+    // fetches what the provider now keeps.
     void Update(qint64 AID, const QImage& AGraphic);
     void Remove(qint64 AID);
     // The viewer, modal, over a file, a picture or a gallery (defined with the viewer).
@@ -75,6 +81,7 @@ protected:
     QImage fEmptyGraphic, fErrorGraphic;
 
 private:
+    void Forget(qint64 AID);
     TImageNameList fDownloaded;
     IImageProvider* fProvider = nullptr;
     QString fImagesDir;

@@ -19,16 +19,24 @@ using namespace lorvane::ui::reports;
 
 namespace {
 
+// A host's store: each image kept as the file it was saved as.
 class FakeProvider : public IImageProvider {
 public:
-    QImage LoadImage(qint64 AID) override
+    QByteArray LoadImage(qint64 AID) override
     {
         ++loads;
+        if (files.contains(AID))
+            return files.value(AID);
         if (!names.contains(AID))
             return {};
         QImage img(8, 6, QImage::Format_RGB32);
         img.fill(QColor(20, 120, 200));
-        return img;
+        const QByteArray ext = QFileInfo(names.value(AID)).suffix().toLower().toLatin1();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, ext == "jpg" ? "JPEG" : "PNG");
+        return bytes;
     }
     QString GetImageName(qint64 AID) override { return names.value(AID); }
     qint64 SaveImage(const QImage* AGraphic, qint64 AID) override
@@ -37,9 +45,29 @@ public:
         return AID == -1 ? 99 : AID;
     }
     QHash<qint64, QString> names;
+    QHash<qint64, QByteArray> files; // the bytes kept, over the drawn picture
     int loads = 0;
     QList<std::pair<bool, qint64>> saved;
 };
+
+QByteArray Encoded(const QImage& AImage, const char* AFormat)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    AImage.save(&buffer, AFormat);
+    return bytes;
+}
+
+QByteArray FileBytes(const QString& AFile)
+{
+    QFile f(AFile);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// The smallest GIF: a 1x1 picture (header, screen, palette, image, end).
+const QByteArray kGif = QByteArray::fromHex(
+    "47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b");
 
 struct Store {
     QTemporaryDir dir;
@@ -115,6 +143,97 @@ TEST(ImageStore, ATargetFileTakesTheProvidersExtension)
     EXPECT_TRUE(f.readAll().startsWith("\xFF\xD8")); // a JPEG, replacing the old file
 }
 
+// Qt writes no GIF and knows no format for a name without extension: a
+// picture decoded and saved again by its name was lost for those.
+TEST(ImageStore, KeepsTheProvidersBytesWhateverTheFormatOrName)
+{
+    Store s;
+    QImage green(5, 4, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    struct Case {
+        qint64 id;
+        const char* name;
+        QByteArray bytes;
+        QSize size;
+    };
+    const Case cases[] = {
+        {1, "anim.GIF", kGif, {1, 1}},
+        {2, "scan.tiff", Encoded(green, "TIFF"), {5, 4}},
+        {3, "sem_extensao", Encoded(green, "PNG"), {5, 4}},
+        {4, "foto.jpg", Encoded(green, "JPEG"), {5, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty()) << "the platform cannot write this format";
+        s.provider.names[c.id] = QString::fromLatin1(c.name);
+        s.provider.files[c.id] = c.bytes;
+        const QString file = s.store.Download(c.id);
+        ASSERT_FALSE(file.isEmpty());
+        EXPECT_EQ(FileBytes(file), c.bytes);
+        const auto shown = s.store.FindByID(c.id);
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(shown->Image.size(), c.size);
+    }
+}
+
+TEST(ImageStore, AnUpdatedOrRemovedImageIsFetchedAgain)
+{
+    Store s;
+    s.provider.names[7] = QStringLiteral("foto.png");
+    QImage red(3, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    s.provider.files[7] = Encoded(red, "PNG");
+    const QString file = s.store.Download(7);
+    ASSERT_EQ(FileBytes(file), s.provider.files[7]);
+
+    QImage blue(3, 3, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    s.provider.files[7] = Encoded(blue, "PNG");
+    s.store.Update(7, blue);
+    EXPECT_EQ(FileBytes(s.store.Download(7)), s.provider.files[7]) << "the copy of before the update";
+    EXPECT_EQ(s.provider.loads, 2);
+
+    // A later run finds no stale copy in the folder either.
+    s.provider.files[7] = Encoded(red, "PNG");
+    s.store.Remove(7);
+    TImageContainer later;
+    later.SetImagesDir(s.store.ImagesDir());
+    later.SetProvider(&s.provider);
+    EXPECT_EQ(FileBytes(later.Download(7)), s.provider.files[7]);
+}
+
+TEST(ImageStore, ALinkPlantedInTheFolderIsReplacedNotWrittenThrough)
+{
+    Store s;
+    s.provider.names[8] = QStringLiteral("foto.png");
+    s.provider.names[9] = QStringLiteral("logo.png");
+    s.provider.names[10] = QStringLiteral("saida.png");
+    ASSERT_TRUE(QDir().mkpath(s.store.ImagesDir()));
+    // One link points where no file is yet, one at a file of somebody else's.
+    const QString elsewhere = s.dir.filePath(QStringLiteral("elsewhere.png"));
+    const QString secret = s.dir.filePath(QStringLiteral("secret.txt"));
+    QFile f(secret);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not an image");
+    f.close();
+    ASSERT_TRUE(QFile::link(elsewhere, QDir(s.store.ImagesDir()).filePath(QStringLiteral("8_foto.png"))));
+    ASSERT_TRUE(QFile::link(secret, QDir(s.store.ImagesDir()).filePath(QStringLiteral("9_logo.png"))));
+    const QString target = s.dir.filePath(QStringLiteral("saida.png"));
+    ASSERT_TRUE(QFile::link(elsewhere, target));
+
+    for (qint64 id : {8, 9}) {
+        const QString file = s.store.Download(id);
+        ASSERT_FALSE(file.isEmpty());
+        EXPECT_FALSE(QFileInfo(file).isSymLink());
+        EXPECT_TRUE(FileBytes(file).startsWith("\x89PNG"));
+    }
+    const QString saved = s.store.Download(10, s.dir.filePath(QStringLiteral("saida")));
+    EXPECT_EQ(saved, target);
+    EXPECT_FALSE(QFileInfo(saved).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(elsewhere)) << "written through a link";
+    EXPECT_EQ(FileBytes(secret), QByteArray("not an image"));
+}
+
 TEST(ImageStore, WithoutProviderNothingIsFoundAndSavesDoNothing)
 {
     TImageContainer store;
@@ -136,9 +255,7 @@ TEST(ImageStore, LoaderReadsEachFormatAndRefusesDamagedFiles)
     ASSERT_TRUE(img.save(dir.filePath(QStringLiteral("a.jpg")), "JPEG"));
     ASSERT_TRUE(img.save(dir.filePath(QStringLiteral("a.bmp")), "BMP"));
     ASSERT_TRUE(img.save(dir.filePath(QStringLiteral("noext")), "PNG"));
-    // The smallest GIF: a 1x1 picture (header, screen, palette, image, end).
-    const QByteArray gif = QByteArray::fromHex(
-        "47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b");
+    const QByteArray gif = kGif;
     QFile g(dir.filePath(QStringLiteral("a.gif")));
     ASSERT_TRUE(g.open(QIODevice::WriteOnly));
     g.write(gif);
