@@ -126,9 +126,8 @@ void TReportDataBand::InitTabs(double ABandWidth)
 
 QString QuotedLiteral(const QString& AText)
 {
-    QString q = AText;
-    q.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
+    // Report expressions quote their text literals as the database does.
+    return core::SQLQuoted(AText);
 }
 
 namespace {
@@ -151,7 +150,7 @@ bool BuildOptionLists(const QStringList& AOptions, const QStringList& ADescripti
         if (!AQuoted && !isNumber(AOptions[i]))
             // An unquoted option goes into the condition as it stands.
             throw TReportError(QStringLiteral("Option %1 is not a number.").arg(AOptions[i]));
-        values.append(AQuoted ? QuotedLiteral(AOptions[i]) : AOptions[i].trimmed());
+        values.append(AQuoted ? core::SQLQuoted(AOptions[i]) : AOptions[i].trimmed());
         descs.append(i < ADescriptions.size() ? ADescriptions[i] : AOptions[i]);
     }
     AValues = values.join(QStringLiteral(", "));
@@ -215,7 +214,7 @@ QString TReport::OptionsFilter(const QString& AFieldName, const QString& ALabel,
     if (!AQuoted && !isNumber(option))
         throw TReportError(QStringLiteral("Option %1 is not a number.").arg(option));
     AddFilterDescription(ALabel + QStringLiteral(": ") + ADescriptions.value(int(AValue), option));
-    return QStringLiteral("(%1 = %2)").arg(AFieldName, AQuoted ? QuotedLiteral(option) : option.trimmed());
+    return QStringLiteral("(%1 = %2)").arg(AFieldName, AQuoted ? core::SQLQuoted(option) : option.trimmed());
 }
 
 QStringList& TReport::AddFilterDescription(const QString& ALabel, core::TDAO* ADAO)
@@ -244,7 +243,7 @@ QString keyLiteral(const Variant& AKey)
         return QString::number(AKey.toInt64());
     if (AKey.isFloat())
         return core::TSQL::SQLNumber(AKey.toDouble());
-    return QuotedLiteral(AKey.toString());
+    return core::SQLQuoted(AKey.toString());
 }
 } // namespace
 
