@@ -748,7 +748,6 @@ XmlTree::XmlTree(const QString& text, bool fragment)
     open.clear();
     pugi::xml_node n = fDoc->first_child();
     while (n) {
-        bool descended = false;
         if (n.type() == pugi::node_element) {
             const auto [local, size] = localName(n.name());
             const size_t hash = hashName(local, size);
@@ -774,23 +773,25 @@ XmlTree::XmlTree(const QString& text, bool fragment)
                 fSlots[at] = {hash, k};
             }
             ++counts[size_t(k)];
-            fBuffers.elements.push_back({n.internal_object(), 0, k});
-            if (n.first_child()) {
-                open.push_back(int(fBuffers.elements.size()) - 1);
-                n = n.first_child();
-                descended = true;
-            } else {
-                fBuffers.elements.back().end = int(fBuffers.elements.size());
+            elements.push_back({n.internal_object(), 0, k});
+            // Each step asks the library once: its calls are not inlined,
+            // and a document of a thousand items has a hundred thousand nodes.
+            const pugi::xml_node child = n.first_child();
+            if (child) {
+                open.push_back(int(elements.size()) - 1);
+                n = child;
+                continue;
             }
+            elements.back().end = int(elements.size());
         }
-        if (descended)
-            continue;
-        while (!n.next_sibling() && !open.empty()) {
-            fBuffers.elements[size_t(open.back())].end = int(fBuffers.elements.size());
+        pugi::xml_node next = n.next_sibling();
+        while (!next && !open.empty()) {
+            elements[size_t(open.back())].end = int(elements.size());
             open.pop_back();
             n = n.parent();
+            next = n.next_sibling();
         }
-        n = n.next_sibling();
+        n = next;
     }
 
     fStart.assign(fNames.size() + 1, 0);
