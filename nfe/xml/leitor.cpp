@@ -746,13 +746,27 @@ XmlTree::XmlTree(const QString& text, bool fragment)
     // walk leaves it.
     std::vector<int>& open = fBuffers.open;
     open.clear();
+    std::vector<int>& following = fBuffers.following;
+    following.clear();
+    int previous = -1;
     pugi::xml_node n = fDoc->first_child();
     while (n) {
         if (n.type() == pugi::node_element) {
             const auto [local, size] = localName(n.name());
-            const size_t hash = hashName(local, size);
-            int k = nameOf(local, size, hash);
+            // A document repeats its sequences of names item after item:
+            // the name that followed the last element's name the last
+            // time is tried first, before a hash is worked out.
+            int k = -1;
+            if (previous >= 0 && following[size_t(previous)] >= 0) {
+                const int guess = following[size_t(previous)];
+                const auto& [g, gSize] = fNames[size_t(guess)];
+                if (sameName(g, gSize, local, size))
+                    k = guess;
+            }
+            if (k < 0)
+                k = nameOf(local, size, hashName(local, size));
             if (k < 0) {
+                const size_t hash = hashName(local, size);
                 k = int(fNames.size());
                 fNames.emplace_back(local, size);
                 counts.push_back(0);
@@ -771,7 +785,11 @@ XmlTree::XmlTree(const QString& text, bool fragment)
                 while (fSlots[at].name >= 0)
                     at = (at + 1) & (fSlots.size() - 1);
                 fSlots[at] = {hash, k};
+                following.push_back(-1);
             }
+            if (previous >= 0)
+                following[size_t(previous)] = k;
+            previous = k;
             ++counts[size_t(k)];
             elements.push_back({n.internal_object(), 0, k});
             // Each step asks the library once: its calls are not inlined,
