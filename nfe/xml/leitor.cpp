@@ -721,12 +721,16 @@ XmlTree::XmlTree(const QString& text, bool fragment)
         view = view.mid(1);
     QStringEncoder toUtf8(QStringEncoder::Utf8);
     std::string& utf8 = fBuffers.utf8;
-    utf8.resize(size_t(toUtf8.requiredSpace(view.size())));
-    utf8.resize(size_t(toUtf8.appendToBuffer(utf8.data(), view) - utf8.data()));
+    // The buffer keeps the size it once had: shrunk to the text and grown
+    // again for the next, it would clear megabytes each time.
+    const size_t room = size_t(toUtf8.requiredSpace(view.size()));
+    if (utf8.size() < room)
+        utf8.resize(room);
+    const size_t used = size_t(toUtf8.appendToBuffer(utf8.data(), view) - utf8.data());
     // The text is Unicode already: any encoding the declaration names was
     // applied when the bytes were decoded.
     const unsigned flags = pugi::parse_default | (fragment ? pugi::parse_fragment : 0u);
-    const pugi::xml_parse_result parsed = fDoc->load_buffer_inplace(utf8.data(), utf8.size(), flags, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = fDoc->load_buffer_inplace(utf8.data(), used, flags, pugi::encoding_utf8);
 
     // An empty text is a document without elements, not a fault: what
     // it lacks is for the caller to say.
