@@ -97,16 +97,18 @@ struct TveicProd : TNFeGroup<TveicProd> {
     QString nMotor;
     QString CMT;
     QString dist;
+    // Layout 1.10 only.
+    QString RENAVAM;
     int anoMod{};
     int anoFab{};
     QString tpPint;
-    int tpVeic{};
+    TCodigoNumerico tpVeic;
     int espVeic{};
     QString VIN;
     TnfeCondicaoVeiculo condVeic{};
     QString cMod;
     QString cCorDENATRAN;
-    int lota{};
+    TCodigoNumerico lota;
     int tpRest{};
 
     // The fuel type in tpComb as its description ("02 - GASOLINA"); a code
@@ -215,16 +217,18 @@ struct TProd : TNFeGroup<TProd> {
     QString NCM;
     TNVECollection NVE;
     QString EXTIPI;
+    // The NCM chapter; layout 1.10 only.
+    QString genero;
     QString CFOP;
     QString uCom;
     Currency qCom;
-    double vUnCom{};
+    TDecimal vUnCom;
     Currency vProd;
     QString cEANTrib;
     QString cBarraTrib;
     QString uTrib;
     Currency qTrib;
-    double vUnTrib{};
+    TDecimal vUnTrib;
     Currency vFrete;
     Currency vSeg;
     Currency vDesc;

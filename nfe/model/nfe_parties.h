@@ -21,7 +21,7 @@ struct TEnderecoGroup : TNFeGroup<Self> {
     QString xMun;
     QString UF;
     int CEP{};
-    int cPais{};
+    TCodigoNumerico cPais;
     QString xPais;
     QString fone;
 
@@ -89,7 +89,7 @@ struct TLocalGroup : TNFeGroup<Self> {
     QString xMun;
     QString UF;
     int CEP{};
-    int cPais{};
+    TCodigoNumerico cPais;
     QString xPais;
     QString fone;
     QString Email;

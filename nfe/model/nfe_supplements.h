@@ -100,9 +100,9 @@ struct TCana : TNFeGroup<TCana> {
     QString safra;
     QString ref;
     TForDiaCollection fordia;
-    double qTotMes{};
-    double qTotAnt{};
-    double qTotGer{};
+    TDecimal qTotMes;
+    TDecimal qTotAnt;
+    TDecimal qTotGer;
     TDeducCollection deduc;
     Currency vFor;
     Currency vTotDed;

@@ -151,7 +151,7 @@ struct TISSQN : TNFeGroup<TISSQN> {
     TnfeindISS indISS{};
     QString cServico;
     int cMun{};
-    int cPais{};
+    TCodigoNumerico cPais;
     QString nProcesso;
     TnfeindIncentivo indIncentivo{};
 

@@ -9,8 +9,9 @@
 // holder already has, so a reference to a sub-group stays valid for the life
 // of its holder.
 //
-// Value types: text QString, integer int, fixed core::Currency (four
-// decimals), float double, date-time core::TDateTime (0 = no date),
+// Value types: text QString, integer int (a code whose leading zeros count:
+// TCodigoNumerico), fixed core::Currency (four decimals), float double (one
+// that must keep every digit read: TDecimal), date-time core::TDateTime (0 = no date),
 // enumerations of the code tables (one byte, ordinal 0 by default).
 
 #include "core/util/currency.h"
@@ -30,6 +31,50 @@ namespace lorvane::nfe {
 
 using core::Currency;
 using core::TDateTime;
+
+// A numeric code as it was read: "04" is 4 in two digits and goes back as
+// "04". A code set from a number has no width of its own and is written as
+// the number is; so has a code read without a leading zero.
+class TCodigoNumerico {
+public:
+    TCodigoNumerico() = default;
+    TCodigoNumerico(int value) : fValue(value) {}
+    TCodigoNumerico(int value, int digits) : fValue(value), fDigitos(int16_t(digits)) {}
+
+    operator int() const { return fValue; }
+    // The digits it was read in; 0 when it has no width of its own.
+    int Digitos() const { return fDigitos; }
+    // The width to write it in where the layout asks for at least minimo.
+    int16_t Largura(int16_t minimo) const { return fDigitos > minimo ? fDigitos : minimo; }
+
+    bool operator==(int value) const { return fValue == value; }
+    bool operator==(const TCodigoNumerico&) const = default;
+
+private:
+    int fValue = 0;
+    int16_t fDigitos = 0;
+};
+
+// A decimal as a double, with the text it was read from when that text has
+// more significant digits than a double keeps, so that the value goes back
+// as it came. Any value set in code replaces the text.
+class TDecimal {
+public:
+    TDecimal() = default;
+    TDecimal(double value) : fValue(value) {}
+    TDecimal(double value, const QString& text) : fValue(value), fTexto(text) {}
+
+    operator double() const { return fValue; }
+    // Empty unless a double could not hold the text read.
+    const QString& Texto() const { return fTexto; }
+
+    bool operator==(double value) const { return fValue == value; }
+    bool operator==(const TDecimal&) const = default;
+
+private:
+    double fValue = 0;
+    QString fTexto;
+};
 
 // Gives a group the Assign of the document model on top of its copy
 // assignment, which is deep because every member copies deeply.

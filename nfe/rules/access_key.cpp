@@ -94,25 +94,48 @@ int RandomDocumentCode(int number, int digits)
     throw core::Exception(QStringLiteral("Não foi possível sortear um código numérico permitido"));
 }
 
-QString BuildAccessKey(int cUF, core::TDateTime dateOfIssue, const QString& CNPJ, int model, int series,
-                       int number, int emissionType, int code, int extraDigit)
+namespace {
+
+// -1 and 0 draw a code; below -1 the code is 0.
+int keyCode(int code, int number, int digits)
 {
     if (code == -1)
         code = 0;
     if (code == 0)
-        code = RandomDocumentCode(number, 8);
+        code = RandomDocumentCode(number, digits);
     if (code < -1)
         code = 0;
+    return code;
+}
 
+// Every layout's key up to the invoice number.
+QString keyHead(int cUF, core::TDateTime dateOfIssue, const QString& CNPJ, int model, int series, int number)
+{
     int year, month, day;
     core::DecodeDate(dateOfIssue, year, month, day);
+    return fitted(cUF, 2) + fitted(year % 100, 2) + fitted(month, 2) + fitted(core::OnlyDigits(CNPJ), 14) +
+           fitted(model, 2) + fitted(series, 3) + fitted(number, 9);
+}
 
-    QString key = fitted(cUF, 2) + fitted(year % 100, 2) + fitted(month, 2) + fitted(core::OnlyDigits(CNPJ), 14)
-        + fitted(model, 2) + fitted(series, 3) + fitted(number, 9) + fitted(emissionType, 1);
+} // namespace
+
+QString BuildAccessKey(int cUF, core::TDateTime dateOfIssue, const QString& CNPJ, int model, int series,
+                       int number, int emissionType, int code, int extraDigit)
+{
+    code = keyCode(code, number, 8);
+    QString key = keyHead(cUF, dateOfIssue, CNPJ, model, series, number) + fitted(emissionType, 1);
     if (extraDigit == -1)
         key += fitted(code, 8);
     else
         key += fitted(extraDigit, 1) + fitted(code, 7);
+    return key + QString::number(Modulo11(key));
+}
+
+QString BuildAccessKeyV110(int cUF, core::TDateTime dateOfIssue, const QString& CNPJ, int model, int series,
+                           int number, int code)
+{
+    const QString key =
+        keyHead(cUF, dateOfIssue, CNPJ, model, series, number) + fitted(keyCode(code, number, 9), 9);
     return key + QString::number(Modulo11(key));
 }
 

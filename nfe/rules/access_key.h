@@ -29,6 +29,13 @@ bool IsAllowedDocumentCode(int code, int number, int digits);
 QString BuildAccessKey(int cUF, core::TDateTime dateOfIssue, const QString& CNPJ, int model, int series,
                        int number, int emissionType, int code, int extraDigit = -1);
 
+// The key of layout 1.10, which has no emission type in it: cUF (2) + YYMM
+// (4) + CNPJ digits (14) + model (2) + series (3) + number (9) + numeric code
+// (9) + the modulo-11 check digit. The code is taken as BuildAccessKey takes
+// it, a drawn one of 9 digits.
+QString BuildAccessKeyV110(int cUF, core::TDateTime dateOfIssue, const QString& CNPJ, int model, int series,
+                           int number, int code);
+
 // Empty, twelve zeros, or twelve digits beginning with a year within one of
 // the current one and ending in a sequence number 001 to 999.
 bool CheckRENumber(const QString& re);

@@ -721,12 +721,16 @@ XmlTree::XmlTree(const QString& text, bool fragment)
         view = view.mid(1);
     QStringEncoder toUtf8(QStringEncoder::Utf8);
     std::string& utf8 = fBuffers.utf8;
-    utf8.resize(size_t(toUtf8.requiredSpace(view.size())));
-    utf8.resize(size_t(toUtf8.appendToBuffer(utf8.data(), view) - utf8.data()));
+    // The buffer keeps the size it once had: shrunk to the text and grown
+    // again for the next, it would clear megabytes each time.
+    const size_t room = size_t(toUtf8.requiredSpace(view.size()));
+    if (utf8.size() < room)
+        utf8.resize(room);
+    const size_t used = size_t(toUtf8.appendToBuffer(utf8.data(), view) - utf8.data());
     // The text is Unicode already: any encoding the declaration names was
     // applied when the bytes were decoded.
     const unsigned flags = pugi::parse_default | (fragment ? pugi::parse_fragment : 0u);
-    const pugi::xml_parse_result parsed = fDoc->load_buffer_inplace(utf8.data(), utf8.size(), flags, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = fDoc->load_buffer_inplace(utf8.data(), used, flags, pugi::encoding_utf8);
 
     // An empty text is a document without elements, not a fault: what
     // it lacks is for the caller to say.
@@ -746,14 +750,27 @@ XmlTree::XmlTree(const QString& text, bool fragment)
     // walk leaves it.
     std::vector<int>& open = fBuffers.open;
     open.clear();
+    std::vector<int>& following = fBuffers.following;
+    following.clear();
+    int previous = -1;
     pugi::xml_node n = fDoc->first_child();
     while (n) {
-        bool descended = false;
         if (n.type() == pugi::node_element) {
             const auto [local, size] = localName(n.name());
-            const size_t hash = hashName(local, size);
-            int k = nameOf(local, size, hash);
+            // A document repeats its sequences of names item after item:
+            // the name that followed the last element's name the last
+            // time is tried first, before a hash is worked out.
+            int k = -1;
+            if (previous >= 0 && following[size_t(previous)] >= 0) {
+                const int guess = following[size_t(previous)];
+                const auto& [g, gSize] = fNames[size_t(guess)];
+                if (sameName(g, gSize, local, size))
+                    k = guess;
+            }
+            if (k < 0)
+                k = nameOf(local, size, hashName(local, size));
             if (k < 0) {
+                const size_t hash = hashName(local, size);
                 k = int(fNames.size());
                 fNames.emplace_back(local, size);
                 counts.push_back(0);
@@ -772,25 +789,31 @@ XmlTree::XmlTree(const QString& text, bool fragment)
                 while (fSlots[at].name >= 0)
                     at = (at + 1) & (fSlots.size() - 1);
                 fSlots[at] = {hash, k};
+                following.push_back(-1);
             }
+            if (previous >= 0)
+                following[size_t(previous)] = k;
+            previous = k;
             ++counts[size_t(k)];
-            fBuffers.elements.push_back({n.internal_object(), 0, k});
-            if (n.first_child()) {
-                open.push_back(int(fBuffers.elements.size()) - 1);
-                n = n.first_child();
-                descended = true;
-            } else {
-                fBuffers.elements.back().end = int(fBuffers.elements.size());
+            elements.push_back({n.internal_object(), 0, k});
+            // Each step asks the library once: its calls are not inlined,
+            // and a document of a thousand items has a hundred thousand nodes.
+            const pugi::xml_node child = n.first_child();
+            if (child) {
+                open.push_back(int(elements.size()) - 1);
+                n = child;
+                continue;
             }
+            elements.back().end = int(elements.size());
         }
-        if (descended)
-            continue;
-        while (!n.next_sibling() && !open.empty()) {
-            fBuffers.elements[size_t(open.back())].end = int(fBuffers.elements.size());
+        pugi::xml_node next = n.next_sibling();
+        while (!next && !open.empty()) {
+            elements[size_t(open.back())].end = int(elements.size());
             open.pop_back();
             n = n.parent();
+            next = n.next_sibling();
         }
-        n = n.next_sibling();
+        n = next;
     }
 
     fStart.assign(fNames.size() + 1, 0);

@@ -111,6 +111,7 @@ public:
         std::vector<int> counts;
         std::vector<int> open;
         std::vector<int> fill;
+        std::vector<int> following;
     };
     ~XmlTree();
     XmlTree(const XmlTree&) = delete;

@@ -100,6 +100,7 @@ struct TNFeR::Groups {
         group = tree.whole();
     }
 
+    bool from200() const { return std::lround(versao * 100) >= 200; }
     bool from300() const { return std::lround(versao * 100) >= 300; }
     bool from400() const { return std::lround(versao * 100) >= 400; }
 
@@ -179,6 +180,18 @@ struct TNFeR::Groups {
         QStringView content;
         return field(tag, content) ? FieldInteger(content) : 0;
     }
+    // A code keeps the width it was read in when a leading zero shows it.
+    TCodigoNumerico codigo(const XmlName& tag)
+    {
+        QStringView content;
+        if (!field(tag, content))
+            return {};
+        const int value = FieldInteger(content);
+        const QStringView digits = core::TrimmedView(content);
+        if (digits.size() > 1 && digits.front() == u'0')
+            return TCodigoNumerico(value, int(digits.size()));
+        return value;
+    }
     int64_t num64(const XmlName& tag)
     {
         QStringView content;
@@ -222,6 +235,37 @@ struct TNFeR::Groups {
         if (!field(tag, content))
             return 0.0;
         return l.FloatIsIntString() ? value(kind, tag, content).toDouble() : FieldDecimal(content);
+    }
+    // A decimal whose text has more significant digits than a double keeps
+    // keeps the text as well.
+    TDecimal decimal(TnfeTipoCampo kind, const XmlName& tag)
+    {
+        QStringView content;
+        if (!field(tag, content))
+            return {};
+        if (l.FloatIsIntString())
+            return value(kind, tag, content).toDouble();
+        const double v = FieldDecimal(content);
+        return significantDigits(content) > 15 ? TDecimal(v, core::Trim(content)) : TDecimal(v);
+    }
+    static int significantDigits(QStringView text)
+    {
+        int count = 0;
+        int zeros = 0; // zeros seen since the last other digit: trailing ones are no precision
+        bool started = false;
+        for (QChar c : text) {
+            if (c < u'0' || c > u'9')
+                continue;
+            if (c == u'0') {
+                if (started)
+                    ++zeros;
+                continue;
+            }
+            started = true;
+            count += zeros + 1;
+            zeros = 0;
+        }
+        return count;
     }
     Currency cur(TnfeTipoCampo kind, const XmlName& tag)
     {
@@ -473,7 +517,7 @@ struct TNFeR::Groups {
         e.xMun = str(TAG("xMun"));
         e.UF = str(TAG("UF"));
         e.CEP = num(TAG("CEP"));
-        e.cPais = num(TAG("cPais"));
+        e.cPais = codigo(TAG("cPais"));
         e.xPais = str(TAG("xPais"));
         e.fone = str(TAG("fone"));
         if (paisPadrao) {
@@ -575,7 +619,7 @@ struct TNFeR::Groups {
         p.xMun = str(TAG("xMun"));
         p.UF = str(TAG("UF"));
         p.CEP = num(TAG("CEP"));
-        p.cPais = num(TAG("cPais"));
+        p.cPais = codigo(TAG("cPais"));
         p.xPais = str(TAG("xPais"));
         p.fone = str(TAG("fone"));
         p.Email = str(TAG("email"));
@@ -655,16 +699,18 @@ struct TNFeR::Groups {
             p.cBenef = str(TAG("cBenef"));
         }
         p.EXTIPI = str(TAG("EXTIPI"));
+        if (!from200())
+            p.genero = str(TAG("genero"));
         p.CFOP = esp(TAG("CFOP"));
         p.uCom = str(TAG("uCom"));
         p.qCom = de4(TAG("qCom"));
-        p.vUnCom = dbl(tcDe10, TAG("vUnCom"));
+        p.vUnCom = decimal(tcDe10, TAG("vUnCom"));
         p.vProd = de2(TAG("vProd"));
         p.cEANTrib = str(TAG("cEANTrib"));
         p.cBarraTrib = str(TAG("cBarraTrib"));
         p.uTrib = str(TAG("uTrib"));
         p.qTrib = de4(TAG("qTrib"));
-        p.vUnTrib = dbl(tcDe10, TAG("vUnTrib"));
+        p.vUnTrib = decimal(tcDe10, TAG("vUnTrib"));
         p.vFrete = de2(TAG("vFrete"));
         p.vSeg = de2(TAG("vSeg"));
         p.vDesc = de2(TAG("vDesc"));
@@ -747,24 +793,28 @@ struct TNFeR::Groups {
             v.cCor = str(TAG("cCor"));
             v.xCor = str(TAG("xCor"));
             v.pot = str(TAG("pot"));
-            v.Cilin = str(TAG("cilin"));
+            // 1.10 names the displacement and the traction capacity
+            // otherwise and carries the RENAVAM code.
+            v.Cilin = str(from200() ? TAG("cilin") : TAG("CM3"));
             v.pesoL = str(TAG("pesoL"));
             v.pesoB = str(TAG("pesoB"));
             v.nSerie = str(TAG("nSerie"));
             v.tpComb = str(TAG("tpComb"));
             v.nMotor = str(TAG("nMotor"));
-            v.CMT = str(TAG("CMT"));
+            v.CMT = str(from200() ? TAG("CMT") : TAG("CMKG"));
             v.dist = str(TAG("dist"));
+            if (!from200())
+                v.RENAVAM = str(TAG("RENAVAM"));
             v.anoMod = num(TAG("anoMod"));
             v.anoFab = num(TAG("anoFab"));
             v.tpPint = str(TAG("tpPint"));
-            v.tpVeic = num(TAG("tpVeic"));
+            v.tpVeic = codigo(TAG("tpVeic"));
             v.espVeic = num(TAG("espVeic"));
             v.VIN = str(TAG("VIN"));
             v.condVeic = code(StrToCondicaoVeiculo, TAG("condVeic"));
             v.cMod = str(TAG("cMod"));
             v.cCorDENATRAN = str(TAG("cCorDENATRAN"));
-            v.lota = num(TAG("lota"));
+            v.lota = codigo(TAG("lota"));
             v.tpRest = num(TAG("tpRest"));
             path = joined(base, u"prod/"_s);
         }
@@ -1014,7 +1064,7 @@ struct TNFeR::Groups {
             iss.indISS = code(StrToIndISS, TAG("indISS"));
             iss.cServico = str(TAG("cServico"));
             iss.cMun = num(TAG("cMun"));
-            iss.cPais = num(TAG("cPais"));
+            iss.cPais = codigo(TAG("cPais"));
             iss.nProcesso = str(TAG("nProcesso"));
             iss.indIncentivo = code(StrToIndIncentivo, TAG("indIncentivo"));
         }
@@ -1178,6 +1228,9 @@ struct TNFeR::Groups {
                 p.CNPJ = str(TAG("CNPJ"));
                 p.tBand = code(StrToBandeiraCartao, TAG("tBand"));
                 p.cAut = str(TAG("cAut"));
+                // The writer keeps a card only under a card payment.
+                if (p.tPag != fpCartaoCredito && p.tPag != fpCartaoDebito)
+                    warn(TAG("card"), u"grupo não gravado com esta forma de pagamento"_s);
             }
         }
     }
@@ -1239,9 +1292,9 @@ struct TNFeR::Groups {
         if (cut(1, TAG("cana"))) {
             cana.safra = str(TAG("safra"));
             cana.ref = str(TAG("ref"));
-            cana.qTotMes = dbl(tcDe10, TAG("qTotMes"));
-            cana.qTotAnt = dbl(tcDe10, TAG("qTotAnt"));
-            cana.qTotGer = dbl(tcDe10, TAG("qTotGer"));
+            cana.qTotMes = decimal(tcDe10, TAG("qTotMes"));
+            cana.qTotAnt = decimal(tcDe10, TAG("qTotAnt"));
+            cana.qTotGer = decimal(tcDe10, TAG("qTotGer"));
             cana.vFor = de2(TAG("vFor"));
             cana.vTotDed = de2(TAG("vTotDed"));
             cana.vLiqFor = de2(TAG("vLiqFor"));

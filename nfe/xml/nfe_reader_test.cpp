@@ -12,9 +12,11 @@
 #include "nfe/xml/nfe_writer.h"
 #include "nfe/xml/test_nfe_fixture.h"
 #include "nfe/xml/test_nfe_rich_fixture.h"
+#include "testsupport/xml_schema_validator.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <functional>
@@ -359,6 +361,101 @@ TEST_F(NFeReader, WhatCannotBeHeldIsReportedOrRefused)
         TNFe nfe;
         EXPECT_THROW(nfe.SetXMLString(replaced(minimal, issuer.pattern(), u"<emit>"_s + QString::fromLatin1(number))),
                      lorvane::core::Exception);
+    }
+}
+
+QString fixtureText(const char* file)
+{
+    QFile f(QStringLiteral(LORVANE_SOURCE_DIR "/nfe/xml/testdata/") + QString::fromLatin1(file));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// A layout-1.10 vehicle invoice: its nine-digit numeric code and key, the
+// vehicle's CM3, CMKG and RENAVAM and the item's genero are read, and the
+// text written again is the source's and valid for its layout.
+TEST_F(NFeReader, Layout110VehicleInvoiceReadsAndIsWrittenAgainAsItWas)
+{
+    const QString source = fixtureText("nfe-1.10-veiculo.xml");
+    ASSERT_FALSE(source.isEmpty());
+    ASSERT_EQ(testing::SchemaValidator::validate(source.toUtf8(), u"1.10"_s), QStringList());
+
+    TNFe nfe;
+    EXPECT_EQ(nfe.SetXMLString(source), QList<TNFeRAviso>());
+    EXPECT_EQ(nfe.Ide.cNF, 71345286);
+    const TveicProd& v = nfe.Det[0].Prod.veicProd;
+    EXPECT_EQ(v.Cilin, u"1598"_s);
+    EXPECT_EQ(v.CMT, u"000001400"_s);
+    EXPECT_EQ(v.RENAVAM, u"123456789"_s);
+    EXPECT_EQ(nfe.Det[0].Prod.genero, u"87"_s);
+
+    TNFeW writer(nfe);
+    writer.GerarXml();
+    const QString again = writer.Gerador().ArquivoFormatoXML();
+    EXPECT_EQ(nfe.infNFe.ID, u"NFe35090611222333000181550010000045210713452862"_s);
+    EXPECT_EQ(testing::SchemaValidator::validate(again.toUtf8(), u"1.10"_s), QStringList());
+    const QString expected = source.mid(source.indexOf(u"<NFe"_s)).trimmed();
+    EXPECT_TRUE(again == expected) << firstDifference(expected, again);
+}
+
+// Variants of one valid invoice whose texts the model once changed: codes
+// with leading zeros, a unit value with more digits than a double keeps, and
+// the reserved origin 9 go back as they came, valid; a card under a payment
+// that is no card payment is reported, since the writer leaves it out.
+TEST_F(NFeReader, CodesAndDecimalsGoBackAsTheirTextOrAreReported)
+{
+    const QString original = minimalText(4.00, [](TNFe& n) {
+        // A recipient abroad, to carry a country code.
+        n.Dest.CNPJCPF.clear();
+        n.Dest.idEstrangeiro = u"DE811569869"_s;
+        n.Dest.IE.clear();
+        n.Dest.indIEDest = inNaoContribuinte;
+        n.Dest.EnderDest.UF = u"EX"_s;
+        n.Dest.EnderDest.cMun = 9999999;
+        n.Dest.EnderDest.xMun = u"EXTERIOR"_s;
+        n.Dest.EnderDest.CEP = 0;
+        n.Dest.EnderDest.cPais = 230;
+        n.Dest.EnderDest.xPais = u"ALEMANHA"_s;
+        nfe_fixture::FillVehicle(n.Det.Items(0).Prod.veicProd);
+    });
+    ASSERT_EQ(testing::SchemaValidator::validate(original.toUtf8(), u"4.00"_s), QStringList());
+    struct Case {
+        const char* name;
+        std::function<QString(QString)> edit;
+        QList<TNFeRAviso> avisos; // none: the text goes back as it came
+    };
+    const Case cases[] = {
+        {"codes with leading zeros",
+         [](QString t) {
+             t = replaced(t, u"<tpVeic>6</tpVeic>"_s, u"<tpVeic>06</tpVeic>"_s);
+             t = replaced(t, u"<lota>5</lota>"_s, u"<lota>005</lota>"_s);
+             return replaced(t, u"<cPais>230</cPais>"_s, u"<cPais>0230</cPais>"_s);
+         },
+         {}},
+        {"long decimal",
+         [](QString t) {
+             return replaced(t, u"<vUnCom>[0-9.]*</vUnCom>"_s, u"<vUnCom>12345678.1234567891</vUnCom>"_s);
+         },
+         {}},
+        {"origin 9", [](QString t) { return replaced(t, u"<orig>0</orig>"_s, u"<orig>9</orig>"_s); }, {}},
+        {"card with payment 99",
+         [](QString t) {
+             return replaced(t, u"<tPag>01</tPag><vPag>100.00</vPag>"_s,
+                             u"<tPag>99</tPag><xPag>VALE</xPag><vPag>100.00</vPag><card><tpIntegra>2</tpIntegra></card>"_s);
+         },
+         {{u"detPag[1]/card"_s, u"grupo não gravado com esta forma de pagamento"_s}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = c.edit(original);
+        ASSERT_NE(text, original);
+        TNFe nfe;
+        EXPECT_EQ(nfe.SetXMLString(text), c.avisos);
+        if (!c.avisos.isEmpty())
+            continue;
+        const QString again = writeText(nfe);
+        EXPECT_TRUE(again == text) << firstDifference(text, again);
     }
 }
 

@@ -51,6 +51,15 @@ void TNFeW::campoExigidoSeHouver(const QString& ID, const QString& TAG, int16_t 
     FGerador.wCampo(tcStr, ID, TAG, min, max, ocorrencias, valor, Descricao);
 }
 
+void TNFeW::campoDecimal(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, int16_t min, int16_t max,
+                         int16_t ocorrencias, const TDecimal& valor, const QString& Descricao)
+{
+    if (!valor.Texto().isEmpty())
+        FGerador.wCampo(tcStr, ID, TAG, min, max, ocorrencias, valor.Texto(), Descricao);
+    else
+        FGerador.wCampo(Tipo, ID, TAG, min, max, ocorrencias, double(valor), Descricao);
+}
+
 bool TNFeW::GerarXml()
 {
     FGerador.ListaDeAlertas().Clear();
@@ -63,11 +72,17 @@ bool TNFeW::GerarXml()
     if (!FNFe.Avulsa.CNPJ.isEmpty())
         documento = FNFe.Avulsa.CNPJ;
 
-    FChaveNFe = BuildAccessKey(ide.cUF, ide.dEmi, documento, ide.modelo, ide.serie, ide.nNF,
-                               TipoEmissaoToStr(ide.tpEmis).toInt(), ide.cNF, -1);
+    if (layoutBefore(2.00)) {
+        // 1.10's key has a nine-digit code in place of the emission type.
+        FChaveNFe = BuildAccessKeyV110(ide.cUF, ide.dEmi, documento, ide.modelo, ide.serie, ide.nNF, ide.cNF);
+        ide.cNF = FChaveNFe.mid(34, 9).toInt();
+    } else {
+        FChaveNFe = BuildAccessKey(ide.cUF, ide.dEmi, documento, ide.modelo, ide.serie, ide.nNF,
+                                   TipoEmissaoToStr(ide.tpEmis).toInt(), ide.cNF, -1);
+        ide.cNF = AccessKeyDocCode(FChaveNFe);
+    }
     FNFe.infNFe.ID = QStringLiteral("NFe") + FChaveNFe;
     ide.cDV = AccessKeyLastDigit(FNFe.infNFe.ID);
-    ide.cNF = AccessKeyDocCode(FNFe.infNFe.ID);
 
     FGerador.LayoutArquivoTXT().Clear();
     if (FOpcoes.GerarTXTSimultaneamente() && FTXTLayoutProvider)

@@ -160,6 +160,10 @@ private:
     // empty element is no valid value and would spoil a valid document.
     void campoExigidoSeHouver(const QString& ID, const QString& TAG, int16_t min, int16_t max, int16_t ocorrencias,
                               const QString& valor, const QString& Descricao);
+    // A decimal read with more digits than a double keeps goes back as it
+    // was read; any other is formatted as its kind says.
+    void campoDecimal(TnfeTipoCampo Tipo, const QString& ID, const QString& TAG, int16_t min, int16_t max,
+                      int16_t ocorrencias, const TDecimal& valor, const QString& Descricao);
     // Sets the generator's group ID back to a group already open (what
     // alerts and the TXT fields see); its TXT records are not copied again.
     void setIDNivel(const QString& ID) { FGerador.SetIDNivel(ID); }

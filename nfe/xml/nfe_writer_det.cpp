@@ -259,11 +259,15 @@ void TNFeW::GerarDetProd(int i)
     }
 
     g.wCampo(kEXTIPI_I06, 0, prod.EXTIPI);
+    if (layoutBefore(2.00))
+        g.wCampo(tcStr, u"I07"_s, u"genero"_s, 1, 2, 0, prod.genero, u"Gênero do produto"_s);
+    else if (!isBlank(prod.genero))
+        alertNotInLayout(u"I07"_s, u"genero"_s, u"Gênero do produto"_s);
     g.wCampo(kCFOP_I08, 1, onlyDigits(prod.CFOP));
     g.wCampo(kUCom_I09, 1, prod.uCom);
     g.wCampo(kQCom_I10, 1, prod.qCom);
     const TnfeTipoCampo unitario = layoutFrom(2.00) ? tcDe10 : tcDe4;
-    g.wCampo(unitario, u"I10a"_s, u"vUnCom"_s, 0, 21, 1, prod.vUnCom, u"Valor Unitário de Comercialização"_s);
+    campoDecimal(unitario, u"I10a"_s, u"vUnCom"_s, 0, 21, 1, prod.vUnCom, u"Valor Unitário de Comercialização"_s);
     g.wCampo(kVProd_I11, 1, prod.vProd);
 
     g.wCampo(kCEANTrib_I12, 1, prod.cEANTrib);
@@ -275,7 +279,7 @@ void TNFeW::GerarDetProd(int i)
 
     g.wCampo(kUTrib_I13, 1, prod.uTrib);
     g.wCampo(kQTrib_I14, 1, prod.qTrib);
-    g.wCampo(unitario, u"I14a"_s, u"vUnTrib"_s, 0, 21, 1, prod.vUnTrib, u"Valor unitário de Tributação"_s);
+    campoDecimal(unitario, u"I14a"_s, u"vUnTrib"_s, 0, 21, 1, prod.vUnTrib, u"Valor unitário de Tributação"_s);
     g.wCampo(kVFrete_I15, 0, prod.vFrete);
     g.wCampo(kVSeg_I16, 0, prod.vSeg);
     g.wCampo(kVDesc_I17, 0, prod.vDesc);
@@ -516,10 +520,14 @@ void TNFeW::GerarDetProdVeicProd(int i)
     else
         g.wCampo(tcStr, u"J13"_s, u"CMKG"_s, 9, 9, 1, veic.CMT, u"Capacidade Máxima de Tração"_s);
     g.wCampo(tcStr, u"J14"_s, u"dist"_s, 0, 4, 1, veic.dist, u"Distância entre os eixos"_s);
+    if (!v2)
+        g.wCampo(tcStr, u"J15"_s, u"RENAVAM"_s, 9, 9, 0, veic.RENAVAM, u"RENAVAM"_s);
+    else if (!isBlank(veic.RENAVAM))
+        alertNotInLayout(u"J15"_s, u"RENAVAM"_s, u"RENAVAM"_s);
     g.wCampo(tcInt, u"J16"_s, u"anoMod"_s, 0, 4, 1, veic.anoMod, u"Ano do Modelo de Fabricação"_s);
     g.wCampo(tcInt, u"J17"_s, u"anoFab"_s, 0, 4, 1, veic.anoFab, u"Ano de Fabricação"_s);
     g.wCampo(tcStr, u"J18"_s, u"tpPint"_s, 0, 1, 1, veic.tpPint, u"Tipo de Pintura"_s);
-    g.wCampo(tcInt, u"J19"_s, u"tpVeic"_s, 0, 2, 1, veic.tpVeic, u"Tipo de Veículo"_s);
+    g.wCampo(tcInt, u"J19"_s, u"tpVeic"_s, veic.tpVeic.Largura(0), 2, 1, int(veic.tpVeic), u"Tipo de Veículo"_s);
     g.wCampo(tcInt, u"J20"_s, u"espVeic"_s, 0, 1, 1, veic.espVeic, u"Espécie de veículo"_s);
     g.wCampo(tcStr, u"J21"_s, u"VIN"_s, 0, 1, 1, veic.VIN, u"Condição do VIN"_s);
     g.wCampo(tcStr, u"J22"_s, u"condVeic"_s, 0, 1, 1, CondicaoVeiculoToStr(veic.condVeic),
@@ -527,7 +535,7 @@ void TNFeW::GerarDetProdVeicProd(int i)
     g.wCampo(tcStr, u"J23"_s, u"cMod"_s, 0, 6, 1, veic.cMod, u"Modelo do Veículo"_s);
     if (v2) {
         g.wCampo(tcStr, u"J24"_s, u"cCorDENATRAN"_s, 0, 2, 1, veic.cCorDENATRAN, u"Código da Cor DENATRAN"_s);
-        g.wCampo(tcInt, u"J25"_s, u"lota"_s, 1, 3, 1, veic.lota, u"Indicador de lotação"_s);
+        g.wCampo(tcInt, u"J25"_s, u"lota"_s, veic.lota.Largura(1), 3, 1, int(veic.lota), u"Indicador de lotação"_s);
         g.wCampo(tcInt, u"J26"_s, u"tpRest"_s, 1, 1, 1, veic.tpRest, u"Restrição"_s);
     } else {
         if (!isBlank(veic.cCorDENATRAN))

@@ -715,10 +715,7 @@ TEST_F(NFeWriterDet, VehicleAndFuelInTheOldestLayout)
     c.encerrante.nBico = 1;
 
     const auto out = WriteAndValidate(nfe);
-    // Only the identification's numeric code may still be wrong for 1.10;
-    // nothing of the items.
-    for (const QString& problem : out.problems)
-        EXPECT_TRUE(problem.contains(u"}cNF'"_s)) << str(problem);
+    EXPECT_TRUE(out.problems.isEmpty()) << str(out.report());
 
     const QString veic = element(out.xml, u"veicProd"_s);
     EXPECT_TRUE(veic.contains(u"<CM3>1600</CM3>"_s)) << str(veic);

@@ -83,7 +83,7 @@ struct TNFeW::IdeSupport {
         const QString fone = core::OnlyDigits(l.fone);
         if (completo) {
             g.wCampo(tcInt, id("10"), u"CEP"_s, 8, 8, 0, l.CEP, u"CEP"_s);
-            g.wCampo(tcInt, id("11"), u"cPais"_s, 2, 4, 0, l.cPais, u"Código do País"_s);
+            g.wCampo(tcInt, id("11"), u"cPais"_s, l.cPais.Largura(2), 4, 0, int(l.cPais), u"Código do País"_s);
             if (l.cPais > 0 && IsValidCountryCode(l.cPais) != 1)
                 g.wAlerta(id("11"), u"cPais"_s, u"Código do País"_s, u"Conteúdo inválido"_s);
             g.wCampo(tcStr, id("12"), u"xPais"_s, 2, 60, 0, l.xPais, u"Nome do País"_s);
@@ -125,7 +125,8 @@ void TNFeW::GerarIde()
     g.wCampo(tcInt, u"B02"_s, u"cUF"_s, 2, 2, 1, ide.cUF, u"Código do UF (Unidade da Federação)"_s);
     if (!IsValidUFCode(ide.cUF))
         g.wAlerta(u"B02"_s, u"cUF"_s, u"Código do UF (Unidade da Federação)"_s, u"Conteúdo inválido"_s);
-    g.wCampo(tcStr, u"B03"_s, u"cNF"_s, 8, 8, 1, IntToZeroPadded(AccessKeyDocCode(FNFe.infNFe.ID), 8),
+    const int digitosCNF = layoutBefore(2.00) ? 9 : 8;
+    g.wCampo(tcStr, u"B03"_s, u"cNF"_s, digitosCNF, digitosCNF, 1, IntToZeroPadded(ide.cNF, digitosCNF),
              u"Número da Nota Fiscal Eletrônica"_s);
     g.wCampo(tcStr, u"B04"_s, u"natOp"_s, 1, 60, 1, ide.natOp, u"Descrição da Natureza da Operação"_s);
     if (layoutBefore(4.00))
@@ -474,7 +475,7 @@ void TNFeW::GerarEnderDest(QString& UF)
     if (!IsValidUF(UF))
         g.wAlerta(u"E12"_s, u"UF"_s, u"Sigla da UF"_s, u"Conteúdo inválido"_s);
     g.wCampo(tcInt, u"E13"_s, u"CEP"_s, 8, 8, 0, ender.CEP, u"CEP"_s);
-    g.wCampo(tcInt, u"E14"_s, u"cPais"_s, 2, 4, 0, ender.cPais, u"Código do País"_s);
+    g.wCampo(tcInt, u"E14"_s, u"cPais"_s, ender.cPais.Largura(2), 4, 0, int(ender.cPais), u"Código do País"_s);
     if (ender.cPais > 0 && IsValidCountryCode(ender.cPais) != 1)
         g.wAlerta(u"E14"_s, u"cPais"_s, u"Código do País"_s, u"Conteúdo inválido"_s);
     g.wCampo(tcStr, u"E15"_s, u"xPais"_s, 2, 60, 0, ender.xPais, u"Nome do País"_s);

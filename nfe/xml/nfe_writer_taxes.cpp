@@ -441,7 +441,7 @@ void TNFeW::GerarDetImpostoISSQN(int i)
                         u"Indicador da Exigibilidade do ISS"_s);
         FGerador.wCampo(tcStr, u"U14"_s, u"cServico"_s, 1, 20, 0, iss.cServico, descCServico);
         FGerador.wCampo(tcInt, u"U15"_s, u"cMun"_s, 1, 7, 0, iss.cMun, u"Código do Município"_s);
-        FGerador.wCampo(tcInt, u"U16"_s, u"cPais"_s, 1, 4, 0, iss.cPais, u"Código do País"_s);
+        FGerador.wCampo(tcInt, u"U16"_s, u"cPais"_s, iss.cPais.Largura(1), 4, 0, int(iss.cPais), u"Código do País"_s);
         FGerador.wCampo(tcStr, u"U17"_s, u"nProcesso"_s, 1, 30, 0, iss.nProcesso, descNProcesso);
         FGerador.wCampo(tcStr, u"U18"_s, u"indIncentivo"_s, 1, 1, 1, IndIncentivoToStr(iss.indIncentivo),
                         u"Indicador de Incentivo Fiscal"_s);
