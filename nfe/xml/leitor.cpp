@@ -33,6 +33,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 namespace lorvane::nfe {
 
@@ -626,12 +627,24 @@ bool sameName(const char* a, size_t aSize, const char* b, size_t bSize)
     return true;
 }
 
+// The same bytes; a name is a few characters, too short for a library call.
+bool sameBytes(const char* a, const char* b, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 std::atomic<int> nextNameId{0};
 
-pugi::xml_node nodeOf(const void* p)
-{
-    return pugi::xml_node(static_cast<pugi::xml_node_struct*>(const_cast<void*>(p)));
-}
+// A node handle is the library's pointer to the node and nothing else;
+// taken apart and put together here without a call each time.
+static_assert(sizeof(pugi::xml_node) == sizeof(const void*) && std::is_trivially_copyable_v<pugi::xml_node>);
+
+pugi::xml_node nodeOf(const void* p) { return std::bit_cast<pugi::xml_node>(p); }
+const void* pointerOf(pugi::xml_node n) { return std::bit_cast<const void*>(n); }
+bool isNull(pugi::xml_node n) { return pointerOf(n) == nullptr; }
 
 bool isText(pugi::xml_node n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
 
@@ -729,7 +742,11 @@ XmlTree::XmlTree(const QString& text, bool fragment)
     const size_t used = size_t(toUtf8.appendToBuffer(utf8.data(), view) - utf8.data());
     // The text is Unicode already: any encoding the declaration names was
     // applied when the bytes were decoded.
-    const unsigned flags = pugi::parse_default | (fragment ? pugi::parse_fragment : 0u);
+    // An element's first run of text is kept as its value rather than as a
+    // node of its own: most elements are fields holding one run, and half
+    // the nodes are then never made nor walked.
+    const unsigned flags =
+        pugi::parse_default | pugi::parse_embed_pcdata | (fragment ? pugi::parse_fragment : 0u);
     const pugi::xml_parse_result parsed = fDoc->load_buffer_inplace(utf8.data(), used, flags, pugi::encoding_utf8);
 
     // An empty text is a document without elements, not a fault: what
@@ -753,22 +770,46 @@ XmlTree::XmlTree(const QString& text, bool fragment)
     std::vector<int>& following = fBuffers.following;
     following.clear();
     int previous = -1;
+    // Each step asks the library as little as it can: its calls are not
+    // inlined, and a document of a thousand items has fifty thousand
+    // elements. With the default options the only nodes are elements and
+    // runs of text, and only elements have names; the way back up is the
+    // stack of open elements.
     pugi::xml_node n = fDoc->first_child();
-    while (n) {
-        if (n.type() == pugi::node_element) {
-            const auto [local, size] = localName(n.name());
+    while (!isNull(n)) {
+        const char* qualified = n.name();
+        if (*qualified) {
+            const char* local = qualified;
+            size_t end = 0;
+            for (char c; (c = qualified[end]) != 0; ++end)
+                if (c == ':')
+                    local = qualified + end + 1;
+            const size_t size = size_t(qualified + end - local);
             // A document repeats its sequences of names item after item:
             // the name that followed the last element's name the last
             // time is tried first, before a hash is worked out.
+            // Two followers are kept: optional fields make a name be followed
+            // by one of two names, item after item.
             int k = -1;
-            if (previous >= 0 && following[size_t(previous)] >= 0) {
-                const int guess = following[size_t(previous)];
-                const auto& [g, gSize] = fNames[size_t(guess)];
-                if (sameName(g, gSize, local, size))
-                    k = guess;
-            }
-            if (k < 0)
+            if (previous >= 0) {
+                int* guesses = &following[size_t(previous) * 2];
+                for (int w = 0; w < 2 && k < 0; ++w) {
+                    const int guess = guesses[w];
+                    if (guess < 0)
+                        break;
+                    const auto& [g, gSize] = fNames[size_t(guess)];
+                    if (gSize == size && sameBytes(g, local, size))
+                        k = guess;
+                }
+                if (k < 0)
+                    k = nameOf(local, size, hashName(local, size));
+                if (k >= 0 && guesses[0] != k) {
+                    guesses[1] = guesses[0];
+                    guesses[0] = k;
+                }
+            } else {
                 k = nameOf(local, size, hashName(local, size));
+            }
             if (k < 0) {
                 const size_t hash = hashName(local, size);
                 k = int(fNames.size());
@@ -790,16 +831,18 @@ XmlTree::XmlTree(const QString& text, bool fragment)
                     at = (at + 1) & (fSlots.size() - 1);
                 fSlots[at] = {hash, k};
                 following.push_back(-1);
+                following.push_back(-1);
+                if (previous >= 0) {
+                    int* guesses = &following[size_t(previous) * 2];
+                    guesses[1] = guesses[0];
+                    guesses[0] = k;
+                }
             }
-            if (previous >= 0)
-                following[size_t(previous)] = k;
             previous = k;
             ++counts[size_t(k)];
-            elements.push_back({n.internal_object(), 0, k});
-            // Each step asks the library once: its calls are not inlined,
-            // and a document of a thousand items has a hundred thousand nodes.
             const pugi::xml_node child = n.first_child();
-            if (child) {
+            elements.push_back({pointerOf(n), 0, k, !isNull(child)});
+            if (!isNull(child)) {
                 open.push_back(int(elements.size()) - 1);
                 n = child;
                 continue;
@@ -807,11 +850,11 @@ XmlTree::XmlTree(const QString& text, bool fragment)
             elements.back().end = int(elements.size());
         }
         pugi::xml_node next = n.next_sibling();
-        while (!next && !open.empty()) {
-            elements[size_t(open.back())].end = int(elements.size());
+        while (isNull(next) && !open.empty()) {
+            Element& parent = elements[size_t(open.back())];
+            parent.end = int(elements.size());
             open.pop_back();
-            n = n.parent();
-            next = n.next_sibling();
+            next = nodeOf(parent.node).next_sibling();
         }
         n = next;
     }
@@ -821,6 +864,8 @@ XmlTree::XmlTree(const QString& text, bool fragment)
         fStart[k + 1] = fStart[k] + counts[k];
     fBuffers.positions.resize(fBuffers.elements.size());
     fMemo.assign(fNames.size(), 0);
+    fFirst.assign(fNames.size() * kRows, -1);
+    fStamp.assign(fNames.size() * kRows, 0);
     std::vector<int>& fill = fBuffers.fill;
     fill.assign(fStart.begin(), fStart.end() - 1);
     for (size_t e = 0; e < fBuffers.elements.size(); ++e)
@@ -861,6 +906,23 @@ int XmlTree::listOf(const XmlName& name)
         fByName[id] = k;
     }
     return k;
+}
+
+void XmlTree::indexRow(int row, Range in)
+{
+    Row& r = fRows[row];
+    r.range = in;
+    r.stamp = ++fNextStamp;
+    const size_t names = fNames.size();
+    int* first = fFirst.data() + size_t(row) * names;
+    unsigned* stamp = fStamp.data() + size_t(row) * names;
+    const Element* elements = fBuffers.elements.data();
+    // Backwards: the earliest element of a name is written last.
+    for (int e = in.end; e-- > in.begin;) {
+        const int k = elements[e].name;
+        first[k] = e;
+        stamp[k] = r.stamp;
+    }
 }
 
 int XmlTree::findIn(int list, Range in, int item) const
@@ -915,17 +977,17 @@ QString XmlTree::name(int element) const
 QStringView XmlTree::text(int element)
 {
     const pugi::xml_node n = nodeOf(fBuffers.elements[size_t(element)].node);
-    pugi::xml_node t = n.first_child();
-    while (t && !isText(t))
-        t = t.next_sibling();
-    if (!t)
-        return {};
-    pugi::xml_node more = t.next_sibling();
-    while (more && !isText(more))
-        more = more.next_sibling();
-    const char* s = t.value();
-    size_t size = std::strlen(s);
-    if (!more) {
+    // The first run of text is the element's value; runs after a comment,
+    // a CDATA section or a child element are nodes of their own.
+    const char* s = n.value();
+    pugi::xml_node more;
+    if (fBuffers.elements[size_t(element)].hasChildren) {
+        more = n.first_child();
+        while (!isNull(more) && !isText(more))
+            more = more.next_sibling();
+    }
+    if (isNull(more)) {
+        size_t size = std::strlen(s);
         // Most fields are a short run of ASCII: widened in place.
         while (size > 0 && isBlank(s[size - 1]))
             --size;
@@ -944,8 +1006,8 @@ QStringView XmlTree::text(int element)
         return fLong;
     }
     // Text split by comments or CDATA sections: joined.
-    std::string joined;
-    for (pugi::xml_node c = t; c; c = c.next_sibling())
+    std::string joined = s;
+    for (pugi::xml_node c = more; c; c = c.next_sibling())
         if (isText(c))
             joined += c.value();
     fLong = core::Trim(QString::fromStdString(joined));

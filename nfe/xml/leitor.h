@@ -102,6 +102,7 @@ public:
         const void* node; // pugi::xml_node_struct*
         int end;
         int name;
+        bool hasChildren;
     };
     // The large buffers, handed from one tree to the next on a thread.
     struct Buffers {
@@ -128,6 +129,29 @@ public:
     // below an earlier one of the same name not counted; -1 when none.
     int find(const XmlName& name, Range in, int item = 1);
     int find(QStringView name, Range in, int item = 1);
+    // The first element named name in the range, as find gives it, for a
+    // reader that asks many names of the same range: the range is indexed
+    // in a row of its own (0 to kRows - 1) until that row is asked of
+    // another range.
+    static constexpr int kRows = 11;
+    int first(const XmlName& name, Range in, int row)
+    {
+        if (in.isEmpty())
+            return -1;
+        const size_t id = size_t(name.id());
+        int list = id < fByName.size() ? fByName[id] : -2;
+        if (list == -2)
+            list = listOf(name);
+        if (list < 0)
+            return -1;
+        if (in.end - in.begin > kSmallRange)
+            return findIn(list, in, 1);
+        const Row& r = fRows[row];
+        if (r.range.begin != in.begin || r.range.end != in.end)
+            indexRow(row, in);
+        const size_t at = size_t(row) * fNames.size() + size_t(list);
+        return fStamp[at] == fRows[row].stamp ? fFirst[at] : -1;
+    }
     // The local name of an element as written.
     QString name(int element) const;
     // The element's character data and CDATA sections, in order, trimmed.
@@ -149,6 +173,8 @@ private:
     int nameOf(const char* s, size_t size, size_t hash) const;
     int listOf(const XmlName& name);
     int findIn(int list, Range in, int item) const;
+    // Ranges up to this many elements are indexed by first.
+    static constexpr int kSmallRange = 128;
 
     std::unique_ptr<pugi::xml_document> fDoc;
     Buffers fBuffers;
@@ -162,6 +188,20 @@ private:
     mutable std::vector<int> fMemo;
     // listOf by XmlName number; -2 not yet looked up.
     std::vector<int> fByName;
+    // A group's fields are asked for one after the other, most of them
+    // absent: for a small range given a row, the first element of each name
+    // in it is worked out in one pass, and a question is then two loads.
+    // fFirst and fStamp hold a place per name in each row; a place counts
+    // when it carries its row's stamp.
+    struct Row {
+        Range range{-1, -1};
+        unsigned stamp = 0;
+    };
+    void indexRow(int row, Range in);
+    Row fRows[kRows];
+    std::vector<int> fFirst;
+    std::vector<unsigned> fStamp;
+    unsigned fNextStamp = 0;
     char16_t fBuffer[128];
     QString fLong;
 };

@@ -78,6 +78,8 @@ struct TNFeR::Groups {
     XmlTree tree;
     XmlTree::Range levels[11];
     XmlTree::Range group;
+    // The level the group was cut at: the tree's row for its questions.
+    int groupLevel = 0;
     // The last repeated element cut, so that the next one is looked for
     // after it instead of counting from the first.
     struct LastCut {
@@ -98,6 +100,7 @@ struct TNFeR::Groups {
     {
         levels[0] = tree.whole();
         group = tree.whole();
+        groupLevel = 0;
     }
 
     bool from200() const { return std::lround(versao * 100) >= 200; }
@@ -120,11 +123,11 @@ struct TNFeR::Groups {
     bool field(const XmlName& tag, QStringView& content, const XmlName* stop = nullptr)
     {
         content = QStringView();
-        const int at = tree.find(tag, group);
+        const int at = tree.first(tag, group, groupLevel);
         if (at < 0)
             return false;
         if (stop) {
-            const int s = tree.find(*stop, group);
+            const int s = tree.first(*stop, group, groupLevel);
             if (s >= 0 && s < at)
                 return false;
         }
@@ -132,7 +135,7 @@ struct TNFeR::Groups {
         return true;
     }
     // The group holds an element of that name.
-    bool holds(const XmlName& tag) { return tree.find(tag, group) >= 0; }
+    bool holds(const XmlName& tag) { return tree.first(tag, group, groupLevel) >= 0; }
     // A value of a kind read by the general conversion (dates, times, and
     // decimals when the field reader takes them as integer texts).
     core::Variant value(TnfeTipoCampo kind, const XmlName& tag, QStringView content)
@@ -384,12 +387,13 @@ struct TNFeR::Groups {
             lastCut.item == item - 1)
             found = tree.find(tag, {lastCut.end, parent.end});
         else
-            found = tree.find(tag, parent, item);
+            found = item == 1 ? tree.first(tag, parent, level - 1) : tree.find(tag, parent, item);
         if (found < 0) {
             group = {};
             return false;
         }
         levels[level] = group = tree.range(found);
+        groupLevel = level;
         lastCut = {tag.id(), level, parent.begin, item, group.end};
         return true;
     }
@@ -399,7 +403,7 @@ struct TNFeR::Groups {
     {
         if (group.isEmpty())
             return QString();
-        return tree.attribute(tag ? tree.find(*tag, group) : group.begin, name);
+        return tree.attribute(tag ? tree.first(*tag, group, groupLevel) : group.begin, name);
     }
 
     // ---- start ----
@@ -407,6 +411,7 @@ struct TNFeR::Groups {
     void start()
     {
         group = tree.whole();
+        groupLevel = 0;
         const QString id = attribute(u"Id", &TAG("infNFe"));
         if (!hasDigit(id))
             throw core::Exception(u"Não encontrei o atributo: Id"_s);
@@ -648,6 +653,7 @@ struct TNFeR::Groups {
             if (!core::TryReadDecimalInteger<int>(numero, nItem))
                 throw core::EConvertError(u"'%1' is not a valid integer value"_s.arg(numero));
             levels[1] = group = tree.range(at);
+            groupLevel = 1;
             TDetCollectionItem& item = nfe.Det.New();
             item.Prod.nItem = nItem;
             inItem = true;
@@ -1328,6 +1334,7 @@ struct TNFeR::Groups {
     void naoLidos()
     {
         group = tree.whole();
+        groupLevel = 0;
         path = QString();
         for (const XmlName* tag : {&TAG("IBSCBS"), &TAG("IS"), &TAG("gCompraGov"), &TAG("vItem"), &TAG("vNFTot"),
                                    &TAG("IBSCBSTot"), &TAG("ISTot"), &TAG("retEvento"), &TAG("procEventoNFe")}) {
@@ -1339,6 +1346,7 @@ struct TNFeR::Groups {
     void assinaturaProtocolo()
     {
         group = tree.whole();
+        groupLevel = 0;
         TSignature& s = nfe.signature;
         s.SetURI(attribute(u"URI", &TAG("Reference")));
         s.SetDigestValue(str(TAG("DigestValue")));
