@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QString>
+#include <pugixml.hpp>
 
 using namespace lorvane;
 using namespace lorvane::nfe;
@@ -77,3 +78,25 @@ BENCHMARK(BM_ReadNormalRegime400)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(b
 BENCHMARK(BM_WriteNormalRegime400)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadSimplesNacional400)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteSimplesNacional400)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+namespace {
+void BM_TmpTreeOnly(benchmark::State& state)
+{
+    const QString text = documentText(state, int(state.range(0)), crtRegimeNormal);
+    for (auto _ : state) {
+        XmlTree tree(text);
+        benchmark::DoNotOptimize(tree.count());
+    }
+}
+void BM_TmpPugiOnly(benchmark::State& state)
+{
+    const QString text = documentText(state, int(state.range(0)), crtRegimeNormal);
+    for (auto _ : state) {
+        QByteArray u = text.toUtf8();
+        pugi::xml_document doc;
+        doc.load_buffer_inplace(u.data(), u.size(), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_utf8);
+        benchmark::DoNotOptimize(doc.first_child());
+    }
+}
+}
+BENCHMARK(BM_TmpTreeOnly)->Arg(990)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TmpPugiOnly)->Arg(990)->Unit(benchmark::kMicrosecond);

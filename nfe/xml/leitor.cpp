@@ -864,8 +864,7 @@ XmlTree::XmlTree(const QString& text, bool fragment)
         fStart[k + 1] = fStart[k] + counts[k];
     fBuffers.positions.resize(fBuffers.elements.size());
     fMemo.assign(fNames.size(), 0);
-    fFirst.assign(fNames.size() * kRows, -1);
-    fStamp.assign(fNames.size() * kRows, 0);
+    fPlaces.assign(fNames.size() * kRows, Place{-1, 0});
     std::vector<int>& fill = fBuffers.fill;
     fill.assign(fStart.begin(), fStart.end() - 1);
     for (size_t e = 0; e < fBuffers.elements.size(); ++e)
@@ -914,15 +913,11 @@ void XmlTree::indexRow(int row, Range in)
     r.range = in;
     r.stamp = ++fNextStamp;
     const size_t names = fNames.size();
-    int* first = fFirst.data() + size_t(row) * names;
-    unsigned* stamp = fStamp.data() + size_t(row) * names;
+    Place* places = fPlaces.data() + size_t(row) * names;
     const Element* elements = fBuffers.elements.data();
     // Backwards: the earliest element of a name is written last.
-    for (int e = in.end; e-- > in.begin;) {
-        const int k = elements[e].name;
-        first[k] = e;
-        stamp[k] = r.stamp;
-    }
+    for (int e = in.end; e-- > in.begin;)
+        places[elements[e].name] = {e, r.stamp};
 }
 
 int XmlTree::findIn(int list, Range in, int item) const
@@ -987,21 +982,25 @@ QStringView XmlTree::text(int element)
             more = more.next_sibling();
     }
     if (isNull(more)) {
-        size_t size = std::strlen(s);
-        // Most fields are a short run of ASCII: widened in place.
+        // Most fields are a short run of ASCII: widened in place, in the
+        // same pass that finds the end.
+        while (isBlank(*s))
+            ++s;
+        size_t size = 0;
+        size_t kept = 0; // up to the last character that is no blank
+        for (; size < std::size(fBuffer); ++size) {
+            const unsigned char c = static_cast<unsigned char>(s[size]);
+            if (c == 0 || c >= 0x80)
+                break;
+            fBuffer[size] = char16_t(c);
+            if (!isBlank(char(c)))
+                kept = size + 1;
+        }
+        if (s[size] == 0)
+            return QStringView(fBuffer, qsizetype(kept));
+        size += std::strlen(s + size);
         while (size > 0 && isBlank(s[size - 1]))
             --size;
-        while (size > 0 && isBlank(*s)) {
-            ++s;
-            --size;
-        }
-        if (size <= std::size(fBuffer)) {
-            size_t i = 0;
-            for (; i < size && static_cast<unsigned char>(s[i]) < 0x80; ++i)
-                fBuffer[i] = char16_t(s[i]);
-            if (i == size)
-                return QStringView(fBuffer, qsizetype(size));
-        }
         fLong = QString::fromUtf8(s, qsizetype(size));
         return fLong;
     }

@@ -149,8 +149,8 @@ public:
         const Row& r = fRows[row];
         if (r.range.begin != in.begin || r.range.end != in.end)
             indexRow(row, in);
-        const size_t at = size_t(row) * fNames.size() + size_t(list);
-        return fStamp[at] == fRows[row].stamp ? fFirst[at] : -1;
+        const Place& place = fPlaces[size_t(row) * fNames.size() + size_t(list)];
+        return place.stamp == fRows[row].stamp ? place.first : -1;
     }
     // The local name of an element as written.
     QString name(int element) const;
@@ -191,16 +191,19 @@ private:
     // A group's fields are asked for one after the other, most of them
     // absent: for a small range given a row, the first element of each name
     // in it is worked out in one pass, and a question is then two loads.
-    // fFirst and fStamp hold a place per name in each row; a place counts
-    // when it carries its row's stamp.
+    // fPlaces holds a place per name in each row; a place counts when it
+    // carries its row's stamp.
     struct Row {
         Range range{-1, -1};
         unsigned stamp = 0;
     };
     void indexRow(int row, Range in);
+    struct Place {
+        int first;
+        unsigned stamp;
+    };
     Row fRows[kRows];
-    std::vector<int> fFirst;
-    std::vector<unsigned> fStamp;
+    std::vector<Place> fPlaces;
     unsigned fNextStamp = 0;
     char16_t fBuffer[128];
     QString fLong;

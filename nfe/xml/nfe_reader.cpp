@@ -96,7 +96,12 @@ struct TNFeR::Groups {
     bool inItem = false;
     int itemNumber = 0;
 
-    explicit Groups(TNFeR& reader) : r(reader), l(reader.FLeitor), nfe(reader.FNFe), tree(reader.FLeitor.Arquivo())
+    // Decimal fields are digits with implied places (the reader's option).
+    const bool intDecimals;
+
+    explicit Groups(TNFeR& reader)
+        : r(reader), l(reader.FLeitor), nfe(reader.FNFe), tree(reader.FLeitor.Arquivo()),
+          intDecimals(reader.FLeitor.FloatIsIntString())
     {
         levels[0] = tree.whole();
         group = tree.whole();
@@ -140,7 +145,7 @@ struct TNFeR::Groups {
     // decimals when the field reader takes them as integer texts).
     core::Variant value(TnfeTipoCampo kind, const XmlName& tag, QStringView content)
     {
-        return FieldValue(kind, tag.toString(), content.toString(), l.FloatIsIntString());
+        return FieldValue(kind, tag.toString(), content.toString(), intDecimals);
     }
 
     // The last text read per place: items repeat their units, codes and
@@ -152,7 +157,15 @@ struct TNFeR::Groups {
         int tag = -1;
         QString text;
     };
-    std::vector<LastText> lastText = std::vector<LastText>(kMemo);
+    // Kept per thread from one reading to the next: the texts and answers
+    // depend only on the text read, and a reading of a small document
+    // would otherwise spend a good part of its time setting them up.
+    static std::vector<LastText>& lastTexts()
+    {
+        thread_local std::vector<LastText> texts(kMemo);
+        return texts;
+    }
+    std::vector<LastText>& lastText = lastTexts();
     QString shared(const XmlName& tag, QStringView text)
     {
         LastText& last = lastText[size_t(tag.id()) % kMemo];
@@ -237,7 +250,7 @@ struct TNFeR::Groups {
         QStringView content;
         if (!field(tag, content))
             return 0.0;
-        return l.FloatIsIntString() ? value(kind, tag, content).toDouble() : FieldDecimal(content);
+        return intDecimals ? value(kind, tag, content).toDouble() : FieldDecimal(content);
     }
     // A decimal whose text has more significant digits than a double keeps
     // keeps the text as well.
@@ -246,7 +259,7 @@ struct TNFeR::Groups {
         QStringView content;
         if (!field(tag, content))
             return {};
-        if (l.FloatIsIntString())
+        if (intDecimals)
             return value(kind, tag, content).toDouble();
         const double v = FieldDecimal(content);
         return significantDigits(content) > 15 ? TDecimal(v, core::Trim(content)) : TDecimal(v);
@@ -272,7 +285,7 @@ struct TNFeR::Groups {
     }
     Currency cur(TnfeTipoCampo kind, const XmlName& tag)
     {
-        if (l.FloatIsIntString()) {
+        if (intDecimals) {
             const double value = dbl(kind, tag);
             return value == 0 ? Currency() : Currency::fromDouble(value);
         }
@@ -329,8 +342,17 @@ struct TNFeR::Groups {
     };
     static constexpr size_t kCodePlaces = 128;
     static constexpr size_t kCodeWays = 8;
-    std::vector<CodeMemo> codeMemo = std::vector<CodeMemo>(kCodePlaces * kCodeWays);
-    std::vector<uint8_t> codeNext = std::vector<uint8_t>(kCodePlaces);
+    struct CodeMemos {
+        std::vector<CodeMemo> memo = std::vector<CodeMemo>(kCodePlaces * kCodeWays);
+        std::vector<uint8_t> next = std::vector<uint8_t>(kCodePlaces);
+    };
+    static CodeMemos& codeMemos()
+    {
+        thread_local CodeMemos memos;
+        return memos;
+    }
+    std::vector<CodeMemo>& codeMemo = codeMemos().memo;
+    std::vector<uint8_t>& codeNext = codeMemos().next;
 
     template <class E>
     E remembered(E (*table)(bool&, const QString&), const XmlName& tag, const QString& text, bool& ok)
