@@ -627,9 +627,29 @@ bool sameName(const char* a, size_t aSize, const char* b, size_t bSize)
     return true;
 }
 
-// The same bytes; a name is a few characters, too short for a library call.
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+
+uint64_t load8(const char* p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// The high bit of each zero byte, exact up to the first one (the bytes the
+// scan stops at); the bytes are in memory order, the first the lowest.
+uint64_t zeroBytes(uint64_t word) { return (word - kOnes) & ~word & (kOnes * 0x80); }
+
+// The same bytes; a name is a few characters, too short for a library
+// call, and most are eight or fewer: one comparison of words. Both names
+// lie in the parsed buffer, which has room past its end.
 bool sameBytes(const char* a, const char* b, size_t size)
 {
+    static_assert(std::endian::native == std::endian::little);
+    if (size <= 8) {
+        const uint64_t mask = size == 8 ? ~uint64_t(0) : (uint64_t(1) << (size * 8)) - 1;
+        return ((load8(a) ^ load8(b)) & mask) == 0;
+    }
     for (size_t i = 0; i < size; ++i)
         if (a[i] != b[i])
             return false;
@@ -736,7 +756,9 @@ XmlTree::XmlTree(const QString& text, bool fragment)
     std::string& utf8 = fBuffers.utf8;
     // The buffer keeps the size it once had: shrunk to the text and grown
     // again for the next, it would clear megabytes each time.
-    const size_t room = size_t(toUtf8.requiredSpace(view.size()));
+    // Eight bytes more than the text can need: names are read a word at a
+    // time and may end just before the buffer does.
+    const size_t room = size_t(toUtf8.requiredSpace(view.size())) + 8;
     if (utf8.size() < room)
         utf8.resize(room);
     const size_t used = size_t(toUtf8.appendToBuffer(utf8.data(), view) - utf8.data());
@@ -780,11 +802,26 @@ XmlTree::XmlTree(const QString& text, bool fragment)
         const char* qualified = n.name();
         if (*qualified) {
             const char* local = qualified;
-            size_t end = 0;
-            for (char c; (c = qualified[end]) != 0; ++end)
-                if (c == ':')
-                    local = qualified + end + 1;
-            const size_t size = size_t(qualified + end - local);
+            size_t size = 0;
+            // Eight characters at a time: the buffer has room past its end.
+            for (const char* p = qualified;; p += 8) {
+                const uint64_t word = load8(p);
+                const uint64_t zero = zeroBytes(word);
+                const uint64_t before = zero ? (zero & (0 - zero)) - 1 : ~uint64_t(0);
+                if (zeroBytes(word ^ (kOnes * uint64_t(':'))) & before) {
+                    // A prefix: the local name follows the last colon.
+                    size_t end = 0;
+                    for (char c; (c = qualified[end]) != 0; ++end)
+                        if (c == ':')
+                            local = qualified + end + 1;
+                    size = size_t(qualified + end - local);
+                    break;
+                }
+                if (zero) {
+                    size = size_t(p - qualified) + size_t(std::countr_zero(zero) / 8);
+                    break;
+                }
+            }
             // A document repeats its sequences of names item after item:
             // the name that followed the last element's name the last
             // time is tried first, before a hash is worked out.
