@@ -6,7 +6,12 @@
 // raise alerts).
 //
 // Counters: bytes/s of the page's HTML (its UTF-8 size, as the browser hands
-// it over), the page's size and the heap allocations per page.
+// it over) by wall time, the page's size and the heap allocations per page.
+//
+// BM_FirstPageInFreshProcess/N runs each page in a new process of this
+// program (started with --first_page_products): the page is built, then
+// converted, written and saved once as the first thing the process does
+// with the converter, and the wall time of that alone is the iteration's.
 #include "bench_allocation_counter.h"
 
 #include "nfe/model/nfe_document.h"
@@ -18,11 +23,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 using lorvane::nfe::THTMLToXMLConverter;
 
@@ -142,6 +150,53 @@ void BM_ConvertWriteAndSaveMegabytes(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// A page of the given size converted, written and saved once in a fresh
+// process: nothing of the converter, the writer or their memory has been
+// used before. The process is started untimed; its own clock times the page.
+void BM_FirstPageInFreshProcess(benchmark::State& state)
+{
+    const int products = productsForMegabytes(int(state.range(0)));
+    const QString page = buildPage(products);
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--first_page_products=%1").arg(products)});
+        if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            state.SkipWithError("the fresh process failed");
+            return;
+        }
+        bool ok = false;
+        const double seconds = QString::fromUtf8(child.readAllStandardOutput()).trimmed().toDouble(&ok);
+        if (!ok) {
+            state.SkipWithError("the fresh process gave no time");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    setCounters(state, page, 0);
+    state.counters.erase("allocs_per_page");
+}
+
+// The child's side: one page of the given number of products, timed from
+// the converter's creation to the file saved and the converter gone.
+int firstPage(int products)
+{
+    const QString page = buildPage(products);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        THTMLToXMLConverter c;
+        c.SetHTML(page);
+        if (!c.SaveToXML(dir.path()))
+            return 1;
+    }
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    std::printf("%.6f\n", wall.count());
+    return 0;
+}
+
 // The reader's own part: the page flattened and upper-cased.
 void BM_SetHTML(benchmark::State& state)
 {
@@ -155,10 +210,32 @@ void BM_SetHTML(benchmark::State& state)
     setCounters(state, page, bench_allocations::Count() - before);
 }
 
+void BM_SetHTMLMegabytes(benchmark::State& state)
+{
+    const QString page = buildPage(productsForMegabytes(int(state.range(0))));
+    const long long before = bench_allocations::Count();
+    for (auto _ : state) {
+        THTMLToXMLConverter c;
+        c.SetHTML(page);
+        benchmark::DoNotOptimize(c.FlatHTML().size());
+    }
+    setCounters(state, page, bench_allocations::Count() - before);
+}
+
 } // namespace
 
-BENCHMARK(BM_SetHTML)->Arg(990)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Convert)->Arg(10)->Arg(100)->Arg(200)->Arg(495)->Arg(990)->Unit(benchmark::kMillisecond)->Complexity();
+// Wall time throughout: the user waits for the file, not for the processor.
+BENCHMARK(BM_SetHTML)->Arg(990)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SetHTMLMegabytes)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Convert)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(495)
+    ->Arg(990)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity();
 BENCHMARK(BM_ConvertWriteAndSave)
     ->Arg(10)
     ->Arg(100)
@@ -166,22 +243,39 @@ BENCHMARK(BM_ConvertWriteAndSave)
     ->Arg(495)
     ->Arg(990)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Complexity();
-BENCHMARK(BM_ConvertAndWrite)->Arg(990)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConvertMegabytes)->Arg(5)->Arg(10)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ConvertAndWrite)->Arg(990)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConvertMegabytes)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(25)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity();
 BENCHMARK(BM_ConvertWriteAndSaveMegabytes)
     ->Arg(5)
     ->Arg(10)
     ->Arg(25)
     ->Arg(50)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Complexity();
+BENCHMARK(BM_FirstPageInFreshProcess)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 // The writer logs its alerts through the application log, which lives on the
 // application object.
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    constexpr const char* kFirstPage = "--first_page_products=";
+    if (argc == 2 && std::strncmp(argv[1], kFirstPage, std::strlen(kFirstPage)) == 0)
+        return firstPage(std::atoi(argv[1] + std::strlen(kFirstPage)));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

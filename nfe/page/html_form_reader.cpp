@@ -1022,10 +1022,28 @@ public:
     {
         QStringView text = piece;
         if (!fHeld.isEmpty()) {
-            fBuffer.resize(0);
-            fBuffer += fHeld;
-            fBuffer += piece;
-            text = fBuffer;
+            if (fSwapChar || piece.size() < fLength) {
+                fBuffer.resize(0);
+                fBuffer += fHeld;
+                fBuffer += piece;
+                text = fBuffer;
+            } else {
+                // Only an occurrence that begins in what was held needs the
+                // two joined: the held characters and the piece's first few.
+                // The rest of the piece goes on without a copy.
+                fBuffer.resize(0);
+                fBuffer += fHeld;
+                fBuffer += piece.first(fLength - 1);
+                const qsizetype at = fMatcher.indexIn(fBuffer, 0);
+                if (at >= 0) {
+                    next(QStringView(fBuffer).first(at));
+                    next(QStringView(fNew));
+                    text = piece.mid(at + fLength - fHeld.size());
+                } else {
+                    next(QStringView(fHeld));
+                }
+                fHeld.resize(0);
+            }
         }
         // One character for another (line ends for blanks): the piece is
         // copied once and its characters swapped in place.
@@ -1052,27 +1070,19 @@ public:
             fHeld.resize(0);
             return;
         }
+        // The text between occurrences goes on as it stands, the new text
+        // in place of each occurrence: nothing of the piece is copied.
         const qsizetype safeEnd = std::max<qsizetype>(0, text.size() - fLength + 1);
-        qsizetype at = fMatcher.indexIn(text, 0);
-        if (at < 0) {
-            next(text.first(safeEnd));
-        } else {
-            fOut.resize(0);
-            qsizetype from = 0;
-            for (; at >= 0; at = fMatcher.indexIn(text, from)) {
-                fOut += text.mid(from, at - from);
-                fOut += fNew;
-                from = at + fLength;
-            }
-            const qsizetype safe = std::max(from, safeEnd);
-            fOut += text.mid(from, safe - from);
-            next(QStringView(fOut));
-            fHeld.resize(0);
-            fHeld += text.mid(safe);
-            return;
+        qsizetype from = 0;
+        for (qsizetype at = fMatcher.indexIn(text, 0); at >= 0; at = fMatcher.indexIn(text, from)) {
+            next(text.mid(from, at - from));
+            next(QStringView(fNew));
+            from = at + fLength;
         }
+        const qsizetype safe = std::max(from, safeEnd);
+        next(text.mid(from, safe - from));
         fHeld.resize(0);
-        fHeld += text.mid(safeEnd);
+        fHeld += text.mid(safe);
     }
 
     template <class Next>

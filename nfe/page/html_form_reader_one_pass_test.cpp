@@ -182,7 +182,7 @@ TEST(FlattenInOnePass, TextsCutByTheStreamsSlicesStayWhole)
     const QStringList cut = {
         u"\"toggle box\">"_s, u"<tr class=\"col-3\"><td><span>"_s, u"<label>Valor</label>"_s,
         u"&amp;nbsp;"_s,        u"|&|"_s,                              u"\r\n"_s,
-        u"\"TOGGLE\nbox\">"_s,
+        u"\"TOGGLE\nbox\">"_s, u"&nbsp;\n"_s, u"<br></label>"_s,
     };
     THTMLToXMLConverter r;
     for (const qsizetype slice : {qsizetype(4096), qsizetype(16384), qsizetype(65536)}) {

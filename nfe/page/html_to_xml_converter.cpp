@@ -865,20 +865,20 @@ void THTMLToXMLConverter::Convert()
     // A page cut short leaves a section open: the browser's own copy of a
     // page always closes what it opens (and writes its tags in small letters).
     // Both counted in one pass over the page.
-    // Every "fieldset" stands right after its tag's "<" or "</": looking
-    // at each "<" finds them all, and a "<" is found eight characters at a
-    // time.
+    // Every "fieldset" of a tag stands right after its "<" or "</": the
+    // word is found eight places at a time, and what stands before it
+    // tells an opening tag from a closing one.
     const QStringView html(HTML());
     const char16_t* h = html.utf16();
-    constexpr char16_t kName[] = u"fieldset";
-    constexpr qsizetype kNameLength = 8;
+    constexpr QStringView kName = u"fieldset";
     qsizetype opened = 0;
     qsizetype closed = 0;
-    for (qsizetype at = page_text::IndexOfChar(html, u'<'); at >= 0; at = page_text::IndexOfChar(html, u'<', at + 1)) {
-        const bool closing = at + 1 < html.size() && h[at + 1] == u'/';
-        const qsizetype name = at + (closing ? 2 : 1);
-        if (name + kNameLength <= html.size() && page_text::SameChars(h + name, kName, kNameLength))
-            ++(closing ? closed : opened);
+    for (qsizetype at = page_text::IndexOfText(html, kName); at >= 0;
+         at = page_text::IndexOfText(html, kName, at + kName.size())) {
+        if (at >= 1 && h[at - 1] == u'<')
+            ++opened;
+        else if (at >= 2 && h[at - 1] == u'/' && h[at - 2] == u'<')
+            ++closed;
     }
     if (opened != closed)
         fMissing << QStringLiteral("o fim da página");

@@ -123,6 +123,39 @@ inline qsizetype IndexOfEither(QStringView text, char16_t c1, char16_t c2, qsize
     return -1;
 }
 
+// The first place at or after `from` where pattern (two characters or
+// more) stands in text, or -1. Eight places are tried at once by the
+// pattern's first and last characters; only where both stand is the
+// pattern compared whole.
+inline qsizetype IndexOfText(QStringView text, QStringView pattern, qsizetype from = 0)
+{
+    const char16_t* t = text.utf16();
+    const char16_t* q = pattern.utf16();
+    const qsizetype n = text.size();
+    const qsizetype m = pattern.size();
+    qsizetype i = std::max<qsizetype>(from, 0);
+    if (m < 2)
+        return m == 1 ? IndexOfChar(text, q[0], i) : (i <= n ? i : -1);
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi16(short(q[0]));
+    const __m128i last = _mm_set1_epi16(short(q[m - 1]));
+    for (; i + m - 1 + 8 <= n; i += 8) {
+        unsigned mask = MaskOf(
+            _mm_and_si128(_mm_cmpeq_epi16(LoadEight(t + i), first), _mm_cmpeq_epi16(LoadEight(t + i + m - 1), last)));
+        for (; mask != 0; mask &= mask - 1) {
+            const qsizetype at = i + FirstOf(mask);
+            mask &= mask - 1; // both bytes of the character
+            if (SameChars(t + at + 1, q + 1, m - 2))
+                return at;
+        }
+    }
+#endif
+    for (; i + m <= n; ++i)
+        if (t[i] == q[0] && SameChars(t + i + 1, q + 1, m - 1))
+            return i;
+    return -1;
+}
+
 #if defined(__linux__)
 // The advice for the whole blocks of `block` bytes (a power of two) inside
 // [data, data + bytes).

@@ -1,8 +1,11 @@
 // The short-text compare answers as a plain compare for every length around
-// its block sizes, whichever character differs.
+// its block sizes, whichever character differs; the text search as Qt's
+// search, wherever the pattern stands.
 #include "nfe/page/page_text.h"
 
 #include <gtest/gtest.h>
+
+#include <QString>
 
 #include <vector>
 
@@ -22,6 +25,36 @@ TEST(PageText, SameCharsAnswersAsAPlainCompareAtEveryLengthAndPlace)
             std::vector<char16_t> c = b;
             c[size_t(at)] = char16_t(c[size_t(at)] ^ 0x0100);
             EXPECT_FALSE(page_text::SameChars(a.data(), c.data(), n)) << n << " differs at " << at;
+        }
+    }
+}
+
+TEST(PageText, IndexOfTextFindsWhatQtFindsAtEveryPlaceAroundItsBlocks)
+{
+    // Texts that begin and end like the pattern but differ inside, or stop
+    // short of its end, are not it.
+    const std::vector<QStringView> patterns = {u"fieldset", u"ab", u"abc", u"fieldsetfieldset"};
+    for (const QStringView pattern : patterns) {
+        for (qsizetype size = 0; size <= 40; ++size) {
+            for (qsizetype at = 0; at <= size; ++at) {
+                QString text(size, u'x');
+                // A near miss before the place, the pattern itself at it.
+                if (at >= pattern.size() + 1) {
+                    QString miss = pattern.toString();
+                    if (miss.size() > 2)
+                        miss[1] = u'#';
+                    else
+                        miss[0] = u'#';
+                    text.replace(at - pattern.size() - 1, pattern.size(), miss);
+                }
+                if (at + pattern.size() <= size)
+                    text.replace(at, pattern.size(), pattern.toString());
+                else if (at < size)
+                    text.replace(at, size - at, pattern.first(size - at).toString());
+                for (const qsizetype from : {qsizetype(0), at, at + 1})
+                    EXPECT_EQ(page_text::IndexOfText(text, pattern, from), QStringView(text).indexOf(pattern, from))
+                        << pattern.toString().toStdString() << " in " << text.toStdString() << " from " << from;
+            }
         }
     }
 }
