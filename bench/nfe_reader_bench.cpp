@@ -93,10 +93,22 @@ void BM_TmpPugiOnly(benchmark::State& state)
     for (auto _ : state) {
         QByteArray u = text.toUtf8();
         pugi::xml_document doc;
-        doc.load_buffer_inplace(u.data(), u.size(), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_utf8);
+        doc.load_buffer_inplace(u.data(), u.size(), (getenv("PF") ? unsigned(atoi(getenv("PF"))) : (pugi::parse_default | pugi::parse_embed_pcdata)), pugi::encoding_utf8);
         benchmark::DoNotOptimize(doc.first_child());
     }
 }
 }
 BENCHMARK(BM_TmpTreeOnly)->Arg(990)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TmpPugiOnly)->Arg(990)->Unit(benchmark::kMicrosecond);
+namespace {
+void BM_TmpModelOnly(benchmark::State& state)
+{
+    TNFe nfe;
+    for (auto _ : state) {
+        nfe.Assign(TNFe());
+        for (int i = 0; i < 990; ++i) nfe.Det.New().Prod.nItem = i;
+        benchmark::DoNotOptimize(nfe.Det.Count());
+    }
+}
+}
+BENCHMARK(BM_TmpModelOnly)->Unit(benchmark::kMicrosecond);

@@ -1050,32 +1050,72 @@ QStringView XmlTree::text(int element)
     return fLong;
 }
 
-QString XmlTree::attribute(int element, QStringView name) const
+namespace {
+// An attribute's local name against the name asked for, without regard to
+// case; the names asked for are short and ASCII, compared as they stand.
+bool sameAttributeName(const char* qualified, QStringView name)
+{
+    const auto [local, size] = localName(qualified);
+    if (size != size_t(name.size()))
+        return false;
+    for (size_t i = 0; i < size; ++i) {
+        const char16_t c = name[qsizetype(i)].unicode();
+        if (c >= 0x80) {
+            const QByteArray key = name.toUtf8();
+            return sameName(local, size, key.constData(), size_t(key.size()));
+        }
+        if (foldAscii(static_cast<unsigned char>(local[i])) != foldAscii(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+const char* XmlTree::attributeValue(int element, QStringView name) const
 {
     if (element < 0)
-        return {};
-    const QByteArray key = name.toUtf8();
+        return nullptr;
     for (pugi::xml_attribute a = nodeOf(fBuffers.elements[size_t(element)].node).first_attribute(); a;
-         a = a.next_attribute()) {
-        const auto [local, size] = localName(a.name());
-        if (sameName(local, size, key.constData(), size_t(key.size())))
-            return core::Trim(QString::fromUtf8(a.value()));
-    }
-    return {};
+         a = a.next_attribute())
+        if (sameAttributeName(a.name(), name))
+            return a.value();
+    return nullptr;
 }
 
-bool XmlTree::hasAttribute(int element, QStringView name) const
+QString XmlTree::attribute(int element, QStringView name) const
 {
-    if (element < 0)
+    const char* value = attributeValue(element, name);
+    return value ? core::Trim(QString::fromUtf8(value)) : QString();
+}
+
+bool XmlTree::hasAttribute(int element, QStringView name) const { return attributeValue(element, name) != nullptr; }
+
+bool XmlTree::attributeText(int element, QStringView name, QStringView& value)
+{
+    const char* s = attributeValue(element, name);
+    if (!s) {
+        value = {};
         return false;
-    const QByteArray key = name.toUtf8();
-    for (pugi::xml_attribute a = nodeOf(fBuffers.elements[size_t(element)].node).first_attribute(); a;
-         a = a.next_attribute()) {
-        const auto [local, size] = localName(a.name());
-        if (sameName(local, size, key.constData(), size_t(key.size())))
-            return true;
     }
-    return false;
+    while (isBlank(*s))
+        ++s;
+    size_t size = 0;
+    size_t kept = 0;
+    for (; size < std::size(fBuffer); ++size) {
+        const unsigned char c = static_cast<unsigned char>(s[size]);
+        if (c == 0 || c >= 0x80)
+            break;
+        fBuffer[size] = char16_t(c);
+        if (!isBlank(char(c)))
+            kept = size + 1;
+    }
+    if (s[size] == 0) {
+        value = QStringView(fBuffer, qsizetype(kept));
+        return true;
+    }
+    fLong = core::Trim(QString::fromUtf8(s));
+    value = fLong;
+    return true;
 }
 
 QString XmlTree::outerXml(int element) const

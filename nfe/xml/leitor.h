@@ -162,6 +162,9 @@ public:
     // it has none.
     QString attribute(int element, QStringView name) const;
     bool hasAttribute(int element, QStringView name) const;
+    // The attribute's value trimmed, in a view that lasts as text()'s does;
+    // false when the element has no attribute of that name.
+    bool attributeText(int element, QStringView name, QStringView& value);
     // The element written out again (markup as the parser gives it).
     QString outerXml(int element) const;
 
@@ -171,6 +174,7 @@ private:
         int name = -1;
     };
     int nameOf(const char* s, size_t size, size_t hash) const;
+    const char* attributeValue(int element, QStringView name) const;
     int listOf(const XmlName& name);
     int findIn(int list, Range in, int item) const;
     // Ranges up to this many elements are indexed by first.

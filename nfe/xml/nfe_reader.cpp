@@ -668,12 +668,12 @@ struct TNFeR::Groups {
         for (int at = tree.find(TAG("det"), tree.whole()); at >= 0;
              at = tree.find(TAG("det"), {tree.range(at).end, tree.count()})) {
             // An element det without a number is no item.
-            if (!tree.hasAttribute(at, u"nItem"))
+            QStringView numero;
+            if (!tree.attributeText(at, u"nItem", numero))
                 continue;
-            const QString numero = tree.attribute(at, u"nItem");
             int nItem = 0;
             if (!core::TryReadDecimalInteger<int>(numero, nItem))
-                throw core::EConvertError(u"'%1' is not a valid integer value"_s.arg(numero));
+                throw core::EConvertError(u"'%1' is not a valid integer value"_s.arg(numero.toString()));
             levels[1] = group = tree.range(at);
             groupLevel = 1;
             TDetCollectionItem& item = nfe.Det.New();
