@@ -878,7 +878,7 @@ XmlTree::XmlTree(const QString& text, bool fragment)
             previous = k;
             ++counts[size_t(k)];
             const pugi::xml_node child = n.first_child();
-            elements.push_back({pointerOf(n), 0, k, !isNull(child)});
+            elements.push_back({pointerOf(n), 0, k, !isNull(child) ? 1u : 0u});
             if (!isNull(child)) {
                 open.push_back(int(elements.size()) - 1);
                 n = child;

@@ -101,8 +101,9 @@ public:
     struct Element {
         const void* node; // pugi::xml_node_struct*
         int end;
-        int name;
-        bool hasChildren;
+        // Sixteen bytes in all: a large document has a great many.
+        int name : 31;
+        unsigned hasChildren : 1;
     };
     // The large buffers, handed from one tree to the next on a thread.
     struct Buffers {
