@@ -516,6 +516,42 @@ core::Currency FieldCurrency(QStringView content)
     return value == 0 ? core::Currency() : core::Currency::fromDouble(value);
 }
 
+bool PlainCurrency(const char* bytes, core::Currency& value)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
+    while (*s && *s <= 0x20)
+        ++s;
+    const bool negative = *s == '-';
+    if (negative)
+        ++s;
+    const unsigned char* const digitsFrom = s;
+    int digits = 0;
+    int decimals = 0;
+    bool separator = false;
+    int64_t mantissa = 0;
+    for (;; ++s) {
+        const unsigned c = *s;
+        if (c - '0' <= 9u) {
+            if (++digits > 15)
+                return false;
+            decimals += separator;
+            mantissa = mantissa * 10 + int64_t(c - '0');
+        } else if (c == '.' && !separator && s > digitsFrom && s[1] - unsigned('0') <= 9u) {
+            separator = true;
+        } else {
+            break;
+        }
+    }
+    while (*s && *s <= 0x20)
+        ++s;
+    if (*s || digits == 0 || decimals > 4 || digits - decimals > 14)
+        return false;
+    static constexpr int64_t kScale[5] = {10000, 1000, 100, 10, 1};
+    const int64_t raw = mantissa * kScale[decimals];
+    value = raw == 0 ? core::Currency() : core::Currency::fromRaw(negative ? -raw : raw);
+    return true;
+}
+
 Variant FieldValue(TnfeTipoCampo Tipo, const QString& TAG, const QString& content, bool floatIsIntString)
 {
     switch (Tipo) {
@@ -1004,6 +1040,12 @@ QString XmlTree::name(int element) const
 {
     const auto& [s, size] = fNames[size_t(fBuffers.elements[size_t(element)].name)];
     return QString::fromUtf8(s, qsizetype(size));
+}
+
+const char* XmlTree::plainValue(int element) const
+{
+    const Element& at = fBuffers.elements[size_t(element)];
+    return at.hasChildren ? nullptr : nodeOf(at.node).value();
 }
 
 QStringView XmlTree::text(int element)

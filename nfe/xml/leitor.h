@@ -56,6 +56,12 @@ double FieldDecimal(QStringView content);
 // A decimal field as the model's fixed-point value: FieldDecimal's number
 // taken to four places, as Currency::fromDouble takes it (no value for 0).
 core::Currency FieldCurrency(QStringView content);
+// FieldCurrency's value of a content given as the parser's bytes (UTF-8,
+// ending in a zero), when it is a plain decimal FieldCurrency takes as
+// written: "-" at most in front, digits, at most one "." between digits,
+// up to four places and fifteen digits, characters up to U+0020 around it.
+// False for any other content, which FieldCurrency reads.
+bool PlainCurrency(const char* bytes, core::Currency& value);
 // Any kind (dates, times, implied decimals, the kinds that raise).
 core::Variant FieldValue(TnfeTipoCampo Tipo, const QString& TAG, const QString& content, bool floatIsIntString);
 
@@ -159,6 +165,9 @@ public:
     // The view lies in buffer, or in a text of the tree's own that lasts
     // until the next call.
     QStringView text(int element);
+    // The element's character data as the parser holds it (UTF-8, not
+    // trimmed) when it is one run of text; null when text() must join runs.
+    const char* plainValue(int element) const;
     // The value of the element's attribute of that local name; empty when
     // it has none.
     QString attribute(int element, QStringView name) const;

@@ -28,3 +28,57 @@ TEST(FieldDecimalLimits, LongDigitRunsReadAsTheStandardParse)
         EXPECT_TRUE(got == expected && std::signbit(got) == std::signbit(expected)) << c << " read as " << got;
     }
 }
+
+// The parsed bytes' short cut gives what the text reading gives, or leaves
+// the content to it: plain decimals around the limits of four places and
+// fifteen digits, signs, separators, blanks and controls around them, and
+// contents that are no plain decimal.
+TEST(PlainCurrency, AgreesWithTheFieldReadingOrDeclines)
+{
+    const char* cases[] = {"20.74",
+                           "0",
+                           "0.0000",
+                           "-0.00",
+                           "-12.5",
+                           "18.0000",
+                           "10.3700000000",
+                           "12345678901234",
+                           "123456789012345",
+                           "99999999999999.9",
+                           "1234567890.1234",
+                           "12345678901.2345",
+                           "1.23456",
+                           " \t\r\n7.5 \n",
+                           "\x01" "3.25\x1f",
+                           "",
+                           " ",
+                           "-",
+                           ".5",
+                           "5.",
+                           "1..2",
+                           "1.2.3",
+                           "1,5",
+                           "+1.5",
+                           "1 000",
+                           "--1",
+                           "1e3",
+                           "\xc2\xa0" "5",
+                           "7.5\xc2\xa0",
+                           "00012.30"};
+    for (const char* c : cases) {
+        const lorvane::core::Currency expected = FieldCurrency(QString::fromUtf8(c));
+        lorvane::core::Currency got;
+        if (PlainCurrency(c, got)) {
+            EXPECT_EQ(got.raw(), expected.raw()) << '"' << c << '"';
+        }
+    }
+    // The short cut is taken where it pays: the writer's own forms.
+    for (const char* c : {"20.74", "18.0000", "-0.35", " 7 ", "0"}) {
+        lorvane::core::Currency got;
+        EXPECT_TRUE(PlainCurrency(c, got)) << c;
+    }
+    for (const char* c : {"1.23456", "1,5", "1e3", "", "-", "5.", "1234567890123456"}) {
+        lorvane::core::Currency got;
+        EXPECT_FALSE(PlainCurrency(c, got)) << c;
+    }
+}

@@ -289,8 +289,14 @@ struct TNFeR::Groups {
             const double value = dbl(kind, tag);
             return value == 0 ? Currency() : Currency::fromDouble(value);
         }
-        QStringView content;
-        return field(tag, content) ? FieldCurrency(content) : Currency();
+        const int at = tree.first(tag, group, groupLevel);
+        if (at < 0)
+            return Currency();
+        // Most decimals are plain and read straight from the parsed bytes.
+        Currency value;
+        if (const char* bytes = tree.plainValue(at); bytes && PlainCurrency(bytes, value))
+            return value;
+        return FieldCurrency(tree.text(at));
     }
     Currency de2(const XmlName& tag) { return cur(tcDe2, tag); }
     Currency de3(const XmlName& tag) { return cur(tcDe3, tag); }
