@@ -552,6 +552,45 @@ bool PlainCurrency(const char* bytes, core::Currency& value)
     return true;
 }
 
+bool PlainDecimal(const char* bytes, double& value)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
+    while (*s && *s <= 0x20)
+        ++s;
+    const bool negative = *s == '-';
+    if (negative)
+        ++s;
+    const unsigned char* const digitsFrom = s;
+    int digits = 0;
+    int decimals = 0;
+    bool separator = false;
+    int64_t mantissa = 0;
+    for (;; ++s) {
+        const unsigned c = *s;
+        if (c - '0' <= 9u) {
+            if (++digits > 15)
+                return false;
+            decimals += separator;
+            mantissa = mantissa * 10 + int64_t(c - '0');
+        } else if ((c == '.' || c == ',') && !separator && s > digitsFrom && s[1] - unsigned('0') <= 9u) {
+            separator = true;
+        } else {
+            break;
+        }
+    }
+    while (*s && *s <= 0x20)
+        ++s;
+    if (*s || digits == 0)
+        return false;
+    // The digits and the power of ten are exact doubles: their quotient is
+    // the correctly rounded number.
+    const double magnitude = double(mantissa) / kPowers[decimals];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 Variant FieldValue(TnfeTipoCampo Tipo, const QString& TAG, const QString& content, bool floatIsIntString)
 {
     switch (Tipo) {

@@ -62,6 +62,11 @@ core::Currency FieldCurrency(QStringView content);
 // up to four places and fifteen digits, characters up to U+0020 around it.
 // False for any other content, which FieldCurrency reads.
 bool PlainCurrency(const char* bytes, core::Currency& value);
+// FieldDecimal's value of such bytes when they are a plain decimal it reads
+// exactly ("-" at most in front, digits, one "." or "," between digits, at
+// most fifteen digits, characters up to U+0020 around it); false for any
+// other content.
+bool PlainDecimal(const char* bytes, double& value);
 // Any kind (dates, times, implied decimals, the kinds that raise).
 core::Variant FieldValue(TnfeTipoCampo Tipo, const QString& TAG, const QString& content, bool floatIsIntString);
 

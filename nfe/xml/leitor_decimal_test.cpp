@@ -82,3 +82,26 @@ TEST(PlainCurrency, AgreesWithTheFieldReadingOrDeclines)
         EXPECT_FALSE(PlainCurrency(c, got)) << c;
     }
 }
+
+// The same for decimals read as numbers: bit for bit the field reading's
+// value (the sign of zero too), or left to it.
+TEST(PlainDecimal, AgreesWithTheFieldReadingOrDeclines)
+{
+    const char* cases[] = {"10.3700000000", "0.1", "0,3", "-0.0", "-0", "2.675", "123456789012345",
+                           "1234567890123456", "0.00000000000001", "12345678.1234567", " \n1.005\t",
+                           "\x01" "5", "", "-", ".5", "5.", "1.2.3", "1.2,3", "+1", "1e3", "\xc2\xa0" "1",
+                           "00000000000000.1", "9007199254740993", "99999999999999.9"};
+    for (const char* c : cases) {
+        const double expected = FieldDecimal(QString::fromUtf8(c));
+        double got = 0;
+        if (PlainDecimal(c, got)) {
+            EXPECT_TRUE(got == expected && std::signbit(got) == std::signbit(expected))
+                << '"' << c << "\" read as " << got << ", the field reading gives " << expected;
+        }
+    }
+    double got = 0;
+    EXPECT_TRUE(PlainDecimal("10.3700000000", got));
+    EXPECT_TRUE(PlainDecimal("-0", got) && std::signbit(got));
+    EXPECT_FALSE(PlainDecimal("1234567890123456", got));
+    EXPECT_FALSE(PlainDecimal("1e3", got));
+}

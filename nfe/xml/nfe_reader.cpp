@@ -179,8 +179,43 @@ struct TNFeR::Groups {
         return last.text;
     }
 
+    // shared() for a text of ASCII characters as the parser holds it, without
+    // widening it first; false for any other text, which shared() takes.
+    bool sharedAscii(const XmlName& tag, const char* bytes, QString& result)
+    {
+        while (isBlankByte(*bytes))
+            ++bytes;
+        size_t size = 0;
+        for (; bytes[size]; ++size)
+            if (static_cast<unsigned char>(bytes[size]) >= 0x80)
+                return false;
+        while (size > 0 && isBlankByte(bytes[size - 1]))
+            --size;
+        LastText& last = lastText[size_t(tag.id()) % kMemo];
+        bool same = last.tag == tag.id() && size_t(last.text.size()) == size;
+        const QChar* kept = last.text.constData();
+        for (size_t i = 0; same && i < size; ++i)
+            same = kept[i].unicode() == static_cast<unsigned char>(bytes[i]);
+        if (!same) {
+            last.tag = tag.id();
+            last.text = QString::fromLatin1(bytes, qsizetype(size));
+        }
+        result = last.text;
+        return true;
+    }
+    static bool isBlankByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
     QString str(const XmlName& tag, const XmlName* stop = nullptr)
     {
+        if (!stop) {
+            const int at = tree.first(tag, group, groupLevel);
+            if (at < 0)
+                return QString();
+            QString result;
+            if (const char* bytes = tree.plainValue(at); bytes && sharedAscii(tag, bytes, result))
+                return result;
+            return shared(tag, tree.text(at));
+        }
         QStringView content;
         if (!field(tag, content, stop))
             return QString();
@@ -256,6 +291,15 @@ struct TNFeR::Groups {
     // keeps the text as well.
     TDecimal decimal(TnfeTipoCampo kind, const XmlName& tag)
     {
+        if (!intDecimals) {
+            // Fifteen digits at most: the double holds the text exactly.
+            const int at = tree.first(tag, group, groupLevel);
+            if (at < 0)
+                return {};
+            double v = 0;
+            if (const char* bytes = tree.plainValue(at); bytes && PlainDecimal(bytes, v))
+                return TDecimal(v);
+        }
         QStringView content;
         if (!field(tag, content))
             return {};
