@@ -703,6 +703,8 @@ bool sameName(const char* a, size_t aSize, const char* b, size_t bSize)
 }
 
 constexpr uint64_t kOnes = 0x0101010101010101ull;
+// The names remembered as having followed a name.
+constexpr int kFollowers = 4;
 
 uint64_t load8(const char* p)
 {
@@ -898,25 +900,32 @@ XmlTree::XmlTree(const QString& text, bool fragment)
                 }
             }
             // A document repeats its sequences of names item after item:
-            // the name that followed the last element's name the last
-            // time is tried first, before a hash is worked out.
-            // Two followers are kept: optional fields make a name be followed
-            // by one of two names, item after item.
+            // the names that followed the last element's name before are
+            // tried first, the latest first, before a hash is worked out.
+            // Several are kept: optional fields and the variants of a group
+            // (the tax situations of items) make a name be followed by one
+            // of a few names.
             int k = -1;
             if (previous >= 0) {
-                int* guesses = &following[size_t(previous) * 2];
-                for (int w = 0; w < 2 && k < 0; ++w) {
+                int* guesses = &following[size_t(previous) * kFollowers];
+                int w = 0;
+                for (; w < kFollowers; ++w) {
                     const int guess = guesses[w];
                     if (guess < 0)
                         break;
                     const auto& [g, gSize] = fNames[size_t(guess)];
-                    if (gSize == size && sameBytes(g, local, size))
+                    if (gSize == size && sameBytes(g, local, size)) {
                         k = guess;
+                        break;
+                    }
                 }
-                if (k < 0)
+                if (k < 0) {
                     k = nameOf(local, size, hashName(local, size));
-                if (k >= 0 && guesses[0] != k) {
-                    guesses[1] = guesses[0];
+                    w = kFollowers - 1;
+                }
+                if (k >= 0 && w > 0) {
+                    for (; w > 0; --w)
+                        guesses[w] = guesses[w - 1];
                     guesses[0] = k;
                 }
             } else {
@@ -942,11 +951,11 @@ XmlTree::XmlTree(const QString& text, bool fragment)
                 while (fSlots[at].name >= 0)
                     at = (at + 1) & (fSlots.size() - 1);
                 fSlots[at] = {hash, k};
-                following.push_back(-1);
-                following.push_back(-1);
+                following.insert(following.end(), kFollowers, -1);
                 if (previous >= 0) {
-                    int* guesses = &following[size_t(previous) * 2];
-                    guesses[1] = guesses[0];
+                    int* guesses = &following[size_t(previous) * kFollowers];
+                    for (int w = kFollowers - 1; w > 0; --w)
+                        guesses[w] = guesses[w - 1];
                     guesses[0] = k;
                 }
             }
