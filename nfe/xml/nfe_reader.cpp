@@ -360,9 +360,19 @@ struct TNFeR::Groups {
     template <class E>
     E code(E (*table)(bool&, const QString&), const XmlName& tag)
     {
-        QStringView content;
-        if (!field(tag, content))
+        const int at = tree.first(tag, group, groupLevel);
+        if (at < 0)
             return lookup(table, tag, QString());
+        // A code the tables answered before, found by its bytes as the
+        // parser holds them; a code read for the first time, or one the
+        // tables do not hold (its warning needs the text), goes the long way.
+        if (const char* bytes = tree.plainValue(at)) {
+            bool ok = false;
+            int value = 0;
+            if (rememberedBytes(reinterpret_cast<void (*)()>(table), tag, bytes, ok, value) && ok)
+                return static_cast<E>(value);
+        }
+        const QStringView content = tree.text(at);
         // Looked up where it stands, without a copy.
         return lookup(table, tag, QString::fromRawData(content.data(), content.size()));
     }
@@ -403,6 +413,36 @@ struct TNFeR::Groups {
     }
     std::vector<CodeMemo>& codeMemo = codeMemos().memo;
     std::vector<uint8_t>& codeNext = codeMemos().next;
+
+    bool rememberedBytes(void (*key)(), const XmlName& tag, const char* bytes, bool& ok, int& value)
+    {
+        while (isBlankByte(*bytes))
+            ++bytes;
+        qsizetype size = 0;
+        for (; size <= CodeMemo::kChars && bytes[size]; ++size)
+            if (static_cast<unsigned char>(bytes[size]) >= 0x80)
+                return false; // kept as UTF-16: only ASCII compares byte for unit
+        if (size > CodeMemo::kChars)
+            return false;
+        while (size > 0 && isBlankByte(bytes[size - 1]))
+            --size;
+        const size_t place = size_t(tag.id()) % kCodePlaces;
+        const CodeMemo* const ways = &codeMemo[place * kCodeWays];
+        for (size_t w = 0; w < kCodeWays; ++w) {
+            const CodeMemo& m = ways[w];
+            if (m.tag != tag.id() || m.table != key || m.size != size)
+                continue;
+            bool same = true;
+            for (qsizetype i = 0; same && i < size; ++i)
+                same = m.text[i] == char16_t(static_cast<unsigned char>(bytes[i]));
+            if (same) {
+                ok = m.ok;
+                value = m.value;
+                return true;
+            }
+        }
+        return false;
+    }
 
     template <class E>
     E remembered(E (*table)(bool&, const QString&), const XmlName& tag, const QString& text, bool& ok)
