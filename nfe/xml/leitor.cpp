@@ -706,6 +706,26 @@ constexpr uint64_t kOnes = 0x0101010101010101ull;
 // The names remembered as having followed a name.
 constexpr int kFollowers = 4;
 
+// Puts k first, the names before place `at` one place on (the one at `at`
+// is dropped); by hand, as a library move would be a call for three ints.
+void moveToFront(int* names, int at, int k)
+{
+    static_assert(kFollowers == 4);
+    switch (at) {
+    case 3:
+        names[3] = names[2];
+        [[fallthrough]];
+    case 2:
+        names[2] = names[1];
+        [[fallthrough]];
+    case 1:
+        names[1] = names[0];
+        [[fallthrough]];
+    default:
+        names[0] = k;
+    }
+}
+
 uint64_t load8(const char* p)
 {
     uint64_t word;
@@ -923,11 +943,8 @@ XmlTree::XmlTree(const QString& text, bool fragment)
                     k = nameOf(local, size, hashName(local, size));
                     w = kFollowers - 1;
                 }
-                if (k >= 0 && w > 0) {
-                    for (; w > 0; --w)
-                        guesses[w] = guesses[w - 1];
-                    guesses[0] = k;
-                }
+                if (k >= 0 && w > 0)
+                    moveToFront(guesses, w, k);
             } else {
                 k = nameOf(local, size, hashName(local, size));
             }
@@ -952,12 +969,8 @@ XmlTree::XmlTree(const QString& text, bool fragment)
                     at = (at + 1) & (fSlots.size() - 1);
                 fSlots[at] = {hash, k};
                 following.insert(following.end(), kFollowers, -1);
-                if (previous >= 0) {
-                    int* guesses = &following[size_t(previous) * kFollowers];
-                    for (int w = kFollowers - 1; w > 0; --w)
-                        guesses[w] = guesses[w - 1];
-                    guesses[0] = k;
-                }
+                if (previous >= 0)
+                    moveToFront(&following[size_t(previous) * kFollowers], kFollowers - 1, k);
             }
             previous = k;
             ++counts[size_t(k)];
