@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QString>
-#include <pugixml.hpp>
 
 using namespace lorvane;
 using namespace lorvane::nfe;
@@ -78,37 +77,3 @@ BENCHMARK(BM_ReadNormalRegime400)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(b
 BENCHMARK(BM_WriteNormalRegime400)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadSimplesNacional400)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteSimplesNacional400)->ITEM_SIZES->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
-namespace {
-void BM_TmpTreeOnly(benchmark::State& state)
-{
-    const QString text = documentText(state, int(state.range(0)), crtRegimeNormal);
-    for (auto _ : state) {
-        XmlTree tree(text);
-        benchmark::DoNotOptimize(tree.count());
-    }
-}
-void BM_TmpPugiOnly(benchmark::State& state)
-{
-    const QString text = documentText(state, int(state.range(0)), crtRegimeNormal);
-    for (auto _ : state) {
-        QByteArray u = text.toUtf8();
-        pugi::xml_document doc;
-        doc.load_buffer_inplace(u.data(), u.size(), (getenv("PF") ? unsigned(atoi(getenv("PF"))) : (pugi::parse_default | pugi::parse_embed_pcdata)), pugi::encoding_utf8);
-        benchmark::DoNotOptimize(doc.first_child());
-    }
-}
-}
-BENCHMARK(BM_TmpTreeOnly)->Arg(990)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TmpPugiOnly)->Arg(990)->Unit(benchmark::kMicrosecond);
-namespace {
-void BM_TmpModelOnly(benchmark::State& state)
-{
-    TNFe nfe;
-    for (auto _ : state) {
-        nfe.Assign(TNFe());
-        for (int i = 0; i < 990; ++i) nfe.Det.New().Prod.nItem = i;
-        benchmark::DoNotOptimize(nfe.Det.Count());
-    }
-}
-}
-BENCHMARK(BM_TmpModelOnly)->Unit(benchmark::kMicrosecond);
