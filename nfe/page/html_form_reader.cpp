@@ -574,6 +574,11 @@ public:
     {
         const char16_t* p = text.utf16();
         const qsizetype n = text.size();
+        // Most texts between a page's tags are the blank a line end left.
+        if (n == 1 && fIdle && p[0] == u' ') {
+            blankRule(u' ');
+            return;
+        }
         qsizetype i = 0;
         while (i < n) {
             if (!fIdle) {
@@ -664,6 +669,18 @@ public:
                 lineBreakRule(p[i++]);
             }
         }
+    }
+
+    // The separator alone, as Text(separator) takes it: with nothing held
+    // and no line break inside it, no rule before the separator's own can
+    // take any of its characters.
+    void Separator()
+    {
+        if (fIdle && !fSepHoldsBreak) {
+            separatorFound();
+            return;
+        }
+        Text(fSep);
     }
 
     void Char(char32_t code)
@@ -931,17 +948,34 @@ public:
             if (fPair[1] > 0) {
                 const __m128i first = _mm_set1_epi16(short(fPattern[fPair[0]].unicode()));
                 const __m128i second = _mm_set1_epi16(short(fPattern[fPair[1]].unicode()));
-                for (; i + m + 7 <= text.size(); i += 8) {
-                    unsigned mask = page_text::MaskOf(
-                        _mm_and_si128(_mm_cmpeq_epi16(page_text::LoadEight(t + i + fPair[0]), first),
-                                      _mm_cmpeq_epi16(page_text::LoadEight(t + i + fPair[1]), second)));
+                const auto pairAt = [&](qsizetype at) {
+                    return _mm_and_si128(_mm_cmpeq_epi16(page_text::LoadEight(t + at + fPair[0]), first),
+                                         _mm_cmpeq_epi16(page_text::LoadEight(t + at + fPair[1]), second));
+                };
+                const auto matchIn = [&](unsigned mask, qsizetype base) -> qsizetype {
                     for (; mask != 0; mask &= mask - 1) {
-                        const qsizetype at = i + qsizetype(std::countr_zero(mask) >> 1);
+                        const qsizetype at = base + qsizetype(std::countr_zero(mask) >> 1);
                         mask &= mask - 1; // both bytes of the character
                         if (matchesAt(text, at))
                             return at;
                     }
+                    return -1;
+                };
+                // Occurrences are rare: sixteen places are ruled out at a
+                // time.
+                for (; i + m + 15 <= text.size(); i += 16) {
+                    const __m128i low = pairAt(i);
+                    const __m128i high = pairAt(i + 8);
+                    if (page_text::MaskOf(_mm_or_si128(low, high)) == 0)
+                        continue;
+                    if (const qsizetype at = matchIn(page_text::MaskOf(low), i); at >= 0)
+                        return at;
+                    if (const qsizetype at = matchIn(page_text::MaskOf(high), i + 8); at >= 0)
+                        return at;
                 }
+                for (; i + m + 7 <= text.size(); i += 8)
+                    if (const qsizetype at = matchIn(page_text::MaskOf(pairAt(i)), i); at >= 0)
+                        return at;
             }
 #endif
             const char16_t last = fold(fPattern[m - 1].unicode());
@@ -1110,7 +1144,7 @@ private:
 // repeat and are not kept, nor are more than a few thousand texts.
 class TagMemo {
 public:
-    TagMemo() : fSlots(kSlots) { fEntries.reserve(kSlots / 2); }
+    TagMemo() : fSlots(kSlots) { fChars.reserve(4096); }
 
     // Tags of a page that differ differ at their start or end (their
     // names, their last attribute), or at least in length: those and the
@@ -1135,49 +1169,160 @@ public:
         return quint32(h ^ (h >> 29) ^ (h >> 47));
     }
 
-    const QString* Find(quint32 hash, QStringView tag) const
+    // What a tag turns into, as far as the flattening needs to tell.
+    enum class Kind : quint8 { Text, Nothing, Separator };
+
+    // A slot holds all that a look-up compares but the tag's characters,
+    // which lie together in one buffer: a page's few dozen distinct tags
+    // stay in the nearest cache while the page streams through it.
+    struct Slot {
+        quint32 hash = 0;
+        quint16 size = 0;
+        Kind kind = Kind::Nothing;
+        bool used = false;
+        quint32 at = 0;   // the tag's characters in fChars
+        quint32 text = 0; // its text in fTexts, for Kind::Text
+    };
+
+    const Slot* Find(quint32 hash, QStringView tag) const
     {
         if (tag.size() > kLongest)
             return nullptr;
         for (size_t s = hash & (kSlots - 1);; s = (s + 1) & (kSlots - 1)) {
             const Slot& slot = fSlots[s];
-            if (slot.entry == 0)
+            if (!slot.used)
                 return nullptr;
-            if (slot.hash != hash)
-                continue;
-            const Entry& e = fEntries[slot.entry - 1];
-            if (e.tag.size() == tag.size()
-                && page_text::SameChars(tag.utf16(), reinterpret_cast<const char16_t*>(e.tag.constData()), tag.size()))
-                return &e.text;
+            if (slot.hash == hash && slot.size == tag.size() && sameShort(tag.utf16(), fChars.data() + slot.at, tag.size()))
+                return &slot;
         }
     }
 
-    void Add(quint32 hash, const QString& tag, QString text)
+    const QString& TextOf(const Slot& slot) const { return fTexts[slot.text]; }
+
+    void Add(quint32 hash, const QString& tag, QString text, const QString& separator)
     {
-        if (tag.size() > kLongest || fEntries.size() * 2 >= kSlots)
+        if (tag.size() > kLongest || fCount * 2 >= kSlots)
             return;
         size_t s = hash & (kSlots - 1);
-        while (fSlots[s].entry != 0)
+        while (fSlots[s].used)
             s = (s + 1) & (kSlots - 1);
-        fEntries.push_back(Entry{tag, std::move(text)});
-        fSlots[s] = Slot{hash, quint32(fEntries.size())};
+        Slot& slot = fSlots[s];
+        slot.hash = hash;
+        slot.size = quint16(tag.size());
+        slot.kind = text.isEmpty() ? Kind::Nothing : text == separator ? Kind::Separator : Kind::Text;
+        slot.used = true;
+        slot.at = quint32(fChars.size());
+        fChars.insert(fChars.end(), tag.utf16(), tag.utf16() + tag.size());
+        if (slot.kind == Kind::Text) {
+            slot.text = quint32(fTexts.size());
+            fTexts.push_back(std::move(text));
+        }
+        ++fCount;
     }
 
 private:
     static constexpr size_t kSlots = 4096;
     static constexpr qsizetype kLongest = 96;
-    // The slots hold hashes only, small enough to stay in the nearest cache
-    // while the page streams by; the texts are looked at on a hash match.
-    struct Slot {
-        quint32 hash = 0;
-        quint32 entry = 0; // 1-based; 0 for a free slot
-    };
-    struct Entry {
-        QString tag;
-        QString text;
-    };
+
+    // Tags are short: compared four characters at a time, the last four
+    // overlapping the ones before, without a loop over each character.
+    static bool sameShort(const char16_t* a, const char16_t* b, qsizetype n)
+    {
+        const auto word = [](const char16_t* p) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            return w;
+        };
+        const auto half = [](const char16_t* p) {
+            quint32 w;
+            std::memcpy(&w, p, 4);
+            return w;
+        };
+        if (n >= 4) {
+            for (qsizetype i = 0; i + 4 < n; i += 4)
+                if (word(a + i) != word(b + i))
+                    return false;
+            return word(a + n - 4) == word(b + n - 4);
+        }
+        if (n >= 2)
+            return half(a) == half(b) && half(a + n - 2) == half(b + n - 2);
+        return n == 0 || a[0] == b[0];
+    }
+
     std::vector<Slot> fSlots;
-    std::vector<Entry> fEntries;
+    std::vector<char16_t> fChars;
+    std::vector<QString> fTexts;
+    size_t fCount = 0;
+};
+
+// The places of the marks that cut a page into tags and texts ("<", ">"
+// and "&"), found 32 characters at a time and handed out in order: the
+// tags of a page stand a dozen characters apart, too close for a search of
+// its own per tag to pay for its start.
+class MarkScanner {
+public:
+    explicit MarkScanner(QStringView text) : fText(text.utf16()), fSize(text.size()) {}
+
+    // The first mark at or after from, or -1. Asked in ascending order.
+    // The block at hand answers most questions; a new one is loaded out of
+    // line.
+    qsizetype Next(qsizetype from)
+    {
+        if (from >= fBase && from < fBase + 32) {
+            const quint32 mask = fMask & (~quint32(0) << (from - fBase));
+            if (mask != 0)
+                return fBase + std::countr_zero(mask);
+            from = fBase + 32;
+        }
+        return nextFromBlocks(from);
+    }
+
+private:
+    Q_NEVER_INLINE qsizetype nextFromBlocks(qsizetype from)
+    {
+        for (;;) {
+            if (from >= fSize)
+                return -1;
+            load(from);
+            if (fMask != 0)
+                return fBase + std::countr_zero(fMask);
+            from = fBase + 32;
+        }
+    }
+
+    void load(qsizetype from)
+    {
+        fBase = from;
+        const char16_t* p = fText + from;
+        const qsizetype left = fSize - from;
+#if defined(__SSE2__)
+        if (left >= 32) {
+            const __m128i lt = _mm_set1_epi16(short(u'<'));
+            const __m128i gt = _mm_set1_epi16(short(u'>'));
+            const __m128i amp = _mm_set1_epi16(short(u'&'));
+            const auto hits = [&](const char16_t* q) {
+                const __m128i v = page_text::LoadEight(q);
+                return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(v, gt)),
+                                    _mm_cmpeq_epi16(v, amp));
+            };
+            // A byte per character: 16 characters to a mask.
+            const __m128i low = _mm_packs_epi16(hits(p), hits(p + 8));
+            const __m128i high = _mm_packs_epi16(hits(p + 16), hits(p + 24));
+            fMask = quint32(_mm_movemask_epi8(low)) | (quint32(_mm_movemask_epi8(high)) << 16);
+            return;
+        }
+#endif
+        quint32 mask = 0;
+        for (qsizetype i = 0; i < std::min<qsizetype>(left, 32); ++i)
+            if (p[i] == u'<' || p[i] == u'>' || p[i] == u'&')
+                mask |= quint32(1) << i;
+        fMask = mask;
+    }
+
+    const char16_t* fText;
+    qsizetype fSize;
+    qsizetype fBase = -64;
+    quint32 fMask = 0;
 };
 
 } // namespace
@@ -1189,8 +1334,8 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
     // Text between tags: its references decoded when the reader asks;
     // with more of the page to come, only as far as no reference can reach
     // into what is not yet known.
-    auto textOut = [this, &out](QStringView piece, bool whole) -> qsizetype {
-        if (!fDecodeEntities) {
+    auto textOut = [this, &out](QStringView piece, bool whole, bool mayHoldReference = true) -> qsizetype {
+        if (!fDecodeEntities || (whole && !mayHoldReference)) {
             out.Text(piece);
             return piece.size();
         }
@@ -1208,15 +1353,19 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
     auto tagOut = [&](QStringView inner) {
         const QStringView trimmed = core::TrimmedView(inner);
         const quint32 hash = TagMemo::HashOf(trimmed);
-        if (const QString* known = memo.Find(hash, trimmed)) {
-            out.Text(*known);
+        if (const TagMemo::Slot* known = memo.Find(hash, trimmed)) {
+            // Most tags give nothing or the separator alone.
+            if (known->kind == TagMemo::Kind::Separator)
+                out.Separator();
+            else if (known->kind == TagMemo::Kind::Text)
+                out.Text(memo.TextOf(*known));
             return;
         }
         tag.resize(trimmed.size());
         std::copy(trimmed.begin(), trimmed.end(), tag.data());
         QString text = TagToText(tag);
         out.Text(text);
-        memo.Add(hash, tag, std::move(text));
+        memo.Add(hash, tag, std::move(text), fFieldSep1);
     };
     // What is not decided at the end of a piece (a tag still open, the end
     // of a text where a reference may begin) waits in held for the next
@@ -1252,17 +1401,28 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
         }
         qsizetype pos = 0;
         qsizetype keepFrom = src.size();
+        MarkScanner marks(src);
         for (;;) {
-            const qsizetype lt = page_text::IndexOfChar(src, u'<', pos);
+            // A text with no "&" holds no reference to decode.
+            bool reference = false;
+            qsizetype lt = marks.Next(pos);
+            while (lt >= 0 && src[lt] != QLatin1Char('<')) {
+                reference = reference || src[lt] == QLatin1Char('&');
+                lt = marks.Next(lt + 1);
+            }
             if (lt < 0) {
                 if (last)
-                    textOut(src.mid(pos), true);
+                    textOut(src.mid(pos), true, reference);
                 else
                     keepFrom = pos + textOut(src.mid(pos), false);
                 break;
             }
-            const qsizetype gt = page_text::IndexOfChar(src, u'>', lt);
-            textOut(src.mid(pos, lt - pos), true);
+            qsizetype gt = marks.Next(lt + 1);
+            while (gt >= 0 && src[gt] != QLatin1Char('>'))
+                gt = marks.Next(gt + 1);
+            // Tags often follow one another with no text between them.
+            if (lt > pos)
+                textOut(src.mid(pos, lt - pos), true, reference);
             if (gt < 0) {
                 // An unfinished tag and what follows it stay as they stand.
                 if (last)
