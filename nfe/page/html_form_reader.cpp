@@ -1255,76 +1255,6 @@ private:
     size_t fCount = 0;
 };
 
-// The places of the marks that cut a page into tags and texts ("<", ">"
-// and "&"), found 32 characters at a time and handed out in order: the
-// tags of a page stand a dozen characters apart, too close for a search of
-// its own per tag to pay for its start.
-class MarkScanner {
-public:
-    explicit MarkScanner(QStringView text) : fText(text.utf16()), fSize(text.size()) {}
-
-    // The first mark at or after from, or -1. Asked in ascending order.
-    // The block at hand answers most questions; a new one is loaded out of
-    // line.
-    qsizetype Next(qsizetype from)
-    {
-        if (from >= fBase && from < fBase + 32) {
-            const quint32 mask = fMask & (~quint32(0) << (from - fBase));
-            if (mask != 0)
-                return fBase + std::countr_zero(mask);
-            from = fBase + 32;
-        }
-        return nextFromBlocks(from);
-    }
-
-private:
-    Q_NEVER_INLINE qsizetype nextFromBlocks(qsizetype from)
-    {
-        for (;;) {
-            if (from >= fSize)
-                return -1;
-            load(from);
-            if (fMask != 0)
-                return fBase + std::countr_zero(fMask);
-            from = fBase + 32;
-        }
-    }
-
-    void load(qsizetype from)
-    {
-        fBase = from;
-        const char16_t* p = fText + from;
-        const qsizetype left = fSize - from;
-#if defined(__SSE2__)
-        if (left >= 32) {
-            const __m128i lt = _mm_set1_epi16(short(u'<'));
-            const __m128i gt = _mm_set1_epi16(short(u'>'));
-            const __m128i amp = _mm_set1_epi16(short(u'&'));
-            const auto hits = [&](const char16_t* q) {
-                const __m128i v = page_text::LoadEight(q);
-                return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(v, gt)),
-                                    _mm_cmpeq_epi16(v, amp));
-            };
-            // A byte per character: 16 characters to a mask.
-            const __m128i low = _mm_packs_epi16(hits(p), hits(p + 8));
-            const __m128i high = _mm_packs_epi16(hits(p + 16), hits(p + 24));
-            fMask = quint32(_mm_movemask_epi8(low)) | (quint32(_mm_movemask_epi8(high)) << 16);
-            return;
-        }
-#endif
-        quint32 mask = 0;
-        for (qsizetype i = 0; i < std::min<qsizetype>(left, 32); ++i)
-            if (p[i] == u'<' || p[i] == u'>' || p[i] == u'&')
-                mask |= quint32(1) << i;
-        fMask = mask;
-    }
-
-    const char16_t* fText;
-    qsizetype fSize;
-    qsizetype fBase = -64;
-    quint32 fMask = 0;
-};
-
 } // namespace
 
 void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QString* upper) const
@@ -1401,7 +1331,7 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
         }
         qsizetype pos = 0;
         qsizetype keepFrom = src.size();
-        MarkScanner marks(src);
+        page_text::CharScanner marks(src, u'<', u'>', u'&');
         for (;;) {
             // A text with no "&" holds no reference to decode.
             bool reference = false;

@@ -254,11 +254,10 @@ public:
                     fMarks[m].push_back(quint32(at));
         };
         if (oneMarkStart || markFirst.empty()) {
-            // Only where the separator or a mark can start: found eight
-            // characters at a time.
+            // Only where the separator or a mark can start.
             const char16_t markStart = markFirst.empty() ? first : markFirst[0];
-            for (qsizetype at = page_text::IndexOfEither(page, first, markStart); at >= 0;
-                 at = page_text::IndexOfEither(page, first, markStart, at + 1))
+            page_text::CharScanner places(page, first, markStart, markStart);
+            for (qsizetype at = places.Next(0); at >= 0; at = places.Next(at + 1))
                 visit(at);
         } else {
             for (qsizetype at = 0; at < n; ++at)
