@@ -412,7 +412,7 @@ QString upperCased(const QString& flat)
 
 // A character upper-cased on its own, as QChar::toUpper gives it; the
 // first 256 (the page's accented letters among them) from a table.
-char16_t upperOf(char16_t c)
+const std::array<char16_t, 256>& latin1Upper()
 {
     static const auto table = [] {
         std::array<char16_t, 256> t{};
@@ -420,7 +420,12 @@ char16_t upperOf(char16_t c)
             t[i] = QChar::toUpper(i);
         return t;
     }();
-    return c < 256 ? table[c] : char16_t(QChar::toUpper(c));
+    return table;
+}
+
+char16_t upperOf(char16_t c)
+{
+    return c < 256 ? latin1Upper()[c] : char16_t(QChar::toUpper(c));
 }
 
 // The flattened texts of the page read last, kept for the next page. A
@@ -558,6 +563,7 @@ public:
         fSep0 = sep.front().unicode();
         fBreak0 = lineBreak.isEmpty() ? -1 : int(lineBreak.front().unicode());
         fSepHoldsBreak = fBreak0 >= 0 && sep.contains(QChar(char16_t(fBreak0)));
+        fLatin1Upper = latin1Upper().data();
         bool plain = sep.size() <= 8;
         for (const QChar c : sep) {
             plain = plain && !c.isSurrogate();
@@ -669,6 +675,54 @@ public:
                 lineBreakRule(p[i++]);
             }
         }
+    }
+
+    // Text as Text takes it; made for the short texts between a page's
+    // tags. With no match under way, its letters of the first 256 go
+    // straight on, and so do single blanks between them (held back, as
+    // blankRule holds them, until the next character shows what becomes of
+    // them); at anything else the rest goes to Text.
+    void ShortText(QStringView text)
+    {
+        const char16_t* p = text.utf16();
+        const qsizetype n = text.size();
+        if (n == 0)
+            return;
+        const auto plain = [this](char16_t c) { return c != u' ' && c != fSep0 && int(c) != fBreak0 && c < 0x100; };
+        if (!fIdle || n > 64 || fSize + n + 1 > fPrepared || !plain(p[0])) {
+            Text(text);
+            return;
+        }
+        char16_t* f = fFlatData + fSize;
+        char16_t* u = fUpper ? fUpperData + fSize : nullptr;
+        const char16_t* upper = fLatin1Upper;
+        // A blank held back before the text goes before its first letter.
+        bool blank = fBlank;
+        qsizetype j = 0;
+        for (; j < n; ++j) {
+            const char16_t c = p[j];
+            if (c == u' ') {
+                blank = true;
+                continue;
+            }
+            if (!plain(c))
+                break;
+            if (blank) {
+                *f++ = u' ';
+                if (fUpper)
+                    *u++ = u' ';
+                blank = false;
+            }
+            *f++ = c;
+            if (fUpper)
+                *u++ = upper[c];
+        }
+        fSize = f - fFlatData;
+        fBlank = blank;
+        fAfterSep = false;
+        fSkipped = false;
+        if (j < n)
+            Text(text.mid(j));
     }
 
     // The separator alone, as Text(separator) takes it: with nothing held
@@ -889,6 +943,7 @@ private:
     bool fAfterSep = false;
     bool fSkipped = false;
     bool fSurrogates = false;
+    const char16_t* fLatin1Upper = nullptr;
     QString fFlat;
     QString fUpperText;
     char16_t* fFlatData = nullptr;
@@ -1266,7 +1321,7 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
     // into what is not yet known.
     auto textOut = [this, &out](QStringView piece, bool whole, bool mayHoldReference = true) -> qsizetype {
         if (!fDecodeEntities || (whole && !mayHoldReference)) {
-            out.Text(piece);
+            out.ShortText(piece);
             return piece.size();
         }
         return decodeEntitiesInto(
