@@ -864,21 +864,58 @@ void THTMLToXMLConverter::Convert()
     // A page cut short leaves a section open: the browser's own copy of a
     // page always closes what it opens (and writes its tags in small letters).
     // Both counted in one pass over the page.
-    // Every "fieldset" of a tag stands right after its "<" or "</": the
-    // word is found eight places at a time, and what stands before it
-    // tells an opening tag from a closing one.
+    // Every "fieldset" of a tag stands right after its "<" or "</": only
+    // places where an "f" follows a "<" or a "/" are looked at closer,
+    // sixteen places tried at a time, and what stands before the word tells
+    // an opening tag from a closing one. The word cannot overlap itself, so
+    // every place it stands is one a search from left to right finds.
     const QStringView html(HTML());
     const char16_t* h = html.utf16();
+    const qsizetype n = html.size();
     constexpr QStringView kName = u"fieldset";
     qsizetype opened = 0;
     qsizetype closed = 0;
-    for (qsizetype at = page_text::IndexOfText(html, kName); at >= 0;
-         at = page_text::IndexOfText(html, kName, at + kName.size())) {
-        if (at >= 1 && h[at - 1] == u'<')
+    const auto count = [&](qsizetype at) {
+        if (!page_text::SameChars(h + at, kName.utf16(), kName.size()))
+            return;
+        if (h[at - 1] == u'<')
             ++opened;
         else if (at >= 2 && h[at - 1] == u'/' && h[at - 2] == u'<')
             ++closed;
+    };
+    qsizetype at = 1;
+#if defined(__SSE2__)
+    {
+        const __m128i lt = _mm_set1_epi16(short(u'<'));
+        const __m128i slash = _mm_set1_epi16(short(u'/'));
+        const __m128i f = _mm_set1_epi16(short(u'f'));
+        const __m128i t = _mm_set1_epi16(short(u't'));
+        const auto candidates = [&](qsizetype from) {
+            const __m128i before = page_text::LoadEight(h + from - 1);
+            return _mm_and_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(before, lt), _mm_cmpeq_epi16(before, slash)),
+                _mm_and_si128(_mm_cmpeq_epi16(page_text::LoadEight(h + from), f),
+                              _mm_cmpeq_epi16(page_text::LoadEight(h + from + 7), t)));
+        };
+        for (; at + 16 + 7 <= n; at += 16) {
+            const unsigned low = page_text::MaskOf(candidates(at));
+            const unsigned high = page_text::MaskOf(candidates(at + 8));
+            if ((low | high) == 0)
+                continue;
+            for (unsigned m = low; m != 0; m &= m - 1) {
+                count(at + page_text::FirstOf(m));
+                m &= m - 1; // both bytes of the character
+            }
+            for (unsigned m = high; m != 0; m &= m - 1) {
+                count(at + 8 + page_text::FirstOf(m));
+                m &= m - 1;
+            }
+        }
     }
+#endif
+    for (; at + kName.size() <= n; ++at)
+        if (h[at] == u'f')
+            count(at);
     if (opened != closed)
         fMissing << QStringLiteral("o fim da página");
 }

@@ -1147,6 +1147,48 @@ TEST(ConverterSave, LaterSaveWritesTheDocumentAlreadyBuilt)
     EXPECT_EQ(saveAndLoad(c, second, kNormalKey).bytes, written);
 }
 
+// A page is whole when it closes every fieldset it opens. The count looks
+// at sixteen places at a time: the page is shifted through every place of
+// such a block, with the word also standing where it is no tag of its own.
+TEST(ConverterSave, APageThatLeavesAFieldsetOpenWritesNoFileWhereverItsTagsFall)
+{
+    const QString whole = testPage(kNormalPage);
+    const QString lastClose = QStringLiteral("</fieldset>");
+    const qsizetype last = whole.lastIndexOf(lastClose);
+    ASSERT_GT(last, 0);
+    // The word where no tag opens or closes with it.
+    const QString decoys = QStringLiteral("<span>fieldset /fieldset -fieldset</span>");
+    const QString cut = whole.left(last) + whole.mid(last + lastClose.size());
+    for (int shift = 0; shift < 17; ++shift) {
+        SCOPED_TRACE(shift);
+        const QString pad(shift, QLatin1Char(' '));
+        const struct {
+            QString page;
+            bool whole;
+        } cases[] = {
+            {pad + whole, true},
+            {pad + cut, false},
+            {pad + whole.left(last) + QStringLiteral("<fieldset>") + whole.mid(last), false},
+            {pad + decoys + whole, true},
+            {pad + decoys + cut, false},
+        };
+        for (const auto& c : cases) {
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            THTMLToXMLConverter converter;
+            converter.SetHTML(c.page);
+            QString message;
+            try {
+                converter.SaveToXML(dir.path());
+            } catch (const core::Exception& e) {
+                message = e.message();
+            }
+            EXPECT_EQ(message.contains(QStringLiteral("o fim da página")), !c.whole) << message.toStdString();
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), c.whole ? 1 : 0);
+        }
+    }
+}
+
 TEST(ConverterSave, SavingIntoAMissingFolderRaises)
 {
     QTemporaryDir dir;
