@@ -243,7 +243,8 @@ public:
         const auto startsAt = [&](qsizetype at, QStringView text) {
             return n - at >= text.size() && page_text::SameChars(p + at, text.utf16(), text.size());
         };
-        const auto visit = [&](qsizetype at) {
+        // Called for every separator of the page: kept in the loop's body.
+        const auto visit = [&](qsizetype at) __attribute__((always_inline)) {
             const char16_t c = p[at];
             if (c == first && startsAt(at, sep))
                 seps.push_back(quint32(at));
