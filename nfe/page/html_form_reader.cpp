@@ -522,8 +522,10 @@ void THTMLFormReader::SetHTML(const QString& value)
     fHTMLDef = value;
     ReleaseFlatTexts();
     if (CanFlattenInOnePass()) {
-        FlattenInOnePass(value, fFlat, &fHTML);
+        FlattenInOnePass(value, fFlat, &fHTML,
+                         [this, &value](qsizetype from, qsizetype to) { PageSlice(value, from, to); });
     } else {
+        PageSlice(value, 0, value.size());
         fFlat = FlattenInSteps(value);
         fHTML = upperCased(fFlat);
     }
@@ -1312,7 +1314,8 @@ private:
 
 } // namespace
 
-void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QString* upper) const
+void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QString* upper,
+                                       const std::function<void(qsizetype, qsizetype)>& slice) const
 {
     Flattener out(fFieldSep1, fLineBreak, upper != nullptr, text.size() + 64);
 
@@ -1449,6 +1452,8 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
         // A character outside the basic plane stays whole.
         if (at + n < src.size() && src[at + n - 1].isHighSurrogate())
             ++n;
+        if (slice)
+            slice(at, at + n);
         push(0, src.mid(at, n));
         at += n;
     }

@@ -865,17 +865,34 @@ void THTMLToXMLConverter::Convert()
     // A page cut short leaves a section open: the browser's own copy of a
     // page always closes what it opens (and writes its tags in small letters).
     // Both counted in one pass over the page.
+    // Counted as SetHTML read the page, unless it was read some other way.
+    const QStringView html(HTML());
+    if (fFieldsetsCounted != html.size() || fFieldsetsPage != html.utf16()) {
+        fFieldsetsOpened = 0;
+        fFieldsetsClosed = 0;
+        CountFieldsets(html, 0, html.size());
+    }
+    const qsizetype opened = fFieldsetsOpened;
+    const qsizetype closed = fFieldsetsClosed;
+    if (opened != closed)
+        fMissing << QStringLiteral("o fim da página");
+}
+
+// The fieldsets a page opens and closes, counted in [from, to): every
+// place where the word starts in it, the page around it looked at as a
+// whole.
+void THTMLToXMLConverter::CountFieldsets(QStringView html, qsizetype from, qsizetype to)
+{
     // Every "fieldset" of a tag stands right after its "<" or "</": only
     // places where an "f" follows a "<" or a "/" are looked at closer,
     // sixteen places tried at a time, and what stands before the word tells
     // an opening tag from a closing one. The word cannot overlap itself, so
     // every place it stands is one a search from left to right finds.
-    const QStringView html(HTML());
     const char16_t* h = html.utf16();
     const qsizetype n = html.size();
     constexpr QStringView kName = u"fieldset";
-    qsizetype opened = 0;
-    qsizetype closed = 0;
+    qsizetype& opened = fFieldsetsOpened;
+    qsizetype& closed = fFieldsetsClosed;
     const auto count = [&](qsizetype at) {
         if (!page_text::SameChars(h + at, kName.utf16(), kName.size()))
             return;
@@ -884,21 +901,21 @@ void THTMLToXMLConverter::Convert()
         else if (at >= 2 && h[at - 1] == u'/' && h[at - 2] == u'<')
             ++closed;
     };
-    qsizetype at = 1;
+    qsizetype at = std::max<qsizetype>(from, 1);
 #if defined(__SSE2__)
     {
         const __m128i lt = _mm_set1_epi16(short(u'<'));
         const __m128i slash = _mm_set1_epi16(short(u'/'));
         const __m128i f = _mm_set1_epi16(short(u'f'));
         const __m128i t = _mm_set1_epi16(short(u't'));
-        const auto candidates = [&](qsizetype from) {
-            const __m128i before = page_text::LoadEight(h + from - 1);
+        const auto candidates = [&](qsizetype place) {
+            const __m128i before = page_text::LoadEight(h + place - 1);
             return _mm_and_si128(
                 _mm_or_si128(_mm_cmpeq_epi16(before, lt), _mm_cmpeq_epi16(before, slash)),
-                _mm_and_si128(_mm_cmpeq_epi16(page_text::LoadEight(h + from), f),
-                              _mm_cmpeq_epi16(page_text::LoadEight(h + from + 7), t)));
+                _mm_and_si128(_mm_cmpeq_epi16(page_text::LoadEight(h + place), f),
+                              _mm_cmpeq_epi16(page_text::LoadEight(h + place + 7), t)));
         };
-        for (; at + 16 + 7 <= n; at += 16) {
+        for (; at + 16 <= to && at + 16 + 7 <= n; at += 16) {
             const unsigned low = page_text::MaskOf(candidates(at));
             const unsigned high = page_text::MaskOf(candidates(at + 8));
             if ((low | high) == 0)
@@ -914,11 +931,20 @@ void THTMLToXMLConverter::Convert()
         }
     }
 #endif
-    for (; at + kName.size() <= n; ++at)
+    for (; at < to && at + kName.size() <= n; ++at)
         if (h[at] == u'f')
             count(at);
-    if (opened != closed)
-        fMissing << QStringLiteral("o fim da página");
+    fFieldsetsCounted = to;
+    fFieldsetsPage = html.utf16();
+}
+
+void THTMLToXMLConverter::PageSlice(QStringView page, qsizetype from, qsizetype to)
+{
+    if (from == 0) {
+        fFieldsetsOpened = 0;
+        fFieldsetsClosed = 0;
+    }
+    CountFieldsets(page, from, to);
 }
 
 void THTMLToXMLConverter::ReadKey()

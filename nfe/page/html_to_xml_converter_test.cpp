@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <ostream>
 #include <utility>
+#include <vector>
 
 // Failure messages show texts as text. Declared before GoogleTest so that its
 // printers see it; inline, so another test file may carry the same.
@@ -1148,8 +1149,10 @@ TEST(ConverterSave, LaterSaveWritesTheDocumentAlreadyBuilt)
 }
 
 // A page is whole when it closes every fieldset it opens. The count looks
-// at sixteen places at a time: the page is shifted through every place of
-// such a block, with the word also standing where it is no tag of its own.
+// at sixteen places at a time, and at the page in slices as it is read: the
+// page is shifted through every place of such a block, and so that a tag
+// stands across the end of the first slice in every way, with the word also
+// standing where it is no tag of its own.
 TEST(ConverterSave, APageThatLeavesAFieldsetOpenWritesNoFileWhereverItsTagsFall)
 {
     const QString whole = testPage(kNormalPage);
@@ -1159,7 +1162,16 @@ TEST(ConverterSave, APageThatLeavesAFieldsetOpenWritesNoFileWhereverItsTagsFall)
     // The word where no tag opens or closes with it.
     const QString decoys = QStringLiteral("<span>fieldset /fieldset -fieldset</span>");
     const QString cut = whole.left(last) + whole.mid(last + lastClose.size());
-    for (int shift = 0; shift < 17; ++shift) {
+    // The page is read in slices of 16384 characters.
+    constexpr qsizetype kSlice = 16384;
+    const qsizetype beforeSliceEnd = whole.lastIndexOf(lastClose, kSlice - 2 * lastClose.size());
+    ASSERT_GT(beforeSliceEnd, 0);
+    std::vector<qsizetype> shifts;
+    for (qsizetype shift = 0; shift < 17; ++shift)
+        shifts.push_back(shift);
+    for (qsizetype k = 0; k <= lastClose.size(); ++k)
+        shifts.push_back(kSlice - k - beforeSliceEnd);
+    for (const qsizetype shift : shifts) {
         SCOPED_TRACE(shift);
         const QString pad(shift, QLatin1Char(' '));
         const struct {
