@@ -412,7 +412,7 @@ QString upperCased(const QString& flat)
 
 // A character upper-cased on its own, as QChar::toUpper gives it; the
 // first 256 (the page's accented letters among them) from a table.
-char16_t upperOf(char16_t c)
+const std::array<char16_t, 256>& latin1Upper()
 {
     static const auto table = [] {
         std::array<char16_t, 256> t{};
@@ -420,7 +420,12 @@ char16_t upperOf(char16_t c)
             t[i] = QChar::toUpper(i);
         return t;
     }();
-    return c < 256 ? table[c] : char16_t(QChar::toUpper(c));
+    return table;
+}
+
+char16_t upperOf(char16_t c)
+{
+    return c < 256 ? latin1Upper()[c] : char16_t(QChar::toUpper(c));
 }
 
 // The flattened texts of the page read last, kept for the next page. A
@@ -517,8 +522,10 @@ void THTMLFormReader::SetHTML(const QString& value)
     fHTMLDef = value;
     ReleaseFlatTexts();
     if (CanFlattenInOnePass()) {
-        FlattenInOnePass(value, fFlat, &fHTML);
+        FlattenInOnePass(value, fFlat, &fHTML,
+                         [this, &value](qsizetype from, qsizetype to) { PageSlice(value, from, to); });
     } else {
+        PageSlice(value, 0, value.size());
         fFlat = FlattenInSteps(value);
         fHTML = upperCased(fFlat);
     }
@@ -558,6 +565,7 @@ public:
         fSep0 = sep.front().unicode();
         fBreak0 = lineBreak.isEmpty() ? -1 : int(lineBreak.front().unicode());
         fSepHoldsBreak = fBreak0 >= 0 && sep.contains(QChar(char16_t(fBreak0)));
+        fLatin1Upper = latin1Upper().data();
         bool plain = sep.size() <= 8;
         for (const QChar c : sep) {
             plain = plain && !c.isSurrogate();
@@ -574,6 +582,11 @@ public:
     {
         const char16_t* p = text.utf16();
         const qsizetype n = text.size();
+        // Most texts between a page's tags are the blank a line end left.
+        if (n == 1 && fIdle && p[0] == u' ') {
+            blankRule(u' ');
+            return;
+        }
         qsizetype i = 0;
         while (i < n) {
             if (!fIdle) {
@@ -664,6 +677,66 @@ public:
                 lineBreakRule(p[i++]);
             }
         }
+    }
+
+    // Text as Text takes it; made for the short texts between a page's
+    // tags. With no match under way, its letters of the first 256 go
+    // straight on, and so do single blanks between them (held back, as
+    // blankRule holds them, until the next character shows what becomes of
+    // them); at anything else the rest goes to Text.
+    void ShortText(QStringView text)
+    {
+        const char16_t* p = text.utf16();
+        const qsizetype n = text.size();
+        if (n == 0)
+            return;
+        const auto plain = [this](char16_t c) { return c != u' ' && c != fSep0 && int(c) != fBreak0 && c < 0x100; };
+        if (!fIdle || n > 64 || fSize + n + 1 > fPrepared || !plain(p[0])) {
+            Text(text);
+            return;
+        }
+        char16_t* f = fFlatData + fSize;
+        char16_t* u = fUpper ? fUpperData + fSize : nullptr;
+        const char16_t* upper = fLatin1Upper;
+        // A blank held back before the text goes before its first letter.
+        bool blank = fBlank;
+        qsizetype j = 0;
+        for (; j < n; ++j) {
+            const char16_t c = p[j];
+            if (c == u' ') {
+                blank = true;
+                continue;
+            }
+            if (!plain(c))
+                break;
+            if (blank) {
+                *f++ = u' ';
+                if (fUpper)
+                    *u++ = u' ';
+                blank = false;
+            }
+            *f++ = c;
+            if (fUpper)
+                *u++ = upper[c];
+        }
+        fSize = f - fFlatData;
+        fBlank = blank;
+        fAfterSep = false;
+        fSkipped = false;
+        if (j < n)
+            Text(text.mid(j));
+    }
+
+    // The separator alone, as Text(separator) takes it: with nothing held
+    // and no line break inside it, no rule before the separator's own can
+    // take any of its characters.
+    void Separator()
+    {
+        if (fIdle && !fSepHoldsBreak) {
+            separatorFound();
+            return;
+        }
+        Text(fSep);
     }
 
     void Char(char32_t code)
@@ -872,6 +945,7 @@ private:
     bool fAfterSep = false;
     bool fSkipped = false;
     bool fSurrogates = false;
+    const char16_t* fLatin1Upper = nullptr;
     QString fFlat;
     QString fUpperText;
     char16_t* fFlatData = nullptr;
@@ -931,17 +1005,34 @@ public:
             if (fPair[1] > 0) {
                 const __m128i first = _mm_set1_epi16(short(fPattern[fPair[0]].unicode()));
                 const __m128i second = _mm_set1_epi16(short(fPattern[fPair[1]].unicode()));
-                for (; i + m + 7 <= text.size(); i += 8) {
-                    unsigned mask = page_text::MaskOf(
-                        _mm_and_si128(_mm_cmpeq_epi16(page_text::LoadEight(t + i + fPair[0]), first),
-                                      _mm_cmpeq_epi16(page_text::LoadEight(t + i + fPair[1]), second)));
+                const auto pairAt = [&](qsizetype at) {
+                    return _mm_and_si128(_mm_cmpeq_epi16(page_text::LoadEight(t + at + fPair[0]), first),
+                                         _mm_cmpeq_epi16(page_text::LoadEight(t + at + fPair[1]), second));
+                };
+                const auto matchIn = [&](unsigned mask, qsizetype base) -> qsizetype {
                     for (; mask != 0; mask &= mask - 1) {
-                        const qsizetype at = i + qsizetype(std::countr_zero(mask) >> 1);
+                        const qsizetype at = base + qsizetype(std::countr_zero(mask) >> 1);
                         mask &= mask - 1; // both bytes of the character
                         if (matchesAt(text, at))
                             return at;
                     }
+                    return -1;
+                };
+                // Occurrences are rare: sixteen places are ruled out at a
+                // time.
+                for (; i + m + 15 <= text.size(); i += 16) {
+                    const __m128i low = pairAt(i);
+                    const __m128i high = pairAt(i + 8);
+                    if (page_text::MaskOf(_mm_or_si128(low, high)) == 0)
+                        continue;
+                    if (const qsizetype at = matchIn(page_text::MaskOf(low), i); at >= 0)
+                        return at;
+                    if (const qsizetype at = matchIn(page_text::MaskOf(high), i + 8); at >= 0)
+                        return at;
                 }
+                for (; i + m + 7 <= text.size(); i += 8)
+                    if (const qsizetype at = matchIn(page_text::MaskOf(pairAt(i)), i); at >= 0)
+                        return at;
             }
 #endif
             const char16_t last = fold(fPattern[m - 1].unicode());
@@ -1110,7 +1201,7 @@ private:
 // repeat and are not kept, nor are more than a few thousand texts.
 class TagMemo {
 public:
-    TagMemo() : fSlots(kSlots) { fEntries.reserve(kSlots / 2); }
+    TagMemo() : fSlots(kSlots) { fChars.reserve(4096); }
 
     // Tags of a page that differ differ at their start or end (their
     // names, their last attribute), or at least in length: those and the
@@ -1135,63 +1226,105 @@ public:
         return quint32(h ^ (h >> 29) ^ (h >> 47));
     }
 
-    const QString* Find(quint32 hash, QStringView tag) const
+    // What a tag turns into, as far as the flattening needs to tell.
+    enum class Kind : quint8 { Text, Nothing, Separator };
+
+    // A slot holds all that a look-up compares but the tag's characters,
+    // which lie together in one buffer: a page's few dozen distinct tags
+    // stay in the nearest cache while the page streams through it.
+    struct Slot {
+        quint32 hash = 0;
+        quint16 size = 0;
+        Kind kind = Kind::Nothing;
+        bool used = false;
+        quint32 at = 0;   // the tag's characters in fChars
+        quint32 text = 0; // its text in fTexts, for Kind::Text
+    };
+
+    const Slot* Find(quint32 hash, QStringView tag) const
     {
         if (tag.size() > kLongest)
             return nullptr;
         for (size_t s = hash & (kSlots - 1);; s = (s + 1) & (kSlots - 1)) {
             const Slot& slot = fSlots[s];
-            if (slot.entry == 0)
+            if (!slot.used)
                 return nullptr;
-            if (slot.hash != hash)
-                continue;
-            const Entry& e = fEntries[slot.entry - 1];
-            if (e.tag.size() == tag.size()
-                && page_text::SameChars(tag.utf16(), reinterpret_cast<const char16_t*>(e.tag.constData()), tag.size()))
-                return &e.text;
+            if (slot.hash == hash && slot.size == tag.size() && sameShort(tag.utf16(), fChars.data() + slot.at, tag.size()))
+                return &slot;
         }
     }
 
-    void Add(quint32 hash, const QString& tag, QString text)
+    const QString& TextOf(const Slot& slot) const { return fTexts[slot.text]; }
+
+    void Add(quint32 hash, const QString& tag, QString text, const QString& separator)
     {
-        if (tag.size() > kLongest || fEntries.size() * 2 >= kSlots)
+        if (tag.size() > kLongest || fCount * 2 >= kSlots)
             return;
         size_t s = hash & (kSlots - 1);
-        while (fSlots[s].entry != 0)
+        while (fSlots[s].used)
             s = (s + 1) & (kSlots - 1);
-        fEntries.push_back(Entry{tag, std::move(text)});
-        fSlots[s] = Slot{hash, quint32(fEntries.size())};
+        Slot& slot = fSlots[s];
+        slot.hash = hash;
+        slot.size = quint16(tag.size());
+        slot.kind = text.isEmpty() ? Kind::Nothing : text == separator ? Kind::Separator : Kind::Text;
+        slot.used = true;
+        slot.at = quint32(fChars.size());
+        fChars.insert(fChars.end(), tag.utf16(), tag.utf16() + tag.size());
+        if (slot.kind == Kind::Text) {
+            slot.text = quint32(fTexts.size());
+            fTexts.push_back(std::move(text));
+        }
+        ++fCount;
     }
 
 private:
     static constexpr size_t kSlots = 4096;
     static constexpr qsizetype kLongest = 96;
-    // The slots hold hashes only, small enough to stay in the nearest cache
-    // while the page streams by; the texts are looked at on a hash match.
-    struct Slot {
-        quint32 hash = 0;
-        quint32 entry = 0; // 1-based; 0 for a free slot
-    };
-    struct Entry {
-        QString tag;
-        QString text;
-    };
+
+    // Tags are short: compared four characters at a time, the last four
+    // overlapping the ones before, without a loop over each character.
+    static bool sameShort(const char16_t* a, const char16_t* b, qsizetype n)
+    {
+        const auto word = [](const char16_t* p) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            return w;
+        };
+        const auto half = [](const char16_t* p) {
+            quint32 w;
+            std::memcpy(&w, p, 4);
+            return w;
+        };
+        if (n >= 4) {
+            for (qsizetype i = 0; i + 4 < n; i += 4)
+                if (word(a + i) != word(b + i))
+                    return false;
+            return word(a + n - 4) == word(b + n - 4);
+        }
+        if (n >= 2)
+            return half(a) == half(b) && half(a + n - 2) == half(b + n - 2);
+        return n == 0 || a[0] == b[0];
+    }
+
     std::vector<Slot> fSlots;
-    std::vector<Entry> fEntries;
+    std::vector<char16_t> fChars;
+    std::vector<QString> fTexts;
+    size_t fCount = 0;
 };
 
 } // namespace
 
-void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QString* upper) const
+void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QString* upper,
+                                       const std::function<void(qsizetype, qsizetype)>& slice) const
 {
     Flattener out(fFieldSep1, fLineBreak, upper != nullptr, text.size() + 64);
 
     // Text between tags: its references decoded when the reader asks;
     // with more of the page to come, only as far as no reference can reach
     // into what is not yet known.
-    auto textOut = [this, &out](QStringView piece, bool whole) -> qsizetype {
-        if (!fDecodeEntities) {
-            out.Text(piece);
+    auto textOut = [this, &out](QStringView piece, bool whole, bool mayHoldReference = true) -> qsizetype {
+        if (!fDecodeEntities || (whole && !mayHoldReference)) {
+            out.ShortText(piece);
             return piece.size();
         }
         return decodeEntitiesInto(
@@ -1208,15 +1341,19 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
     auto tagOut = [&](QStringView inner) {
         const QStringView trimmed = core::TrimmedView(inner);
         const quint32 hash = TagMemo::HashOf(trimmed);
-        if (const QString* known = memo.Find(hash, trimmed)) {
-            out.Text(*known);
+        if (const TagMemo::Slot* known = memo.Find(hash, trimmed)) {
+            // Most tags give nothing or the separator alone.
+            if (known->kind == TagMemo::Kind::Separator)
+                out.Separator();
+            else if (known->kind == TagMemo::Kind::Text)
+                out.Text(memo.TextOf(*known));
             return;
         }
         tag.resize(trimmed.size());
         std::copy(trimmed.begin(), trimmed.end(), tag.data());
         QString text = TagToText(tag);
         out.Text(text);
-        memo.Add(hash, tag, std::move(text));
+        memo.Add(hash, tag, std::move(text), fFieldSep1);
     };
     // What is not decided at the end of a piece (a tag still open, the end
     // of a text where a reference may begin) waits in held for the next
@@ -1252,17 +1389,28 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
         }
         qsizetype pos = 0;
         qsizetype keepFrom = src.size();
+        page_text::CharScanner marks(src, u'<', u'>', u'&');
         for (;;) {
-            const qsizetype lt = page_text::IndexOfChar(src, u'<', pos);
+            // A text with no "&" holds no reference to decode.
+            bool reference = false;
+            qsizetype lt = marks.Next(pos);
+            while (lt >= 0 && src[lt] != QLatin1Char('<')) {
+                reference = reference || src[lt] == QLatin1Char('&');
+                lt = marks.Next(lt + 1);
+            }
             if (lt < 0) {
                 if (last)
-                    textOut(src.mid(pos), true);
+                    textOut(src.mid(pos), true, reference);
                 else
                     keepFrom = pos + textOut(src.mid(pos), false);
                 break;
             }
-            const qsizetype gt = page_text::IndexOfChar(src, u'>', lt);
-            textOut(src.mid(pos, lt - pos), true);
+            qsizetype gt = marks.Next(lt + 1);
+            while (gt >= 0 && src[gt] != QLatin1Char('>'))
+                gt = marks.Next(gt + 1);
+            // Tags often follow one another with no text between them.
+            if (lt > pos)
+                textOut(src.mid(pos, lt - pos), true, reference);
             if (gt < 0) {
                 // An unfinished tag and what follows it stay as they stand.
                 if (last)
@@ -1304,6 +1452,8 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
         // A character outside the basic plane stays whole.
         if (at + n < src.size() && src[at + n - 1].isHighSurrogate())
             ++n;
+        if (slice)
+            slice(at, at + n);
         push(0, src.mid(at, n));
         at += n;
     }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -146,6 +147,19 @@ public:
     static QString DecodeEntities(QStringView text);
 
 protected:
+    // Told by SetHTML of each slice [from, to) of the page as the page is
+    // read, in order and covering it whole, just before the slice is
+    // flattened: a descendant that needs a pass of its own over the page
+    // makes it there, while the slice is fresh in the processor's cache.
+    // The whole page is given, so that a slice's neighbours can be looked
+    // at.
+    virtual void PageSlice(QStringView page, qsizetype from, qsizetype to)
+    {
+        (void)page;
+        (void)from;
+        (void)to;
+    }
+
     // When true, the text between tags and the values of input tags are
     // decoded with DecodeEntities while flattening. Meant for pages taken from
     // a browser, which escapes every "<", ">", "&" and quote in its text; a
@@ -175,7 +189,8 @@ private:
     bool CanFlattenInOnePass() const;
     // Flattens text in one pass; with upper set, also gives the upper-cased
     // text, position for position.
-    void FlattenInOnePass(const QString& text, QString& flat, QString* upper) const;
+    void FlattenInOnePass(const QString& text, QString& flat, QString* upper,
+                          const std::function<void(qsizetype, qsizetype)>& slice = {}) const;
     void appendText(QString& out, QStringView text) const;
     void SetGroupText(QString text);
     // Hands the flattened texts over for the next page to reuse.

@@ -243,7 +243,8 @@ public:
         const auto startsAt = [&](qsizetype at, QStringView text) {
             return n - at >= text.size() && page_text::SameChars(p + at, text.utf16(), text.size());
         };
-        const auto visit = [&](qsizetype at) {
+        // Called for every separator of the page: kept in the loop's body.
+        const auto visit = [&](qsizetype at) __attribute__((always_inline)) {
             const char16_t c = p[at];
             if (c == first && startsAt(at, sep))
                 seps.push_back(quint32(at));
@@ -254,11 +255,10 @@ public:
                     fMarks[m].push_back(quint32(at));
         };
         if (oneMarkStart || markFirst.empty()) {
-            // Only where the separator or a mark can start: found eight
-            // characters at a time.
+            // Only where the separator or a mark can start.
             const char16_t markStart = markFirst.empty() ? first : markFirst[0];
-            for (qsizetype at = page_text::IndexOfEither(page, first, markStart); at >= 0;
-                 at = page_text::IndexOfEither(page, first, markStart, at + 1))
+            page_text::CharScanner places(page, first, markStart, markStart);
+            for (qsizetype at = places.Next(0); at >= 0; at = places.Next(at + 1))
                 visit(at);
         } else {
             for (qsizetype at = 0; at < n; ++at)
@@ -865,23 +865,86 @@ void THTMLToXMLConverter::Convert()
     // A page cut short leaves a section open: the browser's own copy of a
     // page always closes what it opens (and writes its tags in small letters).
     // Both counted in one pass over the page.
-    // Every "fieldset" of a tag stands right after its "<" or "</": the
-    // word is found eight places at a time, and what stands before it
-    // tells an opening tag from a closing one.
+    // Counted as SetHTML read the page, unless it was read some other way.
     const QStringView html(HTML());
+    if (fFieldsetsCounted != html.size() || fFieldsetsPage != html.utf16()) {
+        fFieldsetsOpened = 0;
+        fFieldsetsClosed = 0;
+        CountFieldsets(html, 0, html.size());
+    }
+    const qsizetype opened = fFieldsetsOpened;
+    const qsizetype closed = fFieldsetsClosed;
+    if (opened != closed)
+        fMissing << QStringLiteral("o fim da página");
+}
+
+// The fieldsets a page opens and closes, counted in [from, to): every
+// place where the word starts in it, the page around it looked at as a
+// whole.
+void THTMLToXMLConverter::CountFieldsets(QStringView html, qsizetype from, qsizetype to)
+{
+    // Every "fieldset" of a tag stands right after its "<" or "</": only
+    // places where an "f" follows a "<" or a "/" are looked at closer,
+    // sixteen places tried at a time, and what stands before the word tells
+    // an opening tag from a closing one. The word cannot overlap itself, so
+    // every place it stands is one a search from left to right finds.
     const char16_t* h = html.utf16();
+    const qsizetype n = html.size();
     constexpr QStringView kName = u"fieldset";
-    qsizetype opened = 0;
-    qsizetype closed = 0;
-    for (qsizetype at = page_text::IndexOfText(html, kName); at >= 0;
-         at = page_text::IndexOfText(html, kName, at + kName.size())) {
-        if (at >= 1 && h[at - 1] == u'<')
+    qsizetype& opened = fFieldsetsOpened;
+    qsizetype& closed = fFieldsetsClosed;
+    const auto count = [&](qsizetype at) {
+        if (!page_text::SameChars(h + at, kName.utf16(), kName.size()))
+            return;
+        if (h[at - 1] == u'<')
             ++opened;
         else if (at >= 2 && h[at - 1] == u'/' && h[at - 2] == u'<')
             ++closed;
+    };
+    qsizetype at = std::max<qsizetype>(from, 1);
+#if defined(__SSE2__)
+    {
+        const __m128i lt = _mm_set1_epi16(short(u'<'));
+        const __m128i slash = _mm_set1_epi16(short(u'/'));
+        const __m128i f = _mm_set1_epi16(short(u'f'));
+        const __m128i t = _mm_set1_epi16(short(u't'));
+        const auto candidates = [&](qsizetype place) {
+            const __m128i before = page_text::LoadEight(h + place - 1);
+            return _mm_and_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(before, lt), _mm_cmpeq_epi16(before, slash)),
+                _mm_and_si128(_mm_cmpeq_epi16(page_text::LoadEight(h + place), f),
+                              _mm_cmpeq_epi16(page_text::LoadEight(h + place + 7), t)));
+        };
+        for (; at + 16 <= to && at + 16 + 7 <= n; at += 16) {
+            const unsigned low = page_text::MaskOf(candidates(at));
+            const unsigned high = page_text::MaskOf(candidates(at + 8));
+            if ((low | high) == 0)
+                continue;
+            for (unsigned m = low; m != 0; m &= m - 1) {
+                count(at + page_text::FirstOf(m));
+                m &= m - 1; // both bytes of the character
+            }
+            for (unsigned m = high; m != 0; m &= m - 1) {
+                count(at + 8 + page_text::FirstOf(m));
+                m &= m - 1;
+            }
+        }
     }
-    if (opened != closed)
-        fMissing << QStringLiteral("o fim da página");
+#endif
+    for (; at < to && at + kName.size() <= n; ++at)
+        if (h[at] == u'f')
+            count(at);
+    fFieldsetsCounted = to;
+    fFieldsetsPage = html.utf16();
+}
+
+void THTMLToXMLConverter::PageSlice(QStringView page, qsizetype from, qsizetype to)
+{
+    if (from == 0) {
+        fFieldsetsOpened = 0;
+        fFieldsetsClosed = 0;
+    }
+    CountFieldsets(page, from, to);
 }
 
 void THTMLToXMLConverter::ReadKey()

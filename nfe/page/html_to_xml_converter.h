@@ -77,6 +77,10 @@ public:
     QString TagToText(const QString& tagText) const override;
 
 protected:
+    // The page's fieldsets are counted as it is read: a page cut short
+    // leaves one open.
+    void PageSlice(QStringView page, qsizetype from, qsizetype to) override;
+
     // Labels and titles are found through an index of the page's fields
     // built by Convert; off, they are searched in the section's text, the
     // plain way the index must agree with.
@@ -142,6 +146,13 @@ private:
     // What the document could not hold as the page shows it, told with the
     // writer's alerts.
     QStringList fNotes;
+    void CountFieldsets(QStringView html, qsizetype from, qsizetype to);
+    // The fieldsets the page opens and closes, counted up to
+    // fFieldsetsCounted of the page whose text starts at fFieldsetsPage.
+    qsizetype fFieldsetsOpened = 0;
+    qsizetype fFieldsetsClosed = 0;
+    qsizetype fFieldsetsCounted = -1;
+    const char16_t* fFieldsetsPage = nullptr;
     // Each item's ICMS section: whether it shows a CSOSN (else a CST).
     std::vector<std::pair<int, bool>> fIcmsShown;
 };

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <ostream>
 #include <utility>
+#include <vector>
 
 // Failure messages show texts as text. Declared before GoogleTest so that its
 // printers see it; inline, so another test file may carry the same.
@@ -1145,6 +1146,59 @@ TEST(ConverterSave, LaterSaveWritesTheDocumentAlreadyBuilt)
     const QByteArray written = saveAndLoad(c, first, kNormalKey).bytes;
     c.SetHTML(testPage(kSimplesPage));
     EXPECT_EQ(saveAndLoad(c, second, kNormalKey).bytes, written);
+}
+
+// A page is whole when it closes every fieldset it opens. The count looks
+// at sixteen places at a time, and at the page in slices as it is read: the
+// page is shifted through every place of such a block, and so that a tag
+// stands across the end of the first slice in every way, with the word also
+// standing where it is no tag of its own.
+TEST(ConverterSave, APageThatLeavesAFieldsetOpenWritesNoFileWhereverItsTagsFall)
+{
+    const QString whole = testPage(kNormalPage);
+    const QString lastClose = QStringLiteral("</fieldset>");
+    const qsizetype last = whole.lastIndexOf(lastClose);
+    ASSERT_GT(last, 0);
+    // The word where no tag opens or closes with it.
+    const QString decoys = QStringLiteral("<span>fieldset /fieldset -fieldset</span>");
+    const QString cut = whole.left(last) + whole.mid(last + lastClose.size());
+    // The page is read in slices of 16384 characters.
+    constexpr qsizetype kSlice = 16384;
+    const qsizetype beforeSliceEnd = whole.lastIndexOf(lastClose, kSlice - 2 * lastClose.size());
+    ASSERT_GT(beforeSliceEnd, 0);
+    std::vector<qsizetype> shifts;
+    for (qsizetype shift = 0; shift < 17; ++shift)
+        shifts.push_back(shift);
+    for (qsizetype k = 0; k <= lastClose.size(); ++k)
+        shifts.push_back(kSlice - k - beforeSliceEnd);
+    for (const qsizetype shift : shifts) {
+        SCOPED_TRACE(shift);
+        const QString pad(shift, QLatin1Char(' '));
+        const struct {
+            QString page;
+            bool whole;
+        } cases[] = {
+            {pad + whole, true},
+            {pad + cut, false},
+            {pad + whole.left(last) + QStringLiteral("<fieldset>") + whole.mid(last), false},
+            {pad + decoys + whole, true},
+            {pad + decoys + cut, false},
+        };
+        for (const auto& c : cases) {
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            THTMLToXMLConverter converter;
+            converter.SetHTML(c.page);
+            QString message;
+            try {
+                converter.SaveToXML(dir.path());
+            } catch (const core::Exception& e) {
+                message = e.message();
+            }
+            EXPECT_EQ(message.contains(QStringLiteral("o fim da página")), !c.whole) << message.toStdString();
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), c.whole ? 1 : 0);
+        }
+    }
 }
 
 TEST(ConverterSave, SavingIntoAMissingFolderRaises)

@@ -102,6 +102,81 @@ inline qsizetype IndexOfChar(QStringView text, char16_t c, qsizetype from = 0)
     return -1;
 }
 
+// The places of up to three characters in a text (the cuts of a page
+// into tags and texts, its separators), found 32 characters at a time and
+// handed out in order: such places stand a dozen characters apart, too
+// close for a search of its own per place to pay for its start.
+class CharScanner {
+public:
+    CharScanner(QStringView text, char16_t a, char16_t b, char16_t c)
+        : fText(text.utf16()), fSize(text.size()), fA(a), fB(b), fC(c)
+    {
+    }
+
+    // The first of the characters at or after from, or -1. Asked in
+    // ascending order. The block at hand answers most questions; a new one
+    // is loaded out of line.
+    qsizetype Next(qsizetype from)
+    {
+        if (from >= fBase && from < fBase + 32) {
+            const quint32 mask = fMask & (~quint32(0) << (from - fBase));
+            if (mask != 0)
+                return fBase + std::countr_zero(mask);
+            from = fBase + 32;
+        }
+        return nextFromBlocks(from);
+    }
+
+private:
+    Q_NEVER_INLINE qsizetype nextFromBlocks(qsizetype from)
+    {
+        for (;;) {
+            if (from >= fSize)
+                return -1;
+            load(from);
+            if (fMask != 0)
+                return fBase + std::countr_zero(fMask);
+            from = fBase + 32;
+        }
+    }
+
+    void load(qsizetype from)
+    {
+        fBase = from;
+        const char16_t* p = fText + from;
+        const qsizetype left = fSize - from;
+#if defined(__SSE2__)
+        if (left >= 32) {
+            const __m128i a = _mm_set1_epi16(short(fA));
+            const __m128i b = _mm_set1_epi16(short(fB));
+            const __m128i c = _mm_set1_epi16(short(fC));
+            const auto hits = [&](const char16_t* q) {
+                const __m128i v = LoadEight(q);
+                return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, a), _mm_cmpeq_epi16(v, b)), _mm_cmpeq_epi16(v, c));
+            };
+            // A byte per character: 16 characters to a mask.
+            const __m128i low = _mm_packs_epi16(hits(p), hits(p + 8));
+            const __m128i high = _mm_packs_epi16(hits(p + 16), hits(p + 24));
+            fMask = quint32(_mm_movemask_epi8(low)) | (quint32(_mm_movemask_epi8(high)) << 16);
+            return;
+        }
+#endif
+        quint32 mask = 0;
+        for (qsizetype i = 0; i < std::min<qsizetype>(left, 32); ++i)
+            if (p[i] == fA || p[i] == fB || p[i] == fC)
+                mask |= quint32(1) << i;
+        fMask = mask;
+    }
+
+    const char16_t* fText;
+    qsizetype fSize;
+    char16_t fA;
+    char16_t fB;
+    char16_t fC;
+    qsizetype fBase = -64;
+    quint32 fMask = 0;
+};
+
 // The first of c1 and c2 in text from `from` on, or -1.
 inline qsizetype IndexOfEither(QStringView text, char16_t c1, char16_t c2, qsizetype from = 0)
 {

@@ -90,8 +90,10 @@ bool TNFeW::GerarXml()
     // Room for the whole text at once: grown by doubling, a large invoice
     // copies itself a dozen times and touches twice the memory it needs.
     // The estimate is generous (an item of the usual kind takes 900
-    // characters, twice that indented); room not written costs nothing.
-    const qsizetype porItem = FGerador.Opcoes().IdentarXML() ? 2048 : 1024;
+    // characters, one with every tax group shown over a thousand; twice
+    // that indented): an estimate a little short copies the whole text at
+    // its very end, while room not written costs nothing.
+    const qsizetype porItem = FGerador.Opcoes().IdentarXML() ? 4096 : 2048;
     FGerador.ComecarDocumento(8192 + qsizetype(FNFe.Det.Count()) * porItem);
     FGerador.SetArquivoFormatoTXT(QString());
 
