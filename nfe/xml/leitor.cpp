@@ -516,27 +516,37 @@ core::Currency FieldCurrency(QStringView content)
     return value == 0 ? core::Currency() : core::Currency::fromDouble(value);
 }
 
-bool PlainCurrency(const char* bytes, core::Currency& value)
+namespace {
+
+// A plain decimal as the parser's bytes hold it: "-" at most in front,
+// at most fifteen digits, one separator between digits ("." and, when
+// commaToo, ","), characters up to U+0020 around it.
+struct PlainNumber {
+    bool negative = false;
+    int64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+};
+
+bool readPlainNumber(const char* bytes, bool commaToo, PlainNumber& n)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes);
     while (*s && *s <= 0x20)
         ++s;
-    const bool negative = *s == '-';
-    if (negative)
+    n.negative = *s == '-';
+    if (n.negative)
         ++s;
     const unsigned char* const digitsFrom = s;
-    int digits = 0;
-    int decimals = 0;
     bool separator = false;
-    int64_t mantissa = 0;
     for (;; ++s) {
         const unsigned c = *s;
         if (c - '0' <= 9u) {
-            if (++digits > 15)
+            if (++n.digits > 15)
                 return false;
-            decimals += separator;
-            mantissa = mantissa * 10 + int64_t(c - '0');
-        } else if (c == '.' && !separator && s > digitsFrom && s[1] - unsigned('0') <= 9u) {
+            n.decimals += separator;
+            n.mantissa = n.mantissa * 10 + int64_t(c - '0');
+        } else if ((c == '.' || (commaToo && c == ',')) && !separator && s > digitsFrom &&
+                   s[1] - unsigned('0') <= 9u) {
             separator = true;
         } else {
             break;
@@ -544,11 +554,19 @@ bool PlainCurrency(const char* bytes, core::Currency& value)
     }
     while (*s && *s <= 0x20)
         ++s;
-    if (*s || digits == 0 || decimals > 4 || digits - decimals > 14)
+    return *s == 0 && n.digits > 0;
+}
+
+} // namespace
+
+bool PlainCurrency(const char* bytes, core::Currency& value)
+{
+    PlainNumber n;
+    if (!readPlainNumber(bytes, false, n) || n.decimals > 4 || n.digits - n.decimals > 14)
         return false;
     static constexpr int64_t kScale[5] = {10000, 1000, 100, 10, 1};
-    const int64_t raw = mantissa * kScale[decimals];
-    value = raw == 0 ? core::Currency() : core::Currency::fromRaw(negative ? -raw : raw);
+    const int64_t raw = n.mantissa * kScale[n.decimals];
+    value = raw == 0 ? core::Currency() : core::Currency::fromRaw(n.negative ? -raw : raw);
     return true;
 }
 
@@ -556,38 +574,13 @@ bool PlainDecimal(const char* bytes, double& value)
 {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
-    while (*s && *s <= 0x20)
-        ++s;
-    const bool negative = *s == '-';
-    if (negative)
-        ++s;
-    const unsigned char* const digitsFrom = s;
-    int digits = 0;
-    int decimals = 0;
-    bool separator = false;
-    int64_t mantissa = 0;
-    for (;; ++s) {
-        const unsigned c = *s;
-        if (c - '0' <= 9u) {
-            if (++digits > 15)
-                return false;
-            decimals += separator;
-            mantissa = mantissa * 10 + int64_t(c - '0');
-        } else if ((c == '.' || c == ',') && !separator && s > digitsFrom && s[1] - unsigned('0') <= 9u) {
-            separator = true;
-        } else {
-            break;
-        }
-    }
-    while (*s && *s <= 0x20)
-        ++s;
-    if (*s || digits == 0)
+    PlainNumber n;
+    if (!readPlainNumber(bytes, true, n))
         return false;
     // The digits and the power of ten are exact doubles: their quotient is
     // the correctly rounded number.
-    const double magnitude = double(mantissa) / kPowers[decimals];
-    value = negative ? -magnitude : magnitude;
+    const double magnitude = double(n.mantissa) / kPowers[n.decimals];
+    value = n.negative ? -magnitude : magnitude;
     return true;
 }
 
