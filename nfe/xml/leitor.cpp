@@ -1102,6 +1102,29 @@ const char* XmlTree::plainValue(int element) const
     return at.hasChildren ? nullptr : nodeOf(at.node).value();
 }
 
+bool XmlTree::widened(const char* s, bool controlsToo, QStringView& view)
+{
+    // Most texts are a short run of ASCII: widened in place, in the same
+    // pass that finds the end.
+    const auto stripped = [controlsToo](unsigned char c) { return controlsToo ? c <= 0x20 : isBlank(char(c)); };
+    while (*s && stripped(static_cast<unsigned char>(*s)))
+        ++s;
+    size_t size = 0;
+    size_t kept = 0; // up to the last character that is not stripped
+    for (; size < std::size(fBuffer); ++size) {
+        const unsigned char c = static_cast<unsigned char>(s[size]);
+        if (c == 0 || c >= 0x80)
+            break;
+        fBuffer[size] = char16_t(c);
+        if (!stripped(c))
+            kept = size + 1;
+    }
+    if (s[size] != 0)
+        return false;
+    view = QStringView(fBuffer, qsizetype(kept));
+    return true;
+}
+
 QStringView XmlTree::text(int element)
 {
     const pugi::xml_node n = nodeOf(fBuffers.elements[size_t(element)].node);
@@ -1115,23 +1138,12 @@ QStringView XmlTree::text(int element)
             more = more.next_sibling();
     }
     if (isNull(more)) {
-        // Most fields are a short run of ASCII: widened in place, in the
-        // same pass that finds the end.
+        QStringView view;
+        if (widened(s, false, view))
+            return view;
         while (isBlank(*s))
             ++s;
-        size_t size = 0;
-        size_t kept = 0; // up to the last character that is no blank
-        for (; size < std::size(fBuffer); ++size) {
-            const unsigned char c = static_cast<unsigned char>(s[size]);
-            if (c == 0 || c >= 0x80)
-                break;
-            fBuffer[size] = char16_t(c);
-            if (!isBlank(char(c)))
-                kept = size + 1;
-        }
-        if (s[size] == 0)
-            return QStringView(fBuffer, qsizetype(kept));
-        size += std::strlen(s + size);
+        size_t size = std::strlen(s);
         while (size > 0 && isBlank(s[size - 1]))
             --size;
         fLong = QString::fromUtf8(s, qsizetype(size));
@@ -1193,22 +1205,8 @@ bool XmlTree::attributeText(int element, QStringView name, QStringView& value)
         value = {};
         return false;
     }
-    while (isBlank(*s))
-        ++s;
-    size_t size = 0;
-    size_t kept = 0;
-    for (; size < std::size(fBuffer); ++size) {
-        const unsigned char c = static_cast<unsigned char>(s[size]);
-        if (c == 0 || c >= 0x80)
-            break;
-        fBuffer[size] = char16_t(c);
-        if (!isBlank(char(c)))
-            kept = size + 1;
-    }
-    if (s[size] == 0) {
-        value = QStringView(fBuffer, qsizetype(kept));
+    if (widened(s, true, value))
         return true;
-    }
     fLong = core::Trim(QString::fromUtf8(s));
     value = fLong;
     return true;

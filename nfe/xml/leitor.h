@@ -190,6 +190,9 @@ private:
     };
     int nameOf(const char* s, size_t size, size_t hash) const;
     const char* attributeValue(int element, QStringView name) const;
+    // The bytes as a view of fBuffer, trimmed of blanks (of everything up
+    // to U+0020 when controlsToo), when they are a short run of ASCII.
+    bool widened(const char* s, bool controlsToo, QStringView& view);
     int listOf(const XmlName& name);
     int findIn(int list, Range in, int item) const;
     // Ranges up to this many elements are indexed by first.
