@@ -528,7 +528,8 @@ struct PlainNumber {
     int decimals = 0;
 };
 
-bool readPlainNumber(const char* bytes, bool commaToo, PlainNumber& n)
+// Inlined: the caller's separator choice then costs nothing per character.
+[[gnu::always_inline]] inline bool readPlainNumber(const char* bytes, bool commaToo, PlainNumber& n)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes);
     while (*s && *s <= 0x20)
