@@ -759,7 +759,6 @@ bool isNull(pugi::xml_node n) { return pointerOf(n) == nullptr; }
 
 bool isText(pugi::xml_node n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // The parser's memory pages, kept when a tree is done with them and given
 // to the next one: a document read after another then costs no fresh
@@ -1107,7 +1106,7 @@ bool XmlTree::widened(const char* s, bool controlsToo, QStringView& view)
 {
     // Most texts are a short run of ASCII: widened in place, in the same
     // pass that finds the end.
-    const auto stripped = [controlsToo](unsigned char c) { return controlsToo ? c <= 0x20 : isBlank(char(c)); };
+    const auto stripped = [controlsToo](unsigned char c) { return controlsToo ? c <= 0x20 : IsXmlBlank(char(c)); };
     while (*s && stripped(static_cast<unsigned char>(*s)))
         ++s;
     size_t size = 0;
@@ -1142,10 +1141,10 @@ QStringView XmlTree::text(int element)
         QStringView view;
         if (widened(s, false, view))
             return view;
-        while (isBlank(*s))
+        while (IsXmlBlank(*s))
             ++s;
         size_t size = std::strlen(s);
-        while (size > 0 && isBlank(s[size - 1]))
+        while (size > 0 && IsXmlBlank(s[size - 1]))
             --size;
         fLong = QString::fromUtf8(s, qsizetype(size));
         return fLong;

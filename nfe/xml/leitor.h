@@ -56,6 +56,10 @@ double FieldDecimal(QStringView content);
 // A decimal field as the model's fixed-point value: FieldDecimal's number
 // taken to four places, as Currency::fromDouble takes it (no value for 0).
 core::Currency FieldCurrency(QStringView content);
+// The characters XML counts as white space, which a field's text is
+// trimmed of.
+inline bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 // FieldCurrency's value of a content given as the parser's bytes (UTF-8,
 // ending in a zero), when it is a plain decimal FieldCurrency takes as
 // written: "-" at most in front, digits, at most one "." between digits,

@@ -183,13 +183,13 @@ struct TNFeR::Groups {
     // widening it first; false for any other text, which shared() takes.
     bool sharedAscii(const XmlName& tag, const char* bytes, QString& result)
     {
-        while (isBlankByte(*bytes))
+        while (IsXmlBlank(*bytes))
             ++bytes;
         size_t size = 0;
         for (; bytes[size]; ++size)
             if (static_cast<unsigned char>(bytes[size]) >= 0x80)
                 return false;
-        while (size > 0 && isBlankByte(bytes[size - 1]))
+        while (size > 0 && IsXmlBlank(bytes[size - 1]))
             --size;
         LastText& last = lastText[size_t(tag.id()) % kMemo];
         bool same = last.tag == tag.id() && size_t(last.text.size()) == size;
@@ -203,7 +203,6 @@ struct TNFeR::Groups {
         result = last.text;
         return true;
     }
-    static bool isBlankByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
     QString str(const XmlName& tag, const XmlName* stop = nullptr)
     {
@@ -416,7 +415,7 @@ struct TNFeR::Groups {
 
     bool rememberedBytes(void (*key)(), const XmlName& tag, const char* bytes, bool& ok, int& value)
     {
-        while (isBlankByte(*bytes))
+        while (IsXmlBlank(*bytes))
             ++bytes;
         qsizetype size = 0;
         for (; size <= CodeMemo::kChars && bytes[size]; ++size)
@@ -424,7 +423,7 @@ struct TNFeR::Groups {
                 return false; // kept as UTF-16: only ASCII compares byte for unit
         if (size > CodeMemo::kChars)
             return false;
-        while (size > 0 && isBlankByte(bytes[size - 1]))
+        while (size > 0 && IsXmlBlank(bytes[size - 1]))
             --size;
         const size_t place = size_t(tag.id()) % kCodePlaces;
         const CodeMemo* const ways = &codeMemo[place * kCodeWays];
