@@ -18,6 +18,7 @@
 #include <pugixml.hpp>
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include <algorithm>
@@ -759,6 +760,82 @@ bool isNull(pugi::xml_node n) { return pointerOf(n) == nullptr; }
 
 bool isText(pugi::xml_node n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
 
+// The walk over a document and the reading of its fields ask for a node's
+// name, value, first child and next sibling some fifty thousand times in a
+// large document, and the library's calls are never inlined. Its node keeps
+// them as its second, third, fifth and seventh pointer; where that holds
+// (compared with the calls on a small document before the first tree),
+// they are read in place, and asked for where it does not.
+bool directNodes = false;
+bool layoutHolds = false;
+constexpr size_t kNameAt = 1, kValueAt = 2, kFirstChildAt = 4, kNextSiblingAt = 6;
+
+const void* pointerIn(const void* node, size_t at)
+{
+    const void* p;
+    std::memcpy(&p, static_cast<const char*>(node) + at * sizeof(void*), sizeof p);
+    return p;
+}
+// Of a node that is not null. A name or value the node lacks is "".
+const char* nodeName(pugi::xml_node n)
+{
+    if (!directNodes)
+        return n.name();
+    const char* s = static_cast<const char*>(pointerIn(pointerOf(n), kNameAt));
+    return s ? s : "";
+}
+const char* nodeValue(pugi::xml_node n)
+{
+    if (!directNodes)
+        return n.value();
+    const char* s = static_cast<const char*>(pointerIn(pointerOf(n), kValueAt));
+    return s ? s : "";
+}
+pugi::xml_node firstChild(pugi::xml_node n)
+{
+    return directNodes ? nodeOf(pointerIn(pointerOf(n), kFirstChildAt)) : n.first_child();
+}
+pugi::xml_node nextSibling(pugi::xml_node n)
+{
+    return directNodes ? nodeOf(pointerIn(pointerOf(n), kNextSiblingAt)) : n.next_sibling();
+}
+
+// Every node of a document that has each kind of node the reader meets,
+// read in place and through the calls: the same answers, or the calls.
+bool nodeLayoutHolds()
+{
+#if defined(PUGIXML_COMPACT) || defined(PUGIXML_WCHAR_MODE)
+    return false;
+#else
+    pugi::xml_document doc;
+    const char text[] = "<?xml version=\"1.0\"?><a x=\"1\"><b>t</b>u<c/><d y=\"2\"><e>v</e><![CDATA[w]]></d>"
+                        "<f><!-- g --></f>h</a>";
+    if (!doc.load_string(text, pugi::parse_default | pugi::parse_embed_pcdata))
+        return false;
+    const auto same = [](const char* inPlace, const char* called) {
+        return inPlace ? inPlace == called : *called == 0;
+    };
+    std::vector<pugi::xml_node> pending{doc.first_child()};
+    size_t seen = 0;
+    while (!pending.empty()) {
+        const pugi::xml_node n = pending.back();
+        pending.pop_back();
+        if (isNull(n))
+            continue;
+        ++seen;
+        const void* p = pointerOf(n);
+        if (!same(static_cast<const char*>(pointerIn(p, kNameAt)), n.name()) ||
+            !same(static_cast<const char*>(pointerIn(p, kValueAt)), n.value()) ||
+            pointerIn(p, kFirstChildAt) != pointerOf(n.first_child()) ||
+            pointerIn(p, kNextSiblingAt) != pointerOf(n.next_sibling()))
+            return false;
+        pending.push_back(n.next_sibling());
+        pending.push_back(n.first_child());
+    }
+    return seen >= 8;
+#endif
+}
+
 
 // The parser's memory pages, kept when a tree is done with them and given
 // to the next one: a document read after another then costs no fresh
@@ -817,7 +894,11 @@ struct PageCache {
 void usePageCache()
 {
     static std::once_flag once;
-    std::call_once(once, [] { pugi::set_memory_management_functions(PageCache::allocate, PageCache::deallocate); });
+    std::call_once(once, [] {
+        pugi::set_memory_management_functions(PageCache::allocate, PageCache::deallocate);
+        layoutHolds = nodeLayoutHolds();
+        directNodes = layoutHolds;
+    });
 }
 
 } // namespace
@@ -832,6 +913,18 @@ namespace {
 // The large buffers of the last tree, kept for the next one on the same
 // thread for the same reason.
 thread_local XmlTree::Buffers spareBuffers;
+}
+
+bool XmlTree::ReadsNodesInPlace()
+{
+    usePageCache();
+    return directNodes;
+}
+
+void XmlTree::SetReadsNodesInPlace(bool on)
+{
+    usePageCache();
+    directNodes = on && layoutHolds;
 }
 
 XmlTree::XmlTree(const QString& text, bool fragment)
@@ -889,7 +982,7 @@ XmlTree::XmlTree(const QString& text, bool fragment)
     // stack of open elements.
     pugi::xml_node n = fDoc->first_child();
     while (!isNull(n)) {
-        const char* qualified = n.name();
+        const char* qualified = nodeName(n);
         if (*qualified) {
             const char* local = qualified;
             size_t size = 0;
@@ -967,7 +1060,7 @@ XmlTree::XmlTree(const QString& text, bool fragment)
             }
             previous = k;
             ++counts[size_t(k)];
-            const pugi::xml_node child = n.first_child();
+            const pugi::xml_node child = firstChild(n);
             elements.push_back({pointerOf(n), 0, k, !isNull(child) ? 1u : 0u});
             if (!isNull(child)) {
                 open.push_back(int(elements.size()) - 1);
@@ -976,12 +1069,12 @@ XmlTree::XmlTree(const QString& text, bool fragment)
             }
             elements.back().end = int(elements.size());
         }
-        pugi::xml_node next = n.next_sibling();
+        pugi::xml_node next = nextSibling(n);
         while (isNull(next) && !open.empty()) {
             Element& parent = elements[size_t(open.back())];
             parent.end = int(elements.size());
             open.pop_back();
-            next = nodeOf(parent.node).next_sibling();
+            next = nextSibling(nodeOf(parent.node));
         }
         n = next;
     }
@@ -1099,7 +1192,7 @@ QString XmlTree::name(int element) const
 const char* XmlTree::plainValue(int element) const
 {
     const Element& at = fBuffers.elements[size_t(element)];
-    return at.hasChildren ? nullptr : nodeOf(at.node).value();
+    return at.hasChildren ? nullptr : nodeValue(nodeOf(at.node));
 }
 
 bool XmlTree::widened(const char* s, bool controlsToo, QStringView& view)

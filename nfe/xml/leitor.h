@@ -109,6 +109,13 @@ public:
         bool isEmpty() const { return end <= begin; }
     };
 
+    // Whether trees read the parser's nodes in place rather than through
+    // its calls (where the library's node layout allows it; decided before
+    // the first tree is made). Turning it off is for tests that compare the
+    // two; turning it on where the layout does not allow it does nothing.
+    static bool ReadsNodesInPlace();
+    static void SetReadsNodesInPlace(bool on);
+
     // The text as a document (one root element), or as a fragment (any
     // sequence of elements and text). Malformed XML raises core::Exception
     // naming the fault and where it stands.

@@ -402,3 +402,47 @@ TEST(Leitor, FileBytesAreUtf8UnlessMarkedOrDeclared)
 // Cutting groups out by the name index must give exactly what a plain search
 // through the text gives, odd markup included. The reference below is that
 // plain search, kept here only to compare against.
+
+namespace {
+
+// Everything a tree tells of its elements, in document order.
+QStringList describeTree(const QString& xml, bool fragment)
+{
+    XmlTree tree(xml, fragment);
+    QStringList out;
+    for (int e = 0; e < tree.count(); ++e) {
+        const char* plain = tree.plainValue(e);
+        out << u"%1 end=%2 text=[%3] plain=%4"_s.arg(tree.name(e))
+                   .arg(tree.range(e).end)
+                   .arg(tree.text(e).toString(), plain ? u"[%1]"_s.arg(QString::fromUtf8(plain)) : u"none"_s);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(XmlTree, NodesReadInPlaceGiveWhatTheParserGives)
+{
+    // The fast reading must be the one in use with the parser this program
+    // is built with, or large documents lose it without anyone noticing.
+    ASSERT_TRUE(XmlTree::ReadsNodesInPlace());
+
+    std::vector<std::pair<QString, bool>> texts = {
+        {u"<?xml version=\"1.0\"?><!DOCTYPE a><a xmlns:p=\"urn:x\"><p:b x=\"1\">t &amp; u</p:b>"
+          "<c/><d>v<![CDATA[<w>]]>x<!-- y --></d><e><f>1</f>\r\n tail </e><?pi z?><g>\r\n</g></a>"_s,
+         false},
+        {u"<b>1</b>loose<c><d/></c><e>2</e>"_s, true},
+        {u"<a/>"_s, false},
+    };
+    for (const test_leitor::Sample& s : test_leitor::publishedSamples())
+        texts.emplace_back(s.xml, false);
+    ASSERT_GT(texts.size(), 4u);
+    for (const auto& [xml, fragment] : texts) {
+        const QStringList inPlace = describeTree(xml, fragment);
+        XmlTree::SetReadsNodesInPlace(false);
+        const QStringList called = describeTree(xml, fragment);
+        XmlTree::SetReadsNodesInPlace(true);
+        ASSERT_FALSE(called.isEmpty());
+        EXPECT_EQ(inPlace, called) << xml.left(80).toStdString();
+    }
+}
