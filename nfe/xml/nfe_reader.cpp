@@ -93,6 +93,10 @@ struct TNFeR::Groups {
     // Where coded fields are, for the warnings: within an item, the item's
     // "det[n]/" goes before it, put together only when a warning is made.
     QString path;
+    // The items the document held before, dropped one by one as new ones
+    // are read; what is left goes with the reader.
+    std::vector<std::unique_ptr<TDetCollectionItem>> dropped;
+    size_t nextDropped = 0;
     bool inItem = false;
     int itemNumber = 0;
 
@@ -532,6 +536,7 @@ struct TNFeR::Groups {
 
         // Only now that the text is known to be an NF-e does the document
         // give up what it held.
+        dropped = nfe.Det.TakeItems();
         nfe.Assign(TNFe());
         r.FAvisos.clear();
         nfe.infNFe.ID = id;
@@ -765,6 +770,12 @@ struct TNFeR::Groups {
                 throw core::EConvertError(u"'%1' is not a valid integer value"_s.arg(numero.toString()));
             levels[1] = group = tree.range(at);
             groupLevel = 1;
+            // An item of the document before is dropped just before a new
+            // one is made: the new item takes its memory while it is still
+            // at hand, rather than memory gone cold since the document was
+            // emptied.
+            if (nextDropped < dropped.size())
+                dropped[nextDropped++].reset();
             TDetCollectionItem& item = nfe.Det.New();
             item.Prod.nItem = nItem;
             inItem = true;
