@@ -1739,16 +1739,75 @@ int THTMLFormReader::AsInteger(const QString& text)
     return IntegerOf(text);
 }
 
+namespace {
+
+// A page's amount in its plainest form: digits with the thousands points
+// anywhere among them, then a comma and one to digitsAfter digits, 14
+// digits at most in all. What it holds, as an integer and the number of
+// digits after the comma; false for anything else (a sign, blanks, an
+// exponent, more digits), which goes the general way.
+bool plainAmount(QStringView text, qint64& digits, int& decimals, int digitsAfter)
+{
+    qint64 value = 0;
+    int count = 0;
+    int after = -1;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++count > 14)
+                return false;
+            value = value * 10 + (c - u'0');
+            if (after >= 0)
+                ++after;
+        } else if (c == u'.') {
+            if (after >= 0)
+                return false;
+        } else if (c == u',' && after < 0 && count > 0) {
+            after = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || after == 0 || after > digitsAfter)
+        return false;
+    digits = value;
+    decimals = std::max(after, 0);
+    return true;
+}
+
+} // namespace
+
 // As the machine's number text is read (thousands separators left out,
 // then the number), the separators left out into a buffer on the stack.
+// A plain amount is an integer of 14 digits at most over a power of ten
+// that a double holds exactly: their quotient is the double nearest to the
+// text, as the general reading gives it.
 double THTMLFormReader::FloatOf(QStringView text)
 {
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    qint64 amount = 0;
+    int decimals = 0;
+    if (plainAmount(text, amount, decimals, 22))
+        return double(amount) / kTens[decimals];
     const FormatSettings& fs = portalSettings();
     QVarLengthArray<QChar, 64> digits;
     for (const QChar c : text)
         if (fs.thousandSeparator.isNull() || c != fs.thousandSeparator)
             digits.append(c);
     return core::StrToFloatDef(QStringView(digits.constData(), digits.size()), 0.0, fs);
+}
+
+// A plain amount of four decimals or fewer, of 14 digits at most, is
+// the shortest text of its double: the money it shows is its digits.
+core::Currency THTMLFormReader::MoneyOf(QStringView text)
+{
+    static constexpr qint64 kScale[] = {10000, 1000, 100, 10, 1};
+    qint64 amount = 0;
+    int decimals = 0;
+    if (plainAmount(text, amount, decimals, core::Currency::Decimals))
+        return core::Currency::fromRaw(amount * kScale[decimals]);
+    return core::Currency::fromDouble(FloatOf(text));
 }
 
 int THTMLFormReader::IntegerOf(QStringView text)

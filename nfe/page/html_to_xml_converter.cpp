@@ -572,7 +572,7 @@ public:
     int Integer(const QStringList& labels, int maxLength = 0) { return integerOf(View(labels, maxLength)); }
     TDateTime Date(const QStringList& labels) { return THTMLToXMLConverter::PageDate(Text(labels)); }
     double Floating(const QStringList& labels) { return floatOf(View(labels)); }
-    Currency Money(const QStringList& labels) { return Currency::fromDouble(Floating(labels)); }
+    Currency Money(const QStringList& labels) { return MoneyOf(View(labels)); }
 
     // The portal shows a code with its meaning ("9 - Outros"); the code is
     // the shown text cut to the code's length, without the blank that a
@@ -1203,11 +1203,11 @@ void THTMLToXMLConverter::ReadItem(const Span& block)
     NextField(text, pos, value);
     prod.xProd = core::Trim(value);
     NextField(text, pos, value);
-    prod.qCom = Currency::fromDouble(AsFloat(value));
+    prod.qCom = MoneyOf(value);
     NextField(text, pos, value);
     prod.uCom = core::Trim(value);
     NextField(text, pos, value);
-    prod.vProd = Currency::fromDouble(AsFloat(value));
+    prod.vProd = MoneyOf(value);
 
     Fields f = FieldsOf(block);
     prod.cProd = f.Text(L({"Código do Produto"}));
@@ -1554,7 +1554,7 @@ void THTMLToXMLConverter::ReadTotals()
     tot.vBC = f.Money(L({"Base de Cálculo ICMS"}));
     tot.vICMS = f.Money(L({"Valor do ICMS"}));
     const QString deson = f.Text(L({"Valor do ICMS Desonerado"}));
-    tot.vICMSDeson = Currency::fromDouble(AsFloat(deson));
+    tot.vICMSDeson = MoneyOf(deson);
     if (!tot.vICMSDeson.isZero())
         fNotes << NotInLayout200(QStringLiteral("vICMSDeson"), QStringLiteral("Valor total do ICMS desonerado"), deson);
     tot.vBCST = f.Money(L({"Base de Cálculo ICMS ST"}));
@@ -1688,7 +1688,7 @@ void THTMLToXMLConverter::ReadInstallments(const Span& table)
         NextField(row, pos, value);
         dup.dVenc = AsDate(core::Trim(value));
         NextField(row, pos, value);
-        dup.vDup = Currency::fromDouble(AsFloat(value));
+        dup.vDup = MoneyOf(value);
         at = next >= 0 && next < table.to ? next : -1;
     }
 }
