@@ -701,23 +701,72 @@ public:
         // A blank held back before the text goes before its first letter.
         bool blank = fBlank;
         qsizetype j = 0;
-        for (; j < n; ++j) {
-            const char16_t c = p[j];
-            if (c == u' ') {
-                blank = true;
-                continue;
+        while (j < n) {
+#if defined(__SSE2__)
+            // Eight letters with single blanks between them go over whole:
+            // each blank among them is one a letter follows, as the rules
+            // keep it. The letters' upper case is their own but for the
+            // small ASCII and Latin-1 ones, which lose the case bit; the
+            // two Latin-1 letters whose upper case lies beyond (the micro
+            // sign and the y with diaeresis) go one by one.
+            if (j + 8 <= n) {
+                const __m128i v = page_text::LoadEight(p + j);
+                const unsigned blanks = page_text::MaskOf(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(u' '))));
+                const __m128i stop = _mm_or_si128(
+                    _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(fSep0))),
+                                 _mm_cmpeq_epi16(v, _mm_set1_epi16(short(fBreak0 >= 0 ? char16_t(fBreak0) : fSep0)))),
+                    _mm_or_si128(
+                        _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(0xB5))),
+                                     _mm_cmpeq_epi16(v, _mm_set1_epi16(short(0xFF)))),
+                        _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF00))), _mm_setzero_si128()),
+                                      _mm_set1_epi16(-1))));
+                if ((page_text::MaskOf(stop) | (blanks & 0xC003u) | (blanks & (blanks >> 2))) == 0) {
+                    if (blank) {
+                        *f++ = u' ';
+                        if (fUpper)
+                            *u++ = u' ';
+                        blank = false;
+                    }
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(f), v);
+                    f += 8;
+                    if (fUpper) {
+                        const __m128i ascii = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(short(u'a' - 1))),
+                                                            _mm_cmplt_epi16(v, _mm_set1_epi16(short(u'z' + 1))));
+                        const __m128i latin = _mm_andnot_si128(
+                            _mm_cmpeq_epi16(v, _mm_set1_epi16(short(0xF7))),
+                            _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(short(0xDF))),
+                                          _mm_cmplt_epi16(v, _mm_set1_epi16(short(0xFF)))));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(u),
+                                         _mm_sub_epi16(v, _mm_and_si128(_mm_or_si128(ascii, latin), _mm_set1_epi16(0x20))));
+                        u += 8;
+                    }
+                    j += 8;
+                    continue;
+                }
             }
-            if (!plain(c))
-                break;
-            if (blank) {
-                *f++ = u' ';
+#endif
+            // One block's worth one by one.
+            const qsizetype blockEnd = std::min<qsizetype>(n, j + 8);
+            for (; j < blockEnd; ++j) {
+                const char16_t c = p[j];
+                if (c == u' ') {
+                    blank = true;
+                    continue;
+                }
+                if (!plain(c))
+                    break;
+                if (blank) {
+                    *f++ = u' ';
+                    if (fUpper)
+                        *u++ = u' ';
+                    blank = false;
+                }
+                *f++ = c;
                 if (fUpper)
-                    *u++ = u' ';
-                blank = false;
+                    *u++ = upper[c];
             }
-            *f++ = c;
-            if (fUpper)
-                *u++ = upper[c];
+            if (j < blockEnd)
+                break;
         }
         fSize = f - fFlatData;
         fBlank = blank;
