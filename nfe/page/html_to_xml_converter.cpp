@@ -258,8 +258,7 @@ public:
             // Only where the separator or a mark can start.
             const char16_t markStart = markFirst.empty() ? first : markFirst[0];
             page_text::CharScanner places(page, first, markStart, markStart);
-            for (qsizetype at = places.Next(0); at >= 0; at = places.Next(at + 1))
-                visit(at);
+            places.ForEach(visit);
         } else {
             for (qsizetype at = 0; at < n; ++at)
                 visit(at);
@@ -419,8 +418,13 @@ private:
             h ^= h >> 32;
         }
         if (i < bytes) {
-            quint64 w = 0;
-            std::memcpy(&w, p + i, bytes - i);
+            // One to three characters left, taken as the bytes they are.
+            const char16_t* c = text.utf16() + i / 2;
+            quint64 w = c[0];
+            if (bytes - i > 2)
+                w |= quint64(c[1]) << 16;
+            if (bytes - i > 4)
+                w |= quint64(c[2]) << 32;
             h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
             h ^= h >> 29;
         }
