@@ -573,6 +573,11 @@ public:
         }
         if (!plain)
             fSepUpper.clear();
+        else
+            for (qsizetype i = 0; i < sep.size(); ++i) {
+                fSepBlock[size_t(i)] = sep[i].unicode();
+                fSepUpperBlock[size_t(i)] = fSepUpper[i];
+            }
         grow(std::max<qsizetype>(expected, 64));
     }
 
@@ -776,6 +781,11 @@ public:
             Text(text.mid(j));
     }
 
+    bool Idle() const { return fIdle; }
+
+    // A blank alone, as Text takes it with no match under way.
+    void Blank() { blankRule(u' '); }
+
     // The separator alone, as Text(separator) takes it: with nothing held
     // and no line break inside it, no rule before the separator's own can
     // take any of its characters.
@@ -883,11 +893,18 @@ private:
     // The blanks before a separator go, and those after it will.
     // A page holds a separator every dozen characters: a short one goes
     // over whole, its upper case known beforehand.
-    void separatorFound()
+    [[gnu::always_inline]] inline void separatorFound()
     {
         fBlank = false;
         const qsizetype k = fSep.size();
-        if (fSepUpper.size() == k && fSize + k <= fPrepared) {
+        if (fSepUpper.size() == k && fSize + 8 <= fPrepared) {
+            // Eight characters at once, the separator's and what follows
+            // it in its block: those beyond it are written over next.
+            std::memcpy(fFlatData + fSize, fSepBlock.data(), sizeof fSepBlock);
+            if (fUpper)
+                std::memcpy(fUpperData + fSize, fSepUpperBlock.data(), sizeof fSepUpperBlock);
+            fSize += k;
+        } else if (fSepUpper.size() == k && fSize + k <= fPrepared) {
             std::memcpy(fFlatData + fSize, fSep.data(), size_t(k) * sizeof(char16_t));
             if (fUpper)
                 std::memcpy(fUpperData + fSize, fSepUpper.constData(), size_t(k) * sizeof(char16_t));
@@ -985,6 +1002,9 @@ private:
     // The separator upper-cased, or empty when it goes character by
     // character.
     QVarLengthArray<char16_t, 8> fSepUpper;
+    // The same two, eight characters each.
+    std::array<char16_t, 8> fSepBlock{};
+    std::array<char16_t, 8> fSepUpperBlock{};
     QVarLengthArray<char16_t, 8> fBreakHeld;
     QVarLengthArray<char16_t, 8> fSepHeld;
     bool fIdle = true;
@@ -1245,6 +1265,79 @@ private:
     char16_t fSwapTo = 0;
 };
 
+// The tags' brackets and the references' ampersands of a page's text, found
+// 32 characters at a time, a mask for each: the next "<" is taken from its
+// own mask, with no look at what else stands between, and whether an "&"
+// stands before it from the other.
+class MarkupScanner {
+public:
+    explicit MarkupScanner(QStringView text) : fText(text.utf16()), fSize(text.size()) {}
+
+    // The first "<" at or after from, or -1; amp is set when an "&" stands
+    // in [from, that place), or from there to the end when there is none.
+    qsizetype NextOpen(qsizetype from, bool& amp) { return next(from, &MarkupScanner::fOpen, &amp); }
+    // The first ">" at or after from, or -1.
+    qsizetype NextClose(qsizetype from) { return next(from, &MarkupScanner::fClose, nullptr); }
+
+private:
+    [[gnu::always_inline]] inline qsizetype next(qsizetype from, quint32 MarkupScanner::*which, bool* amp)
+    {
+        for (;;) {
+            if (from >= fSize)
+                return -1;
+            if (from < fBase || from >= fBase + 32)
+                load(from);
+            const quint32 keep = ~quint32(0) << (from - fBase);
+            const quint32 mask = this->*which & keep;
+            if (mask != 0) {
+                const int at = std::countr_zero(mask);
+                if (amp && (fAmp & keep & ((quint32(1) << at) - 1)) != 0)
+                    *amp = true;
+                return fBase + at;
+            }
+            if (amp && (fAmp & keep) != 0)
+                *amp = true;
+            from = fBase + 32;
+        }
+    }
+
+    Q_NEVER_INLINE void load(qsizetype from)
+    {
+        fBase = from;
+        const char16_t* p = fText + from;
+        const qsizetype left = fSize - from;
+#if defined(__SSE2__)
+        if (left >= 32) {
+            const auto maskOf = [p](char16_t c) {
+                const __m128i v = _mm_set1_epi16(short(c));
+                const __m128i low = _mm_packs_epi16(_mm_cmpeq_epi16(page_text::LoadEight(p), v),
+                                                    _mm_cmpeq_epi16(page_text::LoadEight(p + 8), v));
+                const __m128i high = _mm_packs_epi16(_mm_cmpeq_epi16(page_text::LoadEight(p + 16), v),
+                                                     _mm_cmpeq_epi16(page_text::LoadEight(p + 24), v));
+                return quint32(_mm_movemask_epi8(low)) | (quint32(_mm_movemask_epi8(high)) << 16);
+            };
+            fOpen = maskOf(u'<');
+            fClose = maskOf(u'>');
+            fAmp = maskOf(u'&');
+            return;
+        }
+#endif
+        fOpen = fClose = fAmp = 0;
+        for (qsizetype i = 0; i < std::min<qsizetype>(left, 32); ++i) {
+            fOpen |= quint32(p[i] == u'<') << i;
+            fClose |= quint32(p[i] == u'>') << i;
+            fAmp |= quint32(p[i] == u'&') << i;
+        }
+    }
+
+    const char16_t* fText;
+    qsizetype fSize;
+    qsizetype fBase = -64;
+    quint32 fOpen = 0;
+    quint32 fClose = 0;
+    quint32 fAmp = 0;
+};
+
 // What each distinct tag text turned into, by the tag's text. Tags whose
 // text is long (an input with its value, a link with its address) seldom
 // repeat and are not kept, nor are more than a few thousand texts.
@@ -1305,10 +1398,51 @@ public:
 
     const QString& TextOf(const Slot& slot) const { return fTexts[slot.text]; }
 
-    void Add(quint32 hash, const QString& tag, QString text, const QString& separator)
+    // A tag of eight characters or fewer as the two words its characters
+    // make, the rest of the second word zero.
+    struct ShortKey {
+        quint64 low = 0;
+        quint64 high = 0;
+    };
+    static constexpr qsizetype kShortest = 8;
+
+    // From the tag's characters and the ones after it (eight may be read).
+    static ShortKey ShortKeyOf(const char16_t* tag, qsizetype n)
+    {
+        ShortKey key;
+        std::memcpy(&key.low, tag, 8);
+        std::memcpy(&key.high, tag + 4, 8);
+        if (n < 4) {
+            key.low &= (quint64(1) << (16 * n)) - 1;
+            key.high = 0;
+        } else if (n < 8) {
+            key.high &= (quint64(1) << (16 * (n - 4))) - 1;
+        }
+        return key;
+    }
+
+    // Most tags of a page are short ones repeated all over it (cells,
+    // labels, their ends): they are looked up by their two words in a
+    // small table in front of the slots, with no hash over the text and
+    // no compare of its characters.
+    const Slot* FindShort(const ShortKey& key, qsizetype n) const
+    {
+        const Front& f = fFront[frontOf(key)];
+        if (f.slot && f.low == key.low && f.high == key.high && f.slot->size == n)
+            return f.slot;
+        return nullptr;
+    }
+
+    void KeepShort(const ShortKey& key, const Slot* slot)
+    {
+        if (slot)
+            fFront[frontOf(key)] = Front{key.low, key.high, slot};
+    }
+
+    const Slot* Add(quint32 hash, const QString& tag, QString text, const QString& separator)
     {
         if (tag.size() > kLongest || fCount * 2 >= kSlots)
-            return;
+            return nullptr;
         size_t s = hash & (kSlots - 1);
         while (fSlots[s].used)
             s = (s + 1) & (kSlots - 1);
@@ -1324,9 +1458,22 @@ public:
             fTexts.push_back(std::move(text));
         }
         ++fCount;
+        return &slot;
     }
 
 private:
+    struct Front {
+        quint64 low = 0;
+        quint64 high = 0;
+        const Slot* slot = nullptr;
+    };
+    static constexpr size_t kFront = 64;
+    static size_t frontOf(const ShortKey& key)
+    {
+        return size_t(((key.low ^ (key.high * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull) >> 58);
+    }
+    std::array<Front, kFront> fFront{};
+
     static constexpr size_t kSlots = 4096;
     static constexpr qsizetype kLongest = 96;
 
@@ -1387,22 +1534,42 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
     // a tag turns into is asked once per distinct text.
     TagMemo memo;
     QString tag;
-    auto tagOut = [&](QStringView inner) {
+    auto known = [&](const TagMemo::Slot& slot) {
+        // Most tags give nothing or the separator alone.
+        if (slot.kind == TagMemo::Kind::Separator)
+            out.Separator();
+        else if (slot.kind == TagMemo::Kind::Text)
+            out.Text(memo.TextOf(slot));
+    };
+    // With room, eight characters are read from the tag's start even when
+    // the tag is shorter.
+    auto tagOut = [&](QStringView inner, bool room) {
+        const qsizetype n = inner.size();
+        const bool isShort = room && n > 0 && n <= TagMemo::kShortest && inner.front().unicode() > 0x20
+            && inner.back().unicode() > 0x20;
+        TagMemo::ShortKey key;
+        if (isShort) {
+            key = TagMemo::ShortKeyOf(inner.utf16(), n);
+            if (const TagMemo::Slot* slot = memo.FindShort(key, n)) {
+                known(*slot);
+                return;
+            }
+        }
         const QStringView trimmed = core::TrimmedView(inner);
         const quint32 hash = TagMemo::HashOf(trimmed);
-        if (const TagMemo::Slot* known = memo.Find(hash, trimmed)) {
-            // Most tags give nothing or the separator alone.
-            if (known->kind == TagMemo::Kind::Separator)
-                out.Separator();
-            else if (known->kind == TagMemo::Kind::Text)
-                out.Text(memo.TextOf(*known));
+        if (const TagMemo::Slot* slot = memo.Find(hash, trimmed)) {
+            if (isShort)
+                memo.KeepShort(key, slot);
+            known(*slot);
             return;
         }
         tag.resize(trimmed.size());
         std::copy(trimmed.begin(), trimmed.end(), tag.data());
         QString text = TagToText(tag);
         out.Text(text);
-        memo.Add(hash, tag, std::move(text), fFieldSep1);
+        const TagMemo::Slot* slot = memo.Add(hash, tag, std::move(text), fFieldSep1);
+        if (isShort)
+            memo.KeepShort(key, slot);
     };
     // What is not decided at the end of a piece (a tag still open, the end
     // of a text where a reference may begin) waits in held for the next
@@ -1418,7 +1585,7 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
                     return;
                 }
                 held += piece.first(gt);
-                tagOut(QStringView(held).mid(1));
+                tagOut(QStringView(held).mid(1), held.size() >= 1 + TagMemo::kShortest);
                 held.resize(0);
                 src = piece.mid(gt + 1);
             } else {
@@ -1438,15 +1605,11 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
         }
         qsizetype pos = 0;
         qsizetype keepFrom = src.size();
-        page_text::CharScanner marks(src, u'<', u'>', u'&');
+        MarkupScanner marks(src);
         for (;;) {
             // A text with no "&" holds no reference to decode.
             bool reference = false;
-            qsizetype lt = marks.Next(pos);
-            while (lt >= 0 && src[lt] != QLatin1Char('<')) {
-                reference = reference || src[lt] == QLatin1Char('&');
-                lt = marks.Next(lt + 1);
-            }
+            const qsizetype lt = marks.NextOpen(pos, reference);
             if (lt < 0) {
                 if (last)
                     textOut(src.mid(pos), true, reference);
@@ -1454,11 +1617,12 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
                     keepFrom = pos + textOut(src.mid(pos), false);
                 break;
             }
-            qsizetype gt = marks.Next(lt + 1);
-            while (gt >= 0 && src[gt] != QLatin1Char('>'))
-                gt = marks.Next(gt + 1);
-            // Tags often follow one another with no text between them.
-            if (lt > pos)
+            const qsizetype gt = marks.NextClose(lt + 1);
+            // Tags often follow one another with no text between them, or
+            // with the blank a line's end left.
+            if (lt == pos + 1 && src[pos] == QLatin1Char(' ') && out.Idle())
+                out.Blank();
+            else if (lt > pos)
                 textOut(src.mid(pos, lt - pos), true, reference);
             if (gt < 0) {
                 // An unfinished tag and what follows it stay as they stand.
@@ -1468,7 +1632,7 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
                     keepFrom = lt;
                 break;
             }
-            tagOut(src.mid(lt + 1, gt - lt - 1));
+            tagOut(src.mid(lt + 1, gt - lt - 1), lt + 1 + TagMemo::kShortest <= src.size());
             pos = gt + 1;
         }
         if (keepFrom >= src.size())
