@@ -234,7 +234,8 @@ TEST(FlattenInOnePass, EqualsTheRulesTakenOneByOneOnGeneratedPages)
 // The texts between a page's tags (labels, values) go over eight
 // characters at a time where they are letters with single blanks: every
 // character of the first 256, and blanks doubled, leading, trailing or
-// next to a separator, at every place of such a block and of the next.
+// next to a separator, at every place of such a block and of the next, in
+// texts of every length around a block's.
 TEST(FlattenInOnePass, TextsBetweenTagsEqualTheRulesForEveryCharacterOfTheFirst256)
 {
     QStringList texts;
@@ -247,6 +248,14 @@ TEST(FlattenInOnePass, TextsBetweenTagsEqualTheRulesForEveryCharacterOfTheFirst2
             texts << t << (u"x "_s + t + u" y"_s);
         }
     }
+    // Texts shorter than a block, each odd character at each of their places.
+    for (const char16_t c : {u' ', u'\u00B5', u'\u00FF', u'\u00F7', u'\u00E9', u'Z', u'|', u'\u00DF', u'\u0100', u'\r'})
+        for (int size = 1; size <= 9; ++size)
+            for (int at = 0; at < size; ++at) {
+                QString t = u"abcdefghi"_s.left(size);
+                t[at] = QChar(c);
+                texts << t;
+            }
     const QStringList blanks = {u" "_s, u"  "_s, u"|&|"_s, u" |&| "_s, u"\r\n"_s, u"\u00B5"_s, u"\u00FF"_s, u"\u0100"_s};
     for (const QString& b : blanks)
         for (int at = 0; at < 20; ++at) {
