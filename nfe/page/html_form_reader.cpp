@@ -2016,6 +2016,9 @@ double THTMLFormReader::FloatOf(QStringView text)
 core::Currency THTMLFormReader::MoneyOf(QStringView text)
 {
     static constexpr qint64 kScale[] = {10000, 1000, 100, 10, 1};
+    // Most amounts a page leaves out are shown empty.
+    if (text.isEmpty())
+        return {};
     qint64 amount = 0;
     int decimals = 0;
     if (plainAmount(text, amount, decimals, core::Currency::Decimals))

@@ -235,7 +235,17 @@ public:
             fMarkLength.push_back(mark.size());
             markFirst.push_back(mark.isEmpty() ? char16_t(0) : mark.front().unicode());
         }
-        const char16_t first = sep.front().unicode();
+        // Each separator is found by a character it holds once (the "&" of
+        // "|&|"), standing at one place in it: a page holds half as many of
+        // those as of its first character. A separator holding none is
+        // found by its first.
+        qsizetype key = 0;
+        for (qsizetype k = 0; k < sep.size(); ++k)
+            if (sep.count(sep[k]) == 1) {
+                key = k;
+                break;
+            }
+        const char16_t first = sep[key].unicode();
         const char16_t* p = page.utf16();
         const qsizetype n = page.size();
         const bool oneMarkStart = !markFirst.empty()
@@ -246,8 +256,8 @@ public:
         // Called for every separator of the page: kept in the loop's body.
         const auto visit = [&](qsizetype at) __attribute__((always_inline)) {
             const char16_t c = p[at];
-            if (c == first && startsAt(at, sep))
-                seps.push_back(quint32(at));
+            if (c == first && at >= key && startsAt(at - key, sep))
+                seps.push_back(quint32(at - key));
             if (oneMarkStart && c != markFirst[0])
                 return;
             for (size_t m = 0; m < markFirst.size(); ++m)
