@@ -684,11 +684,12 @@ public:
         }
     }
 
-    // Text as Text takes it; made for the short texts between a page's
-    // tags. With no match under way, its letters of the first 256 go
-    // straight on, and so do single blanks between them (held back, as
-    // blankRule holds them, until the next character shows what becomes of
-    // them); at anything else the rest goes to Text.
+    // Text as Text takes it; made for the texts between a page's tags,
+    // labels and values of any length. With no match under way, its
+    // letters of the first 256 go straight on, and so do single blanks
+    // between them (held back, as blankRule holds them, until the next
+    // character shows what becomes of them); at anything else, or when the
+    // memory made ready cannot hold the text, the rest goes to Text.
     void ShortText(QStringView text)
     {
         const char16_t* p = text.utf16();
@@ -696,7 +697,7 @@ public:
         if (n == 0)
             return;
         const auto plain = [this](char16_t c) { return c != u' ' && c != fSep0 && int(c) != fBreak0 && c < 0x100; };
-        if (!fIdle || n > 64 || fSize + n + 1 > fPrepared || !plain(p[0])) {
+        if (!fIdle || fSize + n + 1 > fPrepared || !plain(p[0])) {
             Text(text);
             return;
         }

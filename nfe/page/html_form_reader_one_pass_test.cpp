@@ -278,7 +278,9 @@ TEST(FlattenInOnePass, TextsBetweenTagsEqualTheRulesForEveryCharacterOfTheFirst2
     for (const QString& b : blanks)
         for (int at = 0; at < 20; ++at) {
             QString t = u"Valor Total dos Produtos e Servi\u00E7os"_s;
-            texts << t.insert(at, b);
+            // Long ones too, the odd characters far into them.
+            QString longer = t.repeated(6);
+            texts << t.insert(at, b) << longer.insert(at * 11, b);
         }
     std::vector<std::unique_ptr<THTMLFormReader>> readers;
     for (const ReaderKind& kind : kReaders)
