@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 
 #if defined(__SSE2__)
@@ -68,14 +69,14 @@ inline qsizetype IndexOfAscii(QStringView text, QLatin1StringView ascii, qsizety
 }
 
 #if defined(LORVANE_PAGE_WIDE)
-inline bool& wideBlocksAllowed()
+inline std::atomic<bool>& wideBlocksAllowed()
 {
-    static bool wide = __builtin_cpu_supports("avx2");
+    static std::atomic<bool> wide{__builtin_cpu_supports("avx2") != 0};
     return wide;
 }
 
 // Sixteen characters to a block where the processor can.
-inline bool WideBlocks() { return wideBlocksAllowed(); }
+inline bool WideBlocks() { return wideBlocksAllowed().load(std::memory_order_relaxed); }
 #endif
 
 // Off, the scans take eight characters to a block even where the
@@ -84,7 +85,7 @@ inline bool WideBlocks() { return wideBlocksAllowed(); }
 inline void AllowWideBlocks(bool allow)
 {
 #if defined(LORVANE_PAGE_WIDE)
-    wideBlocksAllowed() = allow && __builtin_cpu_supports("avx2");
+    wideBlocksAllowed().store(allow && __builtin_cpu_supports("avx2"), std::memory_order_relaxed);
 #else
     (void)allow;
 #endif
