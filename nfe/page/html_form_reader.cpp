@@ -1699,7 +1699,10 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
         else
             stages[k].Push(piece, [&push, k](QStringView p) { push(k + 1, p); });
     };
-    constexpr qsizetype kPiece = 16 * 1024;
+    // Larger pieces pay less for what each stage does at a piece's start
+    // and end; a piece and its copy still fit the processor's second
+    // cache.
+    constexpr qsizetype kPiece = 64 * 1024;
     const QStringView src(text);
     for (qsizetype at = 0; at < src.size();) {
         qsizetype n = std::min(kPiece, src.size() - at);
