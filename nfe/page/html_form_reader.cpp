@@ -1071,11 +1071,6 @@ public:
         if (fAscii && m >= 4) {
             const char16_t* t = text.utf16();
             qsizetype i = std::max<qsizetype>(from, 0);
-#if defined(LORVANE_PAGE_WIDE)
-            if (fPair[1] > 0 && page_text::WideBlocks())
-                if (const qsizetype at = wideIndexIn(text, i); at >= 0)
-                    return at;
-#endif
 #if defined(__SSE2__)
             if (fPair[1] > 0) {
                 const __m128i first = _mm_set1_epi16(short(fPattern[fPair[0]].unicode()));
@@ -1133,41 +1128,6 @@ public:
     }
 
 private:
-#if defined(LORVANE_PAGE_WIDE)
-    // The pair search 32 places at a time, from i on while a whole block
-    // fits; i is left where it stopped.
-    LORVANE_PAGE_WIDE_TARGET qsizetype wideIndexIn(QStringView text, qsizetype& i) const
-    {
-        const char16_t* t = text.utf16();
-        const qsizetype m = fPattern.size();
-        const __m256i first = _mm256_set1_epi16(short(fPattern[fPair[0]].unicode()));
-        const __m256i second = _mm256_set1_epi16(short(fPattern[fPair[1]].unicode()));
-        for (; i + m + 31 <= text.size(); i += 32) {
-            const char16_t* a = t + i + fPair[0];
-            const char16_t* b = t + i + fPair[1];
-            const __m256i low =
-                _mm256_and_si256(_mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)), first),
-                                 _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)), second));
-            const __m256i high = _mm256_and_si256(
-                _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 16)), first),
-                _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 16)), second));
-            const __m256i any = _mm256_or_si256(low, high);
-            if (_mm256_testz_si256(any, any))
-                continue;
-            for (int half = 0; half < 2; ++half) {
-                for (unsigned mask = unsigned(_mm256_movemask_epi8(half == 0 ? low : high)); mask != 0;
-                     mask &= mask - 1) {
-                    const qsizetype at = i + 16 * half + qsizetype(std::countr_zero(mask) >> 1);
-                    mask &= mask - 1; // both bytes of the character
-                    if (matchesAt(text, at))
-                        return at;
-                }
-            }
-        }
-        return -1;
-    }
-#endif
-
     static bool isAsciiLetter(char16_t c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; }
 
     // The character an ASCII pattern's character must fold to, or a value

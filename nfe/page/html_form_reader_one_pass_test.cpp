@@ -6,7 +6,6 @@
 
 #include "nfe/page/html_form_reader.h"
 #include "nfe/page/html_to_xml_converter.h"
-#include "nfe/page/page_text.h"
 
 #include "core/util/exception.h"
 
@@ -186,25 +185,17 @@ TEST(FlattenInOnePass, TextsCutByTheStreamsSlicesStayWhole)
         u"\"TOGGLE\nbox\">"_s, u"&nbsp;\n"_s, u"<br></label>"_s,
     };
     THTMLToXMLConverter r;
-    // Back to the processor's own way whatever happens.
-    const struct WideAgain {
-        ~WideAgain() { page_text::AllowWideBlocks(true); }
-    } wideAgain;
-    for (const bool wide : {true, false}) {
-        page_text::AllowWideBlocks(wide);
-        for (const qsizetype slice : {qsizetype(4096), qsizetype(16384), qsizetype(65536)}) {
-            for (const QString& piece : cut) {
-                for (qsizetype before = 1; before < piece.size() + 2; ++before) {
-                    QString page = QString(slice - before, u'a');
-                    page += piece;
-                    page += u"<b>x</b>"_s;
-                    // A second cut right after the first slice's end.
-                    page += QString(slice - page.size() % slice - 1, u'b');
-                    page += piece + piece + u"z"_s;
-                    expectSameFlattening(r, page,
-                                         std::to_string(slice) + " cut " + std::to_string(before) + " into " + str(piece)
-                                             + (wide ? "" : " (narrow)"));
-                }
+    for (const qsizetype slice : {qsizetype(4096), qsizetype(16384), qsizetype(65536)}) {
+        for (const QString& piece : cut) {
+            for (qsizetype before = 1; before < piece.size() + 2; ++before) {
+                QString page = QString(slice - before, u'a');
+                page += piece;
+                page += u"<b>x</b>"_s;
+                // A second cut right after the first slice's end.
+                page += QString(slice - page.size() % slice - 1, u'b');
+                page += piece + piece + u"z"_s;
+                expectSameFlattening(r, page,
+                                     std::to_string(slice) + " cut " + std::to_string(before) + " into " + str(piece));
             }
         }
     }
@@ -229,22 +220,13 @@ TEST(FlattenInOnePass, EqualsTheRulesTakenOneByOneOnGeneratedPages)
     std::mt19937 rng(20261217);
     std::uniform_int_distribution<int> count(0, 50);
     std::uniform_int_distribution<qsizetype> pick(0, pieces.size() - 1);
-    // Replacements are searched sixteen places at a time where the
-    // processor can, eight elsewhere: both ways.
-    // Back to the processor's own way whatever happens.
-    const struct WideAgain {
-        ~WideAgain() { page_text::AllowWideBlocks(true); }
-    } wideAgain;
-    for (const bool wide : {true, false}) {
-        page_text::AllowWideBlocks(wide);
-        for (const ReaderKind& kind : kReaders) {
-            const auto r = kind.make();
-            for (int i = 0; i < 2000; ++i) {
-                QString page;
-                for (int n = count(rng); n > 0; --n)
-                    page += pieces[pick(rng)];
-                expectSameFlattening(*r, page, std::string(kind.name) + (wide ? "" : " (narrow)") + " on " + str(page));
-            }
+    for (const ReaderKind& kind : kReaders) {
+        const auto r = kind.make();
+        for (int i = 0; i < 2000; ++i) {
+            QString page;
+            for (int n = count(rng); n > 0; --n)
+                page += pieces[pick(rng)];
+            expectSameFlattening(*r, page, std::string(kind.name) + " on " + str(page));
         }
     }
 }

@@ -200,33 +200,6 @@ QString DocumentDigits(const QString& shown, const QString& whose)
     return core::OnlyDigits(text);
 }
 
-#if defined(LORVANE_PAGE_WIDE)
-// The first place in [at, end) where a "<" or "/" stands before an "f" that
-// has a "t" seven characters on, sixteen places at a time while a whole
-// block fits before end; found is false, and at the place where the search
-// stopped, when there is none.
-LORVANE_PAGE_WIDE_TARGET qsizetype nextFieldsetPlace(const char16_t* h, qsizetype at, qsizetype end, bool& found)
-{
-    const __m256i lt = _mm256_set1_epi16(short(u'<'));
-    const __m256i slash = _mm256_set1_epi16(short(u'/'));
-    const __m256i f = _mm256_set1_epi16(short(u'f'));
-    const __m256i t = _mm256_set1_epi16(short(u't'));
-    for (; at + 16 <= end; at += 16) {
-        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + at - 1));
-        const __m256i places = _mm256_and_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi16(before, lt), _mm256_cmpeq_epi16(before, slash)),
-            _mm256_and_si256(_mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + at)), f),
-                             _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + at + 7)), t)));
-        if (const unsigned mask = unsigned(_mm256_movemask_epi8(places))) {
-            found = true;
-            return at + qsizetype(std::countr_zero(mask) >> 1);
-        }
-    }
-    found = false;
-    return at;
-}
-#endif
-
 } // namespace
 
 // A part of the flattened page: [from, to).
@@ -943,17 +916,6 @@ void THTMLToXMLConverter::CountFieldsets(QStringView html, qsizetype from, qsize
             ++closed;
     };
     qsizetype at = std::max<qsizetype>(from, 1);
-#if defined(LORVANE_PAGE_WIDE)
-    if (page_text::WideBlocks()) {
-        // Blocks end where the last of them can still read seven places on.
-        const qsizetype end = std::min(to, n - 7);
-        for (bool found = true; found;) {
-            at = nextFieldsetPlace(h, at, end, found);
-            if (found)
-                count(at++);
-        }
-    }
-#endif
 #if defined(__SSE2__)
     {
         const __m128i lt = _mm_set1_epi16(short(u'<'));

@@ -1,5 +1,4 @@
 #include "nfe/page/html_to_xml_converter.h"
-#include "nfe/page/page_text.h"
 
 #include "core/util/currency.h"
 #include "core/util/date_time.h"
@@ -1174,42 +1173,32 @@ TEST(ConverterSave, APageThatLeavesAFieldsetOpenWritesNoFileWhereverItsTagsFall)
         shifts.push_back(shift);
     for (qsizetype k = 0; k <= lastClose.size(); ++k)
         shifts.push_back(kSlice - k - beforeSliceEnd);
-    // Sixteen places at a time where the processor can, eight elsewhere:
-    // both ways.
-    // Back to the processor's own way whatever happens.
-    const struct WideAgain {
-        ~WideAgain() { page_text::AllowWideBlocks(true); }
-    } wideAgain;
-    for (const bool wide : {true, false}) {
-        page_text::AllowWideBlocks(wide);
-        for (const qsizetype shift : shifts) {
-            SCOPED_TRACE(wide ? "wide" : "narrow");
-            SCOPED_TRACE(shift);
-            const QString pad(shift, QLatin1Char(' '));
-            const struct {
-                QString page;
-                bool whole;
-            } cases[] = {
-                {pad + whole, true},
-                {pad + cut, false},
-                {pad + whole.left(last) + QStringLiteral("<fieldset>") + whole.mid(last), false},
-                {pad + decoys + whole, true},
-                {pad + decoys + cut, false},
-            };
-            for (const auto& c : cases) {
-                QTemporaryDir dir;
-                ASSERT_TRUE(dir.isValid());
-                THTMLToXMLConverter converter;
-                converter.SetHTML(c.page);
-                QString message;
-                try {
-                    converter.SaveToXML(dir.path());
-                } catch (const core::Exception& e) {
-                    message = e.message();
-                }
-                EXPECT_EQ(message.contains(QStringLiteral("o fim da página")), !c.whole) << message.toStdString();
-                EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), c.whole ? 1 : 0);
+    for (const qsizetype shift : shifts) {
+        SCOPED_TRACE(shift);
+        const QString pad(shift, QLatin1Char(' '));
+        const struct {
+            QString page;
+            bool whole;
+        } cases[] = {
+            {pad + whole, true},
+            {pad + cut, false},
+            {pad + whole.left(last) + QStringLiteral("<fieldset>") + whole.mid(last), false},
+            {pad + decoys + whole, true},
+            {pad + decoys + cut, false},
+        };
+        for (const auto& c : cases) {
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            THTMLToXMLConverter converter;
+            converter.SetHTML(c.page);
+            QString message;
+            try {
+                converter.SaveToXML(dir.path());
+            } catch (const core::Exception& e) {
+                message = e.message();
             }
+            EXPECT_EQ(message.contains(QStringLiteral("o fim da página")), !c.whole) << message.toStdString();
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), c.whole ? 1 : 0);
         }
     }
 }

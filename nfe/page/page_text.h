@@ -10,20 +10,10 @@
 #include <QStringView>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-// The long scans over a page are also built for processors that compare
-// sixteen characters in one instruction, and take that way where the
-// processor has it.
-#define LORVANE_PAGE_WIDE 1
-#define LORVANE_PAGE_WIDE_TARGET __attribute__((target("avx2")))
 #endif
 
 #if defined(__linux__)
@@ -66,29 +56,6 @@ inline qsizetype IndexOfAscii(QStringView text, QLatin1StringView ascii, qsizety
         if (SameAscii(text.mid(at, ascii.size()), ascii))
             return at;
     return -1;
-}
-
-#if defined(LORVANE_PAGE_WIDE)
-inline std::atomic<bool>& wideBlocksAllowed()
-{
-    static std::atomic<bool> wide{__builtin_cpu_supports("avx2") != 0};
-    return wide;
-}
-
-// Sixteen characters to a block where the processor can.
-inline bool WideBlocks() { return wideBlocksAllowed().load(std::memory_order_relaxed); }
-#endif
-
-// Off, the scans take eight characters to a block even where the
-// processor has the wide compares, as they do where it has not: both ways
-// can then be checked on one machine. On again where it has them.
-inline void AllowWideBlocks(bool allow)
-{
-#if defined(LORVANE_PAGE_WIDE)
-    wideBlocksAllowed().store(allow && __builtin_cpu_supports("avx2"), std::memory_order_relaxed);
-#else
-    (void)allow;
-#endif
 }
 
 #if defined(__SSE2__)
