@@ -573,6 +573,11 @@ public:
         }
         if (!plain)
             fSepUpper.clear();
+        else
+            for (qsizetype i = 0; i < sep.size(); ++i) {
+                fSepBlock[size_t(i)] = sep[i].unicode();
+                fSepUpperBlock[size_t(i)] = fSepUpper[i];
+            }
         grow(std::max<qsizetype>(expected, 64));
     }
 
@@ -679,11 +684,12 @@ public:
         }
     }
 
-    // Text as Text takes it; made for the short texts between a page's
-    // tags. With no match under way, its letters of the first 256 go
-    // straight on, and so do single blanks between them (held back, as
-    // blankRule holds them, until the next character shows what becomes of
-    // them); at anything else the rest goes to Text.
+    // Text as Text takes it; made for the texts between a page's tags,
+    // labels and values of any length. With no match under way, its
+    // letters of the first 256 go straight on, and so do single blanks
+    // between them (held back, as blankRule holds them, until the next
+    // character shows what becomes of them); at anything else, or when the
+    // memory made ready cannot hold the text, the rest goes to Text.
     void ShortText(QStringView text)
     {
         const char16_t* p = text.utf16();
@@ -691,7 +697,7 @@ public:
         if (n == 0)
             return;
         const auto plain = [this](char16_t c) { return c != u' ' && c != fSep0 && int(c) != fBreak0 && c < 0x100; };
-        if (!fIdle || n > 64 || fSize + n + 1 > fPrepared || !plain(p[0])) {
+        if (!fIdle || fSize + n + 1 > fPrepared || !plain(p[0])) {
             Text(text);
             return;
         }
@@ -701,23 +707,72 @@ public:
         // A blank held back before the text goes before its first letter.
         bool blank = fBlank;
         qsizetype j = 0;
-        for (; j < n; ++j) {
-            const char16_t c = p[j];
-            if (c == u' ') {
-                blank = true;
-                continue;
+        while (j < n) {
+#if defined(__SSE2__)
+            // Eight letters with single blanks between them go over whole:
+            // each blank among them is one a letter follows, as the rules
+            // keep it. The letters' upper case is their own but for the
+            // small ASCII and Latin-1 ones, which lose the case bit; the
+            // two Latin-1 letters whose upper case lies beyond (the micro
+            // sign and the y with diaeresis) go one by one.
+            if (j + 8 <= n) {
+                const __m128i v = page_text::LoadEight(p + j);
+                const unsigned blanks = page_text::MaskOf(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(u' '))));
+                const __m128i stop = _mm_or_si128(
+                    _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(fSep0))),
+                                 _mm_cmpeq_epi16(v, _mm_set1_epi16(short(fBreak0 >= 0 ? char16_t(fBreak0) : fSep0)))),
+                    _mm_or_si128(
+                        _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(0xB5))),
+                                     _mm_cmpeq_epi16(v, _mm_set1_epi16(short(0xFF)))),
+                        _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF00))), _mm_setzero_si128()),
+                                      _mm_set1_epi16(-1))));
+                if ((page_text::MaskOf(stop) | (blanks & 0xC003u) | (blanks & (blanks >> 2))) == 0) {
+                    if (blank) {
+                        *f++ = u' ';
+                        if (fUpper)
+                            *u++ = u' ';
+                        blank = false;
+                    }
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(f), v);
+                    f += 8;
+                    if (fUpper) {
+                        const __m128i ascii = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(short(u'a' - 1))),
+                                                            _mm_cmplt_epi16(v, _mm_set1_epi16(short(u'z' + 1))));
+                        const __m128i latin = _mm_andnot_si128(
+                            _mm_cmpeq_epi16(v, _mm_set1_epi16(short(0xF7))),
+                            _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(short(0xDF))),
+                                          _mm_cmplt_epi16(v, _mm_set1_epi16(short(0xFF)))));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(u),
+                                         _mm_sub_epi16(v, _mm_and_si128(_mm_or_si128(ascii, latin), _mm_set1_epi16(0x20))));
+                        u += 8;
+                    }
+                    j += 8;
+                    continue;
+                }
             }
-            if (!plain(c))
-                break;
-            if (blank) {
-                *f++ = u' ';
+#endif
+            // One block's worth one by one.
+            const qsizetype blockEnd = std::min<qsizetype>(n, j + 8);
+            for (; j < blockEnd; ++j) {
+                const char16_t c = p[j];
+                if (c == u' ') {
+                    blank = true;
+                    continue;
+                }
+                if (!plain(c))
+                    break;
+                if (blank) {
+                    *f++ = u' ';
+                    if (fUpper)
+                        *u++ = u' ';
+                    blank = false;
+                }
+                *f++ = c;
                 if (fUpper)
-                    *u++ = u' ';
-                blank = false;
+                    *u++ = upper[c];
             }
-            *f++ = c;
-            if (fUpper)
-                *u++ = upper[c];
+            if (j < blockEnd)
+                break;
         }
         fSize = f - fFlatData;
         fBlank = blank;
@@ -726,6 +781,11 @@ public:
         if (j < n)
             Text(text.mid(j));
     }
+
+    bool Idle() const { return fIdle; }
+
+    // A blank alone, as Text takes it with no match under way.
+    void Blank() { blankRule(u' '); }
 
     // The separator alone, as Text(separator) takes it: with nothing held
     // and no line break inside it, no rule before the separator's own can
@@ -834,11 +894,18 @@ private:
     // The blanks before a separator go, and those after it will.
     // A page holds a separator every dozen characters: a short one goes
     // over whole, its upper case known beforehand.
-    void separatorFound()
+    [[gnu::always_inline]] inline void separatorFound()
     {
         fBlank = false;
         const qsizetype k = fSep.size();
-        if (fSepUpper.size() == k && fSize + k <= fPrepared) {
+        if (fSepUpper.size() == k && fSize + 8 <= fPrepared) {
+            // Eight characters at once, the separator's and what follows
+            // it in its block: those beyond it are written over next.
+            std::memcpy(fFlatData + fSize, fSepBlock.data(), sizeof fSepBlock);
+            if (fUpper)
+                std::memcpy(fUpperData + fSize, fSepUpperBlock.data(), sizeof fSepUpperBlock);
+            fSize += k;
+        } else if (fSepUpper.size() == k && fSize + k <= fPrepared) {
             std::memcpy(fFlatData + fSize, fSep.data(), size_t(k) * sizeof(char16_t));
             if (fUpper)
                 std::memcpy(fUpperData + fSize, fSepUpper.constData(), size_t(k) * sizeof(char16_t));
@@ -936,6 +1003,9 @@ private:
     // The separator upper-cased, or empty when it goes character by
     // character.
     QVarLengthArray<char16_t, 8> fSepUpper;
+    // The same two, eight characters each.
+    std::array<char16_t, 8> fSepBlock{};
+    std::array<char16_t, 8> fSepUpperBlock{};
     QVarLengthArray<char16_t, 8> fBreakHeld;
     QVarLengthArray<char16_t, 8> fSepHeld;
     bool fIdle = true;
@@ -1196,6 +1266,79 @@ private:
     char16_t fSwapTo = 0;
 };
 
+// The tags' brackets and the references' ampersands of a page's text, found
+// 32 characters at a time, a mask for each: the next "<" is taken from its
+// own mask, with no look at what else stands between, and whether an "&"
+// stands before it from the other.
+class MarkupScanner {
+public:
+    explicit MarkupScanner(QStringView text) : fText(text.utf16()), fSize(text.size()) {}
+
+    // The first "<" at or after from, or -1; amp is set when an "&" stands
+    // in [from, that place), or from there to the end when there is none.
+    qsizetype NextOpen(qsizetype from, bool& amp) { return next(from, &MarkupScanner::fOpen, &amp); }
+    // The first ">" at or after from, or -1.
+    qsizetype NextClose(qsizetype from) { return next(from, &MarkupScanner::fClose, nullptr); }
+
+private:
+    [[gnu::always_inline]] inline qsizetype next(qsizetype from, quint32 MarkupScanner::*which, bool* amp)
+    {
+        for (;;) {
+            if (from >= fSize)
+                return -1;
+            if (from < fBase || from >= fBase + 32)
+                load(from);
+            const quint32 keep = ~quint32(0) << (from - fBase);
+            const quint32 mask = this->*which & keep;
+            if (mask != 0) {
+                const int at = std::countr_zero(mask);
+                if (amp && (fAmp & keep & ((quint32(1) << at) - 1)) != 0)
+                    *amp = true;
+                return fBase + at;
+            }
+            if (amp && (fAmp & keep) != 0)
+                *amp = true;
+            from = fBase + 32;
+        }
+    }
+
+    Q_NEVER_INLINE void load(qsizetype from)
+    {
+        fBase = from;
+        const char16_t* p = fText + from;
+        const qsizetype left = fSize - from;
+#if defined(__SSE2__)
+        if (left >= 32) {
+            const auto maskOf = [p](char16_t c) {
+                const __m128i v = _mm_set1_epi16(short(c));
+                const __m128i low = _mm_packs_epi16(_mm_cmpeq_epi16(page_text::LoadEight(p), v),
+                                                    _mm_cmpeq_epi16(page_text::LoadEight(p + 8), v));
+                const __m128i high = _mm_packs_epi16(_mm_cmpeq_epi16(page_text::LoadEight(p + 16), v),
+                                                     _mm_cmpeq_epi16(page_text::LoadEight(p + 24), v));
+                return quint32(_mm_movemask_epi8(low)) | (quint32(_mm_movemask_epi8(high)) << 16);
+            };
+            fOpen = maskOf(u'<');
+            fClose = maskOf(u'>');
+            fAmp = maskOf(u'&');
+            return;
+        }
+#endif
+        fOpen = fClose = fAmp = 0;
+        for (qsizetype i = 0; i < std::min<qsizetype>(left, 32); ++i) {
+            fOpen |= quint32(p[i] == u'<') << i;
+            fClose |= quint32(p[i] == u'>') << i;
+            fAmp |= quint32(p[i] == u'&') << i;
+        }
+    }
+
+    const char16_t* fText;
+    qsizetype fSize;
+    qsizetype fBase = -64;
+    quint32 fOpen = 0;
+    quint32 fClose = 0;
+    quint32 fAmp = 0;
+};
+
 // What each distinct tag text turned into, by the tag's text. Tags whose
 // text is long (an input with its value, a link with its address) seldom
 // repeat and are not kept, nor are more than a few thousand texts.
@@ -1256,10 +1399,51 @@ public:
 
     const QString& TextOf(const Slot& slot) const { return fTexts[slot.text]; }
 
-    void Add(quint32 hash, const QString& tag, QString text, const QString& separator)
+    // A tag of eight characters or fewer as the two words its characters
+    // make, the rest of the second word zero.
+    struct ShortKey {
+        quint64 low = 0;
+        quint64 high = 0;
+    };
+    static constexpr qsizetype kShortest = 8;
+
+    // From the tag's characters and the ones after it (eight may be read).
+    static ShortKey ShortKeyOf(const char16_t* tag, qsizetype n)
+    {
+        ShortKey key;
+        std::memcpy(&key.low, tag, 8);
+        std::memcpy(&key.high, tag + 4, 8);
+        if (n < 4) {
+            key.low &= (quint64(1) << (16 * n)) - 1;
+            key.high = 0;
+        } else if (n < 8) {
+            key.high &= (quint64(1) << (16 * (n - 4))) - 1;
+        }
+        return key;
+    }
+
+    // Most tags of a page are short ones repeated all over it (cells,
+    // labels, their ends): they are looked up by their two words in a
+    // small table in front of the slots, with no hash over the text and
+    // no compare of its characters.
+    const Slot* FindShort(const ShortKey& key, qsizetype n) const
+    {
+        const Front& f = fFront[frontOf(key)];
+        if (f.slot && f.low == key.low && f.high == key.high && f.slot->size == n)
+            return f.slot;
+        return nullptr;
+    }
+
+    void KeepShort(const ShortKey& key, const Slot* slot)
+    {
+        if (slot)
+            fFront[frontOf(key)] = Front{key.low, key.high, slot};
+    }
+
+    const Slot* Add(quint32 hash, const QString& tag, QString text, const QString& separator)
     {
         if (tag.size() > kLongest || fCount * 2 >= kSlots)
-            return;
+            return nullptr;
         size_t s = hash & (kSlots - 1);
         while (fSlots[s].used)
             s = (s + 1) & (kSlots - 1);
@@ -1275,9 +1459,22 @@ public:
             fTexts.push_back(std::move(text));
         }
         ++fCount;
+        return &slot;
     }
 
 private:
+    struct Front {
+        quint64 low = 0;
+        quint64 high = 0;
+        const Slot* slot = nullptr;
+    };
+    static constexpr size_t kFront = 64;
+    static size_t frontOf(const ShortKey& key)
+    {
+        return size_t(((key.low ^ (key.high * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull) >> 58);
+    }
+    std::array<Front, kFront> fFront{};
+
     static constexpr size_t kSlots = 4096;
     static constexpr qsizetype kLongest = 96;
 
@@ -1338,22 +1535,42 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
     // a tag turns into is asked once per distinct text.
     TagMemo memo;
     QString tag;
-    auto tagOut = [&](QStringView inner) {
+    auto known = [&](const TagMemo::Slot& slot) {
+        // Most tags give nothing or the separator alone.
+        if (slot.kind == TagMemo::Kind::Separator)
+            out.Separator();
+        else if (slot.kind == TagMemo::Kind::Text)
+            out.Text(memo.TextOf(slot));
+    };
+    // With room, eight characters are read from the tag's start even when
+    // the tag is shorter.
+    auto tagOut = [&](QStringView inner, bool room) {
+        const qsizetype n = inner.size();
+        const bool isShort = room && n > 0 && n <= TagMemo::kShortest && inner.front().unicode() > 0x20
+            && inner.back().unicode() > 0x20;
+        TagMemo::ShortKey key;
+        if (isShort) {
+            key = TagMemo::ShortKeyOf(inner.utf16(), n);
+            if (const TagMemo::Slot* slot = memo.FindShort(key, n)) {
+                known(*slot);
+                return;
+            }
+        }
         const QStringView trimmed = core::TrimmedView(inner);
         const quint32 hash = TagMemo::HashOf(trimmed);
-        if (const TagMemo::Slot* known = memo.Find(hash, trimmed)) {
-            // Most tags give nothing or the separator alone.
-            if (known->kind == TagMemo::Kind::Separator)
-                out.Separator();
-            else if (known->kind == TagMemo::Kind::Text)
-                out.Text(memo.TextOf(*known));
+        if (const TagMemo::Slot* slot = memo.Find(hash, trimmed)) {
+            if (isShort)
+                memo.KeepShort(key, slot);
+            known(*slot);
             return;
         }
         tag.resize(trimmed.size());
         std::copy(trimmed.begin(), trimmed.end(), tag.data());
         QString text = TagToText(tag);
         out.Text(text);
-        memo.Add(hash, tag, std::move(text), fFieldSep1);
+        const TagMemo::Slot* slot = memo.Add(hash, tag, std::move(text), fFieldSep1);
+        if (isShort)
+            memo.KeepShort(key, slot);
     };
     // What is not decided at the end of a piece (a tag still open, the end
     // of a text where a reference may begin) waits in held for the next
@@ -1369,7 +1586,7 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
                     return;
                 }
                 held += piece.first(gt);
-                tagOut(QStringView(held).mid(1));
+                tagOut(QStringView(held).mid(1), held.size() >= 1 + TagMemo::kShortest);
                 held.resize(0);
                 src = piece.mid(gt + 1);
             } else {
@@ -1389,15 +1606,11 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
         }
         qsizetype pos = 0;
         qsizetype keepFrom = src.size();
-        page_text::CharScanner marks(src, u'<', u'>', u'&');
+        MarkupScanner marks(src);
         for (;;) {
             // A text with no "&" holds no reference to decode.
             bool reference = false;
-            qsizetype lt = marks.Next(pos);
-            while (lt >= 0 && src[lt] != QLatin1Char('<')) {
-                reference = reference || src[lt] == QLatin1Char('&');
-                lt = marks.Next(lt + 1);
-            }
+            const qsizetype lt = marks.NextOpen(pos, reference);
             if (lt < 0) {
                 if (last)
                     textOut(src.mid(pos), true, reference);
@@ -1405,11 +1618,12 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
                     keepFrom = pos + textOut(src.mid(pos), false);
                 break;
             }
-            qsizetype gt = marks.Next(lt + 1);
-            while (gt >= 0 && src[gt] != QLatin1Char('>'))
-                gt = marks.Next(gt + 1);
-            // Tags often follow one another with no text between them.
-            if (lt > pos)
+            const qsizetype gt = marks.NextClose(lt + 1);
+            // Tags often follow one another with no text between them, or
+            // with the blank a line's end left.
+            if (lt == pos + 1 && src[pos] == QLatin1Char(' ') && out.Idle())
+                out.Blank();
+            else if (lt > pos)
                 textOut(src.mid(pos, lt - pos), true, reference);
             if (gt < 0) {
                 // An unfinished tag and what follows it stay as they stand.
@@ -1419,7 +1633,7 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
                     keepFrom = lt;
                 break;
             }
-            tagOut(src.mid(lt + 1, gt - lt - 1));
+            tagOut(src.mid(lt + 1, gt - lt - 1), lt + 1 + TagMemo::kShortest <= src.size());
             pos = gt + 1;
         }
         if (keepFrom >= src.size())
@@ -1445,7 +1659,10 @@ void THTMLFormReader::FlattenInOnePass(const QString& text, QString& flat, QStri
         else
             stages[k].Push(piece, [&push, k](QStringView p) { push(k + 1, p); });
     };
-    constexpr qsizetype kPiece = 16 * 1024;
+    // Larger pieces pay less for what each stage does at a piece's start
+    // and end; a piece and its copy still fit the processor's second
+    // cache.
+    constexpr qsizetype kPiece = 64 * 1024;
     const QStringView src(text);
     for (qsizetype at = 0; at < src.size();) {
         qsizetype n = std::min(kPiece, src.size() - at);
@@ -1739,16 +1956,78 @@ int THTMLFormReader::AsInteger(const QString& text)
     return IntegerOf(text);
 }
 
+namespace {
+
+// A page's amount in its plainest form: digits with the thousands points
+// anywhere among them, then a comma and one to digitsAfter digits, 14
+// digits at most in all. What it holds, as an integer and the number of
+// digits after the comma; false for anything else (a sign, blanks, an
+// exponent, more digits), which goes the general way.
+bool plainAmount(QStringView text, qint64& digits, int& decimals, int digitsAfter)
+{
+    qint64 value = 0;
+    int count = 0;
+    int after = -1;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++count > 14)
+                return false;
+            value = value * 10 + (c - u'0');
+            if (after >= 0)
+                ++after;
+        } else if (c == u'.') {
+            if (after >= 0)
+                return false;
+        } else if (c == u',' && after < 0 && count > 0) {
+            after = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || after == 0 || after > digitsAfter)
+        return false;
+    digits = value;
+    decimals = std::max(after, 0);
+    return true;
+}
+
+} // namespace
+
 // As the machine's number text is read (thousands separators left out,
 // then the number), the separators left out into a buffer on the stack.
+// A plain amount is an integer of 14 digits at most over a power of ten
+// that a double holds exactly: their quotient is the double nearest to the
+// text, as the general reading gives it.
 double THTMLFormReader::FloatOf(QStringView text)
 {
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    qint64 amount = 0;
+    int decimals = 0;
+    if (plainAmount(text, amount, decimals, 22))
+        return double(amount) / kTens[decimals];
     const FormatSettings& fs = portalSettings();
     QVarLengthArray<QChar, 64> digits;
     for (const QChar c : text)
         if (fs.thousandSeparator.isNull() || c != fs.thousandSeparator)
             digits.append(c);
     return core::StrToFloatDef(QStringView(digits.constData(), digits.size()), 0.0, fs);
+}
+
+// A plain amount of four decimals or fewer, of 14 digits at most, is
+// the shortest text of its double: the money it shows is its digits.
+core::Currency THTMLFormReader::MoneyOf(QStringView text)
+{
+    static constexpr qint64 kScale[] = {10000, 1000, 100, 10, 1};
+    // Most amounts a page leaves out are shown empty.
+    if (text.isEmpty())
+        return {};
+    qint64 amount = 0;
+    int decimals = 0;
+    if (plainAmount(text, amount, decimals, core::Currency::Decimals))
+        return core::Currency::fromRaw(amount * kScale[decimals]);
+    return core::Currency::fromDouble(FloatOf(text));
 }
 
 int THTMLFormReader::IntegerOf(QStringView text)

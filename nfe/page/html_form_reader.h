@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/util/currency.h"
 #include "core/util/date_time.h"
 
 #include <QString>
@@ -131,6 +132,8 @@ public:
     // AsFloat and AsInteger of a text read in place, without a copy of it.
     static double FloatOf(QStringView text);
     static int IntegerOf(QStringView text);
+    // Currency::fromDouble(FloatOf(text)), the amount a page shows.
+    static core::Currency MoneyOf(QStringView text);
 
     // What one tag (its text between the brackets, trimmed) turns into.
     // Flattening asks once per distinct tag text of a page and uses the

@@ -231,5 +231,51 @@ TEST(FlattenInOnePass, EqualsTheRulesTakenOneByOneOnGeneratedPages)
     }
 }
 
+// The texts between a page's tags (labels, values) go over eight
+// characters at a time where they are letters with single blanks: every
+// character of the first 256, and blanks doubled, leading, trailing or
+// next to a separator, at every place of such a block and of the next, in
+// texts of every length around a block's.
+TEST(FlattenInOnePass, TextsBetweenTagsEqualTheRulesForEveryCharacterOfTheFirst256)
+{
+    QStringList texts;
+    for (char16_t c = 0x21; c < 0x100; ++c) {
+        if (c == u'<' || c == u'>' || c == u'&')
+            continue;
+        for (int at = 0; at < 17; ++at) {
+            QString t = u"abcdefghijklmnopq"_s;
+            t[at] = QChar(c);
+            texts << t << (u"x "_s + t + u" y"_s);
+        }
+    }
+    // Texts shorter than a block, each odd character at each of their places.
+    for (const char16_t c : {u' ', u'\u00B5', u'\u00FF', u'\u00F7', u'\u00E9', u'Z', u'|', u'\u00DF', u'\u0100', u'\r'})
+        for (int size = 1; size <= 9; ++size)
+            for (int at = 0; at < size; ++at) {
+                QString t = u"abcdefghi"_s.left(size);
+                t[at] = QChar(c);
+                texts << t;
+            }
+    const QStringList blanks = {u" "_s, u"  "_s, u"|&|"_s, u" |&| "_s, u"\r\n"_s, u"\u00B5"_s, u"\u00FF"_s, u"\u0100"_s};
+    for (const QString& b : blanks)
+        for (int at = 0; at < 20; ++at) {
+            QString t = u"Valor Total dos Produtos e Servi\u00E7os"_s;
+            // Long ones too, the odd characters far into them.
+            QString longer = t.repeated(6);
+            texts << t.insert(at, b) << longer.insert(at * 11, b);
+        }
+    std::vector<std::unique_ptr<THTMLFormReader>> readers;
+    for (const ReaderKind& kind : kReaders)
+        readers.push_back(kind.make());
+    for (size_t k = 0; k < readers.size(); ++k) {
+        for (const QString& t : std::as_const(texts)) {
+            for (const QString& before : {u"<td>"_s, u"<td>x  "_s}) {
+                const QString page = before + t + u"</td><td>"_s + t + u" <br>"_s + t;
+                expectSameFlattening(*readers[k], page, std::string(kReaders[k].name) + " on " + str(page));
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace lorvane::nfe

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <optional>
 #include <random>
 
 // Failure messages show texts as text. GoogleTest finds it only in QString's
@@ -25,6 +27,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace lorvane::nfe {
 namespace {
 
+using namespace Qt::StringLiterals;
 using core::EncodeDate;
 using core::EncodeDateTime;
 using core::FormatSettings;
@@ -692,6 +695,61 @@ TEST_F(FormReaderLocale, ValueConvertersTable)
             EXPECT_EQ(THTMLFormReader::AsInteger(c.text), c.value) << str(c.text);
         for (const DateCase& c : dates)
             EXPECT_DOUBLE_EQ(THTMLFormReader::AsDate(c.text), c.value) << str(c.text);
+    });
+}
+
+// Amounts read without the general number reading give what it gives:
+// the double to the last bit, the money to the last of its four decimals.
+// The general way is spelt out here: the thousands points dropped, the
+// rest read in the portal's notation, the money made from that double.
+TEST_F(FormReaderLocale, AmountsReadTheWayTheGeneralReadingReadsThem)
+{
+    const auto general = [](const QString& text) {
+        QString kept = text;
+        kept.remove(QLatin1Char('.'));
+        return core::StrToFloatDef(kept, 0.0, FormatSettings::brazilian());
+    };
+    QStringList texts = {
+        u"0"_s, u"0,0"_s, u"450,00"_s, u"1.234,56"_s, u"0,1"_s, u"0,3"_s, u"2,675"_s, u"1,00005"_s,
+        u"22,5000000000"_s, u"4,5000000000"_s, u"0,0000000000000000000001"_s, u"1,00000000000000000000005"_s,
+        // Fourteen digits and one more, around the largest money.
+        u"99.999.999.999.999"_s, u"999.999.999.999.999"_s, u"922.337.203.685.477"_s,
+        u"99.999.999.999,9999"_s, u"9.999.999.999,99999"_s, u"1.2.3"_s, u"1,5.3"_s, u"00012,50"_s,
+        // What goes the general way.
+        u"1,"_s, u",5"_s, u"-2,5"_s, u"+2,5"_s, u" 1,5"_s, u"1,5 "_s, u"1,2,3"_s, u"1e3"_s, u"1,5E2"_s,
+        u"12 UN"_s, u"abc"_s, QString(), u"."_s, u","_s, u"\u0661"_s, u"9.999.999.999.999.999,5"_s};
+    // Amounts of every length and number of decimals, digits drawn at random.
+    std::mt19937 random(20251018);
+    for (int i = 0; i < 20000; ++i) {
+        const int whole = 1 + int(random() % 14);
+        const int after = int(random() % 9);
+        QString t;
+        for (int k = 0; k < whole; ++k) {
+            if (k > 0 && (whole - k) % 3 == 0 && random() % 2)
+                t += QLatin1Char('.');
+            t += QChar(u'0' + char16_t(random() % 10));
+        }
+        if (after > 0)
+            t += QLatin1Char(',');
+        for (int k = 0; k < after; ++k)
+            t += QChar(u'0' + char16_t(random() % 10));
+        texts << t;
+    }
+    underEachSettings([&] {
+        for (const QString& t : std::as_const(texts)) {
+            const double expected = general(t);
+            const double read = THTMLFormReader::FloatOf(t);
+            EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << str(t) << " " << read << " " << expected;
+            std::optional<core::Currency> money;
+            try {
+                money = core::Currency::fromDouble(expected);
+            } catch (const core::Exception&) {
+            }
+            if (money)
+                EXPECT_EQ(THTMLFormReader::MoneyOf(t).raw(), money->raw()) << str(t);
+            else
+                EXPECT_THROW(THTMLFormReader::MoneyOf(t), core::Exception) << str(t);
+        }
     });
 }
 

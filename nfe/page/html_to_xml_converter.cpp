@@ -235,7 +235,17 @@ public:
             fMarkLength.push_back(mark.size());
             markFirst.push_back(mark.isEmpty() ? char16_t(0) : mark.front().unicode());
         }
-        const char16_t first = sep.front().unicode();
+        // Each separator is found by a character it holds once (the "&" of
+        // "|&|"), standing at one place in it: a page holds half as many of
+        // those as of its first character. A separator holding none is
+        // found by its first.
+        qsizetype key = 0;
+        for (qsizetype k = 0; k < sep.size(); ++k)
+            if (sep.count(sep[k]) == 1) {
+                key = k;
+                break;
+            }
+        const char16_t first = sep[key].unicode();
         const char16_t* p = page.utf16();
         const qsizetype n = page.size();
         const bool oneMarkStart = !markFirst.empty()
@@ -246,8 +256,8 @@ public:
         // Called for every separator of the page: kept in the loop's body.
         const auto visit = [&](qsizetype at) __attribute__((always_inline)) {
             const char16_t c = p[at];
-            if (c == first && startsAt(at, sep))
-                seps.push_back(quint32(at));
+            if (c == first && at >= key && startsAt(at - key, sep))
+                seps.push_back(quint32(at - key));
             if (oneMarkStart && c != markFirst[0])
                 return;
             for (size_t m = 0; m < markFirst.size(); ++m)
@@ -258,8 +268,7 @@ public:
             // Only where the separator or a mark can start.
             const char16_t markStart = markFirst.empty() ? first : markFirst[0];
             page_text::CharScanner places(page, first, markStart, markStart);
-            for (qsizetype at = places.Next(0); at >= 0; at = places.Next(at + 1))
-                visit(at);
+            places.ForEach(visit);
         } else {
             for (qsizetype at = 0; at < n; ++at)
                 visit(at);
@@ -419,8 +428,13 @@ private:
             h ^= h >> 32;
         }
         if (i < bytes) {
-            quint64 w = 0;
-            std::memcpy(&w, p + i, bytes - i);
+            // One to three characters left, taken as the bytes they are.
+            const char16_t* c = text.utf16() + i / 2;
+            quint64 w = c[0];
+            if (bytes - i > 2)
+                w |= quint64(c[1]) << 16;
+            if (bytes - i > 4)
+                w |= quint64(c[2]) << 32;
             h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
             h ^= h >> 29;
         }
@@ -572,7 +586,7 @@ public:
     int Integer(const QStringList& labels, int maxLength = 0) { return integerOf(View(labels, maxLength)); }
     TDateTime Date(const QStringList& labels) { return THTMLToXMLConverter::PageDate(Text(labels)); }
     double Floating(const QStringList& labels) { return floatOf(View(labels)); }
-    Currency Money(const QStringList& labels) { return Currency::fromDouble(Floating(labels)); }
+    Currency Money(const QStringList& labels) { return MoneyOf(View(labels)); }
 
     // The portal shows a code with its meaning ("9 - Outros"); the code is
     // the shown text cut to the code's length, without the blank that a
@@ -1203,11 +1217,11 @@ void THTMLToXMLConverter::ReadItem(const Span& block)
     NextField(text, pos, value);
     prod.xProd = core::Trim(value);
     NextField(text, pos, value);
-    prod.qCom = Currency::fromDouble(AsFloat(value));
+    prod.qCom = MoneyOf(value);
     NextField(text, pos, value);
     prod.uCom = core::Trim(value);
     NextField(text, pos, value);
-    prod.vProd = Currency::fromDouble(AsFloat(value));
+    prod.vProd = MoneyOf(value);
 
     Fields f = FieldsOf(block);
     prod.cProd = f.Text(L({"Código do Produto"}));
@@ -1554,7 +1568,7 @@ void THTMLToXMLConverter::ReadTotals()
     tot.vBC = f.Money(L({"Base de Cálculo ICMS"}));
     tot.vICMS = f.Money(L({"Valor do ICMS"}));
     const QString deson = f.Text(L({"Valor do ICMS Desonerado"}));
-    tot.vICMSDeson = Currency::fromDouble(AsFloat(deson));
+    tot.vICMSDeson = MoneyOf(deson);
     if (!tot.vICMSDeson.isZero())
         fNotes << NotInLayout200(QStringLiteral("vICMSDeson"), QStringLiteral("Valor total do ICMS desonerado"), deson);
     tot.vBCST = f.Money(L({"Base de Cálculo ICMS ST"}));
@@ -1688,7 +1702,7 @@ void THTMLToXMLConverter::ReadInstallments(const Span& table)
         NextField(row, pos, value);
         dup.dVenc = AsDate(core::Trim(value));
         NextField(row, pos, value);
-        dup.vDup = Currency::fromDouble(AsFloat(value));
+        dup.vDup = MoneyOf(value);
         at = next >= 0 && next < table.to ? next : -1;
     }
 }

@@ -68,6 +68,8 @@ TEST(ConverterLabelIndex, GivesTheDocumentThePlainSearchGives)
         {"Café torrado e moído 500g", "ICMS Normal e ST"},
         {"Açúcar cristal 5kg", "x <legend>PIS</legend> y"},
         {"Açúcar cristal 5kg", "|&amp;|Valor|&amp;|"},
+        // Ampersands alone and in runs beside the separator's own.
+        {"Açúcar cristal 5kg", "A &amp; B &amp;|&amp;|&amp;|&amp; |&amp;&amp;| CFOP"},
         // Marks the converter puts in the page, overlapping, and the totals'
         // title, shown by a product.
         {"Açúcar cristal 5kg", "Caixa #PRODUTO#PRODUTO# 7"},

@@ -1162,9 +1162,11 @@ TEST(ConverterSave, APageThatLeavesAFieldsetOpenWritesNoFileWhereverItsTagsFall)
     // The word where no tag opens or closes with it.
     const QString decoys = QStringLiteral("<span>fieldset /fieldset -fieldset</span>");
     const QString cut = whole.left(last) + whole.mid(last + lastClose.size());
-    // The page is read in slices of 16384 characters.
-    constexpr qsizetype kSlice = 16384;
-    const qsizetype beforeSliceEnd = whole.lastIndexOf(lastClose, kSlice - 2 * lastClose.size());
+    // The page is read in slices of 65536 characters; a closing tag before
+    // the last (which one case leaves out) goes across the first slice's end.
+    constexpr qsizetype kSlice = 65536;
+    const qsizetype beforeSliceEnd =
+        whole.lastIndexOf(lastClose, std::min<qsizetype>(kSlice - 2 * lastClose.size(), last - 1));
     ASSERT_GT(beforeSliceEnd, 0);
     std::vector<qsizetype> shifts;
     for (qsizetype shift = 0; shift < 17; ++shift)

@@ -127,6 +127,19 @@ public:
         return nextFromBlocks(from);
     }
 
+    // Every place of the characters, in order, handed to f: a caller that
+    // takes them all walks each block's places straight from its mask.
+    template <class F>
+    void ForEach(F&& f)
+    {
+        for (qsizetype base = 0; base < fSize; base += 32) {
+            load(base);
+            for (quint32 mask = fMask; mask != 0; mask &= mask - 1)
+                f(base + std::countr_zero(mask));
+        }
+        fBase = -64;
+    }
+
 private:
     Q_NEVER_INLINE qsizetype nextFromBlocks(qsizetype from)
     {

@@ -58,3 +58,28 @@ TEST(PageText, IndexOfTextFindsWhatQtFindsAtEveryPlaceAroundItsBlocks)
         }
     }
 }
+
+TEST(PageText, CharScannerHandsOutEveryPlaceOfItsCharactersInOrder)
+{
+    // Places at every offset of a block, blocks full of them, none at all,
+    // and texts that end inside a block.
+    for (qsizetype size = 0; size <= 100; size += (size < 70 ? 1 : 15)) {
+        for (int spacing : {1, 2, 5, 31, 32, 33, 1000}) {
+            QString text(size, u'x');
+            for (qsizetype at = spacing % 7; at < size; at += spacing)
+                text[at] = QChar(at % 3 == 0 ? u'|' : at % 3 == 1 ? u'#' : u'<');
+            std::vector<qsizetype> expected;
+            for (qsizetype at = 0; at < size; ++at)
+                if (text[at] == u'|' || text[at] == u'#')
+                    expected.push_back(at);
+            std::vector<qsizetype> all;
+            page_text::CharScanner(text, u'|', u'#', u'#').ForEach([&](qsizetype at) { all.push_back(at); });
+            EXPECT_EQ(all, expected) << size << " every " << spacing;
+            std::vector<qsizetype> stepped;
+            page_text::CharScanner scanner(text, u'|', u'#', u'#');
+            for (qsizetype at = scanner.Next(0); at >= 0; at = scanner.Next(at + 1))
+                stepped.push_back(at);
+            EXPECT_EQ(stepped, expected) << size << " every " << spacing;
+        }
+    }
+}
