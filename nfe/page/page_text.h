@@ -113,20 +113,6 @@ public:
     {
     }
 
-    // The first of the characters at or after from, or -1. Asked in
-    // ascending order. The block at hand answers most questions; a new one
-    // is loaded out of line.
-    qsizetype Next(qsizetype from)
-    {
-        if (from >= fBase && from < fBase + 32) {
-            const quint32 mask = fMask & (~quint32(0) << (from - fBase));
-            if (mask != 0)
-                return fBase + std::countr_zero(mask);
-            from = fBase + 32;
-        }
-        return nextFromBlocks(from);
-    }
-
     // Every place of the characters, in order, handed to f: a caller that
     // takes them all walks each block's places straight from its mask.
     template <class F>
@@ -137,25 +123,11 @@ public:
             for (quint32 mask = fMask; mask != 0; mask &= mask - 1)
                 f(base + std::countr_zero(mask));
         }
-        fBase = -64;
     }
 
 private:
-    Q_NEVER_INLINE qsizetype nextFromBlocks(qsizetype from)
-    {
-        for (;;) {
-            if (from >= fSize)
-                return -1;
-            load(from);
-            if (fMask != 0)
-                return fBase + std::countr_zero(fMask);
-            from = fBase + 32;
-        }
-    }
-
     void load(qsizetype from)
     {
-        fBase = from;
         const char16_t* p = fText + from;
         const qsizetype left = fSize - from;
 #if defined(__SSE2__)
@@ -186,7 +158,6 @@ private:
     char16_t fA;
     char16_t fB;
     char16_t fC;
-    qsizetype fBase = -64;
     quint32 fMask = 0;
 };
 

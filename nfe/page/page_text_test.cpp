@@ -75,11 +75,6 @@ TEST(PageText, CharScannerHandsOutEveryPlaceOfItsCharactersInOrder)
             std::vector<qsizetype> all;
             page_text::CharScanner(text, u'|', u'#', u'#').ForEach([&](qsizetype at) { all.push_back(at); });
             EXPECT_EQ(all, expected) << size << " every " << spacing;
-            std::vector<qsizetype> stepped;
-            page_text::CharScanner scanner(text, u'|', u'#', u'#');
-            for (qsizetype at = scanner.Next(0); at >= 0; at = scanner.Next(at + 1))
-                stepped.push_back(at);
-            EXPECT_EQ(stepped, expected) << size << " every " << spacing;
         }
     }
 }
