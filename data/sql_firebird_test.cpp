@@ -291,7 +291,8 @@ TEST_F(SQLOnFirebird, MacrosLeaveQuotedValuesAsTyped)
         sql.AddWhere(filter.GetWhereClause());
         const QString stmt = sql.PreparedStmt();
         EXPECT_EQ(prepareError(stmt).toStdString(), "") << stmt.toStdString();
-        if (prepareError(stmt).isEmpty())
+        if (prepareError(stmt).isEmpty()) {
             EXPECT_EQ(rowsOf(*sConn, stmt), QStringList{QStringLiteral("1:[$X]'abc")}) << stmt.toStdString();
+        }
     }
 }
