@@ -398,11 +398,6 @@ TEST(Leitor, FileBytesAreUtf8UnlessMarkedOrDeclared)
     EXPECT_THROW(r.CarregarArquivo(dir.filePath(QStringLiteral("missing.xml"))), lorvane::core::EInOutError);
 }
 
-// ---------------------------------------------------------------------------
-// Cutting groups out by the name index must give exactly what a plain search
-// through the text gives, odd markup included. The reference below is that
-// plain search, kept here only to compare against.
-
 namespace {
 
 // Everything a tree tells of its elements, in document order.
