@@ -198,9 +198,8 @@ int firstPage(int products)
 }
 
 // The reader's own part: the page flattened and upper-cased.
-void BM_SetHTML(benchmark::State& state)
+void setHTML(benchmark::State& state, const QString& page)
 {
-    const QString page = buildPage(int(state.range(0)));
     const long long before = bench_allocations::Count();
     for (auto _ : state) {
         THTMLToXMLConverter c;
@@ -210,58 +209,33 @@ void BM_SetHTML(benchmark::State& state)
     setCounters(state, page, bench_allocations::Count() - before);
 }
 
+void BM_SetHTML(benchmark::State& state) { setHTML(state, buildPage(int(state.range(0)))); }
+
 void BM_SetHTMLMegabytes(benchmark::State& state)
 {
-    const QString page = buildPage(productsForMegabytes(int(state.range(0))));
-    const long long before = bench_allocations::Count();
-    for (auto _ : state) {
-        THTMLToXMLConverter c;
-        c.SetHTML(page);
-        benchmark::DoNotOptimize(c.FlatHTML().size());
-    }
-    setCounters(state, page, bench_allocations::Count() - before);
+    setHTML(state, buildPage(productsForMegabytes(int(state.range(0)))));
 }
+
+// The sizes the flat-time cases grow through, by products and by megabytes.
+void growing(benchmark::internal::Benchmark* b, std::initializer_list<int> sizes)
+{
+    for (int size : sizes)
+        b->Arg(size);
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity();
+}
+void productCounts(benchmark::internal::Benchmark* b) { growing(b, {10, 100, 200, 495, 990}); }
+void pageMegabytes(benchmark::internal::Benchmark* b) { growing(b, {5, 10, 25, 50}); }
 
 } // namespace
 
 // Wall time throughout: the user waits for the file, not for the processor.
 BENCHMARK(BM_SetHTML)->Arg(990)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SetHTMLMegabytes)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Convert)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(495)
-    ->Arg(990)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Complexity();
-BENCHMARK(BM_ConvertWriteAndSave)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(495)
-    ->Arg(990)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Complexity();
+BENCHMARK(BM_Convert)->Apply(productCounts);
+BENCHMARK(BM_ConvertWriteAndSave)->Apply(productCounts);
 BENCHMARK(BM_ConvertAndWrite)->Arg(990)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ConvertMegabytes)
-    ->Arg(5)
-    ->Arg(10)
-    ->Arg(25)
-    ->Arg(50)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Complexity();
-BENCHMARK(BM_ConvertWriteAndSaveMegabytes)
-    ->Arg(5)
-    ->Arg(10)
-    ->Arg(25)
-    ->Arg(50)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Complexity();
+BENCHMARK(BM_ConvertMegabytes)->Apply(pageMegabytes);
+BENCHMARK(BM_ConvertWriteAndSaveMegabytes)->Apply(pageMegabytes);
 BENCHMARK(BM_FirstPageInFreshProcess)
     ->Arg(5)
     ->Unit(benchmark::kMillisecond)
