@@ -6,9 +6,9 @@
 //
 // Counters: rows/s.
 #include "data/dao.h"
-#include "data/dao_test_support.h"
+#include "testsupport/data/dao_test_support.h"
 #include "data/field_factory.h"
-#include "data/test_dao_connector.h"
+#include "testsupport/data/test_dao_connector.h"
 
 #include <benchmark/benchmark.h>
 

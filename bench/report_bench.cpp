@@ -1,10 +1,10 @@
 // A grouped columnar report of N rows: laid out (both passes) and written as
 // PDF, from rows in memory and from a data-access object. The fitted
 // complexity shows whether the time grows linearly with the rows.
-#include "data/dao_test_support.h"
+#include "testsupport/data/dao_test_support.h"
 #include "data/field_factory.h"
 #include "data/sys_user.h"
-#include "data/test_dao_connector.h"
+#include "testsupport/data/test_dao_connector.h"
 #include "ui/reports/dataset_source.h"
 #include "ui/reports/frx_project.h"
 

@@ -2,8 +2,8 @@
 
 #include "data/field_factory.h"
 #include "data/firebird_connection.h"
-#include "data/test_dao_connector.h"
-#include "data/test_firebird.h"
+#include "testsupport/data/test_dao_connector.h"
+#include "testsupport/data/test_firebird.h"
 #include "core/util/date_time.h"
 
 #include <QCryptographicHash>

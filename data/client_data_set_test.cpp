@@ -1,4 +1,4 @@
-#include "data/test_data_fixture.h"
+#include "testsupport/data/test_data_fixture.h"
 
 #include "data/client_data_set.h"
 #include "data/typed_fields.h"

@@ -3,8 +3,8 @@
 #include "data/field_classes.h"
 #include "data/field_factory.h"
 #include "data/firebird_connection.h"
-#include "data/test_dao_connector.h"
-#include "data/test_firebird.h"
+#include "testsupport/data/test_dao_connector.h"
+#include "testsupport/data/test_firebird.h"
 
 #include <QTemporaryDir>
 

@@ -1,10 +1,10 @@
 #include "data/dao_container.h"
 
 #include "data/dao.h"
-#include "data/dao_test_support.h"
+#include "testsupport/data/dao_test_support.h"
 #include "data/field_factory.h"
-#include "data/test_dao_connector.h"
-#include "data/test_print.h"
+#include "testsupport/data/test_dao_connector.h"
+#include "testsupport/data/test_print.h"
 #include "core/util/clock.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "data/client_dao.h"
 #include "data/field_factory.h"
 #include "data/firebird_connection.h"
-#include "data/test_dao_connector.h"
-#include "data/test_firebird.h"
+#include "testsupport/data/test_dao_connector.h"
+#include "testsupport/data/test_firebird.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "data/dao_info.h"
 
 #include "data/dao_container.h"
-#include "data/test_dao_connector.h"
-#include "data/test_print.h"
+#include "testsupport/data/test_dao_connector.h"
+#include "testsupport/data/test_print.h"
 #include "core/util/var_routines.h"
 
 #include <gtest/gtest.h>

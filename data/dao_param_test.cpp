@@ -4,7 +4,7 @@
 #include "data/field_factory.h"
 #include "data/field_validator.h"
 #include "data/mem_data_set.h"
-#include "data/test_print.h"
+#include "testsupport/data/test_print.h"
 #include "core/util/string_list.h"
 
 #include <gtest/gtest.h>

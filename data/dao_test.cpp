@@ -1,10 +1,10 @@
 #include "data/dao.h"
 #include "data/dao_iterator.h"
-#include "data/dao_test_support.h"
-#include "data/test_dao_connector.h"
+#include "testsupport/data/dao_test_support.h"
+#include "testsupport/data/test_dao_connector.h"
 #include "data/field_classes.h"
 #include "data/field_factory.h"
-#include "data/test_print.h"
+#include "testsupport/data/test_print.h"
 #include "data/typed_fields.h"
 #include "core/util/dialog_service.h"
 

@@ -1,4 +1,4 @@
-#include "data/test_data_fixture.h"
+#include "testsupport/data/test_data_fixture.h"
 
 #include "data/data_set_updater.h"
 #include "data/dataset_routines.h"

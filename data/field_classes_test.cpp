@@ -5,7 +5,7 @@
 #include "data/field_factory.h"
 #include "data/mem_data_set.h"
 #include "data/sql.h"
-#include "data/test_print.h"
+#include "testsupport/data/test_print.h"
 #include "core/util/format_settings.h"
 
 #include <gtest/gtest.h>

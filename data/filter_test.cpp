@@ -2,7 +2,7 @@
 
 #include "data/field_factory.h"
 #include "data/mem_data_set.h"
-#include "data/test_print.h"
+#include "testsupport/data/test_print.h"
 #include "core/util/exception.h"
 #include "core/util/format_settings.h"
 #include "core/util/string_list.h"

@@ -8,8 +8,8 @@
 #include "data/firebird_connection.h"
 #include "data/mem_data_set.h"
 #include "data/sql.h"
-#include "data/test_firebird.h"
-#include "data/test_print.h"
+#include "testsupport/data/test_firebird.h"
+#include "testsupport/data/test_print.h"
 #include "core/util/date_time.h"
 #include "core/util/format_settings.h"
 

@@ -1,5 +1,5 @@
 #include "data/sql.h"
-#include "data/test_print.h"
+#include "testsupport/data/test_print.h"
 
 #include "core/util/app_exec.h"
 #include "core/util/date_time.h"

@@ -2,8 +2,8 @@
 
 #include "data/dao_container.h"
 #include "data/password.h"
-#include "data/test_dao_connector.h"
-#include "data/test_print.h"
+#include "testsupport/data/test_dao_connector.h"
+#include "testsupport/data/test_print.h"
 #include "core/util/dialog_service.h"
 #include "core/util/var_routines.h"
 

@@ -1,7 +1,7 @@
 // dbinit run as a user runs it: its own process, small scripts of the same
 // shape as db/'s, an embedded database file.
 #include "data/password.h"
-#include "data/test_firebird.h"
+#include "testsupport/data/test_firebird.h"
 
 #include <QFile>
 #include <QProcess>

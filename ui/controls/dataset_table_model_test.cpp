@@ -1,6 +1,6 @@
 #include "ui/controls/dataset_table_model.h"
 
-#include "data/test_data_fixture.h"
+#include "testsupport/data/test_data_fixture.h"
 
 #include <QSignalSpy>
 

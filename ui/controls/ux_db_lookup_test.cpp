@@ -1,9 +1,9 @@
 #include "ui/controls/ux_db_lookup.h"
 
-#include "data/dao_test_support.h"
+#include "testsupport/data/dao_test_support.h"
 #include "data/field_factory.h"
 #include "data/mem_data_set.h"
-#include "data/test_dao_connector.h"
+#include "testsupport/data/test_dao_connector.h"
 #include "ui/controls/lookup_grid.h"
 #include "ui/controls/test_widgets.h"
 #include "ui/forms/form_helpers.h"

@@ -5,10 +5,10 @@
 // a small client table ("CLI") served from memory.
 
 #include "data/dao_container.h"
-#include "data/dao_test_support.h"
+#include "testsupport/data/dao_test_support.h"
 #include "data/field_factory.h"
 #include "data/password.h"
-#include "data/test_dao_connector.h"
+#include "testsupport/data/test_dao_connector.h"
 #include "core/util/date_time.h"
 #include "core/util/dialog_service.h"
 #include "ui/controls/test_widgets.h"

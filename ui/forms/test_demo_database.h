@@ -2,8 +2,8 @@
 
 #include "data/field_factory.h"
 #include "data/firebird_connection.h"
-#include "data/test_dao_connector.h"
-#include "data/test_firebird.h"
+#include "testsupport/data/test_dao_connector.h"
+#include "testsupport/data/test_firebird.h"
 #include "core/util/dialog_service.h"
 #include "ui/forms/base_form_env_test.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/dao_container.h"
 #include "data/password.h"
-#include "data/test_dao_connector.h"
+#include "testsupport/data/test_dao_connector.h"
 #include "ui/forms/base_actions.h"
 #include "ui/forms/base_form_env_test.h"
 

@@ -5,10 +5,10 @@
 // DAOs over in-memory tables made as the container's default class would.
 
 #include "data/dao.h"
-#include "data/dao_test_support.h"
+#include "testsupport/data/dao_test_support.h"
 #include "data/field_factory.h"
 #include "data/sys_user.h"
-#include "data/test_dao_connector.h"
+#include "testsupport/data/test_dao_connector.h"
 #include "core/util/date_time.h"
 #include "core/util/dialog_service.h"
 #include "core/util/format_settings.h"
