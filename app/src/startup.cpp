@@ -16,6 +16,7 @@
 #include "ui/forms/base_form_manager.h"
 #include "ui/forms/form_registry.h"
 #include "ui/reports/data_print.h"
+#include "ui/reports/frx_text_view.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -58,6 +59,8 @@ void InitializeUnits()
     // report assistant.
     ui::RegisterDataForms();
     ui::reports::RegisterReportHooks();
+    // Report files may hold the framework's own report objects.
+    ui::reports::RegisterReportClasses();
 }
 
 THandOver HandOver()

@@ -44,7 +44,23 @@ QString appTitle()
 QString TfrxProject::CompanyName;
 QString TfrxProject::CompanyCaption;
 
-TfrxProject::TfrxProject(QObject* AOwner) : TReportProject(AOwner), fReport(new Report(this)) {}
+TfrxProject::TfrxProject(QObject* AOwner)
+    : TReportProject(AOwner), fReport(new Report(this)), fPDFExport(new TfrxPDFExport(this)),
+      fHTMLExport(new TfrxHTMLExport(this)), fXLSExport(new TfrxXLSExport(this)), fMailExport(new TfrxMailExport(this)),
+      fDMPExport(new TfrxDotMatrixExport(this))
+{
+    const QString exportPath = core::TAppExec::RelativeDir(QStringLiteral("frx/temp"));
+    for (TfrxExportFilter* filter :
+         std::initializer_list<TfrxExportFilter*>{fPDFExport, fHTMLExport, fXLSExport, fMailExport, fDMPExport})
+        filter->DefaultPath = exportPath;
+    fPDFExport->Author = CompanyName;
+    fPDFExport->Subject = kReportPdfSubject;
+    fPDFExport->OpenAfterExport = true;
+    fHTMLExport->OpenAfterExport = true;
+    fXLSExport->OpenAfterExport = true;
+    fMailExport->ExportFilter = fPDFExport;
+    fDMPExport->LoadSettings(core::TAppExec::RelativeDir(QStringLiteral("fsproj.ini")));
+}
 
 TfrxProject::~TfrxProject()
 {
@@ -438,6 +454,7 @@ void TfrxProject::Preview()
         }
     }
     fPreviewForm->setReport(fPages);
+    fPreviewForm->setExportFilters({fPDFExport, fHTMLExport, fXLSExport, fDMPExport});
     fPreviewForm->show();
 }
 
@@ -707,7 +724,18 @@ void TfrxCustomReport::Execute(TReportDestination ADestination)
 void TfrxCustomReport::SetColumnText(int AColumn, const QString& ATitle, const QString& AFieldName)
 {
     fProject->SetLabelText(QStringLiteral("HeaderCol%1").arg(AColumn), ATitle);
-    fProject->SetLabelText(QStringLiteral("MasterCol%1").arg(AColumn), AFieldName);
+    // The data column shows the named field of its band's rows: a reference
+    // the report reads, where a label set by the program would print the
+    // field's name itself.
+    MemoView* data;
+    if (fProject->GetMemoView(QStringLiteral("MasterCol%1").arg(AColumn), data)) {
+        auto* band = qobject_cast<ReportBand*>(data->parent());
+        const QString dataSet = band ? band->DataSetName : QString();
+        data->Text = dataSet.isEmpty() ? QStringLiteral("[%1]").arg(AFieldName)
+                                       : QStringLiteral("[<%1.\"%2\">]").arg(dataSet, AFieldName);
+        data->AllowExpressions = true;
+        fProject->Unprepare();
+    }
 }
 
 void TfrxCustomReport::SetColumnVisible(int AColumn, bool AVisible)
@@ -731,41 +759,46 @@ TfrxDataReport::TfrxDataReport(QObject* AOwner) : TfrxProject(AOwner)
 {
     fPage = CreateDefaultPage();
     const double W = fPage->printableWidth();
-    QFont small(QStringLiteral("Arial"), 7);
-    const auto text = [&](ReportBand* b, const QString& t, double left, double width, int align, const QFont& f) {
-        auto* m = new MemoView(b);
-        m->Text = t;
-        m->Font = f;
-        m->Left = left;
-        m->Width = width;
-        m->Height = b->Height;
-        m->HAlign = align;
-        return m;
+    // A text of the layout: sized by its share of the width, placed by its side.
+    const auto text = [&](ReportBand* band, const QString& value, int share, TfrxAlign align, double pointSize) {
+        auto* t = new TfrxTextView(band);
+        t->Align = align;
+        t->HAlign = align == baRight ? Qt::AlignRight : Qt::AlignLeft;
+        AddPageFontText(t, pointSize);
+        t->AdjustText(value, share);
+        return t;
     };
-    ReportBand* ph = fPage->addBand(BandType::PageHeader, px(16), QStringLiteral("PageHeader1"));
-    text(ph, appTitle(), 0, W * 0.7, Qt::AlignLeft, small);
-    text(ph, QStringLiteral("[<Date>] [<Time>]"), W * 0.7, W * 0.3, Qt::AlignRight, small);
+    fPageHeaderBand = fPage->addBand(BandType::PageHeader, px(16), QStringLiteral("PageHeader1"));
+    fPageHeaderBand->Width = W;
+    text(fPageHeaderBand, appTitle(), 70, baLeft, 7)->AllowExpressions = false;
+    text(fPageHeaderBand, QStringLiteral("[<Date>] [<Time>]"), 30, baRight, 7);
+
     fTitleBand = fPage->addBand(BandType::ReportTitle, px(25), QStringLiteral("ReportTitle1"));
+    fTitleBand->Width = W;
     fTitleBand->Stretched = true;
     CreateLineView(fTitleBand, LineStyle::Double, -1);
-    fTitleText = text(fTitleBand, QString(), 0, W / 2, Qt::AlignLeft, QFont(QStringLiteral("Arial"), 14));
+    CreateChildBand(fTitleBand, px(10));
+    fTitleText = text(fTitleBand, QString(), 0, baLeft, 14);
     fTitleText->setObjectName(QStringLiteral("txtTitle"));
-    fTitleText->AutoWidth = true;
-    fLegendText = text(fTitleBand, QString(), W / 2, W / 2, Qt::AlignRight, QFont(QStringLiteral("Arial"), 8));
+    fLegendText = text(fTitleBand, QString(), 0, baRight, 8);
     fLegendText->WordWrap = true;
     fLegendText->StretchToText = true;
     fLegendText->setObjectName(QStringLiteral("txtLegend"));
+
     fDataBand = fPage->addBand(BandType::MasterData, px(18), QStringLiteral("MasterData1"));
-    ReportBand* pf = fPage->addBand(BandType::PageFooter, px(16), QStringLiteral("PageFooter1"));
-    CreateLineView(pf, LineStyle::Solid, 0);
-    text(pf, CompanyCaption, 0, W * 0.6, Qt::AlignLeft, small);
-    text(pf, QStringLiteral("[Page#] de [TotalPages#]"), W * 0.6, W * 0.4, Qt::AlignRight, small);
+    fDataBand->Width = W;
+
+    fPageFooterBand = fPage->addBand(BandType::PageFooter, px(16), QStringLiteral("PageFooter1"));
+    fPageFooterBand->Width = W;
+    CreateLineView(fPageFooterBand, LineStyle::Solid, 0);
+    text(fPageFooterBand, CompanyCaption, 60, baLeft, 7)->AllowExpressions = false;
+    text(fPageFooterBand, QStringLiteral("[Page#] de [TotalPages#]"), 40, baRight, 7);
     SetTitle(QString());
 }
 
 void TfrxDataReport::SetTitle(const QString& ATitle)
 {
-    fTitleText->Text = ATitle;
+    fTitleText->AdjustText(ATitle, 0);
     fTitleText->AllowExpressions = false;
     fTitleBand->Visible = !ATitle.isEmpty();
     fPrepared = false;
@@ -773,9 +806,40 @@ void TfrxDataReport::SetTitle(const QString& ATitle)
 
 void TfrxDataReport::SetLegend(const QString& ALegend)
 {
-    fLegendText->Text = ALegend;
+    fLegendText->AdjustText(ALegend, 0);
     fLegendText->AllowExpressions = false;
     fPrepared = false;
+}
+
+ReportDataSource* TfrxDataReport::DataSet() const
+{
+    return fDataBand->DataSetName.isEmpty() ? nullptr : fReport->dataSource(fDataBand->DataSetName);
+}
+
+void TfrxDataReport::SetDataSet(const QString& AAlias, ReportDataSource* ADataSet)
+{
+    SetReportDataSet(AAlias, ADataSet);
+    fDataBand->DataSetName = ADataSet ? AAlias : QString();
+}
+
+void TfrxDataReport::AddPageFontText(MemoView* AText, double APointSize)
+{
+    fPageFontTexts.append({AText, APointSize});
+    QFont f = fFont;
+    if (APointSize > 0)
+        f.setPointSizeF(APointSize);
+    AText->Font = f;
+}
+
+void TfrxDataReport::SetFont(const QFont& AFont)
+{
+    fFont = AFont;
+    const auto texts = std::exchange(fPageFontTexts, {});
+    for (const auto& [text, size] : texts)
+        AddPageFontText(text, size);
+    // Texts sized to their words measure again in the new font.
+    SetTitle(Title());
+    SetLegend(Legend());
 }
 
 void TfrxDataReport::DoBeforePrint(ReportBand* ABand, int ARow)
@@ -788,17 +852,17 @@ void TfrxDataReport::DoBeforePrint(ReportBand* ABand, int ARow)
 TfrxStringListReport::TfrxStringListReport(QObject* AOwner) : TfrxDataReport(AOwner)
 {
     fSource.addField({QStringLiteral("item"), QStringLiteral("item")});
-    fReport->setDataSource(QStringLiteral("dsLines"), &fSource);
-    fDataBand->DataSetName = QStringLiteral("dsLines");
+    SetDataSet(QStringLiteral("dsLines"), &fSource);
     fDataBand->Stretched = true;
     auto* m = new MemoView(fDataBand);
     m->setObjectName(QStringLiteral("memLines"));
     m->Text = QStringLiteral("[item]");
-    m->Font = QFont(QStringLiteral("Courier New"), 10);
     m->Width = fPage->printableWidth();
     m->Height = fDataBand->Height;
     m->WordWrap = true;
     m->StretchToText = true;
+    AddPageFontText(m, 0);
+    SetFont(QFont(QStringLiteral("Courier New"), 10));
 }
 
 void TfrxStringListReport::SetLines(const QStringList& ALines)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ui/reports/dataset_source.h"
+#include "ui/reports/frx_text_view.h"
 #include "ui/reports/prepared_report.h"
 #include "ui/reports/report_data.h"
 #include "ui/reports/report_engine.h"
+#include "ui/reports/report_filters.h"
 #include "ui/reports/report_model.h"
 #include "ui/reports/report_objects.h"
 #include "ui/reports/report_preview.h"
@@ -12,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace lorvane::ui::reports {
 
@@ -29,6 +32,18 @@ public:
     ~TfrxProject() override;
 
     Report* GetReport() { return fReport; }
+
+    // The project's export filters, each writing to "frx/temp" under the
+    // program's folder unless given a file: PDF (author CompanyName,
+    // subject "Relatório"), HTML and spreadsheet, all opened after export;
+    // e-mail through the PDF filter; dot-matrix with the model and page
+    // breaks of section "DMP" of "fsproj.ini". The preview saves through
+    // them.
+    TfrxPDFExport* PDFExport() const { return fPDFExport; }
+    TfrxHTMLExport* HTMLExport() const { return fHTMLExport; }
+    TfrxXLSExport* XLSExport() const { return fXLSExport; }
+    TfrxMailExport* MailExport() const { return fMailExport; }
+    TfrxDotMatrixExport* DMPExport() const { return fDMPExport; }
 
     // Deployment settings: the author of exported PDFs and the text at the
     // left of the built-in layouts' page footers.
@@ -138,6 +153,11 @@ private:
     std::map<QString, std::unique_ptr<ReportDataSource>> fOwnedSources;
     bool fBuildManually = false;
     BuildReportEvent fOnBuildReport;
+    TfrxPDFExport* fPDFExport;
+    TfrxHTMLExport* fHTMLExport;
+    TfrxXLSExport* fXLSExport;
+    TfrxMailExport* fMailExport;
+    TfrxDotMatrixExport* fDMPExport;
 };
 
 class TfrxReportDataBand : public TReportDataBand {
@@ -202,17 +222,38 @@ public:
     explicit TfrxDataReport(QObject* AOwner = nullptr);
     ReportBand* DataBand() const { return fDataBand; }
     ReportPage* Page() const { return fPage; }
+    ReportBand* PageHeaderBand() const { return fPageHeaderBand; }
+    ReportBand* PageFooterBand() const { return fPageFooterBand; }
+    QString Title() const { return fTitleText->Text; }
     void SetTitle(const QString& ATitle);
+    QString Legend() const { return fLegendText->Text; }
     void SetLegend(const QString& ALegend);
+    // The rows the data band runs over, shown to the report under AAlias
+    // (the caller keeps the source); none when the band has no rows.
+    ReportDataSource* DataSet() const;
+    void SetDataSet(const QString& AAlias, ReportDataSource* ADataSet);
+    // The page's font: the layout's texts take its family and style, each
+    // band keeping its own size.
+    QFont Font() const { return fFont; }
+    void SetFont(const QFont& AFont);
     bool ShowStrips = false;
 
 protected:
     void DoBeforePrint(ReportBand* ABand, int ARow) override;
+    // A text of the layout that follows the page font; a size of 0 takes
+    // the page font's own size.
+    void AddPageFontText(MemoView* AText, double APointSize);
     ReportPage* fPage;
-    ReportBand* fDataBand;
+    ReportBand* fPageHeaderBand;
     ReportBand* fTitleBand;
-    MemoView* fTitleText;
-    MemoView* fLegendText;
+    ReportBand* fDataBand;
+    ReportBand* fPageFooterBand;
+    TfrxTextView* fTitleText;
+    TfrxTextView* fLegendText;
+
+private:
+    QFont fFont{QStringLiteral("Arial"), 10};
+    QList<QPair<MemoView*, double>> fPageFontTexts;
 };
 
 // Prints a list of text lines in a fixed-pitch font.

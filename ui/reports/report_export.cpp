@@ -1,11 +1,13 @@
 #include "ui/reports/report_export.h"
 
+#include "ui/reports/pdf_document_info.h"
+
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QTemporaryFile>
 #include <QDir>
 
 #include <cmath>
@@ -40,29 +42,6 @@ bool paintPages(const PreparedReport& report, QPagedPaintDevice& device, double 
         RenderPage(painter, report.pages[i], d);
     }
     return painter.end();
-}
-
-bool writePdf(const PreparedReport& report, const QString& fileName)
-{
-    // Written beside the target under a unique name and moved into place,
-    // so a failed run leaves no half file.
-    QTemporaryFile tmp(QFileInfo(fileName).absoluteDir().filePath(QStringLiteral("lorvane-report-XXXXXX.pdf")));
-    if (!tmp.open())
-        return false;
-    {
-        QPdfWriter writer(&tmp);
-        writer.setResolution(300);
-        writer.setTitle(report.title);
-        writer.setCreator(QStringLiteral("Lorvane"));
-        if (!paintPages(report, writer, 300))
-            return false;
-    }
-    tmp.close();
-    QFile::remove(fileName);
-    if (!tmp.rename(fileName))
-        return false;
-    tmp.setAutoRemove(false);
-    return true;
 }
 
 QString htmlEscape(const QString& s)
@@ -114,29 +93,42 @@ bool ExportFormatFromFileName(const QString& fileName, ExportFormat& format)
     return true;
 }
 
-QByteArray ExportText(const PreparedReport& report)
+QList<QList<TextRun>> PageTextLines(const PreparedPage& page)
 {
     // Two millimetres to a character column keeps columns apart at 8 points.
     constexpr double kMmPerChar = 2.0;
+    QList<QList<TextRun>> lines;
+    for (const auto& row : PageRows(page)) {
+        QList<TextRun> line;
+        int end = 0; // the column after the text so far
+        for (const TextCell& c : row) {
+            QString text = c.text;
+            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            int col = int(std::lround(c.left / kMmPerChar));
+            const int width = std::max(1, int(c.width / kMmPerChar));
+            if (c.alignment & Qt::AlignRight)
+                col = std::max(col, col + width - int(text.size()));
+            // Cells never run into each other: one blank at least between them.
+            if (!line.isEmpty())
+                col = std::max(col, end + 1);
+            line.append({text, c.bold, col});
+            end = col + int(text.size());
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+QByteArray ExportText(const PreparedReport& report)
+{
     QString out;
     for (qsizetype p = 0; p < report.pages.size(); ++p) {
         if (p > 0)
             out += QLatin1Char('\f');
-        for (const auto& row : PageRows(report.pages[p])) {
+        for (const auto& runs : PageTextLines(report.pages[p])) {
             QString line;
-            for (const TextCell& c : row) {
-                QString text = c.text;
-                text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-                int col = int(std::lround(c.left / kMmPerChar));
-                const int width = std::max(1, int(c.width / kMmPerChar));
-                if (c.alignment & Qt::AlignRight)
-                    col = std::max(col, col + width - int(text.size()));
-                if (line.size() < col)
-                    line += QString(col - line.size(), QLatin1Char(' '));
-                else if (!line.isEmpty())
-                    line += QLatin1Char(' ');
-                line += text;
-            }
+            for (const TextRun& r : runs)
+                line += QString(r.column - line.size(), QLatin1Char(' ')) + r.text;
             out += line + QStringLiteral("\r\n");
         }
     }
@@ -251,7 +243,7 @@ QByteArray ExportSpreadsheet(const PreparedReport& report)
 bool ExportReport(const PreparedReport& report, const QString& fileName, ExportFormat format)
 {
     if (format == ExportFormat::Pdf)
-        return writePdf(report, fileName);
+        return ExportPdf(report, fileName, report.author, kReportPdfSubject);
     QByteArray data;
     switch (format) {
     case ExportFormat::Html: data = ExportHtml(report); break;
@@ -264,6 +256,27 @@ bool ExportReport(const PreparedReport& report, const QString& fileName, ExportF
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(data);
+    return file.commit();
+}
+
+bool ExportPdf(const PreparedReport& report, const QString& fileName, const QString& author, const QString& subject)
+{
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(300);
+        if (!paintPages(report, writer, 300))
+            return false;
+    }
+    if (!AppendPdfDocumentInfo(pdf, {report.title, author, subject, QStringLiteral("Lorvane")}))
+        return false;
+    // Like every other format: whole or not at all, and with the
+    // permissions of any new file of the user.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+        return false;
     return file.commit();
 }
 

@@ -12,9 +12,27 @@ enum class ExportFormat { Pdf, Html, Txt, Rtf, Xls };
 // .pdf, .html, .txt, .rtf, .xls. False for any other.
 bool ExportFormatFromFileName(const QString& fileName, ExportFormat& format);
 
-// Writes the pages; the file appears whole or not at all. False when it
+// Writes the pages (a PDF with the report's author and the subject
+// kReportPdfSubject); the file appears whole or not at all. False when it
 // cannot be written.
 bool ExportReport(const PreparedReport& report, const QString& fileName, ExportFormat format);
+
+// The subject of every exported PDF.
+inline const QString kReportPdfSubject = QStringLiteral("Relatório");
+
+// A PDF whose document information names the author and the subject; the
+// file appears whole or not at all.
+bool ExportPdf(const PreparedReport& report, const QString& fileName, const QString& author, const QString& subject);
+
+// A page's text as fixed-pitch lines for the text and dot-matrix writers:
+// each cell starts at the column of its left edge (right-aligned ones end at
+// their right edge), one blank at least after the cell before it.
+struct TextRun {
+    QString text;
+    bool bold;
+    int column;
+};
+QList<QList<TextRun>> PageTextLines(const PreparedPage& page);
 
 QByteArray ExportText(const PreparedReport& report);
 QByteArray ExportHtml(const PreparedReport& report);

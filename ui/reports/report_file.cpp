@@ -1,6 +1,7 @@
 #include "ui/reports/report_file.h"
 
 #include <QFile>
+#include <QHash>
 #include <QMetaProperty>
 #include <QSaveFile>
 #include <QXmlStreamReader>
@@ -61,7 +62,21 @@ void readProperties(QXmlStreamReader& r, QObject* o)
     }
 }
 
+QHash<QString, ReportComponentFactory>& componentClasses()
+{
+    static QHash<QString, ReportComponentFactory> classes{
+        {QStringLiteral("memo"), [](ReportBand* b) -> ReportComponent* { return new MemoView(b); }},
+        {QStringLiteral("line"), [](ReportBand* b) -> ReportComponent* { return new LineView(b); }},
+        {QStringLiteral("picture"), [](ReportBand* b) -> ReportComponent* { return new PictureView(b); }}};
+    return classes;
+}
+
 } // namespace
+
+void RegisterReportComponentClass(const QString& tag, ReportComponentFactory factory)
+{
+    componentClasses().insert(tag, std::move(factory));
+}
 
 void SaveReport(const Report& report, QIODevice& device)
 {
@@ -122,10 +137,8 @@ void LoadReport(Report& report, QIODevice& device)
                 throw EReportError(QStringLiteral("Unknown band type \"%1\".").arg(r.attributes().value(QLatin1String("Type"))));
             band = new ReportBand(type, page);
             readProperties(r, band);
-        } else if (band && (tag == u"memo" || tag == u"line" || tag == u"picture")) {
-            ReportComponent* o = tag == u"memo" ? static_cast<ReportComponent*>(new MemoView(band))
-                                 : tag == u"line" ? static_cast<ReportComponent*>(new LineView(band))
-                                                  : static_cast<ReportComponent*>(new PictureView(band));
+        } else if (const auto factory = componentClasses().value(tag.toString()); band && factory) {
+            ReportComponent* o = factory(band);
             readProperties(r, o);
             if (auto* l = qobject_cast<LineView*>(o))
                 l->AlignBottom = r.attributes().value(QLatin1String("AlignBottom")) == u"true";

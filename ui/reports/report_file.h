@@ -2,6 +2,8 @@
 
 #include "ui/reports/report_objects.h"
 
+#include <functional>
+
 class QIODevice;
 
 namespace lorvane::ui::reports {
@@ -14,5 +16,11 @@ void SaveReport(const Report& report, QIODevice& device);
 void LoadReport(Report& report, QIODevice& device);
 bool SaveReportFile(const Report& report, const QString& fileName);
 void LoadReportFile(Report& report, const QString& fileName);
+
+// Further kinds of object a report file may hold, by element name: the
+// factory makes one on the band. The names "memo", "line" and "picture"
+// are always known.
+using ReportComponentFactory = std::function<ReportComponent*(ReportBand*)>;
+void RegisterReportComponentClass(const QString& tag, ReportComponentFactory factory);
 
 } // namespace lorvane::ui::reports

@@ -6,6 +6,7 @@
 #include "ui/reports/report_export.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -208,14 +209,33 @@ bool ReportPreview::print()
     return true;
 }
 
+void ReportPreview::setExportFilters(const QList<TfrxExportFilter*>& filters)
+{
+    fFilters.clear();
+    for (TfrxExportFilter* f : filters)
+        fFilters.append(f);
+}
+
 bool ReportPreview::saveAs()
 {
     if (!pageCount())
         return false;
+    const auto filterFor = [this](const QString& ext) -> TfrxExportFilter* {
+        for (const auto& f : fFilters)
+            if (f && f->DefaultExt() == ext)
+                return f;
+        return nullptr;
+    };
     core::FileDialogRequest request;
     request.kind = core::TFileDialogKind::fdSave;
     request.filter = kSaveFilter;
+    if (filterFor(QStringLiteral("prn")))
+        request.filter += QStringLiteral("|Impressora matricial|*.prn");
     request.defaultExt = QStringLiteral("pdf");
+    if (TfrxExportFilter* pdf = filterFor(QStringLiteral("pdf"))) {
+        QDir().mkpath(pdf->DefaultPath);
+        request.initialDir = pdf->DefaultPath;
+    }
     // The title offers a name; a folder separator in it would name a folder.
     QString name = fReport.title.trimmed();
     name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
@@ -227,14 +247,22 @@ bool ReportPreview::saveAs()
     QString fileName = answer.files.first();
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QStringLiteral(".pdf");
-    ExportFormat format;
-    if (!ExportFormatFromFileName(fileName, format)) {
-        core::ShowError(QStringLiteral("O relatório pode ser salvo como PDF, HTML, TXT, RTF ou XLS: \"%1\" não é um "
-                                       "desses formatos.")
-                            .arg(QFileInfo(fileName).fileName()));
-        return false;
+    bool saved = false;
+    if (TfrxExportFilter* filter = filterFor(QFileInfo(fileName).suffix().toLower())) {
+        filter->FileName = fileName;
+        saved = filter->Export(fReport);
+        filter->FileName.clear();
+    } else {
+        ExportFormat format;
+        if (!ExportFormatFromFileName(fileName, format)) {
+            core::ShowError(QStringLiteral("O relatório pode ser salvo como PDF, HTML, TXT, RTF ou XLS: \"%1\" não é um "
+                                           "desses formatos.")
+                                .arg(QFileInfo(fileName).fileName()));
+            return false;
+        }
+        saved = ExportReport(fReport, fileName, format);
     }
-    if (!ExportReport(fReport, fileName, format)) {
+    if (!saved) {
         core::ShowError(QStringLiteral("Não foi possível salvar o relatório em \"%1\".").arg(fileName));
         return false;
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ui/reports/prepared_report.h"
+#include "ui/reports/report_filters.h"
 
 #include <QKeySequence>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -44,6 +46,10 @@ public:
     // PDF). False when cancelled or when the file could not be written (the
     // user is told).
     bool saveAs();
+    // Filters that save their formats in place of the plain writers (with
+    // their own settings, their folder as the dialog's start); a filter of
+    // a format the dialog does not list adds it. Not owned.
+    void setExportFilters(const QList<TfrxExportFilter*>& filters);
     // The printer the print dialog sets up; it keeps the user's choices
     // between prints of this preview.
     QPrinter& printer();
@@ -60,6 +66,7 @@ private:
     int fPage = 0;
     double fZoom = 1.0;
     std::unique_ptr<QPrinter> fPrinter;
+    QList<QPointer<TfrxExportFilter>> fFilters;
     QScrollArea* fScroll;
     QLabel* fCanvas;
     QLabel* fCaption;
