@@ -146,6 +146,7 @@ TEST(TfrxDataReport, TextsLandWhereTheirSharesAndSidesSay)
     ASSERT_EQ(r.PreparedPages().pages.size(), 1);
     const PreparedPage& page = r.PreparedPages().pages.first();
     RenderPageImage(page, 100).save(ui::testing::TestOutputDir() + QStringLiteral("/data_report_layout.png"));
+    EXPECT_TRUE(r.SaveAs(ui::testing::TestOutputDir() + QStringLiteral("/data_report_layout.pdf")));
 
     // The printable width runs from 10 to 200 mm.
     const PreparedItem* app = Find(page, QStringLiteral("Lorvane"));
