@@ -129,6 +129,8 @@ std::function<bool(const QString&, const QString&, const QString&)>& TfrxMailExp
         [](const QString& subject, const QString& addresses, const QString& attachment) {
             TEMail mail;
             mail.Subject = subject;
+            // A line the user may change: a message is never sent without text.
+            mail.SetBodyStr(QStringLiteral("Segue em anexo o relatório \"%1\".").arg(subject));
             mail.AddAttachment(attachment);
             return mail.SendTo(addresses);
         };
