@@ -134,6 +134,15 @@ TEST_F(ReportFiltersTest, EveryExportedPdfNamesTheCompanyAsAuthorAndTheReportAsS
     // The preview's dialog starts in the filters' folder.
     ASSERT_FALSE(dialogs.Requests().isEmpty());
     EXPECT_EQ(dialogs.Requests().last().file.initialDir, TempFolder());
+    // It offers the dot-matrix printer's file too, written by the project's filter.
+    EXPECT_TRUE(dialogs.Requests().last().file.filter.endsWith(QStringLiteral("|Impressora matricial|*.prn")));
+    const QString prn = dir.filePath(QStringLiteral("matricial.prn"));
+    dialogs.AnswerFiles({prn});
+    ASSERT_TRUE(r.project.PreviewForm()->saveAs());
+    QFile printed(prn);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(printed.readAll(), ExportDotMatrix(r.project.PreparedPages(), r.project.DMPExport()->PrinterType,
+                                                 r.project.DMPExport()->PageBreaks));
     delete r.project.PreviewForm();
 }
 
