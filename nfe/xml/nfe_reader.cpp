@@ -1483,6 +1483,7 @@ struct TNFeR::Groups {
         if (cut(1, TAG("protNFe"))) {
             path = u"protNFe/"_s;
             TProcNFe& p = nfe.procNFe;
+            p.SetId(attribute(u"Id", &TAG("infProt")));
             p.SettpAmb(code(StrToTipoAmbiente, TAG("tpAmb")));
             p.SetverAplic(str(TAG("verAplic")));
             p.SetchNFe(str(TAG("chNFe")));
