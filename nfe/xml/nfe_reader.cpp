@@ -9,6 +9,7 @@
 #include "core/util/text.h"
 #include "nfe/rules/code_tables.h"
 #include "nfe/rules/nfe_code_tables.h"
+#include "nfe/xml/icms_groups.h"
 
 #include <algorithm>
 #include <array>
@@ -1014,6 +1015,34 @@ struct TNFeR::Groups {
         path = base;
     }
 
+    // A group that disagrees with its situation (ICMS00 holding CST 50) is
+    // written in the situation's own group: the elements that group has no
+    // place for in the layout are named, for their values are not kept.
+    void regroupedIcms(const TICMS& icms)
+    {
+        if (group.end - group.begin < 2)
+            return;
+        const XmlTree::Range held = tree.range(group.begin + 1);
+        const QString name = tree.name(held.begin);
+        const int v = int(std::lround(versao * 100));
+        const bool simples = name.startsWith(u"ICMSSN"_s);
+        const QString own = simples ? u"ICMSSN"_s + CSOSNToGroupSuffix(icms.CSOSN)
+                                    : u"ICMS"_s + IcmsGroupSuffix(icms.CST, v >= 400);
+        if (own == name || !IcmsGroupExists(own, v))
+            return;
+        const QStringList kept = IcmsGroupElements(own, v);
+        QStringList lost;
+        for (int e = held.begin + 1; e < held.end; e = tree.range(e).end) {
+            const QString field = tree.name(e);
+            if (field != u"orig" && field != u"CST" && field != u"CSOSN" && !kept.contains(field))
+                lost.append(field);
+        }
+        if (!lost.isEmpty())
+            warn(simples ? TAG("CSOSN") : TAG("CST"), u"grupo "_s + name + u" gravado como "_s + own +
+                                                          u", sem lugar para "_s + lost.join(u", "_s) +
+                                                          u"; valores não mantidos"_s);
+    }
+
     void imposto(TDetCollectionItem& item)
     {
         if (!cut(2, TAG("imposto")))
@@ -1072,6 +1101,10 @@ struct TNFeR::Groups {
             icms.vFCPDif = de2(TAG("vFCPDif"));
             icms.vFCPEfet = de2(TAG("vFCPEfet"));
             icms.vICMSSubstituto = de2(TAG("vICMSSubstituto"));
+            // The reader gives the codes' empty values only to absent codes:
+            // an optional block of zero values the file held stays.
+            icms.comOperacaoPropria = icms.modBC != dbiNenhum;
+            icms.comST = icms.modBCST != kDeterminacaoBaseIcmsSTNaoInformado;
 
             // The partition and repasse variants carry the plain situation
             // code; their group tells them apart (a partition group first).
@@ -1083,6 +1116,7 @@ struct TNFeR::Groups {
                 if (!holds(TAG("ICMSPart")) && holds(TAG("ICMSST")))
                     icms.CST = icms.CST == cst41 ? cstRep41 : cstRep60;
             }
+            regroupedIcms(icms);
         }
 
         if (cut(3, TAG("ICMSUFDest"))) {
