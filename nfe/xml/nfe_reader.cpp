@@ -359,6 +359,22 @@ struct TNFeR::Groups {
         return result;
     }
 
+    // cnpjCpf for a party whose number the writer must give back as read:
+    // one the model would write as another kind of number, or as other
+    // digits, is refused with a message naming the party (`whose`).
+    QString unchangedCnpjCpf(const QString& whose)
+    {
+        const QString number = cnpjCpf();
+        const bool cnpj = !core::Trim(str(TAG("CNPJ"))).isEmpty();
+        const qsizetype size = cnpj ? 14 : 11;
+        const bool digits = std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (!number.isEmpty() && !(digits && number.size() == size))
+            throw core::Exception(u"O %1 %2 \"%3\" não pode ser lido sem mudar: são esperados %4 algarismos"_s
+                                      .arg(cnpj ? u"CNPJ"_s : u"CPF"_s, whose, number)
+                                      .arg(size));
+        return number;
+    }
+
     // A coded field: the table's value; a text the table does not hold is
     // reported and gets the table's first value, as the table gives it.
     template <class E>
@@ -656,20 +672,8 @@ struct TNFeR::Groups {
             return;
         path = u"emit/"_s;
         TEmit& emit = nfe.Emit;
-        emit.CNPJCPF = cnpjCpf();
-        // The issuer's number is the invoice's identity: one the model would
-        // write back as another kind of number is refused, not changed.
-        {
-            const QString& number = emit.CNPJCPF;
-            const bool cnpj = !core::Trim(str(TAG("CNPJ"))).isEmpty();
-            const qsizetype size = cnpj ? 14 : 11;
-            const bool digits =
-                std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-            if (!number.isEmpty() && !(digits && number.size() == size))
-                throw core::Exception(u"O %1 do emitente \"%2\" não pode ser lido sem mudar: são esperados %3 algarismos"_s
-                                          .arg(cnpj ? u"CNPJ"_s : u"CPF"_s, number)
-                                          .arg(size));
-        }
+        // The issuer's number is the invoice's identity.
+        emit.CNPJCPF = unchangedCnpjCpf(u"do emitente"_s);
         emit.xNome = str(TAG("xNome"));
         emit.xFant = str(TAG("xFant"));
         emit.IE = str(TAG("IE"));
@@ -711,7 +715,11 @@ struct TNFeR::Groups {
         }
         path = u"dest/"_s;
         TDest& dest = nfe.Dest;
-        dest.CNPJCPF = cnpjCpf();
+        // The model keeps one number and its length tells CPF from CNPJ: a
+        // twelve-digit CPF would come back as a CNPJ padded with zeros. The
+        // schemas of every layout refuse such a file, so no authorized invoice
+        // holds one, and it is refused as the issuer's is, not changed.
+        dest.CNPJCPF = unchangedCnpjCpf(u"do destinatário"_s);
         if (from300())
             dest.idEstrangeiro = str(TAG("idEstrangeiro"));
         dest.xNome = str(TAG("xNome"));
