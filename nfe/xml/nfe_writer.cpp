@@ -4,12 +4,10 @@
 
 #include "nfe/xml/nfe_writer.h"
 
-#include "core/util/date_time.h"
 #include "core/util/string_routines.h"
 #include "core/util/text.h"
 #include "nfe/rules/access_key.h"
 #include "nfe/rules/nfe_rules.h"
-#include "nfe/rules/time_zone.h"
 #include "nfe/xml/txt_layout.h"
 
 namespace lorvane::nfe {
