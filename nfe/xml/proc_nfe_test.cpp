@@ -360,6 +360,7 @@ TEST_F(ProcNFeTest, AssignCopiesEveryPropertyButTheGenerator)
     a.SettpAmb(taHomologacao);
     a.SetchNFe(kKey);
     a.SetVersao(QStringLiteral("4.00"));
+    a.SetId(QStringLiteral("Id135180531287041"));
     a.SetXML_NFe(QStringLiteral("n"));
     a.SetXML_prot(QStringLiteral("p"));
     a.Gerador().SetArquivoFormatoXML(QStringLiteral("mine"));
@@ -374,6 +375,7 @@ TEST_F(ProcNFeTest, AssignCopiesEveryPropertyButTheGenerator)
     EXPECT_EQ(b.chNFe(), kKey);
     EXPECT_EQ(b.dhRecbto(), EncodeDateTime(2018, 8, 8, 10, 26, 58));
     EXPECT_EQ(b.nProt(), QStringLiteral("135180531287041"));
+    EXPECT_EQ(b.Id(), QStringLiteral("Id135180531287041"));
     EXPECT_EQ(b.digVal(), QStringLiteral("mtUbXNIGEhdxdsGQncKQz7/Op40="));
     EXPECT_EQ(b.cStat(), 100);
     EXPECT_EQ(b.xMotivo(), QStringLiteral("Autorizado o uso da NF-e"));
