@@ -60,6 +60,12 @@ struct TICMS : TNFeGroup<TICMS> {
     Currency pFCPDif;
     Currency vFCPDif;
     Currency vFCPEfet;
+    // ICMS90 and ICMSSN900 hold the own operation (modBC to vICMS) and the
+    // ST (modBCST to vICMSST) as optional blocks. A block a file held is
+    // kept even when all its values are zero; otherwise the writer writes a
+    // block only when some of its values are set.
+    bool comOperacaoPropria = false;
+    bool comST = false;
 
     bool operator==(const TICMS&) const = default;
 };

@@ -9,6 +9,7 @@
 #include "core/util/text.h"
 #include "nfe/rules/code_tables.h"
 #include "nfe/rules/nfe_code_tables.h"
+#include "nfe/xml/icms_groups.h"
 
 #include <algorithm>
 #include <array>
@@ -358,6 +359,22 @@ struct TNFeR::Groups {
         return result;
     }
 
+    // cnpjCpf for a party whose number the writer must give back as read:
+    // one the model would write as another kind of number, or as other
+    // digits, is refused with a message naming the party (`whose`).
+    QString unchangedCnpjCpf(const QString& whose)
+    {
+        const QString number = cnpjCpf();
+        const bool cnpj = !core::Trim(str(TAG("CNPJ"))).isEmpty();
+        const qsizetype size = cnpj ? 14 : 11;
+        const bool digits = std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (!number.isEmpty() && !(digits && number.size() == size))
+            throw core::Exception(u"O %1 %2 \"%3\" não pode ser lido sem mudar: são esperados %4 algarismos"_s
+                                      .arg(cnpj ? u"CNPJ"_s : u"CPF"_s, whose, number)
+                                      .arg(size));
+        return number;
+    }
+
     // A coded field: the table's value; a text the table does not hold is
     // reported and gets the table's first value, as the table gives it.
     template <class E>
@@ -655,20 +672,8 @@ struct TNFeR::Groups {
             return;
         path = u"emit/"_s;
         TEmit& emit = nfe.Emit;
-        emit.CNPJCPF = cnpjCpf();
-        // The issuer's number is the invoice's identity: one the model would
-        // write back as another kind of number is refused, not changed.
-        {
-            const QString& number = emit.CNPJCPF;
-            const bool cnpj = !core::Trim(str(TAG("CNPJ"))).isEmpty();
-            const qsizetype size = cnpj ? 14 : 11;
-            const bool digits =
-                std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-            if (!number.isEmpty() && !(digits && number.size() == size))
-                throw core::Exception(u"O %1 do emitente \"%2\" não pode ser lido sem mudar: são esperados %3 algarismos"_s
-                                          .arg(cnpj ? u"CNPJ"_s : u"CPF"_s, number)
-                                          .arg(size));
-        }
+        // The issuer's number is the invoice's identity.
+        emit.CNPJCPF = unchangedCnpjCpf(u"do emitente"_s);
         emit.xNome = str(TAG("xNome"));
         emit.xFant = str(TAG("xFant"));
         emit.IE = str(TAG("IE"));
@@ -710,7 +715,11 @@ struct TNFeR::Groups {
         }
         path = u"dest/"_s;
         TDest& dest = nfe.Dest;
-        dest.CNPJCPF = cnpjCpf();
+        // The model keeps one number and its length tells CPF from CNPJ: a
+        // twelve-digit CPF would come back as a CNPJ padded with zeros. The
+        // schemas of every layout refuse such a file, so no authorized invoice
+        // holds one, and it is refused as the issuer's is, not changed.
+        dest.CNPJCPF = unchangedCnpjCpf(u"do destinatário"_s);
         if (from300())
             dest.idEstrangeiro = str(TAG("idEstrangeiro"));
         dest.xNome = str(TAG("xNome"));
@@ -1014,6 +1023,34 @@ struct TNFeR::Groups {
         path = base;
     }
 
+    // A group that disagrees with its situation (ICMS00 holding CST 50) is
+    // written in the situation's own group: the elements that group has no
+    // place for in the layout are named, for their values are not kept.
+    void regroupedIcms(const TICMS& icms)
+    {
+        if (group.end - group.begin < 2)
+            return;
+        const XmlTree::Range held = tree.range(group.begin + 1);
+        const QString name = tree.name(held.begin);
+        const int v = int(std::lround(versao * 100));
+        const bool simples = name.startsWith(u"ICMSSN"_s);
+        const QString own = simples ? u"ICMSSN"_s + CSOSNToGroupSuffix(icms.CSOSN)
+                                    : u"ICMS"_s + IcmsGroupSuffix(icms.CST, v >= 400);
+        if (own == name || !IcmsGroupExists(own, v))
+            return;
+        const QStringList kept = IcmsGroupElements(own, v);
+        QStringList lost;
+        for (int e = held.begin + 1; e < held.end; e = tree.range(e).end) {
+            const QString field = tree.name(e);
+            if (field != u"orig" && field != u"CST" && field != u"CSOSN" && !kept.contains(field))
+                lost.append(field);
+        }
+        if (!lost.isEmpty())
+            warn(simples ? TAG("CSOSN") : TAG("CST"), u"grupo "_s + name + u" gravado como "_s + own +
+                                                          u", sem lugar para "_s + lost.join(u", "_s) +
+                                                          u"; valores não mantidos"_s);
+    }
+
     void imposto(TDetCollectionItem& item)
     {
         if (!cut(2, TAG("imposto")))
@@ -1072,6 +1109,10 @@ struct TNFeR::Groups {
             icms.vFCPDif = de2(TAG("vFCPDif"));
             icms.vFCPEfet = de2(TAG("vFCPEfet"));
             icms.vICMSSubstituto = de2(TAG("vICMSSubstituto"));
+            // The reader gives the codes' empty values only to absent codes:
+            // an optional block of zero values the file held stays.
+            icms.comOperacaoPropria = icms.modBC != dbiNenhum;
+            icms.comST = icms.modBCST != kDeterminacaoBaseIcmsSTNaoInformado;
 
             // The partition and repasse variants carry the plain situation
             // code; their group tells them apart (a partition group first).
@@ -1083,6 +1124,7 @@ struct TNFeR::Groups {
                 if (!holds(TAG("ICMSPart")) && holds(TAG("ICMSST")))
                     icms.CST = icms.CST == cst41 ? cstRep41 : cstRep60;
             }
+            regroupedIcms(icms);
         }
 
         if (cut(3, TAG("ICMSUFDest"))) {
@@ -1483,6 +1525,7 @@ struct TNFeR::Groups {
         if (cut(1, TAG("protNFe"))) {
             path = u"protNFe/"_s;
             TProcNFe& p = nfe.procNFe;
+            p.SetId(attribute(u"Id", &TAG("infProt")));
             p.SettpAmb(code(StrToTipoAmbiente, TAG("tpAmb")));
             p.SetverAplic(str(TAG("verAplic")));
             p.SetchNFe(str(TAG("chNFe")));

@@ -4,12 +4,10 @@
 
 #include "nfe/xml/nfe_writer.h"
 
-#include "core/util/date_time.h"
 #include "core/util/string_routines.h"
 #include "core/util/text.h"
 #include "nfe/rules/access_key.h"
 #include "nfe/rules/nfe_rules.h"
-#include "nfe/rules/time_zone.h"
 #include "nfe/xml/txt_layout.h"
 
 namespace lorvane::nfe {
@@ -210,40 +208,10 @@ void TNFeW::GerarSignature()
 QString TNFeW::ProtocoloAutorizacao()
 {
     const TProcNFe& proc = FNFe.procNFe;
-    // The values are the authority's own and are not formatted again; only
-    // the characters that would break the markup become entities.
-    auto element = [](const char* tag, const QString& content) {
-        const QString name = QString::fromLatin1(tag);
-        return u'<' + name + u'>' + EscapeXmlContent(content) + QStringLiteral("</") + name + u'>';
-    };
-
-    // The receipt carries its UTC offset from 3.00, as the issue date does.
-    QString dhRecbto = DateTimeToXmlText(proc.dhRecbto());
-    if (layoutFrom(3.00))
-        dhRecbto += proc.dhRecbtoUTC().isEmpty() ? UTCOffsetText(UFCodeToAbbrev(FNFe.Ide.cUF), proc.dhRecbto())
-                                                 : proc.dhRecbtoUTC();
-
-    QString xml = QStringLiteral("<protNFe versao=\"") + EscapeXmlAttribute(FVersao) + QStringLiteral("\"><infProt>");
-    xml += element("tpAmb", TipoAmbienteToStr(proc.tpAmb()));
-    xml += element("verAplic", proc.verAplic());
-    xml += element("chNFe", proc.chNFe());
-    xml += element("dhRecbto", dhRecbto);
-    xml += element("nProt", proc.nProt());
-    xml += element("digVal", proc.digVal());
-    xml += element("cStat", QString::number(proc.cStat()));
-    xml += element("xMotivo", proc.xMotivo());
-    if (proc.cMsg() > 0 || !proc.xMsg().isEmpty()) {
-        // The authority's message has a place in the protocol from 4.00 on.
-        if (layoutFrom(4.00)) {
-            xml += element("cMsg", QString::number(proc.cMsg()));
-            xml += element("xMsg", proc.xMsg());
-        } else {
-            alertNotInLayout(QStringLiteral("PR14"), QStringLiteral("cMsg"),
-                             QStringLiteral("Código da Mensagem da SEFAZ"));
-        }
-    }
-    xml += QStringLiteral("</infProt></protNFe>");
-    return xml;
+    if ((proc.cMsg() > 0 || !proc.xMsg().isEmpty()) && layoutBefore(4.00))
+        alertNotInLayout(QStringLiteral("PR14"), QStringLiteral("cMsg"),
+                         QStringLiteral("Código da Mensagem da SEFAZ"));
+    return proc.ProtocoloXML(FVersao, proc.Id(), UFCodeToAbbrev(FNFe.Ide.cUF));
 }
 
 } // namespace lorvane::nfe

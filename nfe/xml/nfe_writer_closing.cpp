@@ -619,10 +619,13 @@ void TNFeW::GerarCana()
     g.wCampo(tcStr, u"ZC02"_s, u"safra"_s, 4, 9, 1, c.safra, u"Identificação da safra"_s);
     g.wCampo(tcStr, u"ZC03"_s, u"ref"_s, 4, 9, 1, c.ref, u"Mês e ano de referência"_s);
     GerarCanaFordia();
+    // The totals fill the group's own record, not the last daily supply's.
+    setIDNivel(u"ZC01"_s);
     campoDecimal(tcDe10, u"ZC07"_s, u"qTotMes"_s, 1, 21, 1, c.qTotMes, u"Quantidade Total do Mês"_s);
     campoDecimal(tcDe10, u"ZC08"_s, u"qTotAnt"_s, 1, 21, 1, c.qTotAnt, u"Quantidade Total Anterior"_s);
     campoDecimal(tcDe10, u"ZC09"_s, u"qTotGer"_s, 1, 21, 1, c.qTotGer, u"Quantidade Total Geral"_s);
     GerarCanaDeduc();
+    setIDNivel(u"ZC01"_s);
     g.wCampo(tcDe2, u"ZC13"_s, u"vFor"_s, 1, 15, 1, c.vFor, u"Valor dos Fornecimentos"_s);
     g.wCampo(tcDe2, u"ZC14"_s, u"vTotDed"_s, 1, 15, 1, c.vTotDed, u"Valor Total da Dedução"_s);
     g.wCampo(tcDe2, u"ZC15"_s, u"vLiqFor"_s, 1, 15, 1, c.vLiqFor, u"Valor Líquido dos Fornecimentos"_s);

@@ -294,6 +294,9 @@ void TNFeW::GerarDetProd(int i)
     GerarDetProddetExport(i);
 
     if (layoutFrom(2.00)) {
+        // The order and the FCI fill the item's own record, not the last
+        // import or export group's.
+        setIDNivel(u"I01"_s);
         g.wCampo(kXPed_I30, 0, prod.xPed);
         g.wCampo(kNItemPed_I31, 0, onlyDigits(prod.nItemPed));
         g.wCampo(kNFCI_I70, 0, prod.nFCI);

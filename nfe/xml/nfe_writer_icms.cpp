@@ -8,6 +8,8 @@
 
 #include "nfe/xml/nfe_writer.h"
 
+#include "nfe/xml/icms_groups.h"
+
 #include <QStringList>
 
 #include <array>
@@ -162,49 +164,6 @@ bool motivoAceito(int hundredthsVersao, const QString& grupo, const QString& cod
     return outros.contains(codigo);
 }
 
-QString sufixoGrupoCST(TnfeCSTIcms CST, bool desde400)
-{
-    switch (CST) {
-    case cst00:
-        return u"00"_s;
-    case cst10:
-        return u"10"_s;
-    case cst20:
-        return u"20"_s;
-    case cst30:
-        return u"30"_s;
-    case cst40:
-    case cst41:
-    case cst50:
-        return u"40"_s;
-    case cst51:
-        return u"51"_s;
-    case cst60:
-        return u"60"_s;
-    case cst70:
-        return u"70"_s;
-    case cst80:
-        return u"80"_s;
-    case cst81:
-        return u"81"_s;
-    case cst90:
-        return u"90"_s;
-    case cstPart10:
-    case cstPart90:
-        return u"Part"_s;
-    case cstRep41:
-        return u"ST"_s;
-    case cstRep60:
-        return desde400 ? u"ST"_s : u"60"_s;
-    case cst45:
-    case cstVazio:
-    case cstICMSOutraUF:
-    case cstICMSSN:
-        break;
-    }
-    return {};
-}
-
 // The texts of a situation's group, opening, closing and ID, made once for
 // every situation instead of once per item.
 struct TextosGrupo {
@@ -222,7 +181,7 @@ const TextosGrupo& textosGrupoCST(TnfeCSTIcms CST, bool desde400)
         std::array<std::array<TextosGrupo, kSituacoesCST>, 2> t;
         for (int v = 0; v < 2; ++v)
             for (int c = 0; c < kSituacoesCST; ++c) {
-                const QString sufixo = sufixoGrupoCST(TnfeCSTIcms(c), v == 1);
+                const QString sufixo = IcmsGroupSuffix(TnfeCSTIcms(c), v == 1);
                 t[v][c] = {u"ICMS"_s + sufixo, u"/ICMS"_s + sufixo, u"N"_s + CSTIcmsToTagPos(TnfeCSTIcms(c))};
             }
         return t;
@@ -557,7 +516,7 @@ struct TNFeW::IcmsSupport {
             break;
 
         case cst90: {
-            const bool proprio = icms.vBC.isPositive() || icms.vICMS.isPositive();
+            const bool proprio = temProprio(icms);
             if (proprio)
                 own(w, icms, RedBC::DepoisDaBase);
             // The FCP sits inside the own-operation block of the layout.
@@ -597,11 +556,17 @@ struct TNFeW::IcmsSupport {
         w.FGerador.wGrupo(grupo.fecha);
     }
 
+    // The own-operation block of ICMS90 and ICMSSN900: when there is one.
+    static bool temProprio(const TICMS& icms)
+    {
+        return icms.comOperacaoPropria || icms.vBC.isPositive() || icms.vICMS.isPositive();
+    }
+
     // The ST block of ICMS90 and ICMSSN900: only when there is ST, with the
     // FCP of the ST inside it.
     static void stOpcional(TNFeW& w, const TICMS& icms, std::initializer_list<Campo> campos)
     {
-        const bool comST = icms.vBCST.isPositive() || icms.vICMSST.isPositive();
+        const bool comST = icms.comST || icms.vBCST.isPositive() || icms.vICMSST.isPositive();
         if (comST)
             st(w, icms, campos);
         if (comST || w.layoutBefore(4.00))
@@ -650,7 +615,7 @@ struct TNFeW::IcmsSupport {
             retido(w, icms);
             break;
         case csosn900:
-            if (icms.vBC.isPositive() || icms.vICMS.isPositive())
+            if (temProprio(icms))
                 own(w, icms, RedBC::DepoisDaBase);
             stOpcional(w, icms, kST);
             if (icms.pCredSN.isPositive())
@@ -729,7 +694,7 @@ void TNFeW::GerarDetImpostoICMS(int i)
 
 QString TNFeW::CSTToGroupSuffix(TnfeCSTIcms CST) const
 {
-    return sufixoGrupoCST(CST, layoutFrom(4.00));
+    return IcmsGroupSuffix(CST, layoutFrom(4.00));
 }
 
 bool TNFeW::ForcarRejeicao938() const

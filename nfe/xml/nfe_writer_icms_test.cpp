@@ -1,10 +1,12 @@
 #include "nfe/xml/nfe_writer.h"
 
 #include "nfe/rules/time_zone.h"
+#include "nfe/xml/nfe_reader.h"
 #include "nfe/xml/test_nfe_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -678,6 +680,97 @@ TEST_F(NFeWriterIcms, RegimeAndTheItemsSituationChooseTheGroup)
         // CRT list, which predates code 4.
         for (const QString& p : out.problems)
             EXPECT_TRUE(r.crt == crtMEI && r.versao >= 4.0 && p.contains(u"CRT"_s)) << p.toStdString();
+    }
+}
+
+// Published files whose first item's ICMS group is replaced by the case's
+// group, read and written again: the group written, and the reader's
+// warnings for the values the written group has no place for.
+TEST_F(NFeWriterIcms, GroupsOfARealFileAreWrittenAsTheyStoodOrTheLossIsNamed)
+{
+    const char* regimeNormal = "nfe-4.00-35180834128745000152550010000474491454651420-nfe.xml";
+    const char* simples = "nfe-4.00-nfe_layout4_com_prot.xml";
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* group;   // put in place of the file's first ICMS group
+        const char* written; // the group written
+        const char* warning; // the reader's warning on the item's ICMS group; "" none
+    };
+    const Case cases[] = {
+        {"ICMS90 with both blocks of zeros", regimeNormal,
+         "<ICMS90><orig>0</orig><CST>90</CST><modBC>3</modBC><vBC>0.00</vBC><pICMS>0.00</pICMS>"
+         "<vICMS>0.00</vICMS><modBCST>4</modBCST><vBCST>0.00</vBCST><pICMSST>0.00</pICMSST>"
+         "<vICMSST>0.00</vICMSST></ICMS90>",
+         "<ICMS90><orig>0</orig><CST>90</CST><modBC>3</modBC><vBC>0.00</vBC><pICMS>0.0000</pICMS>"
+         "<vICMS>0.00</vICMS><modBCST>4</modBCST><vBCST>0.00</vBCST><pICMSST>0.0000</pICMSST>"
+         "<vICMSST>0.00</vICMSST></ICMS90>",
+         ""},
+        {"ICMS90 with the ST block alone", regimeNormal,
+         "<ICMS90><orig>2</orig><CST>90</CST><modBCST>0</modBCST><vBCST>0.00</vBCST><pICMSST>0.00</pICMSST>"
+         "<vICMSST>0.00</vICMSST></ICMS90>",
+         "<ICMS90><orig>2</orig><CST>90</CST><modBCST>0</modBCST><vBCST>0.00</vBCST><pICMSST>0.0000</pICMSST>"
+         "<vICMSST>0.00</vICMSST></ICMS90>",
+         ""},
+        {"ICMS90 with the own operation alone", regimeNormal,
+         "<ICMS90><orig>0</orig><CST>90</CST><modBC>0</modBC><vBC>0.00</vBC><pICMS>0.00</pICMS>"
+         "<vICMS>0.00</vICMS></ICMS90>",
+         "<ICMS90><orig>0</orig><CST>90</CST><modBC>0</modBC><vBC>0.00</vBC><pICMS>0.0000</pICMS>"
+         "<vICMS>0.00</vICMS></ICMS90>",
+         ""},
+        {"ICMS90 without blocks", regimeNormal, "<ICMS90><orig>0</orig><CST>90</CST></ICMS90>",
+         "<ICMS90><orig>0</orig><CST>90</CST></ICMS90>", ""},
+        {"ICMSSN900 with the ST block of zeros", simples,
+         "<ICMSSN900><orig>0</orig><CSOSN>900</CSOSN><modBCST>4</modBCST><vBCST>0.00</vBCST>"
+         "<pICMSST>0.0000</pICMSST><vICMSST>0.00</vICMSST></ICMSSN900>",
+         "<ICMSSN900><orig>0</orig><CSOSN>900</CSOSN><modBCST>4</modBCST><vBCST>0.00</vBCST>"
+         "<pICMSST>0.0000</pICMSST><vICMSST>0.00</vICMSST></ICMSSN900>",
+         ""},
+        {"ICMS00 holding CST 50", regimeNormal,
+         "<ICMS00><orig>0</orig><CST>50</CST><modBC>3</modBC><vBC>10.25</vBC><pICMS>18.00</pICMS>"
+         "<vICMS>1.84</vICMS></ICMS00>",
+         "<ICMS40><orig>0</orig><CST>50</CST></ICMS40>",
+         "det[1]/ICMS/CST: grupo ICMS00 gravado como ICMS40, sem lugar para modBC, vBC, pICMS, vICMS; valores não "
+         "mantidos"},
+        {"ICMS20 holding CST 00", regimeNormal,
+         "<ICMS20><orig>0</orig><CST>00</CST><modBC>3</modBC><pRedBC>10.00</pRedBC><vBC>10.25</vBC>"
+         "<pICMS>18.00</pICMS><vICMS>1.84</vICMS></ICMS20>",
+         "<ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>10.25</vBC><pICMS>18.0000</pICMS>"
+         "<vICMS>1.84</vICMS></ICMS00>",
+         "det[1]/ICMS/CST: grupo ICMS20 gravado como ICMS00, sem lugar para pRedBC; valores não mantidos"},
+        {"ICMSSN202 holding CSOSN 101", simples,
+         "<ICMSSN202><orig>0</orig><CSOSN>101</CSOSN><modBCST>4</modBCST><vBCST>0.00</vBCST>"
+         "<pICMSST>0.0000</pICMSST><vICMSST>0.00</vICMSST></ICMSSN202>",
+         "<ICMSSN101><orig>0</orig><CSOSN>101</CSOSN><pCredSN>0.0000</pCredSN><vCredICMSSN>0.00</vCredICMSSN>"
+         "</ICMSSN101>",
+         "det[1]/ICMS/CSOSN: grupo ICMSSN202 gravado como ICMSSN101, sem lugar para modBCST, vBCST, pICMSST, "
+         "vICMSST; valores não mantidos"},
+    };
+    static const QRegularExpression firstGroup(u"<ICMS>\\s*<(ICMS[A-Za-z0-9]+)>.*?</\\1>"_s,
+                                               QRegularExpression::DotMatchesEverythingOption);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(QStringLiteral(LORVANE_TESTDATA_DIR "/samples/") + QString::fromLatin1(c.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        const QRegularExpressionMatch m = firstGroup.match(text);
+        ASSERT_TRUE(m.hasMatch());
+        text.replace(m.capturedStart(), m.capturedLength(), u"<ICMS>"_s + QString::fromUtf8(c.group));
+
+        TNFe nfe;
+        const QList<TNFeRAviso> avisos = nfe.SetXMLString(text);
+        QStringList warnings;
+        for (const TNFeRAviso& a : avisos)
+            if (a.Campo.startsWith(u"det[1]/ICMS/"_s))
+                warnings << a.Campo + u": "_s + a.Texto;
+        EXPECT_EQ(warnings, *c.warning ? QStringList{QString::fromUtf8(c.warning)} : QStringList());
+
+        const auto out = WriteAndValidate(nfe);
+        EXPECT_TRUE(out.xml.contains(u"<ICMS>"_s + QString::fromUtf8(c.written) + u"</ICMS>"_s))
+            << nfe_fixture::str(out.xml.mid(out.xml.indexOf(u"<ICMS>"_s), 400));
+        // The group as written is valid; the file's own other faults (its
+        // totals no longer match) are no concern of the schema.
+        EXPECT_TRUE(out.problems.isEmpty()) << nfe_fixture::str(out.report().left(3000));
     }
 }
 

@@ -1,9 +1,11 @@
 #include "nfe/xml/nfe_writer.h"
 
 #include "core/util/date_time.h"
+#include "core/util/exception.h"
 #include "nfe/rules/municipality.h"
 #include "nfe/rules/nfe_rules.h"
 #include "nfe/rules/time_zone.h"
+#include "nfe/xml/nfe_reader.h"
 #include "nfe/xml/test_nfe_fixture.h"
 
 #include <gtest/gtest.h>
@@ -738,6 +740,58 @@ TEST_F(NFeWriterLocality, NoLookupWhenTheOptionIsOffOrTheAddressIsAbroad)
     writer.GerarXml();
     EXPECT_TRUE(group(writer.Gerador().ArquivoFormatoXML(), u"enderDest"_s)
                     .contains(u"<cMun>9999999</cMun><xMun>EXTERIOR</xMun><UF>EX</UF>"_s));
+}
+
+// A recipient's number read from a published file comes back as the same
+// kind of number with the same digits, or the file is refused with a
+// message naming it: the model tells CPF from CNPJ by the length.
+TEST_F(NFeWriterIde, RecipientNumberOfARealFileIsWrittenBackOrRefused)
+{
+    const char* consumer = "nfe-3.00-exemploNFCe.xml";
+    const char* company = "nfe-4.00-35180834128745000152550010000474491454651420-nfe.xml";
+    struct Case {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* refusal; // "" when the file reads
+    };
+    const Case cases[] = {
+        {consumer, "<CPF>00500113456</CPF>", "<CPF>00500113456</CPF>", ""},
+        {consumer, "<CPF>00500113456</CPF>", "<CPF>005001134569</CPF>",
+         "O CPF do destinatário \"005001134569\" não pode ser lido sem mudar: são esperados 11 algarismos"},
+        {consumer, "<CPF>00500113456</CPF>", "<CPF>005.001.134-56</CPF>",
+         "O CPF do destinatário \"005.001.134-56\" não pode ser lido sem mudar: são esperados 11 algarismos"},
+        {company, "<CNPJ>53232886000165</CNPJ>", "<CNPJ>53232886000165</CNPJ>", ""},
+        {company, "<CNPJ>53232886000165</CNPJ>", "<CNPJ>05323288600016</CNPJ>", ""},
+        {company, "<CNPJ>53232886000165</CNPJ>", "<CNPJ>5323288600016</CNPJ>",
+         "O CNPJ do destinatário \"5323288600016\" não pode ser lido sem mudar: são esperados 14 algarismos"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.to);
+        QFile file(QStringLiteral(LORVANE_TESTDATA_DIR "/samples/") + QString::fromLatin1(c.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        const qsizetype at = text.indexOf(u"<dest>"_s);
+        ASSERT_GE(at, 0);
+        ASSERT_EQ(text.indexOf(QString::fromUtf8(c.from), at), text.indexOf(u'<', at + 6));
+        text.replace(text.indexOf(QString::fromUtf8(c.from), at), qsizetype(strlen(c.from)),
+                     QString::fromUtf8(c.to));
+
+        TNFe nfe;
+        if (*c.refusal) {
+            try {
+                nfe.SetXMLString(text);
+                ADD_FAILURE() << "read without a word";
+            } catch (const core::Exception& e) {
+                EXPECT_EQ(e.message(), QString::fromUtf8(c.refusal));
+            }
+            continue;
+        }
+        nfe.SetXMLString(text);
+        const WriteResult out = WriteAndValidate(nfe);
+        EXPECT_EQ(group(out.xml, u"dest"_s).left(int(strlen(c.to)) + 6), u"<dest>"_s + QString::fromUtf8(c.to));
+        EXPECT_TRUE(out.problems.isEmpty()) << str(out.report().left(3000));
+    }
 }
 
 } // namespace

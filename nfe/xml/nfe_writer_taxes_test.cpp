@@ -356,17 +356,43 @@ TEST_F(NFeWriterTaxes, OtherOperationsByQuantityAndBothFormsAndZeroRate)
     }
 }
 
-TEST_F(NFeWriterTaxes, ContributionAlertCarriesTheGroupsDescription)
+// The "informadas em conjunto" alert in each of its forms: the group, its
+// description and the rate and unit elements of that tax.
+TEST_F(NFeWriterTaxes, BothFormsAlertCarriesTheGroupsDescription)
 {
-    TNFe nfe;
-    FillMinimalNFe(nfe, 4.00);
-    setContribution(nfe.Det.Items(0).Imposto, true, cof98, "100", "3", "30", "10", "3");
-    const auto out = WriteAndValidate(nfe);
-    ASSERT_EQ(out.alerts.size(), 1) << dump(out);
-    EXPECT_TRUE(out.alerts[0].contains(u"ID:S05/COFINSOutr(Grupo COFINS outras operações) - As TAG <vBC> e "
-                                       u"<pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e "
-                                       u"<vAliqProd>"_s))
-        << dump(out);
+    struct Case {
+        const char* name;
+        std::function<void(TImposto&)> fill;
+        const char* alert;
+    };
+    const Case cases[] = {
+        {"IPI",
+         [](TImposto& imposto) {
+             imposto.IPI.CST = ipi50;
+             imposto.IPI.vBC = Money("100");
+             imposto.IPI.pIPI = Money("5");
+             imposto.IPI.qUnid = Money("12");
+             imposto.IPI.vUnid = Money("1.5");
+             imposto.IPI.vIPI = Money("18");
+         },
+         "ID:O07/IPITrib(IPI Tributável) - As TAG <vBC> e <pIPI> não podem ser informadas em conjunto com as TAG "
+         "<qUnid> e <vUnid>"},
+        {"PIS", [](TImposto& imposto) { setContribution(imposto, false, pis98, "100", "3", "30", "10", "3"); },
+         "ID:Q05/PISOutr(Grupo PIS outras operações) - As TAG <vBC> e <pPIS> não podem ser informadas em conjunto "
+         "com as TAG <qBCProd> e <vAliqProd>"},
+        {"COFINS", [](TImposto& imposto) { setContribution(imposto, true, cof98, "100", "3", "30", "10", "3"); },
+         "ID:S05/COFINSOutr(Grupo COFINS outras operações) - As TAG <vBC> e <pCOFINS> não podem ser informadas em "
+         "conjunto com as TAG <qBCProd> e <vAliqProd>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TNFe nfe;
+        FillMinimalNFe(nfe, 4.00);
+        c.fill(nfe.Det.Items(0).Imposto);
+        const auto out = WriteAndValidate(nfe);
+        ASSERT_EQ(out.alerts.size(), 1) << dump(out);
+        EXPECT_TRUE(out.alerts[0].contains(QString::fromUtf8(c.alert))) << dump(out);
+    }
 }
 
 // ---- PISST and COFINSST ----

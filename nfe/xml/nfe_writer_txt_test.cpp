@@ -3,12 +3,14 @@
 
 #include "nfe/xml/nfe_writer.h"
 
+#include "nfe/xml/nfe_reader.h"
 #include "nfe/xml/test_nfe_fixture.h"
 #include "nfe/xml/test_nfe_rich_fixture.h"
 #include "nfe/xml/txt_layout.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSet>
 #include <QStringList>
 
@@ -153,6 +155,53 @@ TEST_F(NFeWriterTxt, Layout300BuildsAnImage)
     const QString txt = writer.Gerador().ArquivoFormatoTXT();
     EXPECT_TRUE(txt.startsWith(u"A|3.00|"_s + nfe.infNFe.ID)) << str(txt.left(200));
     EXPECT_TRUE(txt.contains(u"\r\nI|"_s)) << str(txt);
+}
+
+// Published files given a sugar-cane group, an order number on an exported
+// item and two authorised downloaders, read and written with the image: the
+// values stand in the records the layout of the version has for them.
+TEST_F(NFeWriterTxt, CaneOrderAndDownloadersOfARealFileFillTheirRecords)
+{
+    const char* cana =
+        "<cana><safra>2017/2018</safra><ref>07/2018</ref><forDia dia=\"1\"><qtde>10.0000000000</qtde></forDia>"
+        "<qTotMes>10.0000000000</qTotMes><qTotAnt>5.0000000000</qTotAnt><qTotGer>15.0000000000</qTotGer>"
+        "<deduc><xDed>TAXA</xDed><vDed>1.00</vDed></deduc><vFor>100.00</vFor><vTotDed>1.00</vTotDed>"
+        "<vLiqFor>99.00</vLiqFor></cana>";
+    const char* downloaders = "<autXML><CPF>12345678909</CPF></autXML><autXML><CNPJ>53232886000165</CNPJ></autXML>";
+    const char* order = "<detExport><nDraw>20180012345</nDraw></detExport><xPed>PED-4471</xPed><nItemPed>3</nItemPed>";
+    for (const char* file :
+         {"nfe-4.00-35180834128745000152550010000474491454651420-nfe.xml", "nfe-3.10-mod55-nfe.xml"}) {
+        SCOPED_TRACE(file);
+        QFile f(QStringLiteral(LORVANE_TESTDATA_DIR "/samples/") + QString::fromLatin1(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(f.readAll());
+        const qsizetype firstItem = text.indexOf(u"<det "_s);
+        ASSERT_GT(firstItem, 0);
+        text.insert(firstItem, QString::fromUtf8(downloaders));
+        const qsizetype indTot = text.indexOf(u"<indTot>1</indTot>"_s);
+        ASSERT_GT(indTot, 0);
+        text.insert(indTot + 18, QString::fromUtf8(order));
+        text.insert(text.indexOf(u"</infNFe>"_s), QString::fromUtf8(cana));
+
+        TNFe nfe;
+        nfe.SetXMLString(text);
+        TNFeW writer(nfe);
+        writer.Opcoes().SetGerarTXTSimultaneamente(true);
+        writer.GerarXml();
+        const QStringList lines = writer.Gerador().ArquivoFormatoTXT().split(u"\r\n"_s, Qt::SkipEmptyParts);
+
+        EXPECT_EQ(records(lines, u"ZB"_s),
+                  QStringList{u"ZB|2017/2018|07/2018|10.0000000000|5.0000000000|15.0000000000|100.00|1.00|99.00"_s});
+        EXPECT_EQ(records(lines, u"ZC04"_s), QStringList{u"ZC04|1|10.0000000000"_s});
+        EXPECT_EQ(records(lines, u"ZC10"_s), QStringList{u"ZC10|TAXA|1.00"_s});
+        EXPECT_EQ(records(lines, u"GA03"_s), QStringList{u"GA03|12345678909"_s});
+        EXPECT_EQ(records(lines, u"GA02"_s), QStringList{u"GA02|53232886000165"_s});
+        const QStringList items = records(lines, u"I"_s);
+        ASSERT_FALSE(items.isEmpty());
+        EXPECT_TRUE(items[0].contains(u"|PED-4471|3|"_s)) << str(items[0]);
+        for (const QString& l : lines)
+            EXPECT_FALSE(l.contains(u'\u00A8')) << str(l);
+    }
 }
 
 } // namespace

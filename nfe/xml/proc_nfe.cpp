@@ -86,6 +86,7 @@ void TProcNFe::Assign(const TProcNFe& Source)
     fdhRecbto = Source.fdhRecbto;
     fdhRecbtoUTC = Source.fdhRecbtoUTC;
     fnProt = Source.fnProt;
+    fId = Source.fId;
     fdigVal = Source.fdigVal;
     fcStat = Source.fcStat;
     fxMotivo = Source.fxMotivo;
@@ -96,25 +97,33 @@ void TProcNFe::Assign(const TProcNFe& Source)
     fXML_prot = Source.fXML_prot;
 }
 
-QString TProcNFe::protocolFromFields() const
+QString TProcNFe::ProtocoloXML(const QString& versao, const QString& id, const QString& uf) const
 {
-    const QString id = fnProt.contains(QLatin1String("ID")) ? fnProt : QStringLiteral("ID") + fnProt;
-
     QString received = DateTimeToXmlText(fdhRecbto);
-    if (versionAtLeast(fVersao, 310)) {
-        const QString uf = fverAplic.startsWith(QLatin1String("SV")) ? UFCodeToAbbrev(fchNFe.left(2).toInt())
-                                                                      : fverAplic.left(2);
+    if (versionAtLeast(versao, 300))
         received += fdhRecbtoUTC.isEmpty() ? UTCOffsetText(uf, fdhRecbto) : fdhRecbtoUTC;
-    }
 
-    return QStringLiteral("<protNFe versao=\"") + EscapeXmlAttribute(fVersao) + QStringLiteral("\">") +
-           QStringLiteral("<infProt Id=\"") + EscapeXmlAttribute(id) + QStringLiteral("\">") +
-           field(QStringLiteral("tpAmb"), TipoAmbienteToStr(ftpAmb)) + field(QStringLiteral("verAplic"), fverAplic) +
+    QString xml = QStringLiteral("<protNFe versao=\"") + EscapeXmlAttribute(versao) + QStringLiteral("\">");
+    xml += id.isEmpty() ? QStringLiteral("<infProt>")
+                        : QStringLiteral("<infProt Id=\"") + EscapeXmlAttribute(id) + QStringLiteral("\">");
+    xml += field(QStringLiteral("tpAmb"), TipoAmbienteToStr(ftpAmb)) + field(QStringLiteral("verAplic"), fverAplic) +
            field(QStringLiteral("chNFe"), fchNFe) + field(QStringLiteral("dhRecbto"), received) +
            field(QStringLiteral("nProt"), fnProt) + field(QStringLiteral("digVal"), fdigVal) +
-           field(QStringLiteral("cStat"), QString::number(fcStat)) + field(QStringLiteral("xMotivo"), fxMotivo) +
-           field(QStringLiteral("cMsg"), QString::number(fcMsg)) + field(QStringLiteral("xMsg"), fxMsg) +
-           QStringLiteral("</infProt></protNFe>");
+           field(QStringLiteral("cStat"), QString::number(fcStat)) + field(QStringLiteral("xMotivo"), fxMotivo);
+    if ((fcMsg > 0 || !fxMsg.isEmpty()) && versionAtLeast(versao, 400))
+        xml += field(QStringLiteral("cMsg"), QString::number(fcMsg)) + field(QStringLiteral("xMsg"), fxMsg);
+    xml += QStringLiteral("</infProt></protNFe>");
+    return xml;
+}
+
+QString TProcNFe::protocolFromFields() const
+{
+    QString id = fId;
+    if (id.isEmpty())
+        id = fnProt.contains(QLatin1String("ID")) ? fnProt : QStringLiteral("ID") + fnProt;
+    const QString uf = fverAplic.startsWith(QLatin1String("SV")) ? UFCodeToAbbrev(fchNFe.left(2).toInt())
+                                                                  : fverAplic.left(2);
+    return ProtocoloXML(fVersao, id, uf);
 }
 
 QString TProcNFe::protocolFromSituation(const QString& situation) const

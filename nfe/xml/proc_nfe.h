@@ -53,6 +53,10 @@ public:
     void SetdhRecbtoUTC(const QString& value) { fdhRecbtoUTC = value; }
     const QString& nProt() const { return fnProt; }
     void SetnProt(const QString& value) { fnProt = value; }
+    // infProt's Id as the authority wrote it ("ID135..." or "Id135..."):
+    // its own value, never rebuilt from nProt when a file held it.
+    const QString& Id() const { return fId; }
+    void SetId(const QString& value) { fId = value; }
     const QString& digVal() const { return fdigVal; }
     void SetdigVal(const QString& value) { fdigVal = value; }
     int cStat() const { return fcStat; }
@@ -72,6 +76,14 @@ public:
     const QString& XML_prot() const { return fXML_prot; }
     void SetXML_prot(const QString& value) { fXML_prot = value; }
 
+    // The protNFe element of these fields, for nfeProc of that layout
+    // version ("4.00"): infProt's Id when `id` is not empty; the reception
+    // time with the UTC offset it was read with, or else that of the state
+    // `uf`, from layout 3.00 on; cMsg and xMsg when set, from 4.00 on (the
+    // layouts before have no place for them). Values are written as they
+    // stand, only escaped.
+    QString ProtocoloXML(const QString& versao, const QString& id, const QString& uf) const;
+
 private:
     QString protocolFromFields() const;
     QString protocolFromSituation(const QString& situation) const;
@@ -86,6 +98,7 @@ private:
     core::TDateTime fdhRecbto = 0;
     QString fdhRecbtoUTC;
     QString fnProt;
+    QString fId;
     QString fdigVal;
     int fcStat = 0;
     QString fxMotivo;

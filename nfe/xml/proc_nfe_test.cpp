@@ -4,9 +4,12 @@
 
 #include "core/util/date_time.h"
 #include "nfe/rules/time_zone.h"
+#include "nfe/xml/nfe_reader.h"
+#include "nfe/xml/nfe_writer.h"
 #include "testsupport/xml_schema_validator.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -108,7 +111,7 @@ TEST_F(ProcNFeTest, ProtocolFromOwnFieldsIsValidAgainstTheSchema)
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
-TEST_F(ProcNFeTest, ReceptionTimeCarriesTheOffsetFromLayout310ComparedAsNumbers)
+TEST_F(ProcNFeTest, ReceptionTimeCarriesTheOffsetFromLayout300ComparedAsNumbers)
 {
     struct Case {
         const char* version;
@@ -117,7 +120,8 @@ TEST_F(ProcNFeTest, ReceptionTimeCarriesTheOffsetFromLayout310ComparedAsNumbers)
     };
     const Case cases[] = {
         {"2.00", "SP_NFE_PL009_V4", "2018-08-08T10:26:58"},
-        {"3.00", "SP_NFE_PL009_V4", "2018-08-08T10:26:58"},
+        // 3.00's schema already wants the offset, as the NF-e writer gives it.
+        {"3.00", "SP_NFE_PL009_V4", "2018-08-08T10:26:58-03:00"},
         {"3.10", "SP_NFE_PL009_V4", "2018-08-08T10:26:58-03:00"},
         {"3.1", "SP_NFE_PL009_V4", "2018-08-08T10:26:58-03:00"},
         {"10.00", "SP_NFE_PL009_V4", "2018-08-08T10:26:58-03:00"},
@@ -164,7 +168,13 @@ TEST_F(ProcNFeTest, ProtocolIdAndEscapingOfFieldTexts)
     EXPECT_TRUE(p.XML_prot().startsWith(QStringLiteral("<protNFe versao=\"2.00\"><infProt Id=\"ID135180531287041\">")));
     EXPECT_TRUE(p.XML_prot().contains(QStringLiteral("<nProt>ID135180531287041</nProt>")));
     EXPECT_TRUE(p.XML_prot().contains(QStringLiteral("<xMotivo>A &amp; B &lt;C&gt;</xMotivo>")));
-    EXPECT_TRUE(p.XML_prot().contains(QStringLiteral("<xMsg>\"q\"</xMsg>")));
+    // 2.00's protocol has no place for the authority's message; 4.00's has.
+    EXPECT_FALSE(p.XML_prot().contains(QStringLiteral("xMsg")));
+    p.SetVersao(QStringLiteral("4.00"));
+    p.SetXML_NFe(QString());
+    p.SetXML_prot(QString());
+    ASSERT_TRUE(p.GerarXML());
+    EXPECT_TRUE(p.XML_prot().contains(QStringLiteral("<cMsg>1</cMsg><xMsg>\"q\"</xMsg>")));
 
     TProcNFe q;
     fillFields(q);
@@ -350,6 +360,7 @@ TEST_F(ProcNFeTest, AssignCopiesEveryPropertyButTheGenerator)
     a.SettpAmb(taHomologacao);
     a.SetchNFe(kKey);
     a.SetVersao(QStringLiteral("4.00"));
+    a.SetId(QStringLiteral("Id135180531287041"));
     a.SetXML_NFe(QStringLiteral("n"));
     a.SetXML_prot(QStringLiteral("p"));
     a.Gerador().SetArquivoFormatoXML(QStringLiteral("mine"));
@@ -364,6 +375,7 @@ TEST_F(ProcNFeTest, AssignCopiesEveryPropertyButTheGenerator)
     EXPECT_EQ(b.chNFe(), kKey);
     EXPECT_EQ(b.dhRecbto(), EncodeDateTime(2018, 8, 8, 10, 26, 58));
     EXPECT_EQ(b.nProt(), QStringLiteral("135180531287041"));
+    EXPECT_EQ(b.Id(), QStringLiteral("Id135180531287041"));
     EXPECT_EQ(b.digVal(), QStringLiteral("mtUbXNIGEhdxdsGQncKQz7/Op40="));
     EXPECT_EQ(b.cStat(), 100);
     EXPECT_EQ(b.xMotivo(), QStringLiteral("Autorizado o uso da NF-e"));
@@ -376,4 +388,76 @@ TEST_F(ProcNFeTest, AssignCopiesEveryPropertyButTheGenerator)
 
     TProcNFe fresh;
     EXPECT_TRUE(fresh.nProt().isEmpty());
+}
+
+namespace {
+
+// The protNFe element of a text ("" when it holds none).
+QString protocolElement(const QString& xml)
+{
+    const qsizetype b = xml.indexOf(QStringLiteral("<protNFe"));
+    const qsizetype e = xml.indexOf(QStringLiteral("</protNFe>"));
+    return b < 0 || e < 0 ? QString() : xml.mid(b, e + 10 - b);
+}
+
+} // namespace
+
+TEST_F(ProcNFeTest, ProtocolIdOfARealFileIsWrittenBackAndBothWritersAgree)
+{
+    struct Case {
+        const char* file;
+        const char* from; // the sample's text replaced ...
+        const char* to;   // ... by this one
+        const char* id;   // infProt's Id the document keeps; "" none
+    };
+    const Case cases[] = {
+        {"nfe-2.00-11101284613439000180550010000004881093997017-nfe.xml", "", "", "ID311100000046263"},
+        // The authorities do not agree on the prefix's case.
+        {"nfe-2.00-11101284613439000180550010000004881093997017-nfe.xml", "Id=\"ID311", "Id=\"Id311",
+         "Id311100000046263"},
+        {"nfe-4.00-35180834128745000152550010000474491454651420-nfe.xml", "<infProt>",
+         "<infProt Id=\"Id135180531287041\">", "Id135180531287041"},
+        // A protocol without an Id gets none.
+        {"nfe-3.10-mod55-nfe.xml", "", "", ""},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.to);
+        QString text = readText(QStringLiteral(LORVANE_TESTDATA_DIR "/samples/") + u(c.file));
+        ASSERT_FALSE(text.isEmpty());
+        if (*c.from) {
+            ASSERT_TRUE(text.contains(u(c.from)));
+            text.replace(u(c.from), u(c.to));
+        }
+        TNFe nfe;
+        nfe.SetXMLString(text);
+        EXPECT_EQ(nfe.procNFe.Id(), u(c.id));
+
+        TNFeW writer(nfe);
+        writer.GerarXml();
+        const QString written = writer.Gerador().ArquivoFormatoXML();
+        const QString protocol = protocolElement(written);
+        const QString infProt = *c.id ? QStringLiteral("<infProt Id=\"") + u(c.id) + QStringLiteral("\">")
+                                      : QStringLiteral("<infProt>");
+        EXPECT_TRUE(protocol.contains(infProt)) << protocol.toStdString();
+        const QString layout = nfe.infNFe.VersaoStr().mid(8, 4);
+        const QStringList problems =
+            SchemaValidator::validate(written.toUtf8(), layout, SchemaValidator::Schema::ProcNFe);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+
+        // nfeProc built from the same fields holds the very same protocol.
+        if (!*c.id)
+            continue;
+        QFile file(dir.filePath(QStringLiteral("nfe.xml")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        file.close();
+        TProcNFe proc;
+        proc.Assign(nfe.procNFe);
+        proc.SetPathNFe(file.fileName());
+        proc.SetVersao(layout);
+        ASSERT_TRUE(proc.GerarXML()) << proc.Gerador().ListaDeAlertas().Text().toStdString();
+        EXPECT_EQ(proc.XML_prot(), protocol);
+    }
 }

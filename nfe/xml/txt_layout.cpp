@@ -19,7 +19,8 @@ struct TXTRecord {
 };
 
 // A record's tag is the ID the writer gives the group that copies it, or
-// the ID of the one field that has a record of its own (CEST, NVE, vTroco):
+// the ID of the one field that has a record of its own (CEST, NVE, vTroco,
+// a downloader's CNPJ or CPF, so that each autXML copies only its own):
 // a record under any other tag would never be copied. Records whose group
 // no writer step opens stay in the layouts as defined.
 
@@ -52,8 +53,8 @@ const TXTRecord kLayout400[] = {
     {"G01", "G02", u"|CNPJ¨"},
     {"G01", "G02a", u"|CPF¨"},
     {"G01", "G02b", u"|XNome¨"},
-    {"G01", "GA02", u"|CNPJ¨"},
-    {"G01", "GA03", u"|CPF¨"},
+    {"G51", "GA02", u"|CNPJ¨"},
+    {"G52", "GA03", u"|CPF¨"},
     {"H01", "H", u"|NItem¨|InfAdProd¨"},
     {"I01", "I", u"|CProd¨|CEAN¨|XProd¨|NCM¨|EXTIPI¨|CFOP¨|UCom¨|QCom¨|VUnCom¨|VProd¨|CEANTrib¨|UTrib¨|QTrib¨|VUnTrib¨|VFrete¨|VSeg¨|VDesc¨|VOutro¨|indTot¨|xPed¨|nItemPed¨|nFCI¨|indEscala¨|CNPJFab¨|cBenef¨"},
     {"I05A", "I05a", u"|NVE¨"},
@@ -184,8 +185,8 @@ const TXTRecord kLayout310[] = {
     {"G01", "G", u"|XLgr¨|Nro¨|XCpl¨|XBairro¨|CMun¨|XMun¨|UF¨"},
     {"G01", "G02", u"|CNPJ¨"},
     {"G01", "G02a", u"|CPF¨"},
-    {"G01", "GA02", u"|CNPJ¨"},
-    {"G01", "GA03", u"|CPF¨"},
+    {"G51", "GA02", u"|CNPJ¨"},
+    {"G52", "GA03", u"|CPF¨"},
     {"H01", "H", u"|NItem¨|InfAdProd¨"},
     {"I01", "I", u"|CProd¨|CEAN¨|XProd¨|NCM¨|EXTIPI¨|CFOP¨|UCom¨|QCom¨|VUnCom¨|VProd¨|CEANTrib¨|UTrib¨|QTrib¨|VUnTrib¨|VFrete¨|VSeg¨|VDesc¨|VOutro¨|indTot¨|xPed¨|nItemPed¨|nFCI¨"},
     {"I05A", "I05a", u"|NVE¨"},
