@@ -78,7 +78,12 @@ export CCACHE_BASEDIR="$ROOT"
 jobs=$(nproc)
 if [ ! -x "$ROOT/build/app/lorvane" ]; then
   echo "Primeira execução: o Lorvane vai ser compilado agora, com os $jobs núcleos do processador." >&2
-  echo "Isso pode levar vários minutos; as próximas execuções começam logo." >&2
+  # A cold build takes about a quarter of an hour on two cores; the figure
+  # keeps a user from taking the silence for a hang.
+  minutes=$(( (30 + jobs - 1) / jobs ))
+  [ "$minutes" -ge 2 ] || minutes=2
+  echo "Isso leva cerca de um quarto de hora com dois núcleos (nesta máquina, uns $minutes minutos);" >&2
+  echo "as próximas execuções começam logo." >&2
 fi
 # The configuration scripts/test.sh uses, so that either command reuses what
 # the other built: no debug information, precompiled headers, lld.

@@ -3,6 +3,16 @@
 # Safe to run again: apt skips what is already there.
 set -euo pipefail
 
+# A check that found everything in place is not repeated at every start of
+# the program: a mark named after this script's content says it was done,
+# so any change to the list (a new script) checks again. CI always checks.
+SELF="$(readlink -f "$0")"
+STAMP_DIR="${XDG_CACHE_HOME:-$HOME/.cache}/lorvane"
+STAMP="$STAMP_DIR/setup-$(sha256sum "$SELF" | cut -c1-16)"
+if [ -z "${CI:-}" ] && [ -e "$STAMP" ]; then
+  exit 0
+fi
+
 PACKAGES=(
   # build
   cmake ninja-build g++ ccache pkg-config clang libclang-rt-14-dev lld
@@ -10,6 +20,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # Qt: core, widgets, network, print support, SQL (Firebird), WebEngine, PDF
   qt6-base-dev libqt6sql6-ibase qt6-webengine-dev qt6-pdf-dev libgl1-mesa-dev
+  # Qt's own dialogs in Portuguese
+  qt6-translations-l10n
   # image formats beyond PNG, JPEG and GIF (TIFF among them) for stored images
   qt6-image-formats-plugins
   # Firebird embedded engine and tools; the server for the several-users tests
@@ -37,7 +49,7 @@ if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
 need_root() {
   if [ -n "$SUDO" ] && ! command -v sudo >/dev/null; then
     echo "setup: $1, e o sudo não está instalado." >&2
-    echo "Execute este comando como root: su -c \"bash $(readlink -f "$0")\"" >&2
+    echo "Execute este comando como root: su -c \"bash $SELF\"" >&2
     exit 1
   fi
 }
@@ -68,5 +80,10 @@ if [ "$need_locale" = 1 ]; then
     grep -qx "$l" /etc/locale.gen 2>/dev/null || echo "$l" | $SUDO tee -a /etc/locale.gen >/dev/null
   done
   $SUDO locale-gen >/dev/null
+fi
+# The mark is only a saving: a home that cannot take it checks next time too.
+# Under sudo the home may be the caller's, which a root-owned mark would spoil.
+if [ -z "${SUDO_USER:-}" ]; then
+  mkdir -p "$STAMP_DIR" 2>/dev/null && touch "$STAMP" 2>/dev/null || true
 fi
 echo "setup: done"

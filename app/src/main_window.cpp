@@ -65,7 +65,7 @@ TfmSiteNFe::TfmSiteNFe(QWidget* AOwner)
     pnForm->installEventFilter(this);
     buildFailurePanel();
 
-    lbStatus = new QLabel(QStringLiteral("Conectando ao site da SEFAZ. Aguarde...."), this);
+    lbStatus = new QLabel(QStringLiteral("Conectando ao site da SEFAZ. Aguarde..."), this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
     lbStatus->setAlignment(Qt::AlignCenter);
     lbStatus->setAutoFillBackground(true);

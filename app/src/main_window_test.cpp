@@ -513,6 +513,7 @@ TEST_F(WindowTest, LayoutFollowsTheLoadingStateAndTheBrowserState)
         // The shown browser keeps its distances to the panel's sides.
         EXPECT_EQ(w->WB->geometry(), shownBounds(w));
         if (s.visible) {
+            EXPECT_EQ(w->lbStatus->text(), QStringLiteral("Conectando ao site da SEFAZ. Aguarde..."));
             EXPECT_EQ(w->pbLoading->value(), s.value);
             EXPECT_EQ(w->pbLoading->maximum(), s.max);
             EXPECT_EQ(w->lbStatus->geometry(), QRect(0, w->height() - 43, w->width(), 26));

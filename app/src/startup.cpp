@@ -9,6 +9,7 @@
 #include "core/util/base64.h"
 #include "core/util/logger.h"
 #include "core/util/messages.h"
+#include "core/util/qt_translations.h"
 #include "nfe/rules/nfe_code_tables.h"
 #include "ui/controls/drawers.h"
 #include "ui/controls/track_bitmaps.h"
@@ -112,6 +113,7 @@ void QuietEngineLogging()
 void SetUpApplication()
 {
     QuietEngineLogging();
+    core::InstallQtTranslations();
     // The application's name is its object's name.
     if (QCoreApplication* app = QCoreApplication::instance())
         app->setObjectName(kApplicationTitle);

@@ -44,7 +44,7 @@ struct THandOver {
 THandOver HandOver();
 
 // The program's title and window icon (the invoice glyph), set on the
-// application object; and QuietEngineLogging.
+// application object; QuietEngineLogging; Qt's own dialogs in Portuguese.
 void SetUpApplication();
 // The browser engine's informational start-up report stays off the
 // terminal; QT_LOGGING_RULES=qt.webenginecontext.info=true shows it again.

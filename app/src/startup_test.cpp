@@ -304,3 +304,12 @@ TEST(StartUpTest, TheEngineStartsQuietlyUnlessTheLoggingRulesAskForIt)
     const QString told = run(QStringLiteral("qt.webenginecontext.info=true"));
     EXPECT_TRUE(told.contains(QStringLiteral("qt.webenginecontext"))) << told.toStdString();
 }
+
+// Once the program has set itself up, Qt's own dialogs and standard buttons
+// speak Portuguese, whatever the machine's locale.
+TEST(StartUpTest, QtsOwnDialogsSpeakPortuguese)
+{
+    SetUpApplication();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Imprimir"));
+}

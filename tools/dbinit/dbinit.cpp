@@ -7,17 +7,21 @@
 // "host/port:path" on a Firebird server. A database left half-made by a
 // failing script is dropped again.
 //
-// The demo user's password never goes on the command line, where every user
-// of the machine sees it: it comes from the first line of standard input
-// (--password-stdin) or the environment variable LORVANE_ADMIN_PASSWORD;
-// without either, one is made up and printed.
+// No password goes on the command line, where every user of the machine
+// sees it. The server's comes from standard input (--db-password-stdin) or
+// the environment variable ISC_PASSWORD; the demo user's from standard input
+// (--password-stdin) or LORVANE_ADMIN_PASSWORD, and without either one is
+// made up and printed. With both options the server's password is the first
+// line and the demo user's the second.
 
 #include "data/firebird_connection.h"
 #include "data/password.h"
+#include "core/util/qt_translations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryFile>
 
@@ -53,50 +57,81 @@ void writePasswordScript(QTemporaryFile& AFile, const QString& APassword)
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo temporário %1").arg(AFile.fileName()));
 }
 
+// One line of standard input, without its line end.
+QString readLine()
+{
+    std::string line;
+    std::getline(std::cin, line);
+    QString text = QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
+    if (text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
+
+// A database named "host:path" or "host/port:path" lives on a server; a
+// plain path (a drive-less Linux path has no colon) is a local file.
+bool isLocalFile(const QString& ADatabase)
+{
+    return !ADatabase.contains(QLatin1Char(':'));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dbinit"));
+    InstallQtTranslations();
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Creates a Lorvane database from the schema script."));
+    parser.setApplicationDescription(QStringLiteral("Cria um banco de dados do Lorvane a partir do script do esquema."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("database"),
-                                 QStringLiteral("File path (embedded) or host:path / host/port:path on a server."));
-    const QCommandLineOption noDemo(QStringLiteral("no-demo"), QStringLiteral("Only the framework's tables."));
-    const QCommandLineOption scripts(QStringLiteral("scripts"), QStringLiteral("Folder of schema.sql and demo.sql."),
-                                     QStringLiteral("folder"), QStringLiteral(LORVANE_DB_SCRIPT_DIR));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Database user (default SYSDBA)."),
-                                  QStringLiteral("name"), QStringLiteral("SYSDBA"));
-    const QCommandLineOption dbPassword(QStringLiteral("db-password"),
-                                        QStringLiteral("Database password (default: environment ISC_PASSWORD)."),
-                                        QStringLiteral("password"));
+    parser.addPositionalArgument(QStringLiteral("banco"),
+                                 QStringLiteral("Caminho do arquivo (embutido) ou host:caminho / host/porta:caminho num "
+                                                "servidor."));
+    const QCommandLineOption noDemo(QStringLiteral("no-demo"), QStringLiteral("Só as tabelas do framework, sem a demonstração."));
+    const QCommandLineOption scripts(QStringLiteral("scripts"), QStringLiteral("Pasta de schema.sql e demo.sql."),
+                                     QStringLiteral("pasta"), QStringLiteral(LORVANE_DB_SCRIPT_DIR));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Usuário do banco (padrão SYSDBA)."),
+                                  QStringLiteral("nome"), QStringLiteral("SYSDBA"));
+    const QCommandLineOption dbPasswordStdin(
+        QStringLiteral("db-password-stdin"),
+        QStringLiteral("Lê a senha do usuário do banco da primeira linha da entrada padrão (padrão: a variável de "
+                       "ambiente ISC_PASSWORD)."));
+    // Kept only to say where the password goes now: a script that still
+    // passes it learns why, instead of meeting an unknown option.
+    QCommandLineOption dbPassword(QStringLiteral("db-password"), QString(), QStringLiteral("senha"));
+    dbPassword.setFlags(QCommandLineOption::HiddenFromHelp);
     const QCommandLineOption passwordStdin(
         QStringLiteral("password-stdin"),
-        QStringLiteral("Read the password of the demo user \"admin\" from the first line of standard input "
-                       "(default: environment %1, else one is made up and printed).")
+        QStringLiteral("Lê a senha do usuário de demonstração \"admin\" da entrada padrão, na linha seguinte à da "
+                       "senha do banco quando as duas são lidas (padrão: a variável de ambiente %1; sem ela, uma "
+                       "senha é criada e mostrada).")
             .arg(QLatin1String(PasswordVariable)));
-    parser.addOptions({noDemo, scripts, user, dbPassword, passwordStdin});
+    parser.addOptions({noDemo, scripts, user, dbPasswordStdin, dbPassword, passwordStdin});
     parser.process(app);
+    if (parser.isSet(dbPassword)) {
+        std::fprintf(stderr, "dbinit: a senha do banco não vai mais na linha de comando, onde outros usuários a "
+                             "veem; use --db-password-stdin ou a variável de ambiente ISC_PASSWORD\n");
+        return 2;
+    }
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
 
     const QString database = parser.positionalArguments().constFirst();
+    if (isLocalFile(database) && QFileInfo::exists(database)) {
+        std::fprintf(stderr, "dbinit: o arquivo %s já existe e não foi alterado; apague-o ou escolha outro nome\n",
+                     QDir::toNativeSeparators(database).toUtf8().constData());
+        return 1;
+    }
     const QDir dir(parser.value(scripts));
     QStringList files{dir.filePath(QStringLiteral("schema.sql"))};
     const bool demo = !parser.isSet(noDemo);
-    const QString password =
-        parser.isSet(dbPassword) ? parser.value(dbPassword) : qEnvironmentVariable("ISC_PASSWORD");
+    const QString password = parser.isSet(dbPasswordStdin) ? readLine() : qEnvironmentVariable("ISC_PASSWORD");
     QString adminPassword;
     bool madeUp = false;
     if (demo) {
         if (parser.isSet(passwordStdin)) {
-            std::string line;
-            std::getline(std::cin, line);
-            adminPassword = QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
-            if (adminPassword.endsWith(QLatin1Char('\r')))
-                adminPassword.chop(1);
+            adminPassword = readLine();
         } else {
             adminPassword = qEnvironmentVariable(PasswordVariable);
             if (adminPassword.isEmpty()) {
@@ -121,7 +156,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "dbinit: %s\n", e.message().toUtf8().constData());
         return 1;
     }
-    std::printf("dbinit: created %s\n", database.toUtf8().constData());
+    std::printf("dbinit: banco de dados criado: %s\n", database.toUtf8().constData());
     if (madeUp)
         std::printf("dbinit: senha do usuário \"admin\": %s\n", adminPassword.toUtf8().constData());
     return 0;

@@ -45,6 +45,7 @@ protected:
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("LORVANE_ADMIN_PASSWORD"));
+        env.remove(QStringLiteral("ISC_PASSWORD"));
         // Under the sanitizers, what the client library keeps until exit is
         // no finding of dbinit's, and would turn its exit code.
         const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
@@ -60,9 +61,9 @@ protected:
                 QString::fromUtf8(p.readAllStandardError())};
     }
 
-    QString adminHash()
+    QString adminHash(const QString& APassword = QString())
     {
-        TFirebirdConnector db(database, QStringLiteral("SYSDBA"), QString());
+        TFirebirdConnector db(database, QStringLiteral("SYSDBA"), APassword);
         return db.SelectValue(QStringLiteral("SELECT USER_PASSWORD FROM SYS_USERS WHERE USER_ID = 1")).toString();
     }
 
@@ -109,6 +110,55 @@ TEST_F(DbInitTest, AdminPasswordFromInputEnvironmentOrMadeUp)
     EXPECT_EQ(empty.code, 2);
     EXPECT_FALSE(QFile::exists(database));
     EXPECT_NE(run({QStringLiteral("--password"), QStringLiteral("x")}).code, 0); // no longer taken
+}
+
+// A database file that exists already is left as it was, and the user is
+// told so in Portuguese (not in the engine's English next to it).
+TEST_F(DbInitTest, AnExistingFileIsLeftAsItWas)
+{
+    ASSERT_EQ(run({}, {}, QStringLiteral("primeira")).code, 0);
+    QFile file(database);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    const Run again = run({}, {}, QStringLiteral("segunda"));
+    EXPECT_EQ(again.code, 1);
+    EXPECT_EQ(again.err, QStringLiteral("dbinit: o arquivo %1 já existe e não foi alterado; apague-o ou escolha "
+                                        "outro nome\n")
+                             .arg(database));
+    EXPECT_TRUE(again.out.isEmpty()) << again.out.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+    EXPECT_TRUE(PasswordEncoder().Verify(QStringLiteral("primeira"), adminHash()));
+}
+
+// The server's password comes from standard input (before the demo user's)
+// or ISC_PASSWORD; given on the command line, where every user of the
+// machine would see it, it is refused with the way to give it.
+TEST_F(DbInitTest, ServerPasswordFromInputNeverFromTheCommandLine)
+{
+    lorvane::core::testing::TestFirebirdServer server;
+    if (!server.Start())
+        GTEST_SKIP() << server.Error().toStdString();
+    const QByteArray serverPassword(lorvane::core::testing::TestFirebirdServer::Password);
+    database = server.Remote(QDir(server.DataFolder()).filePath(QStringLiteral("remoto.fdb")));
+
+    const Run onLine = run({QStringLiteral("--db-password"), QString::fromLatin1(serverPassword)}, {},
+                           QStringLiteral("segredo"));
+    EXPECT_EQ(onLine.code, 2);
+    EXPECT_TRUE(onLine.err.contains(QStringLiteral("--db-password-stdin"))) << onLine.err.toStdString();
+
+    const Run wrong = run({QStringLiteral("--db-password-stdin"), QStringLiteral("--password-stdin")},
+                          "errada\nsegredo\n");
+    EXPECT_NE(wrong.code, 0);
+
+    const Run right = run({QStringLiteral("--db-password-stdin"), QStringLiteral("--password-stdin")},
+                          serverPassword + "\nsegredo\n");
+    ASSERT_EQ(right.code, 0) << right.err.toStdString();
+    EXPECT_EQ(right.out, QStringLiteral("dbinit: banco de dados criado: %1\n").arg(database));
+    EXPECT_TRUE(PasswordEncoder().Verify(QStringLiteral("segredo"), adminHash(QString::fromLatin1(serverPassword))));
 }
 
 } // namespace
