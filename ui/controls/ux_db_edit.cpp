@@ -30,17 +30,6 @@ TEditKind kindOf(TFieldType AType)
     }
 }
 
-// The text a date kind writes its value in.
-QString kindFormat(TEditKind AKind)
-{
-    switch (AKind) {
-    case ekDate: return QStringLiteral("dd/mm/yy");
-    case ekTime: return QStringLiteral("hh:nn");
-    case ekDateTime: return QStringLiteral("dd/mm/yy hh:nn");
-    default: return {};
-    }
-}
-
 TAlignment alignmentOf(const core::Field* AField)
 {
     switch (AField->Alignment()) {
@@ -107,6 +96,8 @@ private:
 TUxDBEdit::TUxDBEdit(QWidget* AOwner) : TUxCustomEdit(AOwner), fDataLink(std::make_unique<FieldLink>(this))
 {
     setReadOnly(true);
+    // A stored date keeps its century: "48" would be read back as 2048.
+    SetFullYear(true);
 }
 
 TUxDBEdit::~TUxDBEdit()
@@ -247,7 +238,7 @@ void TUxDBEdit::dataChange()
         showText(QString());
         return;
     }
-    const QString format = kindFormat(EditKind());
+    const QString format = EditKindDateFormat(EditKind(), FullYear());
     const QString value = format.isEmpty() ? field->Text() : core::FormatDateTime(format, field->AsDateTime());
     // The record going into edit state as the user starts typing tells the
     // same value again: the selection the keystroke replaces must stay.

@@ -107,7 +107,7 @@ TEST_F(UxDBEditTest, TheFieldChoosesTheKindAndDatesAreWrittenAsDates)
         {"NOME", ekAlpha, "Ana Souza"},
         {"SALDO", ekNumeric, "1250,5"},
         {"CODIGO", ekAlpha, "7"},
-        {"NASCIMENTO", ekDate, "05/03/90"},
+        {"NASCIMENTO", ekDate, "05/03/1990"},
     };
     for (const Case& c : cases) {
         edit->SetDataField(QLatin1String(c.field));
@@ -117,7 +117,7 @@ TEST_F(UxDBEditTest, TheFieldChoosesTheKindAndDatesAreWrittenAsDates)
     edit->setFocus();
     ASSERT_TRUE(waitUntil([&] { return edit->hasFocus(); }));
     edit->selectAll();
-    typeText(QStringLiteral("120498"));
+    typeText(QStringLiteral("12041998"));
     leave();
     EXPECT_EQ(data.FieldByName(QStringLiteral("NASCIMENTO"))->AsDateTime(), EncodeDate(1998, 4, 12));
 
@@ -125,6 +125,42 @@ TEST_F(UxDBEditTest, TheFieldChoosesTheKindAndDatesAreWrittenAsDates)
     data.Next();
     EXPECT_TRUE(edit->IsNull());
     EXPECT_TRUE(edit->Data().isNull());
+}
+
+// A stored date keeps its century both ways: shown with four digits, and a
+// year typed with two is refused instead of landing a century off.
+TEST_F(UxDBEditTest, ADateFieldShowsAndTakesFourDigitYears)
+{
+    data.Edit();
+    data.FieldByName(QStringLiteral("NASCIMENTO"))->SetAsDateTime(EncodeDate(1948, 5, 10));
+    data.Post();
+    bindAndEnter("NASCIMENTO");
+    EXPECT_EQ(edit->text(), QStringLiteral("10/05/1948"));
+    EXPECT_EQ(edit->EditFormat(), QStringLiteral("dd/mm/yyyy"));
+
+    // Retyping the same date as it shows keeps 1948.
+    edit->selectAll();
+    typeText(QStringLiteral("11051948"));
+    leave();
+    EXPECT_TRUE(dialogs.MessageBoxTexts().isEmpty()) << dialogs.MessageBoxTexts().join(u'|').toStdString();
+    EXPECT_EQ(data.FieldByName(QStringLiteral("NASCIMENTO"))->AsDateTime(), EncodeDate(1948, 5, 11));
+    EXPECT_EQ(edit->DisplayText(), QStringLiteral("11/05/1948"));
+    data.Post();
+
+    // A two-digit year is not guessed: the user is told, the date stays.
+    edit->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return edit->hasFocus(); }));
+    edit->selectAll();
+    typeText(QStringLiteral("110548"));
+    leave();
+    EXPECT_EQ(dialogs.MessageBoxTexts(), QStringList{QString::fromUtf8("Data incorreta! Informe o ano com quatro dígitos.")});
+    EXPECT_TRUE(waitUntil([&] { return edit->hasFocus(); })) << "the edit keeps the focus";
+    EXPECT_EQ(data.FieldByName(QStringLiteral("NASCIMENTO"))->AsDateTime(), EncodeDate(1948, 5, 11));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    host.Next->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return host.Next->hasFocus(); }));
+    saveShot(host, QStringLiteral("ux_db_edit_date_1948.png"));
+    EXPECT_EQ(edit->DisplayText(), QStringLiteral("11/05/1948"));
 }
 
 TEST_F(UxDBEditTest, AReadOnlyLinkOrAnUnboundEditTakesNoTyping)
