@@ -173,6 +173,14 @@ void TUxDBEdit::SetData(const core::Variant& AValue)
     AssignText(core::VarToStrDef(AValue, QString()));
 }
 
+void TUxDBEdit::SetDefaultMask(const QString& AValue)
+{
+    // Kept apart from the kind's own mask, which each binding replaces.
+    fOwnMask = AValue;
+    TUxCustomEdit::SetDefaultMask(AValue);
+    Configure();
+}
+
 void TUxDBEdit::SetEditMask(const QString& AValue)
 {
     TUxCustomEdit::SetEditMask(AValue);
@@ -185,12 +193,18 @@ void TUxDBEdit::Configure()
 {
     showText(QString());
     core::Field* field = Field();
-    const TEditKind kind = field ? kindOf(field->DataType()) : ekAlpha;
+    TEditKind kind = field ? kindOf(field->DataType()) : ekAlpha;
+    // The mask given to the edit itself is the form's choice for a text
+    // field, over the field's own.
+    if (field && kind == ekAlpha && !fOwnMask.isEmpty())
+        kind = ekCustom;
     // The kind brings its own mask and format; a text kind keeps none of
     // another field's.
     SetEditKind(kind);
-    if (kind == ekAlpha)
+    if (kind == ekAlpha || kind == ekCustom)
         SetEditFormat(QString());
+    if (kind == ekCustom)
+        TUxCustomEdit::SetDefaultMask(fOwnMask);
     setMaxLength(32767);
     if (field) {
         if (kind == ekNumeric && !field->DisplayFormat().isEmpty())

@@ -53,6 +53,9 @@ public:
     // field assigned directly. Writing sets the text.
     core::Variant Data() const;
     void SetData(const core::Variant& AValue);
+    // A mask of the edit's own: a text field then takes it (the kind becomes
+    // ekCustom) instead of the field's edit mask.
+    void SetDefaultMask(const QString& AValue) override;
     // The mask; a bound edit shows the field's value again under it.
     void SetEditMask(const QString& AValue);
     // The link that binds the edit (what a data-aware host asks for).
@@ -79,6 +82,7 @@ private:
 
     std::unique_ptr<FieldLink> fDataLink;
     QString fDataField;
+    QString fOwnMask;
     QPointer<core::Field> fField;
     bool fAutoSize = true;
     TAdjustWidthEvent fOnAdjustWidth;

@@ -163,6 +163,45 @@ TEST_F(UxDBEditTest, ADateFieldShowsAndTakesFourDigitYears)
     EXPECT_EQ(edit->DisplayText(), QStringLiteral("11/05/1948"));
 }
 
+// A mask given to the edit is the form's choice for a text field: binding
+// keeps it (as a custom kind), whatever order the properties come in.
+TEST_F(UxDBEditTest, ATextFieldTakesTheEditsOwnMask)
+{
+    const QString cpf = QStringLiteral("999.999.999-99;1;_");
+    auto* before = new TUxDBEdit(&host);
+    before->SetDefaultMask(cpf);
+    before->SetDataField(QStringLiteral("NOME"));
+    before->SetDataSource(&source);
+    edit->SetDataSource(&source);
+    edit->SetDataField(QStringLiteral("NOME"));
+    edit->SetDefaultMask(cpf);
+    for (TUxDBEdit* e : {before, edit}) {
+        EXPECT_EQ(e->EditKind(), ekCustom);
+        EXPECT_EQ(e->EditMask(), cpf);
+        EXPECT_FALSE(e->inputMask().isEmpty());
+    }
+    // Rebinding: a date field brings its own kind; back on the text field
+    // the mask returns.
+    source.SetDataSet(nullptr);
+    source.SetDataSet(&data);
+    EXPECT_EQ(edit->EditKind(), ekCustom) << "the link coming back keeps it";
+    edit->SetDataField(QStringLiteral("NASCIMENTO"));
+    EXPECT_EQ(edit->EditKind(), ekDate);
+    edit->SetDataField(QStringLiteral("NOME"));
+    EXPECT_EQ(edit->EditMask(), cpf);
+
+    data.Edit();
+    data.FieldByName(QStringLiteral("NOME"))->SetAsString(QString());
+    data.Post();
+    edit->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return edit->hasFocus(); }));
+    edit->setCursorPosition(0);
+    typeText(QStringLiteral("12345678901"));
+    EXPECT_EQ(edit->text(), QStringLiteral("123.456.789-01")) << "typed under the mask";
+    leave();
+    EXPECT_EQ(str("NOME"), QStringLiteral("123.456.789-01"));
+}
+
 TEST_F(UxDBEditTest, AReadOnlyLinkOrAnUnboundEditTakesNoTyping)
 {
     edit->SetReadOnly(true);

@@ -127,7 +127,7 @@ public:
     const QString& DefaultText() const { return fDefaultText; }
     void SetDefaultText(const QString& AValue);
     const QString& DefaultMask() const { return fDefaultMask; }
-    void SetDefaultMask(const QString& AValue);
+    virtual void SetDefaultMask(const QString& AValue);
     const QString& EditFormat() const { return fEditFormat; }
     void SetEditFormat(const QString& AValue);
     TEditKind EditKind() const { return fEditKind; }
