@@ -8,6 +8,7 @@
 #include "ui/controls/ux_edit_mask.h"
 
 #include <QKeyEvent>
+#include <QToolTip>
 
 namespace lorvane::ui {
 
@@ -276,6 +277,27 @@ bool TUxDBEdit::canEditRecord()
     return fField || (fDataLink->canModify() && fDataLink->Edit());
 }
 
+QString TUxDBEdit::RefusalText() const
+{
+    if (fField || !fDataLink->field())
+        return {};
+    if (!fDataLink->canModify())
+        return QStringLiteral("Este campo é somente para consulta.");
+    const core::DataSource* source = fDataLink->GetDataSource();
+    if (!fDataLink->Editing() && source && !source->AutoEdit())
+        return QStringLiteral("O registro não está em edição. Use \"Alterar\" antes de digitar.");
+    return {};
+}
+
+void TUxDBEdit::explainRefusal()
+{
+    // A key that does nothing would leave the user guessing; a hint under
+    // the edit says why, without taking the focus away.
+    const QString why = RefusalText();
+    if (!why.isEmpty())
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
+}
+
 // ---- editing -----------------------------------------------------------------
 
 void TUxDBEdit::AssignText(const QString& AValue)
@@ -303,13 +325,19 @@ void TUxDBEdit::keyPressEvent(QKeyEvent* AEvent)
         core::Field* field = Field();
         // The character case the edit types in is what the field sees.
         const QChar key = ApplyCharCase(typed, CharCase()).at(0);
-        if (!field || !field->IsValidChar(key) || !canEditRecord())
+        if (!field || !field->IsValidChar(key))
             return;
+        if (!canEditRecord()) {
+            explainRefusal();
+            return;
+        }
     } else if (AEvent->key() == Qt::Key_Delete || AEvent->key() == Qt::Key_Backspace
                || AEvent->matches(QKeySequence::Paste) || AEvent->matches(QKeySequence::Cut)
                || (AEvent->key() == Qt::Key_Insert && AEvent->modifiers() == Qt::ShiftModifier)) {
-        if (!canEditRecord())
+        if (!canEditRecord()) {
+            explainRefusal();
             return;
+        }
     }
     TUxCustomEdit::keyPressEvent(AEvent);
 }

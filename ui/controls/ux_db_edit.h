@@ -58,6 +58,11 @@ public:
     void SetDefaultMask(const QString& AValue) override;
     // The mask; a bound edit shows the field's value again under it.
     void SetEditMask(const QString& AValue);
+    // Why the bound record takes no typing now (a read-only field or
+    // record, or a source that does not start edits itself); empty when it
+    // does, or when there is no bound field. Shown as a hint when a key is
+    // refused.
+    QString RefusalText() const;
     // The link that binds the edit (what a data-aware host asks for).
     core::DataLink* DataLink() const;
 
@@ -78,6 +83,7 @@ private:
     void updateData();
     void adjustWidth();
     void showText(const QString& AValue);
+    void explainRefusal();
     bool canEditRecord();
 
     std::unique_ptr<FieldLink> fDataLink;

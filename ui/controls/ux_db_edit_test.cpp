@@ -8,6 +8,8 @@
 #include "core/util/exception_hook.h"
 #include "ui/controls/ux_edit_test_env_test.h"
 
+#include <QToolTip>
+
 #include <gtest/gtest.h>
 
 using namespace lorvane;
@@ -200,6 +202,39 @@ TEST_F(UxDBEditTest, ATextFieldTakesTheEditsOwnMask)
     EXPECT_EQ(edit->text(), QStringLiteral("123.456.789-01")) << "typed under the mask";
     leave();
     EXPECT_EQ(str("NOME"), QStringLiteral("123.456.789-01"));
+}
+
+// A source that does not start edits itself refuses the key, and says why.
+TEST_F(UxDBEditTest, ARefusedKeySaysWhy)
+{
+    source.SetAutoEdit(false);
+    bindAndEnter("NOME");
+    typeText(QStringLiteral("x"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Ana Souza"));
+    EXPECT_EQ(data.State(), dsBrowse);
+    const QString notEditing = QStringLiteral("O registro não está em edição. Use \"Alterar\" antes de digitar.");
+    EXPECT_TRUE(waitUntil([] { return QToolTip::isVisible(); }));
+    EXPECT_EQ(QToolTip::text(), notEditing);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QTipLabel"))
+            saveShot(*w, QStringLiteral("ux_db_edit_refused_hint.png"));
+
+    // Once the record is in edit state the keys go through.
+    QToolTip::hideText();
+    data.Edit();
+    EXPECT_EQ(edit->RefusalText(), QString());
+    edit->selectAll();
+    typeText(QStringLiteral("Ana Lima"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Ana Lima"));
+    data.Cancel();
+
+    // A read-only field says so instead.
+    data.FieldByName(QStringLiteral("NOME"))->SetReadOnly(true);
+    EXPECT_EQ(edit->RefusalText(), QStringLiteral("Este campo é somente para consulta."));
+    source.SetAutoEdit(true);
+    EXPECT_EQ(edit->RefusalText(), QStringLiteral("Este campo é somente para consulta."));
+    data.FieldByName(QStringLiteral("NOME"))->SetReadOnly(false);
+    EXPECT_EQ(edit->RefusalText(), QString()) << "a source that starts edits has nothing to explain";
 }
 
 TEST_F(UxDBEditTest, AReadOnlyLinkOrAnUnboundEditTakesNoTyping)
