@@ -162,21 +162,36 @@ void TImageContainer::Remove(qint64 AID)
     Forget(AID);
 }
 
-std::optional<TWICGraphic> LoadImageFile(const QString& AFileName)
+std::optional<TWICGraphic> LoadImageFile(const QString& AFileName, QString* AWhy)
 {
-    if (AFileName.trimmed().isEmpty() || !QFileInfo(AFileName).isFile())
+    if (AFileName.trimmed().isEmpty() || !QFileInfo(AFileName).isFile()) {
+        if (AWhy)
+            *AWhy = QStringLiteral("arquivo não encontrado");
         return std::nullopt;
-    static const QHash<QString, QByteArray> formats{
-        {QStringLiteral("BMP"), "bmp"}, {QStringLiteral("PNG"), "png"},   {QStringLiteral("JPG"), "jpeg"},
-        {QStringLiteral("GIF"), "gif"}, {QStringLiteral("TIFF"), "tiff"}, {QStringLiteral("WMP"), "wmp"}};
-    const QString ext = QFileInfo(AFileName).suffix().toUpper();
-    QImageReader reader(AFileName, formats.value(ext));
-    reader.setDecideFormatFromContent(!formats.contains(ext));
+    }
+    // Names lie (a PNG saved as ".gif" by another program): the bytes say
+    // what the picture is.
+    QImageReader reader(AFileName);
+    reader.setDecideFormatFromContent(true);
     TWICGraphic g;
     g.Image = reader.read();
-    if (g.Image.isNull())
-        return std::nullopt;
-    return g;
+    if (!g.Image.isNull())
+        return g;
+    if (AWhy) {
+        switch (reader.error()) {
+        case QImageReader::FileNotFoundError: *AWhy = QStringLiteral("arquivo não encontrado"); break;
+        case QImageReader::DeviceError: *AWhy = QStringLiteral("o arquivo não pôde ser lido"); break;
+        case QImageReader::UnsupportedFormatError: *AWhy = QStringLiteral("formato de imagem não reconhecido"); break;
+        case QImageReader::InvalidDataError: *AWhy = QStringLiteral("a imagem está danificada"); break;
+        default: *AWhy = QStringLiteral("erro desconhecido"); break;
+        }
+    }
+    return std::nullopt;
+}
+
+QString UnreadableImageText(const QString& AFileName, const QString& AWhy)
+{
+    return QStringLiteral("Não foi possível exibir a imagem \"%1\": %2.").arg(QFileInfo(AFileName).fileName(), AWhy);
 }
 
 } // namespace lorvane::ui::reports

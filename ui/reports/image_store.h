@@ -2,8 +2,11 @@
 
 #include "core/util/variant.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QObject>
+
+#include <optional>
 #include <QString>
 
 namespace lorvane::ui::reports {
@@ -87,10 +90,14 @@ private:
     QString fImagesDir;
 };
 
-// An image file as a picture, its format chosen by extension: BMP, PNG, JPG,
-// GIF, TIFF, WMP; an empty or other extension lets the content decide.
-// nullopt for a blank name, a missing file or one that cannot be read.
-std::optional<TWICGraphic> LoadImageFile(const QString& AFileName);
+// An image file as a picture, its format read from its content, whatever
+// its name's extension says (PNG bytes named ".gif" are a PNG picture).
+// nullopt for a blank name, a missing file or one that cannot be read;
+// AWhy, when given, then receives the reason in the user's words.
+std::optional<TWICGraphic> LoadImageFile(const QString& AFileName, QString* AWhy = nullptr);
+
+// What the viewer shows in place of a picture that cannot be read.
+QString UnreadableImageText(const QString& AFileName, const QString& AWhy);
 
 // Whether a provider's image name is a plain file name (no folders, no "..").
 bool IsSafeImageName(const QString& AName);
