@@ -8,6 +8,7 @@
 #include <QMenu>
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,15 @@ public:
     {
         ++loads;
         return bytesOf(AID);
+    }
+    // A database answers the digest of what it keeps without sending the
+    // picture; a provider that cannot leaves the store to read the bytes.
+    TImageStamp GetImageStamp(qint64 AID) override
+    {
+        if (!knowsStamp)
+            return IImageProvider::GetImageStamp(AID);
+        const QByteArray bytes = bytesOf(AID);
+        return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper()};
     }
     QByteArray bytesOf(qint64 AID) const
     {
@@ -51,6 +61,7 @@ public:
     }
     QHash<qint64, QString> names;
     QHash<qint64, QByteArray> files; // the bytes kept, over the drawn picture
+    bool knowsStamp = true;
     int loads = 0;
     QList<std::pair<bool, qint64>> saved;
 };
@@ -205,6 +216,53 @@ TEST(ImageStore, AnUpdatedOrRemovedImageIsFetchedAgain)
     later.SetImagesDir(s.store.ImagesDir());
     later.SetProvider(&s.provider);
     EXPECT_EQ(FileBytes(later.Download(7)), s.provider.files[7]);
+}
+
+// Two workstations, each with its own images folder, over one database: a
+// picture one of them replaces is fetched anew by the other, whether it
+// remembered its copy in this run or finds it in its folder after a restart.
+TEST(ImageStore, AFileOlderThanTheProvidersCopyIsFetchedAgain)
+{
+    for (const bool knowsStamp : {true, false}) {
+        SCOPED_TRACE(knowsStamp ? "the provider tells the digest" : "the store reads the bytes");
+        Store here;
+        here.provider.knowsStamp = knowsStamp;
+        here.provider.names[7] = QStringLiteral("foto.bmp");
+        QImage red(3, 3, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QImage blue(3, 3, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        here.provider.files[7] = Encoded(red, "BMP");
+        ASSERT_EQ(Encoded(red, "BMP").size(), Encoded(blue, "BMP").size()) << "a change the size alone misses";
+
+        QTemporaryDir thereDir;
+        auto there = std::make_unique<TImageContainer>();
+        there->SetImagesDir(thereDir.filePath(QStringLiteral("images")));
+        there->SetProvider(&here.provider);
+        const QString running = here.store.Download(7);
+        const QString restarted = there->Download(7);
+        ASSERT_EQ(FileBytes(running), Encoded(red, "BMP"));
+        ASSERT_EQ(FileBytes(restarted), Encoded(red, "BMP"));
+        const int loadsBefore = here.provider.loads;
+        EXPECT_EQ(here.store.Download(7), running);
+        if (knowsStamp)
+            EXPECT_EQ(here.provider.loads, loadsBefore) << "an unchanged picture is not transferred again";
+
+        // The other workstation replaces the picture in the database.
+        there.reset();
+        here.provider.files[7] = Encoded(blue, "BMP");
+        EXPECT_EQ(FileBytes(here.store.Download(7)), Encoded(blue, "BMP")) << "remembered in this run";
+        TImageContainer later;
+        later.SetImagesDir(thereDir.filePath(QStringLiteral("images")));
+        later.SetProvider(&here.provider);
+        EXPECT_EQ(FileBytes(later.Download(7)), Encoded(blue, "BMP")) << "found in the folder after a restart";
+
+        // A picture removed from the database is no longer shown either.
+        here.provider.files.remove(7);
+        here.provider.names.remove(7);
+        EXPECT_EQ(here.store.Download(7), QString());
+        EXPECT_FALSE(here.store.FindByID(7).has_value());
+    }
 }
 
 // The bytes say what a picture is, not its name; what cannot be read says why.
