@@ -97,8 +97,6 @@ private:
 TUxDBEdit::TUxDBEdit(QWidget* AOwner) : TUxCustomEdit(AOwner), fDataLink(std::make_unique<FieldLink>(this))
 {
     setReadOnly(true);
-    // A stored date keeps its century: "48" would be read back as 2048.
-    SetFullYear(true);
 }
 
 TUxDBEdit::~TUxDBEdit()
@@ -194,6 +192,10 @@ void TUxDBEdit::Configure()
 {
     showText(QString());
     core::Field* field = Field();
+    // A date written to the record keeps its century ("48" would be read
+    // back as 2048); a field given directly only shapes a filter's text,
+    // typed the short way.
+    SetFullYear(!fField);
     TEditKind kind = field ? kindOf(field->DataType()) : ekAlpha;
     // The mask given to the edit itself is the form's choice for a text
     // field, over the field's own.

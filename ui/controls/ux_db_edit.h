@@ -28,6 +28,9 @@ using TAdjustWidthEvent = std::function<void(QObject* Sender, int& NewWidth)>;
 // takes that field's kind, mask, alignment and length, and sizes itself to
 // the field's display width; its text is the user's alone and is never
 // written to a record (the grid panel's filter edits work this way).
+//
+// Bound to a record, date kinds show and take four-digit years; with a
+// field given directly they keep the kinds' short form.
 class TUxDBEdit : public TUxCustomEdit {
     Q_OBJECT
 public:

@@ -245,8 +245,9 @@ TEST(ImageStore, AFileOlderThanTheProvidersCopyIsFetchedAgain)
         ASSERT_EQ(FileBytes(restarted), Encoded(red, "BMP"));
         const int loadsBefore = here.provider.loads;
         EXPECT_EQ(here.store.Download(7), running);
-        if (knowsStamp)
+        if (knowsStamp) {
             EXPECT_EQ(here.provider.loads, loadsBefore) << "an unchanged picture is not transferred again";
+        }
 
         // The other workstation replaces the picture in the database.
         there.reset();
