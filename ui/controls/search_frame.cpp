@@ -1,6 +1,10 @@
 #include "ui/controls/search_frame.h"
 
+#include "data/dao.h"
+#include "data/dataset_routines.h"
+#include "data/field.h"
 #include "ui/controls/drawers.h"
+#include "ui/controls/ux_db_grid.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +37,17 @@ void TSearchEdit::FilterKey(QChar& AKey)
 TSearchMenuItem::TSearchMenuItem(QObject* AOwner)
     : QAction(AOwner)
 {
+}
+
+core::Field* TSearchMenuItem::Field() const
+{
+    return fField.data();
+}
+
+void TSearchMenuItem::SetField(core::Field* AValue)
+{
+    fField = AValue;
+    fFieldName = AValue ? AValue->FieldName() : QString();
 }
 
 // ---- TfrmSearch ----
@@ -129,6 +144,39 @@ TSearchMenuItem* TfrmSearch::AddItem(const QString& ACaption, const QString& AFi
     TSearchMenuItem* item = AddItem(ACaption);
     item->SetFieldName(AFieldName);
     return item;
+}
+
+TSearchMenuItem* TfrmSearch::AddItem(core::Field* AField)
+{
+    TSearchMenuItem* item = AddItem(AField->DisplayLabel());
+    item->SetField(AField);
+    return item;
+}
+
+void TfrmSearch::LoadFields(const core::StringList& AFields)
+{
+    ClearItems();
+    for (int i = 0; i < AFields.Count(); ++i)
+        if (core::Field* field = core::FieldOfLine(AFields, i))
+            AddItem(field);
+}
+
+void TfrmSearch::LoadFields(core::TDAO* ADAO)
+{
+    core::StringList fields;
+    if (ADAO)
+        ADAO->GetFieldList(core::fltSearch, fields);
+    LoadFields(fields);
+}
+
+void TfrmSearch::LoadFields(TUxDBGrid* AGrid)
+{
+    ClearItems();
+    if (!AGrid)
+        return;
+    for (int i = 0; i < AGrid->ColumnCount(); ++i)
+        if (core::Field* field = AGrid->Columns(i)->Field())
+            AddItem(field);
 }
 
 void TfrmSearch::AddItems(const QStringList& AArray, int ASelected)

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <functional>
 
@@ -12,7 +13,15 @@ class QLabel;
 class QMenu;
 class QToolButton;
 
+namespace lorvane::core {
+class Field;
+class StringList;
+class TDAO;
+} // namespace lorvane::core
+
 namespace lorvane::ui {
+
+class TUxDBGrid;
 
 // The search frame's edit: what is typed comes out in upper case.
 class TSearchEdit : public TUxEdit {
@@ -35,10 +44,15 @@ public:
     // The name of the item's field; empty for an item without field.
     QString FieldName() const { return fFieldName; }
     void SetFieldName(const QString& AValue) { fFieldName = AValue; }
+    // The field the item searches, when it was made from one (null once
+    // the field is gone).
+    core::Field* Field() const;
+    void SetField(core::Field* AValue);
 
 private:
     int fTag = 0;
     QString fFieldName;
+    QPointer<core::Field> fField;
 };
 
 enum TSearchQueryMode { sqmOnExit, sqmOnChange };
@@ -56,8 +70,16 @@ public:
     TSearchMenuItem* AddItem(const QString& ACaption);
     // An item for a field: its caption is the field's label.
     TSearchMenuItem* AddItem(const QString& ACaption, const QString& AFieldName);
+    // An item for a field: its caption is the field's display label.
+    TSearchMenuItem* AddItem(core::Field* AField);
     void AddItems(const QStringList& AArray, int ASelected);
     void ClearItems();
+    // The menu anew, one item per field: the fields a list carries as its
+    // lines' objects (a field list of the data layer), a DAO's search
+    // fields, or the fields of a grid's columns in their order.
+    void LoadFields(const core::StringList& AFields);
+    void LoadFields(core::TDAO* ADAO);
+    void LoadFields(TUxDBGrid* AGrid);
 
     int FieldCount() const;
     TSearchMenuItem* Items(int AIndex) const;

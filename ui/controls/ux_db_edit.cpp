@@ -8,6 +8,7 @@
 #include "ui/controls/ux_edit_mask.h"
 
 #include <QKeyEvent>
+#include <QToolTip>
 
 namespace lorvane::ui {
 
@@ -27,17 +28,6 @@ TEditKind kindOf(TFieldType AType)
     case core::ftDateTime:
     case core::ftTimeStamp: return ekDateTime;
     default: return ekAlpha;
-    }
-}
-
-// The text a date kind writes its value in.
-QString kindFormat(TEditKind AKind)
-{
-    switch (AKind) {
-    case ekDate: return QStringLiteral("dd/mm/yy");
-    case ekTime: return QStringLiteral("hh:nn");
-    case ekDateTime: return QStringLiteral("dd/mm/yy hh:nn");
-    default: return {};
     }
 }
 
@@ -182,6 +172,14 @@ void TUxDBEdit::SetData(const core::Variant& AValue)
     AssignText(core::VarToStrDef(AValue, QString()));
 }
 
+void TUxDBEdit::SetDefaultMask(const QString& AValue)
+{
+    // Kept apart from the kind's own mask, which each binding replaces.
+    fOwnMask = AValue;
+    TUxCustomEdit::SetDefaultMask(AValue);
+    Configure();
+}
+
 void TUxDBEdit::SetEditMask(const QString& AValue)
 {
     TUxCustomEdit::SetEditMask(AValue);
@@ -194,12 +192,22 @@ void TUxDBEdit::Configure()
 {
     showText(QString());
     core::Field* field = Field();
-    const TEditKind kind = field ? kindOf(field->DataType()) : ekAlpha;
+    // A date written to the record keeps its century ("48" would be read
+    // back as 2048); a field given directly only shapes a filter's text,
+    // typed the short way.
+    SetFullYear(!fField);
+    TEditKind kind = field ? kindOf(field->DataType()) : ekAlpha;
+    // The mask given to the edit itself is the form's choice for a text
+    // field, over the field's own.
+    if (field && kind == ekAlpha && !fOwnMask.isEmpty())
+        kind = ekCustom;
     // The kind brings its own mask and format; a text kind keeps none of
     // another field's.
     SetEditKind(kind);
-    if (kind == ekAlpha)
+    if (kind == ekAlpha || kind == ekCustom)
         SetEditFormat(QString());
+    if (kind == ekCustom)
+        TUxCustomEdit::SetDefaultMask(fOwnMask);
     setMaxLength(32767);
     if (field) {
         if (kind == ekNumeric && !field->DisplayFormat().isEmpty())
@@ -247,7 +255,7 @@ void TUxDBEdit::dataChange()
         showText(QString());
         return;
     }
-    const QString format = kindFormat(EditKind());
+    const QString format = EditKindDateFormat(EditKind(), FullYear());
     const QString value = format.isEmpty() ? field->Text() : core::FormatDateTime(format, field->AsDateTime());
     // The record going into edit state as the user starts typing tells the
     // same value again: the selection the keystroke replaces must stay.
@@ -269,6 +277,27 @@ void TUxDBEdit::updateData()
 bool TUxDBEdit::canEditRecord()
 {
     return fField || (fDataLink->canModify() && fDataLink->Edit());
+}
+
+QString TUxDBEdit::RefusalText() const
+{
+    if (fField || !fDataLink->field())
+        return {};
+    if (!fDataLink->canModify())
+        return QStringLiteral("Este campo é somente para consulta.");
+    const core::DataSource* source = fDataLink->GetDataSource();
+    if (!fDataLink->Editing() && source && !source->AutoEdit())
+        return QStringLiteral("O registro não está em edição. Use \"Alterar\" antes de digitar.");
+    return {};
+}
+
+void TUxDBEdit::explainRefusal()
+{
+    // A key that does nothing would leave the user guessing; a hint under
+    // the edit says why, without taking the focus away.
+    const QString why = RefusalText();
+    if (!why.isEmpty())
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
 }
 
 // ---- editing -----------------------------------------------------------------
@@ -298,13 +327,19 @@ void TUxDBEdit::keyPressEvent(QKeyEvent* AEvent)
         core::Field* field = Field();
         // The character case the edit types in is what the field sees.
         const QChar key = ApplyCharCase(typed, CharCase()).at(0);
-        if (!field || !field->IsValidChar(key) || !canEditRecord())
+        if (!field || !field->IsValidChar(key))
             return;
+        if (!canEditRecord()) {
+            explainRefusal();
+            return;
+        }
     } else if (AEvent->key() == Qt::Key_Delete || AEvent->key() == Qt::Key_Backspace
                || AEvent->matches(QKeySequence::Paste) || AEvent->matches(QKeySequence::Cut)
                || (AEvent->key() == Qt::Key_Insert && AEvent->modifiers() == Qt::ShiftModifier)) {
-        if (!canEditRecord())
+        if (!canEditRecord()) {
+            explainRefusal();
             return;
+        }
     }
     TUxCustomEdit::keyPressEvent(AEvent);
 }

@@ -28,6 +28,9 @@ using TAdjustWidthEvent = std::function<void(QObject* Sender, int& NewWidth)>;
 // takes that field's kind, mask, alignment and length, and sizes itself to
 // the field's display width; its text is the user's alone and is never
 // written to a record (the grid panel's filter edits work this way).
+//
+// Bound to a record, date kinds show and take four-digit years; with a
+// field given directly they keep the kinds' short form.
 class TUxDBEdit : public TUxCustomEdit {
     Q_OBJECT
 public:
@@ -53,8 +56,16 @@ public:
     // field assigned directly. Writing sets the text.
     core::Variant Data() const;
     void SetData(const core::Variant& AValue);
+    // A mask of the edit's own: a text field then takes it (the kind becomes
+    // ekCustom) instead of the field's edit mask.
+    void SetDefaultMask(const QString& AValue) override;
     // The mask; a bound edit shows the field's value again under it.
     void SetEditMask(const QString& AValue);
+    // Why the bound record takes no typing now (a read-only field or
+    // record, or a source that does not start edits itself); empty when it
+    // does, or when there is no bound field. Shown as a hint when a key is
+    // refused.
+    QString RefusalText() const;
     // The link that binds the edit (what a data-aware host asks for).
     core::DataLink* DataLink() const;
 
@@ -75,10 +86,12 @@ private:
     void updateData();
     void adjustWidth();
     void showText(const QString& AValue);
+    void explainRefusal();
     bool canEditRecord();
 
     std::unique_ptr<FieldLink> fDataLink;
     QString fDataField;
+    QString fOwnMask;
     QPointer<core::Field> fField;
     bool fAutoSize = true;
     TAdjustWidthEvent fOnAdjustWidth;

@@ -8,6 +8,8 @@
 #include "core/util/exception_hook.h"
 #include "ui/controls/ux_edit_test_env_test.h"
 
+#include <QToolTip>
+
 #include <gtest/gtest.h>
 
 using namespace lorvane;
@@ -107,7 +109,7 @@ TEST_F(UxDBEditTest, TheFieldChoosesTheKindAndDatesAreWrittenAsDates)
         {"NOME", ekAlpha, "Ana Souza"},
         {"SALDO", ekNumeric, "1250,5"},
         {"CODIGO", ekAlpha, "7"},
-        {"NASCIMENTO", ekDate, "05/03/90"},
+        {"NASCIMENTO", ekDate, "05/03/1990"},
     };
     for (const Case& c : cases) {
         edit->SetDataField(QLatin1String(c.field));
@@ -117,7 +119,7 @@ TEST_F(UxDBEditTest, TheFieldChoosesTheKindAndDatesAreWrittenAsDates)
     edit->setFocus();
     ASSERT_TRUE(waitUntil([&] { return edit->hasFocus(); }));
     edit->selectAll();
-    typeText(QStringLiteral("120498"));
+    typeText(QStringLiteral("12041998"));
     leave();
     EXPECT_EQ(data.FieldByName(QStringLiteral("NASCIMENTO"))->AsDateTime(), EncodeDate(1998, 4, 12));
 
@@ -125,6 +127,114 @@ TEST_F(UxDBEditTest, TheFieldChoosesTheKindAndDatesAreWrittenAsDates)
     data.Next();
     EXPECT_TRUE(edit->IsNull());
     EXPECT_TRUE(edit->Data().isNull());
+}
+
+// A stored date keeps its century both ways: shown with four digits, and a
+// year typed with two is refused instead of landing a century off.
+TEST_F(UxDBEditTest, ADateFieldShowsAndTakesFourDigitYears)
+{
+    data.Edit();
+    data.FieldByName(QStringLiteral("NASCIMENTO"))->SetAsDateTime(EncodeDate(1948, 5, 10));
+    data.Post();
+    bindAndEnter("NASCIMENTO");
+    EXPECT_EQ(edit->text(), QStringLiteral("10/05/1948"));
+    EXPECT_EQ(edit->EditFormat(), QStringLiteral("dd/mm/yyyy"));
+
+    // Retyping the same date as it shows keeps 1948.
+    edit->selectAll();
+    typeText(QStringLiteral("11051948"));
+    leave();
+    EXPECT_TRUE(dialogs.MessageBoxTexts().isEmpty()) << dialogs.MessageBoxTexts().join(u'|').toStdString();
+    EXPECT_EQ(data.FieldByName(QStringLiteral("NASCIMENTO"))->AsDateTime(), EncodeDate(1948, 5, 11));
+    EXPECT_EQ(edit->DisplayText(), QStringLiteral("11/05/1948"));
+    data.Post();
+
+    // A two-digit year is not guessed: the user is told, the date stays.
+    edit->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return edit->hasFocus(); }));
+    edit->selectAll();
+    typeText(QStringLiteral("110548"));
+    leave();
+    EXPECT_EQ(dialogs.MessageBoxTexts(), QStringList{QString::fromUtf8("Data incorreta! Informe o ano com quatro dígitos.")});
+    EXPECT_TRUE(waitUntil([&] { return edit->hasFocus(); })) << "the edit keeps the focus";
+    EXPECT_EQ(data.FieldByName(QStringLiteral("NASCIMENTO"))->AsDateTime(), EncodeDate(1948, 5, 11));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    host.Next->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return host.Next->hasFocus(); }));
+    saveShot(host, QStringLiteral("ux_db_edit_date_1948.png"));
+    EXPECT_EQ(edit->DisplayText(), QStringLiteral("11/05/1948"));
+}
+
+// A mask given to the edit is the form's choice for a text field: binding
+// keeps it (as a custom kind), whatever order the properties come in.
+TEST_F(UxDBEditTest, ATextFieldTakesTheEditsOwnMask)
+{
+    const QString cpf = QStringLiteral("999.999.999-99;1;_");
+    auto* before = new TUxDBEdit(&host);
+    before->SetDefaultMask(cpf);
+    before->SetDataField(QStringLiteral("NOME"));
+    before->SetDataSource(&source);
+    edit->SetDataSource(&source);
+    edit->SetDataField(QStringLiteral("NOME"));
+    edit->SetDefaultMask(cpf);
+    for (TUxDBEdit* e : {before, edit}) {
+        EXPECT_EQ(e->EditKind(), ekCustom);
+        EXPECT_EQ(e->EditMask(), cpf);
+        EXPECT_FALSE(e->inputMask().isEmpty());
+    }
+    // Rebinding: a date field brings its own kind; back on the text field
+    // the mask returns.
+    source.SetDataSet(nullptr);
+    source.SetDataSet(&data);
+    EXPECT_EQ(edit->EditKind(), ekCustom) << "the link coming back keeps it";
+    edit->SetDataField(QStringLiteral("NASCIMENTO"));
+    EXPECT_EQ(edit->EditKind(), ekDate);
+    edit->SetDataField(QStringLiteral("NOME"));
+    EXPECT_EQ(edit->EditMask(), cpf);
+
+    data.Edit();
+    data.FieldByName(QStringLiteral("NOME"))->SetAsString(QString());
+    data.Post();
+    edit->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return edit->hasFocus(); }));
+    edit->setCursorPosition(0);
+    typeText(QStringLiteral("12345678901"));
+    EXPECT_EQ(edit->text(), QStringLiteral("123.456.789-01")) << "typed under the mask";
+    leave();
+    EXPECT_EQ(str("NOME"), QStringLiteral("123.456.789-01"));
+}
+
+// A source that does not start edits itself refuses the key, and says why.
+TEST_F(UxDBEditTest, ARefusedKeySaysWhy)
+{
+    source.SetAutoEdit(false);
+    bindAndEnter("NOME");
+    typeText(QStringLiteral("x"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Ana Souza"));
+    EXPECT_EQ(data.State(), dsBrowse);
+    const QString notEditing = QStringLiteral("O registro não está em edição. Use \"Alterar\" antes de digitar.");
+    EXPECT_TRUE(waitUntil([] { return QToolTip::isVisible(); }));
+    EXPECT_EQ(QToolTip::text(), notEditing);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QTipLabel"))
+            saveShot(*w, QStringLiteral("ux_db_edit_refused_hint.png"));
+
+    // Once the record is in edit state the keys go through.
+    QToolTip::hideText();
+    data.Edit();
+    EXPECT_EQ(edit->RefusalText(), QString());
+    edit->selectAll();
+    typeText(QStringLiteral("Ana Lima"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Ana Lima"));
+    data.Cancel();
+
+    // A read-only field says so instead.
+    data.FieldByName(QStringLiteral("NOME"))->SetReadOnly(true);
+    EXPECT_EQ(edit->RefusalText(), QStringLiteral("Este campo é somente para consulta."));
+    source.SetAutoEdit(true);
+    EXPECT_EQ(edit->RefusalText(), QStringLiteral("Este campo é somente para consulta."));
+    data.FieldByName(QStringLiteral("NOME"))->SetReadOnly(false);
+    EXPECT_EQ(edit->RefusalText(), QString()) << "a source that starts edits has nothing to explain";
 }
 
 TEST_F(UxDBEditTest, AReadOnlyLinkOrAnUnboundEditTakesNoTyping)

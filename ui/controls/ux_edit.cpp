@@ -27,23 +27,27 @@ using core::TDateTime;
 
 namespace {
 
-// What each kind sets when it is chosen.
+// What each kind sets when it is chosen. A date kind writes its year with
+// two digits, or with four where the edit is asked for full years.
 struct KindRow {
     TEditKind kind;
     const char* mask;       // default mask; null: none
+    const char* fullMask;   // the default mask with four-digit years
     const char* text;       // default text; null: unchanged
     const char* format;     // display format; null: unchanged
+    const char* fullFormat; // the display format with four-digit years
     const char* glyph;      // button glyph; null: no button
 };
 
 constexpr KindRow kKinds[] = {
-    {ekAlpha, nullptr, nullptr, nullptr, nullptr},
-    {ekMemo, nullptr, nullptr, nullptr, nullptr},
-    {ekNumeric, nullptr, "0", ",0.00", nullptr},
-    {ekDate, "!99/99/99;1; ", nullptr, "dd/mm/yy", "DATE"},
-    {ekTime, "99:99;1; ", nullptr, "hh:nn", "TIME"},
-    {ekDateTime, "!99/99/99 99:99;1; ", nullptr, "dd/mm/yy hh:nn", "DATE"},
-    {ekCustom, nullptr, nullptr, nullptr, nullptr},
+    {ekAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {ekMemo, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {ekNumeric, nullptr, nullptr, "0", ",0.00", ",0.00", nullptr},
+    {ekDate, "!99/99/99;1; ", "!99/99/9999;1; ", nullptr, "dd/mm/yy", "dd/mm/yyyy", "DATE"},
+    {ekTime, "99:99;1; ", "99:99;1; ", nullptr, "hh:nn", "hh:nn", "TIME"},
+    {ekDateTime, "!99/99/99 99:99;1; ", "!99/99/9999 99:99;1; ", nullptr, "dd/mm/yy hh:nn", "dd/mm/yyyy hh:nn",
+     "DATE"},
+    {ekCustom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 const KindRow& kindRow(TEditKind AKind)
@@ -56,20 +60,33 @@ bool isDateKind(TEditKind AKind)
     return AKind == ekDate || AKind == ekTime || AKind == ekDateTime;
 }
 
-// The text a kind writes a date-time value with.
-QString kindDateFormat(TEditKind AKind)
+QString latin1OrEmpty(const char* AText)
 {
-    switch (AKind) {
-    case ekDate: return QStringLiteral("dd/mm/yy");
-    case ekTime: return QStringLiteral("hh:nn");
-    case ekDateTime: return QStringLiteral("dd/mm/yy hh:nn");
-    default: return {};
-    }
+    return AText ? QString::fromLatin1(AText) : QString();
+}
+
+// Whether a date text under a full-year mask holds its year with fewer than
+// four digits: read as it stands, "10/05/48" would become 2048.
+bool hasShortYear(const QString& AText)
+{
+    const QString date = core::Trim(AText).section(QLatin1Char(' '), 0, 0);
+    const QStringList parts = date.split(core::FormatSettings::current().dateSeparator);
+    return parts.size() == 3 && core::Trim(parts[2]).size() < 4;
 }
 
 constexpr int kButtonWidth = 16;
 
 } // namespace
+
+QString EditKindDateFormat(TEditKind AKind, bool AFullYear)
+{
+    return isDateKind(AKind) ? latin1OrEmpty(AFullYear ? kindRow(AKind).fullFormat : kindRow(AKind).format) : QString();
+}
+
+QString EditKindDefaultMask(TEditKind AKind, bool AFullYear)
+{
+    return latin1OrEmpty(AFullYear ? kindRow(AKind).fullMask : kindRow(AKind).mask);
+}
 
 // ---------------------------------------------------------------------------
 
@@ -238,7 +255,7 @@ void TUxCustomEdit::SetAsDateTime(TDateTime AValue)
         Clear();
         return;
     }
-    const QString format = kindDateFormat(fEditKind);
+    const QString format = EditKindDateFormat(fEditKind, fFullYear);
     if (!format.isEmpty())
         AssignText(core::FormatDateTime(format, AValue));
     else if (fEditKind == ekNumeric)
@@ -376,7 +393,7 @@ void TUxCustomEdit::SetEditKind(TEditKind AValue)
 {
     fEditKind = AValue;
     const KindRow& row = kindRow(AValue);
-    fDefaultMask = row.mask ? QString::fromLatin1(row.mask) : QString();
+    fDefaultMask = EditKindDefaultMask(AValue, fFullYear);
     if (row.text)
         fDefaultText = QString::fromLatin1(row.text);
     delete fPopup;
@@ -389,7 +406,7 @@ void TUxCustomEdit::SetEditKind(TEditKind AValue)
     }
     placeButton();
     if (row.format)
-        fEditFormat = QString::fromLatin1(row.format);
+        fEditFormat = latin1OrEmpty(fFullYear ? row.fullFormat : row.format);
     const bool was = fUpdating;
     fUpdating = true;
     if (AValue != ekCustom) {
@@ -399,6 +416,16 @@ void TUxCustomEdit::SetEditKind(TEditKind AValue)
     setText(QString());
     fUpdating = was;
     update();
+}
+
+void TUxCustomEdit::SetFullYear(bool AValue)
+{
+    if (AValue == fFullYear)
+        return;
+    fFullYear = AValue;
+    // The kind's mask and format change with the year's width.
+    if (isDateKind(fEditKind))
+        SetEditKind(fEditKind);
 }
 
 void TUxCustomEdit::SetEditMask(const QString& AValue)
@@ -548,9 +575,12 @@ bool TUxCustomEdit::ValidateExit()
     bool result = true;
     if (!IsNull() && (fEditKind == ekDate || fEditKind == ekDateTime)) {
         TDateTime v = 0;
-        if (core::TryStrToDateTime(core::Trim(text()), v))
-            SetTextSilently(core::FormatDateTime(kindDateFormat(fEditKind), v));
-        else {
+        if (fFullYear && hasShortYear(text())) {
+            core::ShowError(QStringLiteral("Data incorreta! Informe o ano com quatro dígitos."));
+            result = false;
+        } else if (core::TryStrToDateTime(core::Trim(text()), v)) {
+            SetTextSilently(core::FormatDateTime(EditKindDateFormat(fEditKind, fFullYear), v));
+        } else {
             core::ShowError(QStringLiteral("Data incorreta! Informe uma data válida."));
             result = false;
         }

@@ -29,6 +29,12 @@ class TUxCustomEdit;
 // calendar/clock button and the key filter.
 enum TEditKind { ekAlpha, ekMemo, ekNumeric, ekDate, ekTime, ekDateTime, ekCustom };
 
+// The text a date or time kind writes its value in ("dd/mm/yy", or
+// "dd/mm/yyyy" with full years); empty for the other kinds.
+QString EditKindDateFormat(TEditKind AKind, bool AFullYear = false);
+// The mask a kind brings; empty for kinds without one.
+QString EditKindDefaultMask(TEditKind AKind, bool AFullYear = false);
+
 using TValidateEvent = std::function<void(QObject* Sender, bool& Accept)>;
 using TEditNotifyEvent = std::function<void(QObject* Sender)>;
 
@@ -121,13 +127,18 @@ public:
     const QString& DefaultText() const { return fDefaultText; }
     void SetDefaultText(const QString& AValue);
     const QString& DefaultMask() const { return fDefaultMask; }
-    void SetDefaultMask(const QString& AValue);
+    virtual void SetDefaultMask(const QString& AValue);
     const QString& EditFormat() const { return fEditFormat; }
     void SetEditFormat(const QString& AValue);
     TEditKind EditKind() const { return fEditKind; }
     void SetEditKind(TEditKind AValue);
     const QString& EditMask() const { return fEditMask; }
     void SetEditMask(const QString& AValue);
+    // Date kinds show and take the year with four digits ("dd/mm/yyyy"); a
+    // year typed with fewer is refused when the user leaves. Setting it
+    // re-applies a date kind (the text is emptied).
+    bool FullYear() const { return fFullYear; }
+    void SetFullYear(bool AValue);
     bool Focused() const { return fFocused; }
     // Letters typed (and the text shown) in this case.
     TEditCharCase CharCase() const { return fCharCase; }
@@ -195,6 +206,7 @@ private:
     QString fDefaultText;
     QString fEditFormat;
     TEditKind fEditKind = ekAlpha;
+    bool fFullYear = false;
     QString fEditMask;
     bool fFocused = false;
     TEditCharCase fCharCase = ecNormal;

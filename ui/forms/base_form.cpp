@@ -296,12 +296,22 @@ void TBaseForm::closeForm(int AResult)
         return;
     case caHide:
         QDialog::done(AResult);
+        // An MDI child lives in a window of the MDI area: hiding the form
+        // alone would leave that window standing empty.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->hide();
         return;
     case caFree: {
         const QPointer<TBaseForm> self(this);
         QDialog::done(AResult);
-        if (self)
-            deleteLater();
+        if (!self)
+            return;
+        deleteLater();
+        // The MDI area's window goes with the form (it owns it).
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            sub->hide();
+            sub->deleteLater();
+        }
         return;
     }
     }

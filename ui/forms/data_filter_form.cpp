@@ -376,7 +376,8 @@ TfmDataFilter::TfmDataFilter(const TDAOFilter& AFilter, QWidget* AOwner)
     lkpFILTERS->SetSortList(false);
     lkpFILTERS->OnCreateDAO = [this](QObject* ASender, TDAO*& ADAO) { CreateDAOFilters(ASender, ADAO); };
     lkpFILTERS->OnClick = [this](QObject*) { lkpFILTERSClick(); };
-    btSaveFilter = new QPushButton(QStringLiteral("Salvar"), this);
+    // Each button answers Alt and its underlined letter, as on every other form.
+    btSaveFilter = new QPushButton(QStringLiteral("&Salvar"), this);
     btSaveFilter->setGeometry(406, 8, 75, 21);
     Label2 = new QLabel(QStringLiteral("Critérios do Filtro"), this);
     QFont bold = verdana;
@@ -391,12 +392,12 @@ TfmDataFilter::TfmDataFilter(const TDAOFilter& AFilter, QWidget* AOwner)
     Label3->setStyleSheet(QStringLiteral("color: green"));
     Label3->adjustSize();
     Label3->move(665 - Label3->width(), 47);
-    btClear = new QPushButton(QStringLiteral("Limpar"), this);
+    btClear = new QPushButton(QStringLiteral("&Limpar"), this);
     btClear->setGeometry(8, 351, 97, 24);
-    btApply = new QPushButton(QStringLiteral("Confirmar"), this);
+    btApply = new QPushButton(QStringLiteral("Con&firmar"), this);
     btApply->setGeometry(419, 389, 120, 30);
     btApply->setDefault(true);
-    btDiscard = new QPushButton(QStringLiteral("Cancelar"), this);
+    btDiscard = new QPushButton(QStringLiteral("&Cancelar"), this);
     btDiscard->setGeometry(545, 389, 120, 30);
 
     grdCriteria = new TCriteriaGrid(this);

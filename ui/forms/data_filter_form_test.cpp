@@ -14,7 +14,9 @@
 #include "ui/forms/test_demo_database.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace lorvane;
@@ -358,4 +360,36 @@ TEST_F(DataFilterTest, ClearingAndConfirmingShowsEveryRowOfAnOpenList)
         ASSERT_TRUE(dao->Active()) << "the open list stays open";
         EXPECT_EQ(Ids(*dao), every);
     }
+}
+
+// Every button answers Alt and its underlined letter, each letter its own.
+TEST_F(DataFilterTest, EachButtonHasItsOwnAltKey)
+{
+    auto dao = Clients();
+    dao->Filter().SetText(QStringLiteral("CLI_STATE|1|RJ|0#\r\nCLI_NAME|6|A|0#"));
+    TfmDataFilter* f = NewForm(dao.get());
+    QHash<QString, QPushButton*> byCaption;
+    for (QPushButton* b : f->findChildren<QPushButton*>())
+        byCaption[QString(b->text()).remove(u'&')] = b;
+    const std::pair<const char*, Qt::Key> buttons[] = {
+        {"Salvar", Qt::Key_S}, {"Limpar", Qt::Key_L}, {"Confirmar", Qt::Key_F}, {"Cancelar", Qt::Key_C}};
+    for (const auto& [caption, key] : buttons) {
+        QPushButton* button = byCaption.value(QLatin1String(caption));
+        ASSERT_NE(button, nullptr) << caption;
+        EXPECT_EQ(QKeySequence::mnemonic(button->text()), QKeySequence(Qt::ALT | key)) << caption;
+    }
+
+    f->resize(673, 427);
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ui::testing::SaveScreenshot(f, QStringLiteral("data_filter_form_alt_keys"));
+    f->CriteriaGrid()->setFocus();
+    // A key shortcut presses its button as a click would, a moment later.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+    EXPECT_TRUE(ui::testing::WaitFor([&] { return GridRows(f) == QStringList{emptyRow}; }))
+        << "Alt+L is \"Limpar\": " << GridRows(f).join(u',').toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(ui::testing::WaitFor([f] { return !f->isVisible(); })) << "Alt+C is \"Cancelar\"";
+    EXPECT_EQ(f->result(), int(mrCancel));
 }

@@ -215,6 +215,37 @@ TEST_F(DataFormsFirebird, ADataActionOpensItsTableInOneMDIListOrTheListSelector)
     ui::testing::SaveScreenshot(&main.frame, QStringLiteral("mdi_orders_demo"));
 }
 
+// Esc and "Sair" close the list by one path: the window it lives in in the
+// MDI area goes with it, no empty "(Fechado)" window stays behind.
+TEST_F(DataFormsFirebird, ClosingAnMDIListTakesItsWindowOutOfTheArea)
+{
+    container->RegisterDAOClass(QStringLiteral("ORD"), TDAOClass::Of<TClientDAO>(), nullptr);
+    for (const bool esc : {true, false}) {
+        SCOPED_TRACE(esc ? "Esc" : "Sair");
+        MainWindow main;
+        std::unique_ptr<TBaseForm> menu(TBaseForm::Create<TBaseForm>());
+        ASSERT_TRUE(menu->AddDAOAction(QStringLiteral("Pedidos"), QStringLiteral("ORD"))->Execute());
+        ASSERT_EQ(main.Lists().size(), 1);
+        const QPointer<TfmMDIData> list = main.Lists().first();
+        list->Query(Variant::null());
+        QApplication::processEvents();
+        if (esc) {
+            list->DataGrid()->setFocus();
+            QTest::keyClick(list->DataGrid(), Qt::Key_Escape);
+        } else {
+            ASSERT_TRUE(list->actClose->Execute());
+        }
+        for (QMdiSubWindow* sub : main.area->subWindowList())
+            EXPECT_FALSE(sub->isVisible()) << "an empty window stays: " << sub->windowTitle().toStdString();
+        ui::testing::SaveScreenshot(&main.frame,
+                                    esc ? QStringLiteral("mdi_after_esc") : QStringLiteral("mdi_after_sair"));
+        // The event loop frees both at once (a test has to ask for it).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(list.isNull()) << "the list is freed";
+        EXPECT_TRUE(main.area->subWindowList().isEmpty()) << "and its window with it";
+    }
+}
+
 TEST_F(DataFormsFirebird, TheGridIsTheDAOsCursorAndSortsThroughIt)
 {
     auto clients = open("CLI");

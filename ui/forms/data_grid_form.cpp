@@ -315,19 +315,14 @@ void TDataGridForm::LoadSearchFields()
 {
     if (!frmSearch)
         return;
-    frmSearch->ClearItems();
-    if (!fDAO || !fDAO->GetDataSet())
+    // A list not yet read has no fields to offer; preparing it only for
+    // them would reach the database before the user asked for anything.
+    DataSet* ds = fDAO ? fDAO->GetDataSet() : nullptr;
+    if (!ds || ds->Fields().Count() == 0) {
+        frmSearch->ClearItems();
         return;
-    DataSet* ds = fDAO->GetDataSet();
-    QStringList names;
-    if (fDAO->Info())
-        names = fDAO->Info()->SrchFields().split(u';', Qt::SkipEmptyParts);
-    if (names.isEmpty())
-        for (Field* f : ds->Fields())
-            names << f->FieldName();
-    for (const QString& name : names)
-        if (Field* f = ds->FindField(name.trimmed()))
-            frmSearch->AddItem(f->DisplayLabel(), f->FieldName());
+    }
+    frmSearch->LoadFields(fDAO);
 }
 
 void TDataGridForm::SaveFormParams()

@@ -251,3 +251,60 @@ TEST_F(DataGridFormTest, ArrowKeysInTheSearchEditMoveTheListsRow)
     QTest::keyClick(edit, Qt::Key_Up);
     EXPECT_EQ(f->DAO()->RecNo(), 2);
 }
+
+// The search frame's menu from each of its sources: a list of fields, a
+// DAO's search fields, or a grid's columns, each item carrying its field.
+TEST_F(DataGridFormTest, TheSearchFrameLoadsItsFieldsFromAListADAOOrAGrid)
+{
+    TClientGrid* f = Open();
+    DataSet* ds = f->DAO()->GetDataSet();
+    TfrmSearch frame;
+    auto items = [&frame] {
+        QStringList out;
+        for (int i = 0; i < frame.FieldCount(); ++i) {
+            const TSearchMenuItem* item = frame.Items(i);
+            EXPECT_EQ(item->Field() ? item->Field()->FieldName() : QString(), item->FieldName());
+            out << item->text() + QLatin1Char('=') + frame.GetFields(i);
+        }
+        return out;
+    };
+
+    frame.LoadFields(f->DAO());
+    EXPECT_EQ(items(), (QStringList{"Nome=CLI_NAME", "UF=CLI_STATE", "Cadastro=CLI_CREATED", QString::fromUtf8("Código=CLI_ID")}))
+        << "the table's search fields, in their order";
+    EXPECT_EQ(frame.Items(1)->Field(), ds->FindField(QStringLiteral("CLI_STATE")));
+    frame.SetSelectedField(QStringLiteral("CLI_STATE"));
+
+    StringList list;
+    list.AddObject(QStringLiteral("Saldo"), ds->FindField(QStringLiteral("CLI_BALANCE")));
+    list.Add(QStringLiteral("a line without field"));
+    list.AddObject(QStringLiteral("Log"), ds->FindField(QStringLiteral("LOG_ID")));
+    frame.LoadFields(list);
+    EXPECT_EQ(items(), (QStringList{"Saldo=CLI_BALANCE", "Log=LOG_ID"})) << "only the lines that carry a field";
+    EXPECT_EQ(frame.SelectedItem(), -1) << "a new menu selects nothing";
+
+    frame.LoadFields(f->DataGrid());
+    EXPECT_EQ(items(), (QStringList{QString::fromUtf8("Código=CLI_ID"), "Nome=CLI_NAME", "UF=CLI_STATE", "Saldo=CLI_BALANCE",
+                                    "Cadastro=CLI_CREATED"}))
+        << "the grid's columns, left to right";
+
+    // The list form fills its own frame from its DAO.
+    QStringList formItems;
+    for (int i = 0; i < f->SearchFrame()->FieldCount(); ++i)
+        formItems << f->SearchFrame()->GetFields(i);
+    EXPECT_EQ(formItems, (QStringList{"CLI_NAME", "CLI_STATE", "CLI_CREATED", "CLI_ID"}));
+}
+
+TEST_F(DataGridFormTest, ASearchWithoutFieldAsksForOneAndListsNothingNew)
+{
+    TClientGrid* f = Open();
+    f->SearchFrame()->ClearItems();
+    f->SetSearchField(nullptr);
+    f->SearchFrame()->edSearch->setText(QStringLiteral("RJ"));
+    const int statements = table.Statements.size();
+    f->Search();
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Selecione um campo para pesquisar.")});
+    EXPECT_EQ(table.Statements.size(), statements);
+    EXPECT_FALSE(f->IsQuerying());
+    EXPECT_EQ(GridRowCount(f->DataGrid()), 4);
+}

@@ -23,7 +23,12 @@ namespace {
 class TGroupDAO : public TMemDAO, public IVTNodeProvider {
 public:
     using TMemDAO::TMemDAO;
-    bool LocateNode(qint64 AID) override { return DS_Locate(QStringLiteral("GRP_ID"), Variant(int(AID))); }
+    bool LocateNode(qint64 AID) override
+    {
+        if (FailLocate)
+            throw Exception(QStringLiteral("connection lost"));
+        return DS_Locate(QStringLiteral("GRP_ID"), Variant(int(AID)));
+    }
     TVTNodeFlags GetNodeFlags() override { return GetStr(QStringLiteral("GRP_SYSTEM")) == QLatin1String("S") ? 2 : 0; }
     qint64 GetNodeID() override { return IsEmpty() ? 0 : GetInt(QStringLiteral("GRP_ID")); }
     int GetNodeLevel() override { return 0; }
@@ -50,6 +55,7 @@ public:
         DS_Post();
     }
     bool FailInsert = false;
+    bool FailLocate = false;
 };
 
 class ListSelectorTest : public DataFormTest {
@@ -231,6 +237,25 @@ TEST_F(ListSelectorTest, TheTreeHangsOrphansFromANodeOfTheirParentsKey)
     dao.FailInsert = true;
     EXPECT_FALSE(tree.InsertTreeNode(nullptr));
     EXPECT_EQ(tree.TreeView()->TopLevelCount(), 3) << "the failed node is removed";
+}
+
+// A node whose row the table cannot be moved to says so, and nothing is
+// edited on another row.
+TEST_F(ListSelectorTest, ATreeNodeTheTableCannotReachIsReported)
+{
+    TGroupDAO dao(&groups);
+    ASSERT_TRUE(dao.LoadInfo(QStringLiteral("GRP")));
+    TTreeViewControl tree;
+    tree.SetDAO(&dao);
+    tree.SetSelected(tree.TreeView()->NodeByID(Variant(2)));
+    dao.DS_First();
+    ASSERT_EQ(dao.GetInt(QStringLiteral("GRP_ID")), 1);
+    dao.FailLocate = true;
+    dialogs.ClearRequests();
+    EXPECT_FALSE(tree.Edit());
+    EXPECT_EQ(Boxes(), QStringList{QString::fromUtf8("Não foi possível sincronizar a tabela com o item da lista.")});
+    EXPECT_EQ(dao.GetInt(QStringLiteral("GRP_ID")), 1) << "the table stays on its row";
+    EXPECT_EQ(dao.State(), dsBrowse);
 }
 
 TEST_F(ListSelectorTest, RenamingATreeNodeAsksTheUsersRight)

@@ -2,6 +2,7 @@
 
 #include "core/util/app_exec.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,39 @@
 #include <QTemporaryFile>
 
 namespace lorvane::ui::reports {
+
+namespace {
+
+QByteArray md5Hex(const QByteArray& AData)
+{
+    return QCryptographicHash::hash(AData, QCryptographicHash::Md5).toHex();
+}
+
+// Whether a file still holds the image the stamp describes; a stamp that
+// tells nothing leaves the file trusted.
+bool matchesStamp(const QString& AFile, const TImageStamp& AStamp)
+{
+    if (AStamp.Size < 0 && AStamp.Md5.isEmpty())
+        return true;
+    QFile f(AFile);
+    if (AStamp.Size >= 0 && f.size() != AStamp.Size)
+        return false;
+    if (AStamp.Md5.isEmpty())
+        return true;
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    hash.addData(&f);
+    return hash.result().toHex().compare(AStamp.Md5.toLower()) == 0;
+}
+
+} // namespace
+
+TImageStamp IImageProvider::GetImageStamp(qint64 AID)
+{
+    const QByteArray data = LoadImage(AID);
+    return {data.size(), data.isEmpty() ? QByteArray() : md5Hex(data)};
+}
 
 QString TImageNameList::Items(qint64 AID)
 {
@@ -96,8 +130,16 @@ QString TImageContainer::Download(qint64 AID, const QString& AFileName)
         fDownloaded.SetItems(AID, QString());
         file.clear();
     }
-    if (!file.isEmpty() || !fProvider)
+    if (!fProvider)
         return file;
+    // Asked once: both the remembered file and one in the folder from an
+    // earlier run are checked against it.
+    const TImageStamp stamp = fProvider->GetImageStamp(AID);
+    if (!file.isEmpty()) {
+        if (matchesStamp(file, stamp))
+            return file;
+        fDownloaded.SetItems(AID, QString());
+    }
     const QString name = fProvider->GetImageName(AID).toLower();
     if (name.isEmpty())
         return {};
@@ -115,7 +157,7 @@ QString TImageContainer::Download(qint64 AID, const QString& AFileName)
         QDir().mkpath(ImagesDir());
         target = QDir(ImagesDir()).filePath(QString::number(AID) + QLatin1Char('_') + name);
     }
-    if (isPlainFile(target))
+    if (isPlainFile(target) && matchesStamp(target, stamp))
         return target; // the folder works as a cache across runs
     const QByteArray data = fProvider->LoadImage(AID);
     if (data.isEmpty())
@@ -162,21 +204,36 @@ void TImageContainer::Remove(qint64 AID)
     Forget(AID);
 }
 
-std::optional<TWICGraphic> LoadImageFile(const QString& AFileName)
+std::optional<TWICGraphic> LoadImageFile(const QString& AFileName, QString* AWhy)
 {
-    if (AFileName.trimmed().isEmpty() || !QFileInfo(AFileName).isFile())
+    if (AFileName.trimmed().isEmpty() || !QFileInfo(AFileName).isFile()) {
+        if (AWhy)
+            *AWhy = QStringLiteral("arquivo não encontrado");
         return std::nullopt;
-    static const QHash<QString, QByteArray> formats{
-        {QStringLiteral("BMP"), "bmp"}, {QStringLiteral("PNG"), "png"},   {QStringLiteral("JPG"), "jpeg"},
-        {QStringLiteral("GIF"), "gif"}, {QStringLiteral("TIFF"), "tiff"}, {QStringLiteral("WMP"), "wmp"}};
-    const QString ext = QFileInfo(AFileName).suffix().toUpper();
-    QImageReader reader(AFileName, formats.value(ext));
-    reader.setDecideFormatFromContent(!formats.contains(ext));
+    }
+    // Names lie (a PNG saved as ".gif" by another program): the bytes say
+    // what the picture is.
+    QImageReader reader(AFileName);
+    reader.setDecideFormatFromContent(true);
     TWICGraphic g;
     g.Image = reader.read();
-    if (g.Image.isNull())
-        return std::nullopt;
-    return g;
+    if (!g.Image.isNull())
+        return g;
+    if (AWhy) {
+        switch (reader.error()) {
+        case QImageReader::FileNotFoundError: *AWhy = QStringLiteral("arquivo não encontrado"); break;
+        case QImageReader::DeviceError: *AWhy = QStringLiteral("o arquivo não pôde ser lido"); break;
+        case QImageReader::UnsupportedFormatError: *AWhy = QStringLiteral("formato de imagem não reconhecido"); break;
+        case QImageReader::InvalidDataError: *AWhy = QStringLiteral("a imagem está danificada"); break;
+        default: *AWhy = QStringLiteral("erro desconhecido"); break;
+        }
+    }
+    return std::nullopt;
+}
+
+QString UnreadableImageText(const QString& AFileName, const QString& AWhy)
+{
+    return QStringLiteral("Não foi possível exibir a imagem \"%1\": %2.").arg(QFileInfo(AFileName).fileName(), AWhy);
 }
 
 } // namespace lorvane::ui::reports

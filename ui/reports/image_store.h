@@ -2,18 +2,36 @@
 
 #include "core/util/variant.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QObject>
+
+#include <optional>
 #include <QString>
 
 namespace lorvane::ui::reports {
 
 class TThumbGallery;
 
+// What the provider's copy of an image is now: a file kept from an earlier
+// download is trusted only while it still matches. Size -1 and no digest:
+// the provider cannot tell.
+struct TImageStamp {
+    qint64 Size = -1;
+    QByteArray Md5; // the MD5 digest of the image's bytes, in hexadecimal; empty when unknown
+};
+
 // Keeps images for the host program: each is known by a 64-bit ID.
 class IImageProvider {
 public:
     virtual ~IImageProvider() = default;
+    // The stamp of the image kept now (size 0 when there is none). Several
+    // workstations with their own image folders share one database: another
+    // may have replaced the picture since it was downloaded here. This
+    // default reads the image's bytes; a provider over a database answers
+    // from the database (the BLOB's length, a stored digest) without
+    // transferring the image.
+    virtual TImageStamp GetImageStamp(qint64 AID);
     // The image's file as kept (PNG, JPEG, GIF, TIFF, ...: the bytes, not
     // a decoded picture, so that nothing is lost or re-encoded on the way);
     // empty when there is none.
@@ -54,7 +72,9 @@ public:
 
     // The file holding the image, its bytes as the provider keeps them;
     // empty when there is none. Without AFileName the file goes to
-    // "<images folder>/<ID>_<name>". A symbolic link where the file goes is
+    // "<images folder>/<ID>_<name>". A file downloaded before (in this run
+    // or an earlier one) is used only while it matches the provider's stamp;
+    // otherwise it is fetched again. A symbolic link where the file goes is
     // replaced, never written through.
     QString Download(qint64 AID, const QString& AFileName = {});
     // The image of an ID loaded from its file; nullopt without file or when it cannot be read.
@@ -87,10 +107,14 @@ private:
     QString fImagesDir;
 };
 
-// An image file as a picture, its format chosen by extension: BMP, PNG, JPG,
-// GIF, TIFF, WMP; an empty or other extension lets the content decide.
-// nullopt for a blank name, a missing file or one that cannot be read.
-std::optional<TWICGraphic> LoadImageFile(const QString& AFileName);
+// An image file as a picture, its format read from its content, whatever
+// its name's extension says (PNG bytes named ".gif" are a PNG picture).
+// nullopt for a blank name, a missing file or one that cannot be read;
+// AWhy, when given, then receives the reason in the user's words.
+std::optional<TWICGraphic> LoadImageFile(const QString& AFileName, QString* AWhy = nullptr);
+
+// What the viewer shows in place of a picture that cannot be read.
+QString UnreadableImageText(const QString& AFileName, const QString& AWhy);
 
 // Whether a provider's image name is a plain file name (no folders, no "..").
 bool IsSafeImageName(const QString& AName);

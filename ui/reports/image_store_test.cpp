@@ -8,6 +8,8 @@
 #include <QMenu>
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -25,6 +27,19 @@ public:
     QByteArray LoadImage(qint64 AID) override
     {
         ++loads;
+        return bytesOf(AID);
+    }
+    // A database answers the digest of what it keeps without sending the
+    // picture; a provider that cannot leaves the store to read the bytes.
+    TImageStamp GetImageStamp(qint64 AID) override
+    {
+        if (!knowsStamp)
+            return IImageProvider::GetImageStamp(AID);
+        const QByteArray bytes = bytesOf(AID);
+        return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper()};
+    }
+    QByteArray bytesOf(qint64 AID) const
+    {
         if (files.contains(AID))
             return files.value(AID);
         if (!names.contains(AID))
@@ -46,6 +61,7 @@ public:
     }
     QHash<qint64, QString> names;
     QHash<qint64, QByteArray> files; // the bytes kept, over the drawn picture
+    bool knowsStamp = true;
     int loads = 0;
     QList<std::pair<bool, qint64>> saved;
 };
@@ -200,6 +216,99 @@ TEST(ImageStore, AnUpdatedOrRemovedImageIsFetchedAgain)
     later.SetImagesDir(s.store.ImagesDir());
     later.SetProvider(&s.provider);
     EXPECT_EQ(FileBytes(later.Download(7)), s.provider.files[7]);
+}
+
+// Two workstations, each with its own images folder, over one database: a
+// picture one of them replaces is fetched anew by the other, whether it
+// remembered its copy in this run or finds it in its folder after a restart.
+TEST(ImageStore, AFileOlderThanTheProvidersCopyIsFetchedAgain)
+{
+    for (const bool knowsStamp : {true, false}) {
+        SCOPED_TRACE(knowsStamp ? "the provider tells the digest" : "the store reads the bytes");
+        Store here;
+        here.provider.knowsStamp = knowsStamp;
+        here.provider.names[7] = QStringLiteral("foto.bmp");
+        QImage red(3, 3, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QImage blue(3, 3, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        here.provider.files[7] = Encoded(red, "BMP");
+        ASSERT_EQ(Encoded(red, "BMP").size(), Encoded(blue, "BMP").size()) << "a change the size alone misses";
+
+        QTemporaryDir thereDir;
+        auto there = std::make_unique<TImageContainer>();
+        there->SetImagesDir(thereDir.filePath(QStringLiteral("images")));
+        there->SetProvider(&here.provider);
+        const QString running = here.store.Download(7);
+        const QString restarted = there->Download(7);
+        ASSERT_EQ(FileBytes(running), Encoded(red, "BMP"));
+        ASSERT_EQ(FileBytes(restarted), Encoded(red, "BMP"));
+        const int loadsBefore = here.provider.loads;
+        EXPECT_EQ(here.store.Download(7), running);
+        if (knowsStamp) {
+            EXPECT_EQ(here.provider.loads, loadsBefore) << "an unchanged picture is not transferred again";
+        }
+
+        // The other workstation replaces the picture in the database.
+        there.reset();
+        here.provider.files[7] = Encoded(blue, "BMP");
+        EXPECT_EQ(FileBytes(here.store.Download(7)), Encoded(blue, "BMP")) << "remembered in this run";
+        TImageContainer later;
+        later.SetImagesDir(thereDir.filePath(QStringLiteral("images")));
+        later.SetProvider(&here.provider);
+        EXPECT_EQ(FileBytes(later.Download(7)), Encoded(blue, "BMP")) << "found in the folder after a restart";
+
+        // A picture removed from the database is no longer shown either.
+        here.provider.files.remove(7);
+        here.provider.names.remove(7);
+        EXPECT_EQ(here.store.Download(7), QString());
+        EXPECT_FALSE(here.store.FindByID(7).has_value());
+    }
+}
+
+// The bytes say what a picture is, not its name; what cannot be read says why.
+TEST(ImageStore, APictureIsReadByItsContentWhateverItsName)
+{
+    QTemporaryDir dir;
+    QImage img(4, 3, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    auto write = [&](const char* AName, const QByteArray& ABytes) {
+        QFile f(dir.filePath(QLatin1String(AName)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ABytes);
+        return f.fileName();
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QSize size;      // empty: nothing loads
+        const char* why; // then the reason
+    };
+    const Case cases[] = {
+        {"png_bytes.gif", Encoded(img, "PNG"), {4, 3}, ""},
+        {"jpeg_bytes.png", Encoded(img, "JPEG"), {4, 3}, ""},
+        {"gif_bytes.jpg", kGif, {1, 1}, ""},
+        {"bmp_bytes.tiff", Encoded(img, "BMP"), {4, 3}, ""},
+        {"texto.png", "isto não é uma imagem", {}, "formato de imagem não reconhecido"},
+        {"cortada.png", Encoded(img, "PNG").left(40), {}, "a imagem está danificada"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString why;
+        const auto g = LoadImageFile(write(c.name, c.bytes), &why);
+        if (c.size.isEmpty()) {
+            EXPECT_FALSE(g.has_value());
+            EXPECT_EQ(why, QString::fromUtf8(c.why));
+        } else {
+            ASSERT_TRUE(g.has_value()) << why.toStdString();
+            EXPECT_EQ(g->Image.size(), c.size);
+        }
+    }
+    QString why;
+    EXPECT_FALSE(LoadImageFile(dir.filePath(QStringLiteral("nenhum.png")), &why).has_value());
+    EXPECT_EQ(why, QStringLiteral("arquivo não encontrado"));
+    EXPECT_EQ(UnreadableImageText(QStringLiteral("/x/texto.png"), QStringLiteral("formato de imagem não reconhecido")),
+              QStringLiteral("Não foi possível exibir a imagem \"texto.png\": formato de imagem não reconhecido."));
 }
 
 TEST(ImageStore, ALinkPlantedInTheFolderIsReplacedNotWrittenThrough)
@@ -440,6 +549,43 @@ TEST_F(ImageViewTest, AGalleryShowsEachPictureFromTheStoreWithItsTitle)
         // A second showing of the page takes the files from the images folder.
         v->SetGridLayout(gl4x4);
         EXPECT_EQ(provider.loads, 4);
+    }
+    store.SetProvider(nullptr);
+    store.SetImagesDir(QString());
+}
+
+// A picture named with another format's extension is shown; one that is no
+// picture at all shows why in its place.
+TEST_F(ImageViewTest, AGalleryShowsMisnamedPicturesAndSaysWhyOneCannotBeShown)
+{
+    QTemporaryDir dir;
+    FakeProvider provider;
+    for (qint64 id = 1; id <= 4; ++id)
+        provider.names[id] = QStringLiteral("PECA%1.GIF").arg(id); // PNG bytes, as drawn by the provider
+    provider.files[3] = QByteArray("isto não é uma imagem");
+    TImageContainer& store = TImageContainer::Instance();
+    store.SetImagesDir(dir.filePath(QStringLiteral("images")));
+    store.SetProvider(&provider);
+    StoreGallery gallery;
+    {
+        std::unique_ptr<TfmImageView> v(lorvane::ui::TBaseForm::Create<TfmImageView>(&gallery));
+        v->SetGridLayout(gl2x2);
+        v->show();
+        QCoreApplication::processEvents();
+        const QImage shot = lorvane::ui::testing::SaveScreenshot(v.get(), QStringLiteral("image_view_misnamed"));
+        const int top = v->miExibir()->parentWidget()->height();
+        const int gridHeight = shot.height() - top - v->btNavNext()->parentWidget()->height();
+        for (const auto& [r, c] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 1}})
+            EXPECT_EQ(shot.pixelColor(shot.width() / 4 + c * shot.width() / 2, top + gridHeight / 4 + r * gridHeight / 2),
+                      QColor(20, 120, 200))
+                << r << "," << c;
+        QStringList texts;
+        for (QLabel* l : v->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty())
+                texts << l->text();
+        EXPECT_TRUE(texts.contains(QStringLiteral(
+            "Não foi possível exibir a imagem \"3_peca3.gif\": formato de imagem não reconhecido.")))
+            << texts.join(u'|').toStdString();
     }
     store.SetProvider(nullptr);
     store.SetImagesDir(QString());

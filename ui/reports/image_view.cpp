@@ -205,7 +205,13 @@ void TfmImageView::updateButtons()
     fNext->setVisible(HasNextPage());
 }
 
-QImage TfmImageView::thumbImage(int index)
+void TfmImageView::SetGraphicError(const QString& AText)
+{
+    fGraphicError = AText;
+    refresh();
+}
+
+QImage TfmImageView::thumbImage(int index, QString& AError)
 {
     const TThumb t = fGallery->Thumbs(index);
     const QString id = t.ID.isEmptyOrNull() ? QString() : t.ID.toString();
@@ -216,8 +222,13 @@ QImage TfmImageView::thumbImage(int index)
         file = TImageContainer::Instance().Download(t.ID.toInt64());
     if (file.isEmpty())
         return TImageContainer::Instance().EmptyGraphic();
-    const auto g = LoadImageFile(file);
-    return g ? g->Image : TImageContainer::Instance().ErrorGraphic();
+    QString why;
+    const auto g = LoadImageFile(file, &why);
+    if (g)
+        return g->Image;
+    if (TImageContainer::Instance().ErrorGraphic().isNull())
+        AError = UnreadableImageText(file, why);
+    return TImageContainer::Instance().ErrorGraphic();
 }
 
 void TfmImageView::refresh()
@@ -230,10 +241,12 @@ void TfmImageView::refresh()
             const int index = c + fFirstThumb + r * d;
             QImage img;
             QString title;
+            QString error;
             if (!fGallery) {
                 img = fGraphic;
+                error = fGraphicError;
             } else if (index < fGallery->ThumbCount()) {
-                img = thumbImage(index);
+                img = thumbImage(index, error);
                 title = fGallery->Thumbs(index).Title;
             }
             auto* cell = new QWidget;
@@ -243,9 +256,14 @@ void TfmImageView::refresh()
             auto* label = new QLabel(cell);
             label->setAlignment(Qt::AlignCenter);
             label->setToolTip(title);
-            if (!img.isNull())
+            if (!img.isNull()) {
                 label->setPixmap(QPixmap::fromImage(img.scaled(std::max(16, 600 / d), std::max(16, 440 / d),
                                                                Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            } else if (!error.isEmpty()) {
+                // An empty cell would leave the user wondering where the picture went.
+                label->setText(error);
+                label->setWordWrap(true);
+            }
             box->addWidget(label, 1);
             if (!title.isEmpty()) {
                 auto* caption = new QLabel(title, cell);
@@ -264,8 +282,12 @@ void TfmImageView::refresh()
 
 void TImageContainer::Preview(const QString& AFile)
 {
-    const auto g = LoadImageFile(AFile);
-    Preview(g ? g->Image : QImage());
+    QString why;
+    const auto g = LoadImageFile(AFile, &why);
+    auto* view = TBaseForm::Create<TfmImageView>(g ? g->Image : QImage());
+    if (!g)
+        view->SetGraphicError(UnreadableImageText(AFile, why));
+    ShowFormModal(view);
 }
 
 void TImageContainer::Preview(const QImage& AGraphic)

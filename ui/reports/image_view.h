@@ -57,6 +57,8 @@ public:
     QToolButton* btNavPrior() const { return fPrior; }
     QToolButton* btNavNext() const { return fNext; }
     QMenu* miExibir() const { return fMenu; }
+    // Shown in place of the single picture when it could not be read.
+    void SetGraphicError(const QString& AText);
 
 protected:
     void LoadFormParams() override;
@@ -71,9 +73,12 @@ private:
     void layoutCells();
     void refresh();
     void clearCells();
-    QImage thumbImage(int index);
+    // The thumbnail's picture; when its file cannot be read and the store
+    // has no error picture, AError says why.
+    QImage thumbImage(int index, QString& AError);
 
     QImage fGraphic;
+    QString fGraphicError;
     TThumbGallery* fGallery = nullptr;
     TGridLayout fGridLayout = gl1x1;
     int fFirstThumb = 0;
