@@ -840,6 +840,21 @@ void TLeitor::GroupRestore(bool ARemoveLast)
         fGroupStack.removeLast();
 }
 
+int TLeitor::PosFrom(const QString& SubStr, const QString& S, int start)
+{
+    if (SubStr.isEmpty() || start < 1 || start > S.size())
+        return 0;
+    return int(S.indexOf(SubStr, start - 1, Qt::CaseSensitive)) + 1;
+}
+
+int TLeitor::PosLast(const QString& SubStr, const QString& S)
+{
+    int last = 0;
+    for (int at = PosFrom(SubStr, S, 1); at > 0; at = PosFrom(SubStr, S, at + 1))
+        last = at;
+    return last;
+}
+
 QString TLeitor::DecodeXmlEntities(const QString& text)
 {
     return decodeEntities(text);

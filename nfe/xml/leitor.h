@@ -209,6 +209,14 @@ public:
     void GroupRestore(bool ARemoveLast = true);
     int GroupStackSize() const { return int(fGroupStack.size()); }
 
+    // The first position (1-based) at or after start where SubStr occurs in
+    // S, compared character by character; 0 when none, when SubStr is empty
+    // or when start lies outside S.
+    static int PosFrom(const QString& SubStr, const QString& S, int start = 1);
+    // The position of the last occurrence of SubStr in S, 0 when none:
+    // PosFrom repeated from one past the previous hit.
+    static int PosLast(const QString& SubStr, const QString& S);
+
     // The five XML entities and numeric character references decoded in
     // one pass, so a decoded "&" never starts another entity. The result is
     // trimmed. For texts taken out of XML by other means than this reader.
