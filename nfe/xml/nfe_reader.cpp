@@ -23,6 +23,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const int kBrasil = 1058;
+// The most items an invoice may hold.
+const int kMaxItens = 990;
+// Deeper than any group of the layout, with room to spare.
+const int kMaxDepth = 32;
 
 bool hasDigit(const QString& text)
 {
@@ -78,6 +82,9 @@ struct TNFeR::Groups {
     QString path;
     bool inItem = false;
     int itemNumber = 0;
+    // The elements read (a field's value, a group cut, an attribute's
+    // element): what is left unread at the end is reported by its path.
+    std::vector<bool> read;
 
     // Decimal fields are digits with implied places (the reader's option).
     const bool intDecimals;
@@ -88,6 +95,7 @@ struct TNFeR::Groups {
     {
         levels[0] = tree.whole();
         group = tree.whole();
+        read.assign(size_t(tree.count()), false);
     }
 
     bool from200() const { return std::lround(versao * 100) >= 200; }
@@ -96,16 +104,38 @@ struct TNFeR::Groups {
 
     static QString joined(const QString& base, const QString& part) { return base.isEmpty() ? part : base + part; }
 
-    void warn(const XmlName& tag, const QString& text)
+    QString where(const XmlName& tag) const
     {
-        QString where = inItem ? u"det[%1]/"_s.arg(itemNumber) + path : path;
-        r.FAvisos.append({where + tag.toString(), text});
+        return (inItem ? u"det[%1]/"_s.arg(itemNumber) + path : path) + tag.toString();
+    }
+    void warn(const XmlName& tag, const QString& text) { r.FAvisos.append({where(tag), text}); }
+    // A value the model cannot hold as written: the file is refused rather
+    // than rewritten with another value.
+    [[noreturn]] void refuse(const XmlName& tag, const QString& text, const QString& why) const
+    {
+        throw core::Exception(u"O campo %1 não pode ser lido: \"%2\" %3."_s.arg(where(tag), shortened(text), why));
+    }
+    static QString shortened(const QString& text)
+    {
+        return text.size() <= 40 ? text : text.left(40) + u"… ("_s + QString::number(text.size()) + u" caracteres)"_s;
     }
 
     // ---- typed fields of the current group ----
 
     // The first element of that name in the group; -1 when none.
     int at(const XmlName& tag) { return tree.find(tag, group); }
+    int marked(int element)
+    {
+        if (element >= 0)
+            read[size_t(element)] = true;
+        return element;
+    }
+    // The element and everything below it, taken as read.
+    void markedWhole(int element)
+    {
+        const XmlTree::Range whole = tree.range(element);
+        std::fill(read.begin() + whole.begin, read.begin() + whole.end, true);
+    }
     // The field's content (the first element of that name in the group);
     // false when the group holds none, or holds the stop element first.
     bool field(const XmlName& tag, QString& content, const XmlName* stop = nullptr)
@@ -119,11 +149,11 @@ struct TNFeR::Groups {
             if (s >= 0 && s < e)
                 return false;
         }
-        content = tree.text(e);
+        content = tree.text(marked(e));
         return true;
     }
     // The group holds an element of that name.
-    bool holds(const XmlName& tag) { return at(tag) >= 0; }
+    bool holds(const XmlName& tag) { return marked(at(tag)) >= 0; }
     // A value of a kind read by the general conversion (dates, times, and
     // decimals when the field reader takes them as integer texts).
     core::Variant value(TnfeTipoCampo kind, const XmlName& tag, const QString& content)
@@ -141,7 +171,16 @@ struct TNFeR::Groups {
     int num(const XmlName& tag)
     {
         QString content;
-        return field(tag, content) ? FieldInteger(content) : 0;
+        if (!field(tag, content))
+            return 0;
+        const int value = FieldInteger(content);
+        if (value == 0 && anyDigitBut0(content))
+            refuse(tag, content, u"é um número grande demais"_s);
+        return value;
+    }
+    static bool anyDigitBut0(const QString& text)
+    {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
     }
     // A code keeps the width it was read in when a leading zero shows it.
     TCodigoNumerico codigo(const XmlName& tag)
@@ -157,7 +196,21 @@ struct TNFeR::Groups {
     int64_t num64(const XmlName& tag)
     {
         QString content;
-        return field(tag, content) ? FieldInteger64(content) : 0;
+        if (!field(tag, content))
+            return 0;
+        const int64_t value = FieldInteger64(content);
+        if (value == 0 && anyDigitBut0(content))
+            refuse(tag, content, u"é um número grande demais"_s);
+        return value;
+    }
+    // A decimal as written, or the file refused: "NaN", "Infinity", a number
+    // past a double's range or no number at all would be read as 0.
+    double number(const XmlName& tag, const QString& content) const
+    {
+        double value = 0;
+        if (!content.isEmpty() && !ReadDecimal(content, value))
+            refuse(tag, content, u"não é um número que caiba no campo"_s);
+        return value;
     }
     TDateTime dat(const XmlName& tag)
     {
@@ -207,7 +260,7 @@ struct TNFeR::Groups {
             return {};
         if (intDecimals)
             return value(kind, tag, content).toDouble();
-        const double v = FieldDecimal(content);
+        const double v = number(tag, content);
         return significantDigits(content) > 15 ? TDecimal(v, content) : TDecimal(v);
     }
     static int significantDigits(QStringView text)
@@ -236,7 +289,14 @@ struct TNFeR::Groups {
             return value == 0 ? Currency() : Currency::fromDouble(value);
         }
         QString content;
-        return field(tag, content) ? FieldCurrency(content) : Currency();
+        if (!field(tag, content))
+            return Currency();
+        const double v = number(tag, content);
+        try {
+            return v == 0 ? Currency() : Currency::fromDouble(v);
+        } catch (const core::Exception&) {
+            refuse(tag, content, u"é um valor grande demais"_s);
+        }
     }
     Currency de2(const XmlName& tag) { return cur(tcDe2, tag); }
     Currency de3(const XmlName& tag) { return cur(tcDe3, tag); }
@@ -296,7 +356,7 @@ struct TNFeR::Groups {
             group = {};
             return false;
         }
-        levels[level] = group = tree.range(found);
+        levels[level] = group = tree.range(marked(found));
         lastCut = {&tag, level, parent.begin, item, group.end};
         return true;
     }
@@ -306,7 +366,7 @@ struct TNFeR::Groups {
     {
         if (group.isEmpty())
             return QString();
-        return tree.attribute(tag ? at(*tag) : group.begin, name);
+        return tree.attribute(marked(tag ? at(*tag) : group.begin), name);
     }
 
     // ---- start ----
@@ -320,6 +380,7 @@ struct TNFeR::Groups {
         const double v = versionNumber(attribute(u"versao", &TAG("infNFe")));
         if (v == -1)
             throw core::Exception(u"Não encontrei o atributo: versao"_s);
+        tooDeep();
 
         // Only now that the text is known to be an NF-e does the document
         // give up what it held.
@@ -328,6 +389,25 @@ struct TNFeR::Groups {
         nfe.infNFe.ID = id;
         nfe.infNFe.Versao = v;
         versao = nfe.infNFe.Versao;
+    }
+
+    // Elements nested past any group of the layout are refused: read, their
+    // fields would be taken from wherever they lie.
+    void tooDeep() const
+    {
+        std::vector<int> depth(size_t(tree.count()), 0);
+        for (int e = 0; e < tree.count(); ++e) {
+            const int parent = tree.parent(e);
+            depth[size_t(e)] = parent < 0 ? 1 : depth[size_t(parent)] + 1;
+            if (depth[size_t(e)] <= kMaxDepth)
+                continue;
+            int top = e;
+            while (depth[size_t(top)] > 6)
+                top = tree.parent(top);
+            throw core::Exception(u"O elemento %1/… está aninhado em mais de %2 níveis: o arquivo não pode ser lido."_s
+                                      .arg(pathOf(top))
+                                      .arg(kMaxDepth));
+        }
     }
 
     // ---- identification and parties ----
@@ -342,9 +422,16 @@ struct TNFeR::Groups {
         ide.cNF = num(TAG("cNF"));
         ide.natOp = str(TAG("natOp"));
         ide.indPag = code(StrToIndicadorPagamento, TAG("indPag"));
+        // From 4.00 the payment indicator belongs to the payments: the one
+        // in ide is not written again, so it is reported.
+        if (const int e = at(TAG("indPag")); e >= 0 && from400())
+            read[size_t(e)] = false;
         ide.modelo = num(TAG("mod"));
         ide.serie = num(TAG("serie"));
         ide.nNF = num(TAG("nNF"));
+        // The access key holds the number in nine digits.
+        if (ide.nNF > 999999999)
+            refuse(TAG("nNF"), str(TAG("nNF")), u"tem mais algarismos que os nove da chave de acesso"_s);
         if (from300()) {
             ide.dEmi = dh(TAG("dhEmi"));
             ide.dEmiUTC = offset(TAG("dhEmi"));
@@ -554,7 +641,7 @@ struct TNFeR::Groups {
             int nItem = 0;
             if (!core::TryReadDecimalInteger<int>(numero, nItem))
                 throw core::EConvertError(u"'%1' is not a valid integer value"_s.arg(numero));
-            levels[1] = group = tree.range(at);
+            levels[1] = group = tree.range(marked(at));
             TDetCollectionItem& item = nfe.Det.New();
             item.Prod.nItem = nItem;
             inItem = true;
@@ -564,6 +651,10 @@ struct TNFeR::Groups {
         }
         inItem = false;
         path = QString();
+        // The layout's limit: a larger document is read, but no authority
+        // takes it.
+        if (nfe.Det.Count() > kMaxItens)
+            r.FAvisos.append({u"det"_s, u"%1 itens: o leiaute admite no máximo %2"_s.arg(nfe.Det.Count()).arg(kMaxItens)});
     }
 
     void det(TDetCollectionItem& item)
@@ -1240,7 +1331,50 @@ struct TNFeR::Groups {
                                    &TAG("IBSCBSTot"), &TAG("ISTot"), &TAG("retEvento"), &TAG("procEventoNFe")}) {
             if (holds(*tag))
                 warn(*tag, u"grupo não lido"_s);
+            for (int i = 1, e; (e = tree.find(*tag, tree.whole(), i)) >= 0; ++i)
+                markedWhole(e);
         }
+        // The signature's methods and transforms are the writer's own.
+        if (const int e = tree.find(TAG("Signature"), tree.whole()); e >= 0)
+            markedWhole(e);
+
+        // Every other element left unread, by its path: the topmost one of
+        // each unread part (a group read as a whole is named once).
+        std::vector<bool> used = read;
+        for (int e = tree.count(); e-- > 0;)
+            if (used[size_t(e)] && tree.parent(e) >= 0)
+                used[size_t(tree.parent(e))] = true;
+        for (int e = 0; e < tree.count(); ++e) {
+            const XmlTree::Range below = tree.range(e);
+            if (used[size_t(e)])
+                continue;
+            const bool field = below.end == e + 1;
+            r.FAvisos.append({pathOf(e), field ? tree.text(e) : u"grupo não lido"_s});
+            e = below.end - 1;
+        }
+    }
+
+    // "NFe/infNFe/det[2]/prod/xFant": local names from the top, with the
+    // place among its like of an element that has siblings of its name.
+    QString pathOf(int element) const
+    {
+        QStringList parts;
+        for (int e = element; e >= 0; e = tree.parent(e)) {
+            const QString name = tree.name(e);
+            const int parent = tree.parent(e);
+            int place = 0;
+            int like = 0;
+            const XmlTree::Range siblings = parent >= 0 ? tree.range(parent) : tree.whole();
+            for (int s = parent >= 0 ? parent + 1 : 0; s < siblings.end; s = tree.range(s).end) {
+                if (tree.name(s).compare(name, Qt::CaseInsensitive) != 0)
+                    continue;
+                ++like;
+                if (s == e)
+                    place = like;
+            }
+            parts.prepend(like > 1 ? u"%1[%2]"_s.arg(name).arg(place) : name);
+        }
+        return parts.join(u'/');
     }
 
     void assinaturaProtocolo()
