@@ -333,23 +333,26 @@ int64_t FieldInteger64(QStringView content)
     return negative ? int64_t(0 - value) : int64_t(value);
 }
 
-bool ReadDecimal(QStringView content, double& value)
+bool ReadDecimal(std::string_view content, double& value)
 {
-    const QStringView s = core::TrimmedView(content);
-    const qsizetype lastSeparator = std::max(s.lastIndexOf(u'.'), s.lastIndexOf(u','));
+    while (!content.empty() && static_cast<unsigned char>(content.front()) <= 0x20)
+        content.remove_prefix(1);
+    while (!content.empty() && static_cast<unsigned char>(content.back()) <= 0x20)
+        content.remove_suffix(1);
+    const size_t lastSeparator = content.find_last_of(".,");
     std::string bytes;
-    bytes.reserve(size_t(s.size()));
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        if (c == u'.' || c == u',') {
+    bytes.reserve(content.size());
+    for (size_t i = 0; i < content.size(); ++i) {
+        const char c = content[i];
+        if (c == '.' || c == ',') {
             if (i == lastSeparator)
                 bytes += '.';
             continue;
         }
         // Letters other than an exponent mark would let "inf" or "nan" in.
-        if (!((c >= u'0' && c <= u'9') || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
+        if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E'))
             return false;
-        bytes += char(c);
+        bytes += c;
     }
     const char* first = bytes.data();
     const char* const last = first + bytes.size();
@@ -363,6 +366,12 @@ bool ReadDecimal(QStringView content, double& value)
         return false;
     value = d;
     return true;
+}
+
+bool ReadDecimal(QStringView content, double& value)
+{
+    const QByteArray bytes = content.toUtf8();
+    return ReadDecimal(std::string_view(bytes.constData(), size_t(bytes.size())), value);
 }
 
 double FieldDecimal(QStringView content)
@@ -542,6 +551,9 @@ XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pug
     // nest deeper than a stack would take); an element's end is fixed when
     // the walk leaves it.
     std::vector<int> open;
+    // Markup takes a good part of a document: an element for every twenty
+    // bytes or so is room enough for most.
+    fElements.reserve(size_t(fUtf8.size()) / 20);
     pugi::xml_node n = fDoc->first_child();
     while (n) {
         if (n.type() == pugi::node_element) {
@@ -624,7 +636,7 @@ int XmlTree::find(QStringView name, Range in, int item) const
 
 QString XmlTree::name(int element) const { return fromUtf8(localName(fElements[size_t(element)].node.name())); }
 
-QString XmlTree::text(int element) const
+std::string XmlTree::textBytes(int element) const
 {
     // The first run of text is the element's value; runs after a comment,
     // a CDATA section or a child element are nodes of their own.
@@ -633,13 +645,15 @@ QString XmlTree::text(int element) const
     while (more && !isText(more))
         more = more.next_sibling();
     if (!more)
-        return fromUtf8(trimmedXml(n.value()));
+        return std::string(trimmedXml(n.value()));
     std::string joined = n.value();
     for (; more; more = more.next_sibling())
         if (isText(more))
             joined += more.value();
-    return fromUtf8(trimmedXml(joined));
+    return std::string(trimmedXml(joined));
 }
+
+QString XmlTree::text(int element) const { return fromUtf8(textBytes(element)); }
 
 pugi::xml_attribute XmlTree::attributeOf(int element, QStringView name) const
 {

@@ -49,6 +49,8 @@ int64_t FieldInteger64(QStringView content);
 // but the last separator dropped. False, value untouched, when the content
 // is no finite number (empty, "NaN", "Infinity", "1e400", letters).
 bool ReadDecimal(QStringView content, double& value);
+// The same of a content as UTF-8 bytes (as the parser holds it).
+bool ReadDecimal(std::string_view content, double& value);
 // ReadDecimal's number, 0 when it is none.
 double FieldDecimal(QStringView content);
 // A decimal field as the model's fixed-point value: FieldDecimal's number
@@ -120,6 +122,8 @@ public:
     // The element's character data and CDATA sections, in order, trimmed of
     // XML blanks.
     QString text(int element) const;
+    // The same as UTF-8 bytes.
+    std::string textBytes(int element) const;
     // The value of the element's attribute of that local name, trimmed;
     // empty when it has none.
     QString attribute(int element, QStringView name) const;

@@ -141,16 +141,24 @@ struct TNFeR::Groups {
     bool field(const XmlName& tag, QString& content, const XmlName* stop = nullptr)
     {
         content.clear();
-        const int e = at(tag);
+        const int e = fieldAt(tag, stop);
         if (e < 0)
             return false;
+        content = tree.text(e);
+        return true;
+    }
+    // The field's element, taken as read; -1 as field() gives false.
+    int fieldAt(const XmlName& tag, const XmlName* stop = nullptr)
+    {
+        const int e = at(tag);
+        if (e < 0)
+            return -1;
         if (stop) {
             const int s = at(*stop);
             if (s >= 0 && s < e)
-                return false;
+                return -1;
         }
-        content = tree.text(marked(e));
-        return true;
+        return marked(e);
     }
     // The group holds an element of that name.
     bool holds(const XmlName& tag) { return marked(at(tag)) >= 0; }
@@ -209,9 +217,10 @@ struct TNFeR::Groups {
     {
         double value = 0;
         if (!content.isEmpty() && !ReadDecimal(content, value))
-            refuse(tag, content, u"não é um número que caiba no campo"_s);
+            refuse(tag, content, notANumber());
         return value;
     }
+    static QString notANumber() { return u"não é um número que caiba no campo"_s; }
     TDateTime dat(const XmlName& tag)
     {
         QString content;
@@ -288,14 +297,18 @@ struct TNFeR::Groups {
             const double value = dbl(kind, tag);
             return value == 0 ? Currency() : Currency::fromDouble(value);
         }
-        QString content;
-        if (!field(tag, content))
+        const int e = fieldAt(tag);
+        if (e < 0)
             return Currency();
-        const double v = number(tag, content);
+        // Read from the parser's bytes: an amount needs no text of its own.
+        const std::string content = tree.textBytes(e);
+        double v = 0;
+        if (!content.empty() && !ReadDecimal(content, v))
+            refuse(tag, QString::fromStdString(content), notANumber());
         try {
             return v == 0 ? Currency() : Currency::fromDouble(v);
         } catch (const core::Exception&) {
-            refuse(tag, content, u"é um valor grande demais"_s);
+            refuse(tag, QString::fromStdString(content), u"é um valor grande demais"_s);
         }
     }
     Currency de2(const XmlName& tag) { return cur(tcDe2, tag); }
