@@ -1,7 +1,7 @@
 // Reading whole NF-e documents of growing size (10, 100, 495 and 990 items,
 // layout 4.00, the writer benchmark's documents) back into the model, beside
-// writing the same documents, with the heap allocations per document read.
-// The time per item must stay flat as the document grows, and reading must not be slower than writing.
+// writing the same documents, with the heap allocations per document read
+// and the fit of the time to the number of items.
 #include "nfe/model/nfe_document.h"
 #include "nfe/xml/nfe_reader.h"
 #include "nfe/xml/nfe_writer.h"

@@ -1,9 +1,10 @@
 #include "nfe/xml/leitor.h"
+
 #include "nfe/xml/number_format.h"
-#include "core/util/integer_text.h"
 
 #include "core/util/date_time.h"
 #include "core/util/exception.h"
+#include "core/util/integer_text.h"
 #include "core/util/string_list.h"
 #include "core/util/string_routines.h"
 #include "core/util/text.h"
@@ -15,26 +16,13 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
-#include <pugixml.hpp>
-
-#include <cstdlib>
-#include <cstring>
-#include <mutex>
-
 #include <algorithm>
-#include <bit>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#include <array>
-#include <string_view>
 #include <atomic>
 #include <charconv>
-#include <cstring>
 #include <cmath>
 #include <limits>
 #include <string>
-#include <type_traits>
+#include <string_view>
 
 namespace lorvane::nfe {
 
@@ -117,72 +105,6 @@ core::TDateTime joinDateTime(core::TDateTime date, core::TDateTime time)
 }
 
 // Reads a number with "." or "," as decimal separator; with several
-// separators only the last one counts. False when it is no number.
-bool readLooseNumber(const QString& content, double& value)
-{
-    QString s = core::Trim(content);
-    s.replace(u',', u'.');
-    const qsizetype last = s.lastIndexOf(u'.');
-    if (last >= 0) {
-        QString head = s.left(last);
-        head.remove(u'.');
-        s = head + s.mid(last);
-    }
-    if (s.startsWith(u'+'))
-        s.remove(0, 1);
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s) {
-        // Letters other than an exponent mark would let "inf" or "nan" in.
-        if (!(core::IsAsciiDigit(c) || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
-            return false;
-    }
-    const std::string bytes = s.toStdString();
-    double d = 0;
-    const auto res = std::from_chars(bytes.data(), bytes.data() + bytes.size(), d, std::chars_format::general);
-    if (res.ec != std::errc() || res.ptr != bytes.data() + bytes.size() || !std::isfinite(d))
-        return false;
-    value = d;
-    return true;
-}
-
-// readLooseNumber for a text short enough to be normalised on the stack:
-// the same characters, the same rules, no heap.
-constexpr qsizetype kShortNumber = 62;
-
-bool readShortNumber(QStringView s, double& value)
-{
-    qsizetype lastSeparator = -1;
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (s[i] == u'.' || s[i] == u',')
-            lastSeparator = i;
-    char buffer[kShortNumber + 2];
-    int k = 0;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        if (c == u'.' || c == u',') {
-            if (i == lastSeparator)
-                buffer[k++] = '.';
-            continue;
-        }
-        if (!((c >= u'0' && c <= u'9') || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
-            return false;
-        buffer[k++] = char(c);
-    }
-    const char* first = buffer;
-    if (k > 0 && buffer[0] == '+')
-        ++first;
-    const char* last = buffer + k;
-    if (first == last)
-        return false;
-    double d = 0;
-    const auto res = std::from_chars(first, last, d, std::chars_format::general);
-    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(d))
-        return false;
-    value = d;
-    return true;
-}
-
 
 double readImpliedDecimals(const QString& content, int decimals)
 {
@@ -197,10 +119,11 @@ double readImpliedDecimals(const QString& content, int decimals)
     if (s.size() <= decimals)
         s = s.rightJustified(decimals + 1, QLatin1Char('0'));
     double value = 0;
-    if (!readLooseNumber(s.left(s.size() - decimals) + u'.' + s.right(decimals), value))
+    if (!ReadDecimal(QString(s.left(s.size() - decimals) + u'.' + s.right(decimals)), value))
         return 0;
     return negative ? -value : value;
 }
+
 
 QString encodingDeclared(const QByteArray& bytes)
 {
@@ -376,20 +299,8 @@ QString decodeEntities(QStringView text)
 }
 
 } // namespace
-
-bool PlainFieldText(QStringView content)
-{
-    // Entities and CDATA both start with characters a plain text lacks.
-    for (QChar c : content)
-        if (c == u'&' || c == u'<')
-            return false;
-    return true;
-}
-
 QString FieldText(QStringView content)
 {
-    if (PlainFieldText(content))
-        return core::Trim(content);
     return decodeEntities(content);
 }
 
@@ -422,169 +333,59 @@ int64_t FieldInteger64(QStringView content)
     return negative ? int64_t(0 - value) : int64_t(value);
 }
 
-namespace {
-
-// A plain decimal ("-" at most in front, digits, one separator between
-// digits, at most 15 digits): its digits as an integer and its power of
-// ten are both exact doubles, so their quotient is the correctly rounded
-// number a full parse gives. False leaves it to the full parse.
-bool readPlainDecimal(QStringView s, double& value)
+bool ReadDecimal(std::string_view content, double& value)
 {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const qsizetype n = s.size();
-    qsizetype i = n > 0 && s[0] == u'-' ? 1 : 0;
-    const bool negative = i == 1;
-    if (i >= n || n - i > 16)
-        return false;
-    int64_t mantissa = 0;
-    qsizetype separator = -1;
-    for (; i < n; ++i) {
-        const char16_t c = s[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            mantissa = mantissa * 10 + (c - u'0');
-        } else if ((c == u'.' || c == u',') && separator < 0) {
-            separator = i;
-        } else {
-            return false;
+    while (!content.empty() && static_cast<unsigned char>(content.front()) <= 0x20)
+        content.remove_prefix(1);
+    while (!content.empty() && static_cast<unsigned char>(content.back()) <= 0x20)
+        content.remove_suffix(1);
+    const size_t lastSeparator = content.find_last_of(".,");
+    std::string bytes;
+    bytes.reserve(content.size());
+    for (size_t i = 0; i < content.size(); ++i) {
+        const char c = content[i];
+        if (c == '.' || c == ',') {
+            if (i == lastSeparator)
+                bytes += '.';
+            continue;
         }
+        // Letters other than an exponent mark would let "inf" or "nan" in.
+        if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false;
+        bytes += c;
     }
-    const qsizetype digitsFrom = negative ? 1 : 0;
-    if (separator >= 0 && (separator == digitsFrom || separator == n - 1))
+    const char* first = bytes.data();
+    const char* const last = first + bytes.size();
+    if (first != last && *first == '+')
+        ++first;
+    if (first == last)
         return false;
-    const qsizetype digits = n - digitsFrom - (separator >= 0 ? 1 : 0);
-    if (digits > 15)
+    double d = 0;
+    const auto res = std::from_chars(first, last, d, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(d))
         return false;
-    const double magnitude = double(mantissa) / kPowers[separator >= 0 ? n - 1 - separator : 0];
-    value = negative ? -magnitude : magnitude;
+    value = d;
     return true;
 }
 
-} // namespace
+bool ReadDecimal(QStringView content, double& value)
+{
+    const QByteArray bytes = content.toUtf8();
+    return ReadDecimal(std::string_view(bytes.constData(), size_t(bytes.size())), value);
+}
 
 double FieldDecimal(QStringView content)
 {
-    const QStringView s = core::TrimmedView(content);
     double value = 0;
-    if (readPlainDecimal(s, value))
-        return value;
-    if (s.size() <= kShortNumber) {
-        if (!readShortNumber(s, value))
-            return 0;
-        return value;
-    }
-    if (!readLooseNumber(s.toString(), value))
-        return 0;
-    return value;
+    return ReadDecimal(content, value) ? value : 0;
 }
 
 core::Currency FieldCurrency(QStringView content)
 {
-    // A plain decimal of at most 15 digits prints back from its double as
-    // written, so it is taken to four places straight from the text.
-    const QStringView s = core::TrimmedView(content);
-    const qsizetype first = !s.isEmpty() && s[0] == u'-' ? 1 : 0;
-    int digits = 0;
-    int decimals = 0;
-    int64_t mantissa = 0;
-    bool separator = false;
-    bool plain = first < s.size();
-    for (qsizetype i = first; plain && i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            ++digits;
-            decimals += separator;
-            if (digits <= 15)
-                mantissa = mantissa * 10 + (c - u'0');
-        } else if (c == u'.' && !separator && i > first && i + 1 < s.size()) {
-            separator = true;
-        } else {
-            plain = false;
-        }
-    }
-    // Up to four places and fourteen whole digits the fixed-point value is
-    // the digits themselves: exact, nothing to round, far from overflow.
-    if (plain && digits <= 15 && decimals <= 4 && digits - decimals <= 14) {
-        static constexpr int64_t kScale[5] = {10000, 1000, 100, 10, 1};
-        const int64_t raw = mantissa * kScale[decimals];
-        return raw == 0 ? core::Currency() : core::Currency::fromRaw(first ? -raw : raw);
-    }
-    if (plain && digits <= 15) {
-        if (const std::optional<core::Currency> value = core::Currency::fromText(s))
-            return value->raw() == 0 ? core::Currency() : *value;
-    }
     const double value = FieldDecimal(content);
     return value == 0 ? core::Currency() : core::Currency::fromDouble(value);
 }
 
-namespace {
-
-// A plain decimal as the parser's bytes hold it: "-" at most in front,
-// at most fifteen digits, one separator between digits ("." and, when
-// commaToo, ","), characters up to U+0020 around it.
-struct PlainNumber {
-    bool negative = false;
-    int64_t mantissa = 0;
-    int digits = 0;
-    int decimals = 0;
-};
-
-// Inlined: the caller's separator choice then costs nothing per character.
-[[gnu::always_inline]] inline bool readPlainNumber(const char* bytes, bool commaToo, PlainNumber& n)
-{
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
-    while (*s && *s <= 0x20)
-        ++s;
-    n.negative = *s == '-';
-    if (n.negative)
-        ++s;
-    const unsigned char* const digitsFrom = s;
-    bool separator = false;
-    for (;; ++s) {
-        const unsigned c = *s;
-        if (c - '0' <= 9u) {
-            if (++n.digits > 15)
-                return false;
-            n.decimals += separator;
-            n.mantissa = n.mantissa * 10 + int64_t(c - '0');
-        } else if ((c == '.' || (commaToo && c == ',')) && !separator && s > digitsFrom &&
-                   s[1] - unsigned('0') <= 9u) {
-            separator = true;
-        } else {
-            break;
-        }
-    }
-    while (*s && *s <= 0x20)
-        ++s;
-    return *s == 0 && n.digits > 0;
-}
-
-} // namespace
-
-bool PlainCurrency(const char* bytes, core::Currency& value)
-{
-    PlainNumber n;
-    if (!readPlainNumber(bytes, false, n) || n.decimals > 4 || n.digits - n.decimals > 14)
-        return false;
-    static constexpr int64_t kScale[5] = {10000, 1000, 100, 10, 1};
-    const int64_t raw = n.mantissa * kScale[n.decimals];
-    value = raw == 0 ? core::Currency() : core::Currency::fromRaw(n.negative ? -raw : raw);
-    return true;
-}
-
-bool PlainDecimal(const char* bytes, double& value)
-{
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    PlainNumber n;
-    if (!readPlainNumber(bytes, true, n))
-        return false;
-    // The digits and the power of ten are exact doubles: their quotient is
-    // the correctly rounded number.
-    const double magnitude = double(n.mantissa) / kPowers[n.decimals];
-    value = n.negative ? -magnitude : magnitude;
-    return true;
-}
 
 Variant FieldValue(TnfeTipoCampo Tipo, const QString& TAG, const QString& content, bool floatIsIntString)
 {
@@ -666,506 +467,151 @@ Variant FieldValue(TnfeTipoCampo Tipo, const QString& TAG, const QString& conten
 
 namespace {
 
-constexpr unsigned char foldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+
+// The key an element's name is found by: ASCII letters in lower case.
+std::string foldedKey(std::string_view name)
+{
+    std::string key(name);
+    std::transform(key.begin(), key.end(), key.begin(), foldAscii);
+    return key;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldAscii(x) == foldAscii(y); });
+}
 
 // The local name of a qualified one: what follows the last colon.
-std::pair<const char*, size_t> localName(const char* name)
+std::string_view localName(const char* qualified)
 {
-    const char* local = name;
-    const char* p = name;
-    for (; *p; ++p)
-        if (*p == ':')
-            local = p + 1;
-    return {local, size_t(p - local)};
+    const std::string_view name(qualified);
+    const size_t colon = name.rfind(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-size_t hashName(const char* s, size_t size)
+bool isXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string_view trimmedXml(std::string_view s)
 {
-    size_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < size; ++i)
-        h = (h ^ foldAscii(static_cast<unsigned char>(s[i]))) * 1099511628211ull;
-    return h;
+    while (!s.empty() && isXmlBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isXmlBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
 }
 
-bool sameName(const char* a, size_t aSize, const char* b, size_t bSize)
-{
-    if (aSize != bSize)
-        return false;
-    for (size_t i = 0; i < aSize; ++i)
-        if (foldAscii(static_cast<unsigned char>(a[i])) != foldAscii(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-// The names remembered as having followed a name.
-constexpr int kFollowers = 4;
-
-// Puts k first, the names before place `at` one place on (the one at `at`
-// is dropped); by hand, as a library move would be a call for three ints.
-void moveToFront(int* names, int at, int k)
-{
-    static_assert(kFollowers == 4);
-    switch (at) {
-    case 3:
-        names[3] = names[2];
-        [[fallthrough]];
-    case 2:
-        names[2] = names[1];
-        [[fallthrough]];
-    case 1:
-        names[1] = names[0];
-        [[fallthrough]];
-    default:
-        names[0] = k;
-    }
-}
-
-uint64_t load8(const char* p)
-{
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-// The high bit of each zero byte, exact up to the first one (the bytes the
-// scan stops at); the bytes are in memory order, the first the lowest.
-uint64_t zeroBytes(uint64_t word) { return (word - kOnes) & ~word & (kOnes * 0x80); }
-
-// The same bytes; a name is a few characters, too short for a library
-// call, and most are eight or fewer: one comparison of words. Both names
-// lie in the parsed buffer, which has room past its end.
-bool sameBytes(const char* a, const char* b, size_t size)
-{
-    static_assert(std::endian::native == std::endian::little);
-    if (size <= 8) {
-        const uint64_t mask = size == 8 ? ~uint64_t(0) : (uint64_t(1) << (size * 8)) - 1;
-        return ((load8(a) ^ load8(b)) & mask) == 0;
-    }
-    for (size_t i = 0; i < size; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
-std::atomic<int> nextNameId{0};
-
-// A node handle is the library's pointer to the node and nothing else;
-// taken apart and put together here without a call each time.
-static_assert(sizeof(pugi::xml_node) == sizeof(const void*) && std::is_trivially_copyable_v<pugi::xml_node>);
-
-pugi::xml_node nodeOf(const void* p) { return std::bit_cast<pugi::xml_node>(p); }
-const void* pointerOf(pugi::xml_node n) { return std::bit_cast<const void*>(n); }
-bool isNull(pugi::xml_node n) { return pointerOf(n) == nullptr; }
+QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 bool isText(pugi::xml_node n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
 
-// The walk over a document and the reading of its fields ask for a node's
-// name, value, first child and next sibling some fifty thousand times in a
-// large document, and the library's calls are never inlined. Its node keeps
-// them as its second, third, fifth and seventh pointer; where that holds
-// (compared with the calls on a small document before the first tree),
-// they are read in place, and asked for where it does not.
-bool directNodes = false;
-bool layoutHolds = false;
-constexpr size_t kNameAt = 1, kValueAt = 2, kFirstChildAt = 4, kNextSiblingAt = 6;
-
-const void* pointerIn(const void* node, size_t at)
-{
-    const void* p;
-    std::memcpy(&p, static_cast<const char*>(node) + at * sizeof(void*), sizeof p);
-    return p;
-}
-// Of a node that is not null. A name or value the node lacks is "".
-const char* nodeName(pugi::xml_node n)
-{
-    if (!directNodes)
-        return n.name();
-    const char* s = static_cast<const char*>(pointerIn(pointerOf(n), kNameAt));
-    return s ? s : "";
-}
-const char* nodeValue(pugi::xml_node n)
-{
-    if (!directNodes)
-        return n.value();
-    const char* s = static_cast<const char*>(pointerIn(pointerOf(n), kValueAt));
-    return s ? s : "";
-}
-pugi::xml_node firstChild(pugi::xml_node n)
-{
-    return directNodes ? nodeOf(pointerIn(pointerOf(n), kFirstChildAt)) : n.first_child();
-}
-pugi::xml_node nextSibling(pugi::xml_node n)
-{
-    return directNodes ? nodeOf(pointerIn(pointerOf(n), kNextSiblingAt)) : n.next_sibling();
-}
-
-// Every node of a document that has each kind of node the reader meets,
-// read in place and through the calls: the same answers, or the calls.
-bool nodeLayoutHolds()
-{
-#if defined(PUGIXML_COMPACT) || defined(PUGIXML_WCHAR_MODE)
-    return false;
-#else
-    pugi::xml_document doc;
-    const char text[] = "<?xml version=\"1.0\"?><a x=\"1\"><b>t</b>u<c/><d y=\"2\"><e>v</e><![CDATA[w]]></d>"
-                        "<f><!-- g --></f>h</a>";
-    if (!doc.load_string(text, pugi::parse_default | pugi::parse_embed_pcdata))
-        return false;
-    const auto same = [](const char* inPlace, const char* called) {
-        return inPlace ? inPlace == called : *called == 0;
-    };
-    std::vector<pugi::xml_node> pending{doc.first_child()};
-    size_t seen = 0;
-    while (!pending.empty()) {
-        const pugi::xml_node n = pending.back();
-        pending.pop_back();
-        if (isNull(n))
-            continue;
-        ++seen;
-        const void* p = pointerOf(n);
-        if (!same(static_cast<const char*>(pointerIn(p, kNameAt)), n.name()) ||
-            !same(static_cast<const char*>(pointerIn(p, kValueAt)), n.value()) ||
-            pointerIn(p, kFirstChildAt) != pointerOf(n.first_child()) ||
-            pointerIn(p, kNextSiblingAt) != pointerOf(n.next_sibling()))
-            return false;
-        pending.push_back(n.next_sibling());
-        pending.push_back(n.first_child());
-    }
-    return seen >= 8;
-#endif
-}
-
-
-// The parser's memory pages, kept when a tree is done with them and given
-// to the next one: a document read after another then costs no fresh
-// memory from the system, whose first touch of each page is dear.
-struct PageCache {
-    static constexpr size_t kHeader = 16;
-    static constexpr size_t kKeep = size_t(32) << 20;
-    std::mutex lock;
-    std::vector<std::pair<size_t, void*>> spare;
-    size_t kept = 0;
-
-    static PageCache& instance()
-    {
-        static PageCache* cache = new PageCache; // lives as long as the parser's pages
-        return *cache;
-    }
-    static void* allocate(size_t size)
-    {
-        PageCache& c = instance();
-        {
-            const std::lock_guard<std::mutex> guard(c.lock);
-            for (size_t i = c.spare.size(); i-- > 0;)
-                if (c.spare[i].first == size) {
-                    void* block = c.spare[i].second;
-                    c.spare[i] = c.spare.back();
-                    c.spare.pop_back();
-                    c.kept -= size;
-                    return static_cast<char*>(block) + kHeader;
-                }
-        }
-        void* block = std::malloc(size + kHeader);
-        if (!block)
-            return nullptr;
-        *static_cast<size_t*>(block) = size;
-        return static_cast<char*>(block) + kHeader;
-    }
-    static void deallocate(void* p)
-    {
-        if (!p)
-            return;
-        void* block = static_cast<char*>(p) - kHeader;
-        const size_t size = *static_cast<size_t*>(block);
-        PageCache& c = instance();
-        {
-            const std::lock_guard<std::mutex> guard(c.lock);
-            if (c.kept + size <= kKeep && c.spare.size() < 4096) {
-                c.spare.emplace_back(size, block);
-                c.kept += size;
-                return;
-            }
-        }
-        std::free(block);
-    }
-};
-
-void usePageCache()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        pugi::set_memory_management_functions(PageCache::allocate, PageCache::deallocate);
-        layoutHolds = nodeLayoutHolds();
-        directNodes = layoutHolds;
-    });
-}
+std::atomic<size_t> nextNameId{0};
 
 } // namespace
 
-XmlName::XmlName(QStringView name) : fText(core::TrimmedView(name)), fId(nextNameId.fetch_add(1))
+size_t XmlTree::FoldedHash::operator()(std::string_view s) const
 {
-    fKey = fText.toUtf8();
-    fHash = hashName(fKey.constData(), size_t(fKey.size()));
+    size_t h = 1469598103934665603ull;
+    for (char c : s)
+        h = (h ^ static_cast<unsigned char>(foldAscii(c))) * 1099511628211ull;
+    return h;
 }
 
-namespace {
-// The large buffers of the last tree, kept for the next one on the same
-// thread for the same reason.
-thread_local XmlTree::Buffers spareBuffers;
+bool XmlTree::FoldedEqual::operator()(std::string_view a, std::string_view b) const { return sameName(a, b); }
+
+XmlName::XmlName(QStringView name)
+    : fText(core::TrimmedView(name)), fKey(foldedKey(fText.toUtf8().toStdString())), fId(nextNameId.fetch_add(1))
+{
 }
 
-bool XmlTree::ReadsNodesInPlace()
+XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pugi::xml_document>())
 {
-    usePageCache();
-    return directNodes;
-}
-
-void XmlTree::SetReadsNodesInPlace(bool on)
-{
-    usePageCache();
-    directNodes = on && layoutHolds;
-}
-
-XmlTree::XmlTree(const QString& text, bool fragment)
-{
-    usePageCache();
-    fDoc = std::make_unique<pugi::xml_document>();
-    std::swap(fBuffers, spareBuffers);
     QStringView view(text);
     if (!view.isEmpty() && view.front() == QChar(0xFEFF))
         view = view.mid(1);
-    QStringEncoder toUtf8(QStringEncoder::Utf8);
-    std::string& utf8 = fBuffers.utf8;
-    // The buffer keeps the size it once had: shrunk to the text and grown
-    // again for the next, it would clear megabytes each time.
-    // Eight bytes more than the text can need: names are read a word at a
-    // time and may end just before the buffer does.
-    const size_t room = size_t(toUtf8.requiredSpace(view.size())) + 8;
-    if (utf8.size() < room)
-        utf8.resize(room);
-    const size_t used = size_t(toUtf8.appendToBuffer(utf8.data(), view) - utf8.data());
     // The text is Unicode already: any encoding the declaration names was
     // applied when the bytes were decoded.
+    fUtf8 = view.toUtf8();
     // An element's first run of text is kept as its value rather than as a
-    // node of its own: most elements are fields holding one run, and half
-    // the nodes are then never made nor walked.
-    const unsigned flags =
-        pugi::parse_default | pugi::parse_embed_pcdata | (fragment ? pugi::parse_fragment : 0u);
-    const pugi::xml_parse_result parsed = fDoc->load_buffer_inplace(utf8.data(), used, flags, pugi::encoding_utf8);
-
-    // An empty text is a document without elements, not a fault: what
-    // it lacks is for the caller to say.
+    // node of its own: most elements are fields holding one run.
+    const unsigned flags = pugi::parse_default | pugi::parse_embed_pcdata | (fragment ? pugi::parse_fragment : 0u);
+    const pugi::xml_parse_result parsed =
+        fDoc->load_buffer_inplace(fUtf8.data(), size_t(fUtf8.size()), flags, pugi::encoding_utf8);
+    // An empty text is a document without elements, not a fault: what it
+    // lacks is for the caller to say.
     if (!parsed && parsed.status != pugi::status_no_document_element) {
-        const qsizetype at = QString::fromUtf8(utf8.data(), qsizetype(parsed.offset)).size() + 1;
+        const qsizetype at = QString::fromUtf8(view.toUtf8().left(qsizetype(parsed.offset))).size() + 1;
         throw core::Exception(QStringLiteral("XML mal formado: %1 (caractere %2)")
                                   .arg(QString::fromLatin1(parsed.description()))
                                   .arg(at));
     }
 
-    fSlots.assign(256, NameSlot{});
-    std::vector<Element>& elements = fBuffers.elements;
-    elements.clear();
-    std::vector<int>& counts = fBuffers.counts;
-    counts.clear();
-    // Depth first, document order; the end of an element is fixed when the
-    // walk leaves it.
-    std::vector<int>& open = fBuffers.open;
-    open.clear();
-    std::vector<int>& following = fBuffers.following;
-    following.clear();
-    int previous = -1;
-    // Each step asks the library as little as it can: its calls are not
-    // inlined, and a document of a thousand items has fifty thousand
-    // elements. With the default options the only nodes are elements and
-    // runs of text, and only elements have names; the way back up is the
-    // stack of open elements.
+    // Depth first, in document order, without recursion (a document may
+    // nest deeper than a stack would take); an element's end is fixed when
+    // the walk leaves it.
+    std::vector<int> open;
+    // Markup takes a good part of a document: an element for every twenty
+    // bytes or so is room enough for most.
+    fElements.reserve(size_t(fUtf8.size()) / 20);
     pugi::xml_node n = fDoc->first_child();
-    while (!isNull(n)) {
-        const char* qualified = nodeName(n);
-        if (*qualified) {
-            const char* local = qualified;
-            size_t size = 0;
-            // Eight characters at a time: the buffer has room past its end.
-            for (const char* p = qualified;; p += 8) {
-                const uint64_t word = load8(p);
-                const uint64_t zero = zeroBytes(word);
-                const uint64_t before = zero ? (zero & (0 - zero)) - 1 : ~uint64_t(0);
-                if (zeroBytes(word ^ (kOnes * uint64_t(':'))) & before) {
-                    // A prefix: the local name follows the last colon.
-                    size_t end = 0;
-                    for (char c; (c = qualified[end]) != 0; ++end)
-                        if (c == ':')
-                            local = qualified + end + 1;
-                    size = size_t(qualified + end - local);
-                    break;
-                }
-                if (zero) {
-                    size = size_t(p - qualified) + size_t(std::countr_zero(zero) / 8);
-                    break;
-                }
-            }
-            // A document repeats its sequences of names item after item:
-            // the names that followed the last element's name before are
-            // tried first, the latest first, before a hash is worked out.
-            // Several are kept: optional fields and the variants of a group
-            // (the tax situations of items) make a name be followed by one
-            // of a few names.
-            int k = -1;
-            if (previous >= 0) {
-                int* guesses = &following[size_t(previous) * kFollowers];
-                int w = 0;
-                for (; w < kFollowers; ++w) {
-                    const int guess = guesses[w];
-                    if (guess < 0)
-                        break;
-                    const auto& [g, gSize] = fNames[size_t(guess)];
-                    if (gSize == size && sameBytes(g, local, size)) {
-                        k = guess;
-                        break;
-                    }
-                }
-                if (k < 0) {
-                    k = nameOf(local, size, hashName(local, size));
-                    w = kFollowers - 1;
-                }
-                if (k >= 0 && w > 0)
-                    moveToFront(guesses, w, k);
-            } else {
-                k = nameOf(local, size, hashName(local, size));
-            }
-            if (k < 0) {
-                const size_t hash = hashName(local, size);
-                k = int(fNames.size());
-                fNames.emplace_back(local, size);
-                counts.push_back(0);
-                if (fNames.size() * 2 > fSlots.size()) {
-                    std::vector<NameSlot> old(fSlots.size() * 2);
-                    old.swap(fSlots);
-                    for (const NameSlot& s : old)
-                        if (s.name >= 0) {
-                            size_t at = s.hash & (fSlots.size() - 1);
-                            while (fSlots[at].name >= 0)
-                                at = (at + 1) & (fSlots.size() - 1);
-                            fSlots[at] = s;
-                        }
-                }
-                size_t at = hash & (fSlots.size() - 1);
-                while (fSlots[at].name >= 0)
-                    at = (at + 1) & (fSlots.size() - 1);
-                fSlots[at] = {hash, k};
-                following.insert(following.end(), kFollowers, -1);
-                if (previous >= 0)
-                    moveToFront(&following[size_t(previous) * kFollowers], kFollowers - 1, k);
-            }
-            previous = k;
-            ++counts[size_t(k)];
-            const pugi::xml_node child = firstChild(n);
-            elements.push_back({pointerOf(n), 0, k, !isNull(child) ? 1u : 0u});
-            if (!isNull(child)) {
-                open.push_back(int(elements.size()) - 1);
-                n = child;
+    while (n) {
+        if (n.type() == pugi::node_element) {
+            const int e = count();
+            // The names lie in the parsed text, which lives as long as the tree.
+            const auto [slot, added] = fNameOf.try_emplace(localName(n.name()), int(fLists.size()));
+            if (added)
+                fLists.emplace_back();
+            fLists[size_t(slot->second)].push_back(e);
+            fElements.push_back({n, e + 1, open.empty() ? -1 : open.back(), slot->second});
+            if (n.first_child()) {
+                open.push_back(e);
+                n = n.first_child();
                 continue;
             }
-            elements.back().end = int(elements.size());
         }
-        pugi::xml_node next = nextSibling(n);
-        while (isNull(next) && !open.empty()) {
-            Element& parent = elements[size_t(open.back())];
-            parent.end = int(elements.size());
+        while (!n.next_sibling() && !open.empty()) {
+            Element& parent = fElements[size_t(open.back())];
+            parent.end = count();
+            n = parent.node;
             open.pop_back();
-            next = nextSibling(nodeOf(parent.node));
         }
-        n = next;
+        n = n.next_sibling();
     }
-
-    fStart.assign(fNames.size() + 1, 0);
-    for (size_t k = 0; k < fNames.size(); ++k)
-        fStart[k + 1] = fStart[k] + counts[k];
-    fBuffers.positions.resize(fBuffers.elements.size());
-    fMemo.assign(fNames.size(), 0);
-    fPlaces.assign(fNames.size() * kRows, Place{-1, 0});
-    std::vector<int>& fill = fBuffers.fill;
-    fill.assign(fStart.begin(), fStart.end() - 1);
-    for (size_t e = 0; e < fBuffers.elements.size(); ++e)
-        fBuffers.positions[size_t(fill[size_t(fBuffers.elements[e].name)]++)] = int(e);
 }
 
-XmlTree::~XmlTree()
+XmlTree::~XmlTree() = default;
+
+int XmlTree::nameIndex(std::string_view key) const
 {
-    // The document goes first: its pages return to the cache.
-    fDoc.reset();
-    std::swap(fBuffers, spareBuffers);
+    const auto found = fNameOf.find(key);
+    return found == fNameOf.end() ? -1 : found->second;
 }
 
-int XmlTree::nameOf(const char* s, size_t size, size_t hash) const
+int XmlTree::findIn(int name, Range in, int item) const
 {
-    size_t at = hash & (fSlots.size() - 1);
-    while (fSlots[at].name >= 0) {
-        const NameSlot& slot = fSlots[at];
-        if (slot.hash == hash) {
-            const auto& [n, nSize] = fNames[size_t(slot.name)];
-            if (sameName(n, nSize, s, size))
-                return slot.name;
-        }
-        at = (at + 1) & (fSlots.size() - 1);
-    }
-    return -1;
-}
-
-int XmlTree::listOf(const XmlName& name)
-{
-    const size_t id = size_t(name.fId);
-    if (id < fByName.size() && fByName[id] != -2)
-        return fByName[id];
-    const int k = nameOf(name.fKey.constData(), size_t(name.fKey.size()), name.fHash);
-    if (id < (1u << 16)) {
-        if (id >= fByName.size())
-            fByName.resize(id + 64, -2);
-        fByName[id] = k;
-    }
-    return k;
-}
-
-void XmlTree::indexRow(int row, Range in)
-{
-    Row& r = fRows[row];
-    r.range = in;
-    r.stamp = ++fNextStamp;
-    const size_t names = fNames.size();
-    Place* places = fPlaces.data() + size_t(row) * names;
-    const Element* elements = fBuffers.elements.data();
-    // Backwards: the earliest element of a name is written last.
-    for (int e = in.end; e-- > in.begin;)
-        places[elements[e].name] = {e, r.stamp};
-}
-
-int XmlTree::findIn(int list, Range in, int item) const
-{
-    if (list < 0 || in.isEmpty() || item < 1)
+    if (name < 0 || in.isEmpty() || item < 1)
         return -1;
-    const int* first = fBuffers.positions.data() + fStart[size_t(list)];
-    const int* last = fBuffers.positions.data() + fStart[size_t(list) + 1];
-    // A document is read forward: most questions of a name start at or a
-    // little after where the last one stopped.
-    int& memo = fMemo[size_t(list)];
-    const int* p = first + memo;
-    if (p < last && *p <= in.begin) {
-        int steps = 0;
-        while (p != last && *p < in.begin && ++steps < 8)
-            ++p;
-        if (p != last && *p < in.begin)
-            p = std::lower_bound(p, last, in.begin);
-    } else {
-        p = std::lower_bound(first, last, in.begin);
+    // A group of a few dozen elements is read straight through; a larger
+    // range is found in the name's list.
+    if (in.end - in.begin <= kReadThrough) {
+        for (int e = in.begin; e < in.end; ++e) {
+            const Element& at = fElements[size_t(e)];
+            if (at.name != name)
+                continue;
+            if (--item == 0)
+                return e;
+            // Elements of the same name below this one are not counted.
+            e = at.end - 1;
+        }
+        return -1;
     }
-    memo = int(p - first);
-    for (; p != last && *p < in.end; ++p) {
+    const std::vector<int>& list = fLists[size_t(name)];
+    for (auto p = std::lower_bound(list.begin(), list.end(), in.begin); p != list.end() && *p < in.end; ++p) {
         if (--item == 0)
             return *p;
-        // Elements of the same name below this one are not counted.
-        const int end = fBuffers.elements[size_t(*p)].end;
-        while (p + 1 != last && p[1] < end)
+        const int end = fElements[size_t(*p)].end;
+        while (p + 1 != list.end() && p[1] < end)
             ++p;
     }
     return -1;
@@ -1173,137 +619,60 @@ int XmlTree::findIn(int list, Range in, int item) const
 
 int XmlTree::find(const XmlName& name, Range in, int item)
 {
-    return findIn(listOf(name), in, item);
+    // A reader asks a few hundred names of a tree over and over: each is
+    // looked up by its key once.
+    if (name.id() >= fNameOfId.size())
+        fNameOfId.resize(name.id() + 1, kNotLookedUp);
+    int& index = fNameOfId[name.id()];
+    if (index == kNotLookedUp)
+        index = nameIndex(name.key());
+    return findIn(index, in, item);
 }
 
-int XmlTree::find(QStringView name, Range in, int item)
+int XmlTree::find(QStringView name, Range in, int item) const
 {
-    const QByteArray key = core::TrimmedView(name).toUtf8();
-    return findIn(nameOf(key.constData(), size_t(key.size()), hashName(key.constData(), size_t(key.size()))), in,
-                  item);
+    return findIn(nameIndex(core::TrimmedView(name).toUtf8().toStdString()), in, item);
 }
 
-QString XmlTree::name(int element) const
-{
-    const auto& [s, size] = fNames[size_t(fBuffers.elements[size_t(element)].name)];
-    return QString::fromUtf8(s, qsizetype(size));
-}
+QString XmlTree::name(int element) const { return fromUtf8(localName(fElements[size_t(element)].node.name())); }
 
-const char* XmlTree::plainValue(int element) const
+std::string XmlTree::textBytes(int element) const
 {
-    const Element& at = fBuffers.elements[size_t(element)];
-    return at.hasChildren ? nullptr : nodeValue(nodeOf(at.node));
-}
-
-bool XmlTree::widened(const char* s, bool controlsToo, QStringView& view)
-{
-    // Most texts are a short run of ASCII: widened in place, in the same
-    // pass that finds the end.
-    const auto stripped = [controlsToo](unsigned char c) { return controlsToo ? c <= 0x20 : IsXmlBlank(char(c)); };
-    while (*s && stripped(static_cast<unsigned char>(*s)))
-        ++s;
-    size_t size = 0;
-    size_t kept = 0; // up to the last character that is not stripped
-    for (; size < std::size(fBuffer); ++size) {
-        const unsigned char c = static_cast<unsigned char>(s[size]);
-        if (c == 0 || c >= 0x80)
-            break;
-        fBuffer[size] = char16_t(c);
-        if (!stripped(c))
-            kept = size + 1;
-    }
-    if (s[size] != 0)
-        return false;
-    view = QStringView(fBuffer, qsizetype(kept));
-    return true;
-}
-
-QStringView XmlTree::text(int element)
-{
-    const pugi::xml_node n = nodeOf(fBuffers.elements[size_t(element)].node);
     // The first run of text is the element's value; runs after a comment,
     // a CDATA section or a child element are nodes of their own.
-    const char* s = n.value();
-    pugi::xml_node more;
-    if (fBuffers.elements[size_t(element)].hasChildren) {
-        more = n.first_child();
-        while (!isNull(more) && !isText(more))
-            more = more.next_sibling();
-    }
-    if (isNull(more)) {
-        QStringView view;
-        if (widened(s, false, view))
-            return view;
-        while (IsXmlBlank(*s))
-            ++s;
-        size_t size = std::strlen(s);
-        while (size > 0 && IsXmlBlank(s[size - 1]))
-            --size;
-        fLong = QString::fromUtf8(s, qsizetype(size));
-        return fLong;
-    }
-    // Text split by comments or CDATA sections: joined.
-    std::string joined = s;
-    for (pugi::xml_node c = more; c; c = c.next_sibling())
-        if (isText(c))
-            joined += c.value();
-    fLong = core::Trim(QString::fromStdString(joined));
-    return fLong;
+    const pugi::xml_node n = fElements[size_t(element)].node;
+    pugi::xml_node more = n.first_child();
+    while (more && !isText(more))
+        more = more.next_sibling();
+    if (!more)
+        return std::string(trimmedXml(n.value()));
+    std::string joined = n.value();
+    for (; more; more = more.next_sibling())
+        if (isText(more))
+            joined += more.value();
+    return std::string(trimmedXml(joined));
 }
 
-namespace {
-// An attribute's local name against the name asked for, without regard to
-// case; the names asked for are short and ASCII, compared as they stand.
-bool sameAttributeName(const char* qualified, QStringView name)
-{
-    const auto [local, size] = localName(qualified);
-    if (size != size_t(name.size()))
-        return false;
-    for (size_t i = 0; i < size; ++i) {
-        const char16_t c = name[qsizetype(i)].unicode();
-        if (c >= 0x80) {
-            const QByteArray key = name.toUtf8();
-            return sameName(local, size, key.constData(), size_t(key.size()));
-        }
-        if (foldAscii(static_cast<unsigned char>(local[i])) != foldAscii(static_cast<unsigned char>(c)))
-            return false;
-    }
-    return true;
-}
-} // namespace
+QString XmlTree::text(int element) const { return fromUtf8(textBytes(element)); }
 
-const char* XmlTree::attributeValue(int element, QStringView name) const
+pugi::xml_attribute XmlTree::attributeOf(int element, QStringView name) const
 {
-    if (element < 0)
-        return nullptr;
-    for (pugi::xml_attribute a = nodeOf(fBuffers.elements[size_t(element)].node).first_attribute(); a;
-         a = a.next_attribute())
-        if (sameAttributeName(a.name(), name))
-            return a.value();
-    return nullptr;
+    if (element < 0 || element >= count())
+        return {};
+    const std::string key = name.toUtf8().toStdString();
+    for (pugi::xml_attribute a = fElements[size_t(element)].node.first_attribute(); a; a = a.next_attribute())
+        if (sameName(localName(a.name()), key))
+            return a;
+    return {};
 }
 
 QString XmlTree::attribute(int element, QStringView name) const
 {
-    const char* value = attributeValue(element, name);
-    return value ? core::Trim(QString::fromUtf8(value)) : QString();
+    const pugi::xml_attribute a = attributeOf(element, name);
+    return a ? core::Trim(QString::fromUtf8(a.value())) : QString();
 }
 
-bool XmlTree::hasAttribute(int element, QStringView name) const { return attributeValue(element, name) != nullptr; }
-
-bool XmlTree::attributeText(int element, QStringView name, QStringView& value)
-{
-    const char* s = attributeValue(element, name);
-    if (!s) {
-        value = {};
-        return false;
-    }
-    if (widened(s, true, value))
-        return true;
-    fLong = core::Trim(QString::fromUtf8(s));
-    value = fLong;
-    return true;
-}
+bool XmlTree::hasAttribute(int element, QStringView name) const { return bool(attributeOf(element, name)); }
 
 QString XmlTree::outerXml(int element) const
 {
@@ -1311,7 +680,7 @@ QString XmlTree::outerXml(int element) const
         std::string out;
         void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
     } w;
-    nodeOf(fBuffers.elements[size_t(element)].node).print(w, "", pugi::format_raw, pugi::encoding_utf8);
+    fElements[size_t(element)].node.print(w, "", pugi::format_raw, pugi::encoding_utf8);
     return QString::fromStdString(w.out);
 }
 
@@ -1445,7 +814,7 @@ Variant TLeitor::rCampo(TnfeTipoCampo Tipo, const QString& TAG, const QString& T
         const QString stop = core::Trim(TAGparada);
         const int s = stop.isEmpty() ? -1 : tree.find(stop, tree.whole());
         if (s < 0 || s > at)
-            content = tree.text(at).toString();
+            content = tree.text(at);
     }
     return FieldValue(Tipo, TAG, content, fFloatIsIntString);
 }
@@ -1483,6 +852,21 @@ void TLeitor::GroupRestore(bool ARemoveLast)
     fGrupo = fGroupStack.last();
     if (ARemoveLast)
         fGroupStack.removeLast();
+}
+
+int TLeitor::PosFrom(const QString& SubStr, const QString& S, int start)
+{
+    if (SubStr.isEmpty() || start < 1 || start > S.size())
+        return 0;
+    return int(S.indexOf(SubStr, start - 1, Qt::CaseSensitive)) + 1;
+}
+
+int TLeitor::PosLast(const QString& SubStr, const QString& S)
+{
+    int last = 0;
+    for (int at = PosFrom(SubStr, S, 1); at > 0; at = PosFrom(SubStr, S, at + 1))
+        last = at;
+    return last;
 }
 
 QString TLeitor::DecodeXmlEntities(const QString& text)

@@ -354,7 +354,63 @@ TEST(Leitor, GroupStackAndPositions)
     r.GroupRestore(true);
     EXPECT_EQ(r.Grupo(), QStringLiteral("<b>1</b>"));
     EXPECT_EQ(r.GroupStackSize(), 0);
+}
 
+TEST(Leitor, PositionsOfATextFromAPlaceAndTheLastOne)
+{
+    struct Case {
+        const char* sub;
+        const char* s;
+        int start;
+        int from;
+        int last;
+    };
+    // Positions are 1-based, in UTF-16 units, compared case for case.
+    const Case cases[] = {
+        {"<", "<det nItem=\"1\"><prod>", 1, 1, 16},
+        {"<", "<det nItem=\"1\"><prod>", 2, 16, 16},
+        {">", "<xNome>A &gt; B</xNome>", 8, 23, 23},
+        {"aa", "aaaa", 2, 2, 3},   // overlapping hits count
+        {"b", "abcb", 4, 4, 4},
+        {"b", "abcb", 5, 0, 4},    // start past the end
+        {"b", "abcb", 0, 0, 4},    // start before the first character
+        {"A", "aaa", 1, 0, 0},     // no regard to case: none
+        {"", "abc", 1, 0, 0},      // nothing to look for
+        {"x", "", 1, 0, 0},
+        {"😀", "a😀b😀", 1, 2, 5}, // a character outside the BMP is two units
+        {"ção", "Ação e ção", 3, 8, 8},
+    };
+    for (const Case& c : cases) {
+        const QString sub = u(c.sub);
+        const QString s = u(c.s);
+        EXPECT_EQ(TLeitor::PosFrom(sub, s, c.start), c.from) << c.sub << " in " << c.s << " from " << c.start;
+        EXPECT_EQ(TLeitor::PosLast(sub, s), c.last) << c.sub << " in " << c.s;
+    }
+
+    // Against a search character by character over texts of a small alphabet.
+    const auto reference = [](const QString& sub, const QString& s, int start) {
+        if (sub.isEmpty() || start < 1)
+            return 0;
+        for (int i = start; i + sub.size() - 1 <= s.size(); ++i)
+            if (s.mid(i - 1, sub.size()) == sub)
+                return i;
+        return 0;
+    };
+    test_leitor::Lcg rnd{2114};
+    for (int i = 0; i < 2000; ++i) {
+        QString s, sub;
+        for (int k = rnd.below(12); k > 0; --k)
+            s += QChar(u'a' + rnd.below(3));
+        for (int k = 1 + rnd.below(3); k > 0; --k)
+            sub += QChar(u'a' + rnd.below(3));
+        const int start = rnd.below(int(s.size()) + 2);
+        ASSERT_EQ(TLeitor::PosFrom(sub, s, start), reference(sub, s, start)) << sub.toStdString() << " in " << s.toStdString();
+        int last = 0;
+        for (int k = 1; k <= s.size(); ++k)
+            if (reference(sub, s, k) == k)
+                last = k;
+        ASSERT_EQ(TLeitor::PosLast(sub, s), last) << sub.toStdString() << " in " << s.toStdString();
+    }
 }
 
 TEST(Leitor, FileBytesAreUtf8UnlessMarkedOrDeclared)
@@ -396,48 +452,4 @@ TEST(Leitor, FileBytesAreUtf8UnlessMarkedOrDeclared)
     EXPECT_EQ(r.rCampo(tcStr, QStringLiteral("b")).toString(), u("João"));
 
     EXPECT_THROW(r.CarregarArquivo(dir.filePath(QStringLiteral("missing.xml"))), lorvane::core::EInOutError);
-}
-
-namespace {
-
-// Everything a tree tells of its elements, in document order.
-QStringList describeTree(const QString& xml, bool fragment)
-{
-    XmlTree tree(xml, fragment);
-    QStringList out;
-    for (int e = 0; e < tree.count(); ++e) {
-        const char* plain = tree.plainValue(e);
-        out << u"%1 end=%2 text=[%3] plain=%4"_s.arg(tree.name(e))
-                   .arg(tree.range(e).end)
-                   .arg(tree.text(e).toString(), plain ? u"[%1]"_s.arg(QString::fromUtf8(plain)) : u"none"_s);
-    }
-    return out;
-}
-
-} // namespace
-
-TEST(XmlTree, NodesReadInPlaceGiveWhatTheParserGives)
-{
-    // The fast reading must be the one in use with the parser this program
-    // is built with, or large documents lose it without anyone noticing.
-    ASSERT_TRUE(XmlTree::ReadsNodesInPlace());
-
-    std::vector<std::pair<QString, bool>> texts = {
-        {u"<?xml version=\"1.0\"?><!DOCTYPE a><a xmlns:p=\"urn:x\"><p:b x=\"1\">t &amp; u</p:b>"
-          "<c/><d>v<![CDATA[<w>]]>x<!-- y --></d><e><f>1</f>\r\n tail </e><?pi z?><g>\r\n</g></a>"_s,
-         false},
-        {u"<b>1</b>loose<c><d/></c><e>2</e>"_s, true},
-        {u"<a/>"_s, false},
-    };
-    for (const test_leitor::Sample& s : test_leitor::publishedSamples())
-        texts.emplace_back(s.xml, false);
-    ASSERT_GT(texts.size(), 4u);
-    for (const auto& [xml, fragment] : texts) {
-        const QStringList inPlace = describeTree(xml, fragment);
-        XmlTree::SetReadsNodesInPlace(false);
-        const QStringList called = describeTree(xml, fragment);
-        XmlTree::SetReadsNodesInPlace(true);
-        ASSERT_FALSE(called.isEmpty());
-        EXPECT_EQ(inPlace, called) << xml.left(80).toStdString();
-    }
 }

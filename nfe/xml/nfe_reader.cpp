@@ -24,6 +24,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const int kBrasil = 1058;
+// The most items an invoice may hold.
+const int kMaxItens = 990;
+// Deeper than any group of the layout, with room to spare.
+const int kMaxDepth = 32;
 
 bool hasDigit(const QString& text)
 {
@@ -49,21 +53,6 @@ double versionNumber(const QString& text)
     return ok && std::isfinite(value) ? value : -1;
 }
 
-// The decimal text a whole-number code is looked up by ("0" when missing);
-// the small numbers codes are made of come ready-made.
-QString numberText(int value)
-{
-    static const std::array<QString, 1000> small = [] {
-        std::array<QString, 1000> texts;
-        for (int i = 0; i < 1000; ++i)
-            texts[size_t(i)] = QString::number(i);
-        return texts;
-    }();
-    if (value >= 0 && value < 1000)
-        return small[size_t(value)];
-    return QString::number(value);
-}
-
 } // namespace
 
 // A tag name asked for by the reader, worked out once per program.
@@ -79,12 +68,10 @@ struct TNFeR::Groups {
     XmlTree tree;
     XmlTree::Range levels[11];
     XmlTree::Range group;
-    // The level the group was cut at: the tree's row for its questions.
-    int groupLevel = 0;
     // The last repeated element cut, so that the next one is looked for
     // after it instead of counting from the first.
     struct LastCut {
-        int tag = -1;
+        const XmlName* tag = nullptr;
         int level = -1;
         int parentBegin = -1;
         int item = 0;
@@ -94,12 +81,11 @@ struct TNFeR::Groups {
     // Where coded fields are, for the warnings: within an item, the item's
     // "det[n]/" goes before it, put together only when a warning is made.
     QString path;
-    // The items the document held before, dropped one by one as new ones
-    // are read; what is left goes with the reader.
-    std::vector<std::unique_ptr<TDetCollectionItem>> dropped;
-    size_t nextDropped = 0;
     bool inItem = false;
     int itemNumber = 0;
+    // The elements read (a field's value, a group cut, an attribute's
+    // element): what is left unread at the end is reported by its path.
+    std::vector<bool> read;
 
     // Decimal fields are digits with implied places (the reader's option).
     const bool intDecimals;
@@ -110,7 +96,7 @@ struct TNFeR::Groups {
     {
         levels[0] = tree.whole();
         group = tree.whole();
-        groupLevel = 0;
+        read.assign(size_t(tree.count()), false);
     }
 
     bool from200() const { return std::lround(versao * 100) >= 200; }
@@ -119,147 +105,131 @@ struct TNFeR::Groups {
 
     static QString joined(const QString& base, const QString& part) { return base.isEmpty() ? part : base + part; }
 
-    void warn(const XmlName& tag, QStringView text)
+    QString where(const XmlName& tag) const
     {
-        QString where = inItem ? u"det[%1]/"_s.arg(itemNumber) + path : path;
-        // A deep copy: the text may lie in the tree's buffer.
-        r.FAvisos.append({where + tag.toString(), QString(text.data(), text.size())});
+        return (inItem ? u"det[%1]/"_s.arg(itemNumber) + path : path) + tag.toString();
+    }
+    void warn(const XmlName& tag, const QString& text) { r.FAvisos.append({where(tag), text}); }
+    // A value the model cannot hold as written: the file is refused rather
+    // than rewritten with another value.
+    [[noreturn]] void refuse(const XmlName& tag, const QString& text, const QString& why) const
+    {
+        throw core::Exception(u"O campo %1 não pode ser lido: \"%2\" %3."_s.arg(where(tag), shortened(text), why));
+    }
+    static QString shortened(const QString& text)
+    {
+        return text.size() <= 40 ? text : text.left(40) + u"… ("_s + QString::number(text.size()) + u" caracteres)"_s;
     }
 
     // ---- typed fields of the current group ----
 
+    // The first element of that name in the group; -1 when none.
+    int at(const XmlName& tag) { return tree.find(tag, group); }
+    int marked(int element)
+    {
+        if (element >= 0)
+            read[size_t(element)] = true;
+        return element;
+    }
+    // The element and everything below it, taken as read.
+    void markedWhole(int element)
+    {
+        const XmlTree::Range whole = tree.range(element);
+        std::fill(read.begin() + whole.begin, read.begin() + whole.end, true);
+    }
     // The field's content (the first element of that name in the group);
     // false when the group holds none, or holds the stop element first.
-    bool field(const XmlName& tag, QStringView& content, const XmlName* stop = nullptr)
+    bool field(const XmlName& tag, QString& content, const XmlName* stop = nullptr)
     {
-        content = QStringView();
-        const int at = tree.first(tag, group, groupLevel);
-        if (at < 0)
+        content.clear();
+        const int e = fieldAt(tag, stop);
+        if (e < 0)
             return false;
-        if (stop) {
-            const int s = tree.first(*stop, group, groupLevel);
-            if (s >= 0 && s < at)
-                return false;
-        }
-        content = tree.text(at);
+        content = tree.text(e);
         return true;
+    }
+    // The field's element, taken as read; -1 as field() gives false.
+    int fieldAt(const XmlName& tag, const XmlName* stop = nullptr)
+    {
+        const int e = at(tag);
+        if (e < 0)
+            return -1;
+        if (stop) {
+            const int s = at(*stop);
+            if (s >= 0 && s < e)
+                return -1;
+        }
+        return marked(e);
     }
     // The group holds an element of that name.
-    bool holds(const XmlName& tag) { return tree.first(tag, group, groupLevel) >= 0; }
+    bool holds(const XmlName& tag) { return marked(at(tag)) >= 0; }
     // A value of a kind read by the general conversion (dates, times, and
     // decimals when the field reader takes them as integer texts).
-    core::Variant value(TnfeTipoCampo kind, const XmlName& tag, QStringView content)
+    core::Variant value(TnfeTipoCampo kind, const XmlName& tag, const QString& content)
     {
-        return FieldValue(kind, tag.toString(), content.toString(), intDecimals);
-    }
-
-    // The last text read per place: items repeat their units, codes and
-    // classes, and a text equal to the last one is shared, not copied.
-    // By the name's number; names kMemo apart share a place, the last one
-    // read keeping it.
-    static constexpr size_t kMemo = 512;
-    struct LastText {
-        int tag = -1;
-        QString text;
-    };
-    // Kept per thread from one reading to the next: the texts and answers
-    // depend only on the text read, and a reading of a small document
-    // would otherwise spend a good part of its time setting them up.
-    static std::vector<LastText>& lastTexts()
-    {
-        thread_local std::vector<LastText> texts(kMemo);
-        return texts;
-    }
-    std::vector<LastText>& lastText = lastTexts();
-    QString shared(const XmlName& tag, QStringView text)
-    {
-        LastText& last = lastText[size_t(tag.id()) % kMemo];
-        // Compared here: most texts differ in length or in their first
-        // characters, and the library's comparison is a call per field.
-        if (last.tag != tag.id() || last.text.size() != text.size() ||
-            !std::equal(text.begin(), text.end(), last.text.constData())) {
-            last.tag = tag.id();
-            last.text = text.toString();
-        }
-        return last.text;
-    }
-
-    // shared() for a text of ASCII characters as the parser holds it, without
-    // widening it first; false for any other text, which shared() takes.
-    bool sharedAscii(const XmlName& tag, const char* bytes, QString& result)
-    {
-        while (IsXmlBlank(*bytes))
-            ++bytes;
-        size_t size = 0;
-        for (; bytes[size]; ++size)
-            if (static_cast<unsigned char>(bytes[size]) >= 0x80)
-                return false;
-        while (size > 0 && IsXmlBlank(bytes[size - 1]))
-            --size;
-        LastText& last = lastText[size_t(tag.id()) % kMemo];
-        bool same = last.tag == tag.id() && size_t(last.text.size()) == size;
-        const QChar* kept = last.text.constData();
-        for (size_t i = 0; same && i < size; ++i)
-            same = kept[i].unicode() == static_cast<unsigned char>(bytes[i]);
-        if (!same) {
-            last.tag = tag.id();
-            last.text = QString::fromLatin1(bytes, qsizetype(size));
-        }
-        result = last.text;
-        return true;
+        return FieldValue(kind, tag.toString(), content, intDecimals);
     }
 
     QString str(const XmlName& tag, const XmlName* stop = nullptr)
     {
-        if (!stop) {
-            const int at = tree.first(tag, group, groupLevel);
-            if (at < 0)
-                return QString();
-            QString result;
-            if (const char* bytes = tree.plainValue(at); bytes && sharedAscii(tag, bytes, result))
-                return result;
-            return shared(tag, tree.text(at));
-        }
-        QStringView content;
-        if (!field(tag, content, stop))
-            return QString();
-        return shared(tag, content);
+        QString content;
+        field(tag, content, stop);
+        return content;
     }
-    QString esp(const XmlName& tag)
-    {
-        QStringView content;
-        return field(tag, content) ? shared(tag, content) : QString();
-    }
+    QString esp(const XmlName& tag) { return str(tag); }
     int num(const XmlName& tag)
     {
-        QStringView content;
-        return field(tag, content) ? FieldInteger(content) : 0;
+        QString content;
+        if (!field(tag, content))
+            return 0;
+        const int value = FieldInteger(content);
+        if (value == 0 && anyDigitBut0(content))
+            refuse(tag, content, u"é um número grande demais"_s);
+        return value;
+    }
+    static bool anyDigitBut0(const QString& text)
+    {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
     }
     // A code keeps the width it was read in when a leading zero shows it.
     TCodigoNumerico codigo(const XmlName& tag)
     {
-        QStringView content;
+        QString content;
         if (!field(tag, content))
             return {};
         const int value = FieldInteger(content);
-        const QStringView digits = core::TrimmedView(content);
-        if (digits.size() > 1 && digits.front() == u'0')
-            return TCodigoNumerico(value, int(digits.size()));
+        if (content.size() > 1 && content.front() == u'0')
+            return TCodigoNumerico(value, int(content.size()));
         return value;
     }
     int64_t num64(const XmlName& tag)
     {
-        QStringView content;
-        return field(tag, content) ? FieldInteger64(content) : 0;
+        QString content;
+        if (!field(tag, content))
+            return 0;
+        const int64_t value = FieldInteger64(content);
+        if (value == 0 && anyDigitBut0(content))
+            refuse(tag, content, u"é um número grande demais"_s);
+        return value;
     }
+    // A decimal as written, or the file refused: "NaN", "Infinity", a number
+    // past a double's range or no number at all would be read as 0.
+    double number(const XmlName& tag, const QString& content) const
+    {
+        double value = 0;
+        if (!content.isEmpty() && !ReadDecimal(content, value))
+            refuse(tag, content, notANumber());
+        return value;
+    }
+    static QString notANumber() { return u"não é um número que caiba no campo"_s; }
     TDateTime dat(const XmlName& tag)
     {
-        QStringView content;
+        QString content;
         return field(tag, content) ? value(tcDat, tag, content).toDateTime() : 0;
     }
     TDateTime dh(const XmlName& tag)
     {
-        QStringView content;
+        QString content;
         return field(tag, content) ? value(tcDatHor, tag, content).toDouble() : 0;
     }
     // The UTC offset a date-time field carries ("-02:00"; "Z" as
@@ -267,26 +237,26 @@ struct TNFeR::Groups {
     // it has none.
     QString offset(const XmlName& tag)
     {
-        QStringView content;
+        QString content;
         if (!field(tag, content))
             return QString();
         if (content.endsWith(u'Z'))
             return u"+00:00"_s;
         if (content.size() < 6)
             return QString();
-        const QStringView tail = content.right(6);
+        const QStringView tail = QStringView(content).right(6);
         const bool shaped = (tail[0] == u'-' || tail[0] == u'+') && tail[1].isDigit() && tail[2].isDigit() &&
                             tail[3] == u':' && tail[4].isDigit() && tail[5].isDigit();
         return shaped && content.size() > 19 ? tail.toString() : QString();
     }
     TDateTime hor(const XmlName& tag)
     {
-        QStringView content;
+        QString content;
         return field(tag, content) ? value(tcHor, tag, content).toDateTime() : 0;
     }
     double dbl(TnfeTipoCampo kind, const XmlName& tag)
     {
-        QStringView content;
+        QString content;
         if (!field(tag, content))
             return 0.0;
         return intDecimals ? value(kind, tag, content).toDouble() : FieldDecimal(content);
@@ -295,22 +265,13 @@ struct TNFeR::Groups {
     // keeps the text as well.
     TDecimal decimal(TnfeTipoCampo kind, const XmlName& tag)
     {
-        if (!intDecimals) {
-            // Fifteen digits at most: the double holds the text exactly.
-            const int at = tree.first(tag, group, groupLevel);
-            if (at < 0)
-                return {};
-            double v = 0;
-            if (const char* bytes = tree.plainValue(at); bytes && PlainDecimal(bytes, v))
-                return TDecimal(v);
-        }
-        QStringView content;
+        QString content;
         if (!field(tag, content))
             return {};
         if (intDecimals)
             return value(kind, tag, content).toDouble();
-        const double v = FieldDecimal(content);
-        return significantDigits(content) > 15 ? TDecimal(v, core::Trim(content)) : TDecimal(v);
+        const double v = number(tag, content);
+        return significantDigits(content) > 15 ? TDecimal(v, content) : TDecimal(v);
     }
     static int significantDigits(QStringView text)
     {
@@ -337,14 +298,19 @@ struct TNFeR::Groups {
             const double value = dbl(kind, tag);
             return value == 0 ? Currency() : Currency::fromDouble(value);
         }
-        const int at = tree.first(tag, group, groupLevel);
-        if (at < 0)
+        const int e = fieldAt(tag);
+        if (e < 0)
             return Currency();
-        // Most decimals are plain and read straight from the parsed bytes.
-        Currency value;
-        if (const char* bytes = tree.plainValue(at); bytes && PlainCurrency(bytes, value))
-            return value;
-        return FieldCurrency(tree.text(at));
+        // Read from the parser's bytes: an amount needs no text of its own.
+        const std::string content = tree.textBytes(e);
+        double v = 0;
+        if (!content.empty() && !ReadDecimal(content, v))
+            refuse(tag, QString::fromStdString(content), notANumber());
+        try {
+            return v == 0 ? Currency() : Currency::fromDouble(v);
+        } catch (const core::Exception&) {
+            refuse(tag, QString::fromStdString(content), u"é um valor grande demais"_s);
+        }
     }
     Currency de2(const XmlName& tag) { return cur(tcDe2, tag); }
     Currency de3(const XmlName& tag) { return cur(tcDe3, tag); }
@@ -380,117 +346,15 @@ struct TNFeR::Groups {
     template <class E>
     E code(E (*table)(bool&, const QString&), const XmlName& tag)
     {
-        const int at = tree.first(tag, group, groupLevel);
-        if (at < 0)
-            return lookup(table, tag, QString());
-        // A code the tables answered before, found by its bytes as the
-        // parser holds them; a code read for the first time, or one the
-        // tables do not hold (its warning needs the text), goes the long way.
-        if (const char* bytes = tree.plainValue(at)) {
-            bool ok = false;
-            int value = 0;
-            if (rememberedBytes(reinterpret_cast<void (*)()>(table), tag, bytes, ok, value) && ok)
-                return static_cast<E>(value);
-        }
-        const QStringView content = tree.text(at);
-        // Looked up where it stands, without a copy.
-        return lookup(table, tag, QString::fromRawData(content.data(), content.size()));
+        return lookup(table, tag, str(tag));
     }
     template <class E>
     E lookup(E (*table)(bool&, const QString&), const XmlName& tag, const QString& text)
     {
         bool ok = false;
-        const E value = remembered(table, tag, text, ok);
+        const E value = table(ok, text);
         if (!ok && !core::Trim(text).isEmpty())
             warn(tag, text);
-        return value;
-    }
-
-    // The tables answer the same text the same way, and the items of a
-    // document mostly repeat their codes, or take a few in turn: the last
-    // few answers per place in this reader (each place names its field by
-    // a name of its own) are kept, so a table is searched only when a text
-    // comes up that is not among them.
-    struct CodeMemo {
-        static constexpr qsizetype kChars = 8; // codes are a few characters
-        int tag = -1;
-        void (*table)() = nullptr;
-        qsizetype size = -1;
-        char16_t text[kChars];
-        int value = 0;
-        bool ok = false;
-    };
-    static constexpr size_t kCodePlaces = 128;
-    static constexpr size_t kCodeWays = 8;
-    struct CodeMemos {
-        std::vector<CodeMemo> memo = std::vector<CodeMemo>(kCodePlaces * kCodeWays);
-        std::vector<uint8_t> next = std::vector<uint8_t>(kCodePlaces);
-    };
-    static CodeMemos& codeMemos()
-    {
-        thread_local CodeMemos memos;
-        return memos;
-    }
-    std::vector<CodeMemo>& codeMemo = codeMemos().memo;
-    std::vector<uint8_t>& codeNext = codeMemos().next;
-
-    bool rememberedBytes(void (*key)(), const XmlName& tag, const char* bytes, bool& ok, int& value)
-    {
-        while (IsXmlBlank(*bytes))
-            ++bytes;
-        qsizetype size = 0;
-        for (; size <= CodeMemo::kChars && bytes[size]; ++size)
-            if (static_cast<unsigned char>(bytes[size]) >= 0x80)
-                return false; // kept as UTF-16: only ASCII compares byte for unit
-        if (size > CodeMemo::kChars)
-            return false;
-        while (size > 0 && IsXmlBlank(bytes[size - 1]))
-            --size;
-        const size_t place = size_t(tag.id()) % kCodePlaces;
-        const CodeMemo* const ways = &codeMemo[place * kCodeWays];
-        for (size_t w = 0; w < kCodeWays; ++w) {
-            const CodeMemo& m = ways[w];
-            if (m.tag != tag.id() || m.table != key || m.size != size)
-                continue;
-            bool same = true;
-            for (qsizetype i = 0; same && i < size; ++i)
-                same = m.text[i] == char16_t(static_cast<unsigned char>(bytes[i]));
-            if (same) {
-                ok = m.ok;
-                value = m.value;
-                return true;
-            }
-        }
-        return false;
-    }
-
-    template <class E>
-    E remembered(E (*table)(bool&, const QString&), const XmlName& tag, const QString& text, bool& ok)
-    {
-        const auto key = reinterpret_cast<void (*)()>(table);
-        // constData: utf16() would copy a text that lies in the document.
-        const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
-        const size_t place = size_t(tag.id()) % kCodePlaces;
-        CodeMemo* const ways = &codeMemo[place * kCodeWays];
-        for (size_t w = 0; w < kCodeWays; ++w) {
-            const CodeMemo& m = ways[w];
-            if (m.tag == tag.id() && m.table == key && m.size == text.size() &&
-                std::equal(chars, chars + text.size(), m.text)) {
-                ok = m.ok;
-                return static_cast<E>(m.value);
-            }
-        }
-        const E value = table(ok, text);
-        if (text.size() <= CodeMemo::kChars) {
-            CodeMemo& m = ways[codeNext[place]];
-            codeNext[place] = uint8_t((codeNext[place] + 1) % kCodeWays);
-            m.tag = tag.id();
-            m.table = key;
-            m.size = text.size();
-            std::copy(chars, chars + text.size(), m.text);
-            m.value = static_cast<int>(value);
-            m.ok = ok;
-        }
         return value;
     }
 
@@ -498,14 +362,12 @@ struct TNFeR::Groups {
     template <class E>
     E intCode(E (*table)(bool&, const QString&), const XmlName& tag)
     {
-        QStringView content;
+        QString content;
         field(tag, content);
         bool ok = false;
-        const E value = remembered(table, tag, numberText(FieldInteger(content)), ok);
-        if (!ok) {
-            if (!content.isEmpty())
-                warn(tag, content);
-        }
+        const E value = table(ok, QString::number(FieldInteger(content)));
+        if (!ok && !content.isEmpty())
+            warn(tag, content);
         return value;
     }
 
@@ -515,18 +377,17 @@ struct TNFeR::Groups {
     {
         const XmlTree::Range parent = levels[level - 1];
         int found;
-        if (item > 1 && lastCut.tag == tag.id() && lastCut.level == level && lastCut.parentBegin == parent.begin &&
+        if (item > 1 && lastCut.tag == &tag && lastCut.level == level && lastCut.parentBegin == parent.begin &&
             lastCut.item == item - 1)
             found = tree.find(tag, {lastCut.end, parent.end});
         else
-            found = item == 1 ? tree.first(tag, parent, level - 1) : tree.find(tag, parent, item);
+            found = tree.find(tag, parent, item);
         if (found < 0) {
             group = {};
             return false;
         }
-        levels[level] = group = tree.range(found);
-        groupLevel = level;
-        lastCut = {tag.id(), level, parent.begin, item, group.end};
+        levels[level] = group = tree.range(marked(found));
+        lastCut = {&tag, level, parent.begin, item, group.end};
         return true;
     }
     // The value of an attribute of the first element tag in the group (of
@@ -535,7 +396,7 @@ struct TNFeR::Groups {
     {
         if (group.isEmpty())
             return QString();
-        return tree.attribute(tag ? tree.first(*tag, group, groupLevel) : group.begin, name);
+        return tree.attribute(marked(tag ? at(*tag) : group.begin), name);
     }
 
     // ---- start ----
@@ -543,22 +404,40 @@ struct TNFeR::Groups {
     void start()
     {
         group = tree.whole();
-        groupLevel = 0;
         const QString id = attribute(u"Id", &TAG("infNFe"));
         if (!hasDigit(id))
             throw core::Exception(u"Não encontrei o atributo: Id"_s);
         const double v = versionNumber(attribute(u"versao", &TAG("infNFe")));
         if (v == -1)
             throw core::Exception(u"Não encontrei o atributo: versao"_s);
+        tooDeep();
 
         // Only now that the text is known to be an NF-e does the document
         // give up what it held.
-        dropped = nfe.Det.TakeItems();
         nfe.Assign(TNFe());
         r.FAvisos.clear();
         nfe.infNFe.ID = id;
         nfe.infNFe.Versao = v;
         versao = nfe.infNFe.Versao;
+    }
+
+    // Elements nested past any group of the layout are refused: read, their
+    // fields would be taken from wherever they lie.
+    void tooDeep() const
+    {
+        std::vector<int> depth(size_t(tree.count()), 0);
+        for (int e = 0; e < tree.count(); ++e) {
+            const int parent = tree.parent(e);
+            depth[size_t(e)] = parent < 0 ? 1 : depth[size_t(parent)] + 1;
+            if (depth[size_t(e)] <= kMaxDepth)
+                continue;
+            int top = e;
+            while (depth[size_t(top)] > 6)
+                top = tree.parent(top);
+            throw core::Exception(u"O elemento %1/… está aninhado em mais de %2 níveis: o arquivo não pode ser lido."_s
+                                      .arg(pathOf(top))
+                                      .arg(kMaxDepth));
+        }
     }
 
     // ---- identification and parties ----
@@ -573,9 +452,16 @@ struct TNFeR::Groups {
         ide.cNF = num(TAG("cNF"));
         ide.natOp = str(TAG("natOp"));
         ide.indPag = code(StrToIndicadorPagamento, TAG("indPag"));
+        // From 4.00 the payment indicator belongs to the payments: the one
+        // in ide is not written again, so it is reported.
+        if (const int e = at(TAG("indPag")); e >= 0 && from400())
+            read[size_t(e)] = false;
         ide.modelo = num(TAG("mod"));
         ide.serie = num(TAG("serie"));
         ide.nNF = num(TAG("nNF"));
+        // The access key holds the number in nine digits.
+        if (ide.nNF > 999999999)
+            refuse(TAG("nNF"), str(TAG("nNF")), u"tem mais algarismos que os nove da chave de acesso"_s);
         if (from300()) {
             ide.dEmi = dh(TAG("dhEmi"));
             ide.dEmiUTC = offset(TAG("dhEmi"));
@@ -683,7 +569,7 @@ struct TNFeR::Groups {
         emit.CRT = code(StrToCRT, TAG("CRT"));
         // The MEI code came with layout 4.00: before it, no table holds it.
         if (emit.CRT == crtMEI && !from400())
-            warn(TAG("CRT"), u"4");
+            warn(TAG("CRT"), u"4"_s);
         if (cut(2, TAG("enderEmit")))
             endereco(emit.EnderEmit, true);
     }
@@ -771,20 +657,13 @@ struct TNFeR::Groups {
         for (int at = tree.find(TAG("det"), tree.whole()); at >= 0;
              at = tree.find(TAG("det"), {tree.range(at).end, tree.count()})) {
             // An element det without a number is no item.
-            QStringView numero;
-            if (!tree.attributeText(at, u"nItem", numero))
+            if (!tree.hasAttribute(at, u"nItem"))
                 continue;
+            const QString numero = tree.attribute(at, u"nItem");
             int nItem = 0;
             if (!core::TryReadDecimalInteger<int>(numero, nItem))
-                throw core::EConvertError(u"'%1' is not a valid integer value"_s.arg(numero.toString()));
-            levels[1] = group = tree.range(at);
-            groupLevel = 1;
-            // An item of the document before is dropped just before a new
-            // one is made: the new item takes its memory while it is still
-            // at hand, rather than memory gone cold since the document was
-            // emptied.
-            if (nextDropped < dropped.size())
-                dropped[nextDropped++].reset();
+                throw core::EConvertError(u"'%1' is not a valid integer value"_s.arg(numero));
+            levels[1] = group = tree.range(marked(at));
             TDetCollectionItem& item = nfe.Det.New();
             item.Prod.nItem = nItem;
             inItem = true;
@@ -794,6 +673,10 @@ struct TNFeR::Groups {
         }
         inItem = false;
         path = QString();
+        // The layout's limit: a larger document is read, but no authority
+        // takes it.
+        if (nfe.Det.Count() > kMaxItens)
+            r.FAvisos.append({u"det"_s, u"%1 itens: o leiaute admite no máximo %2"_s.arg(nfe.Det.Count()).arg(kMaxItens)});
     }
 
     void det(TDetCollectionItem& item)
@@ -854,12 +737,12 @@ struct TNFeR::Groups {
         p.vOutro = de2(TAG("vOutro"));
         {
             // indTot is read as a number; its text decides the warning.
-            QStringView content;
+            QString content;
             field(TAG("indTot"), content);
             bool ok = false;
             const double n = dbl(tcDe2, TAG("indTot"));
             const bool small = n >= 0 && n < 1000 && !std::signbit(n) && n == std::floor(n);
-            p.IndTot = StrToIndicadorTotal(ok, small ? numberText(int(n)) : QString::number(n, 'g', 15));
+            p.IndTot = StrToIndicadorTotal(ok, small ? QString::number(int(n)) : QString::number(n, 'g', 15));
             if (!ok) {
                 field(TAG("indTot"), content);
                 if (!content.isEmpty())
@@ -1498,19 +1381,60 @@ struct TNFeR::Groups {
     void naoLidos()
     {
         group = tree.whole();
-        groupLevel = 0;
         path = QString();
         for (const XmlName* tag : {&TAG("IBSCBS"), &TAG("IS"), &TAG("gCompraGov"), &TAG("vItem"), &TAG("vNFTot"),
                                    &TAG("IBSCBSTot"), &TAG("ISTot"), &TAG("retEvento"), &TAG("procEventoNFe")}) {
             if (holds(*tag))
                 warn(*tag, u"grupo não lido"_s);
+            for (int i = 1, e; (e = tree.find(*tag, tree.whole(), i)) >= 0; ++i)
+                markedWhole(e);
         }
+        // The signature's methods and transforms are the writer's own.
+        if (const int e = tree.find(TAG("Signature"), tree.whole()); e >= 0)
+            markedWhole(e);
+
+        // Every other element left unread, by its path: the topmost one of
+        // each unread part (a group read as a whole is named once).
+        std::vector<bool> used = read;
+        for (int e = tree.count(); e-- > 0;)
+            if (used[size_t(e)] && tree.parent(e) >= 0)
+                used[size_t(tree.parent(e))] = true;
+        for (int e = 0; e < tree.count(); ++e) {
+            const XmlTree::Range below = tree.range(e);
+            if (used[size_t(e)])
+                continue;
+            const bool field = below.end == e + 1;
+            r.FAvisos.append({pathOf(e), field ? tree.text(e) : u"grupo não lido"_s});
+            e = below.end - 1;
+        }
+    }
+
+    // "NFe/infNFe/det[2]/prod/xFant": local names from the top, with the
+    // place among its like of an element that has siblings of its name.
+    QString pathOf(int element) const
+    {
+        QStringList parts;
+        for (int e = element; e >= 0; e = tree.parent(e)) {
+            const QString name = tree.name(e);
+            const int parent = tree.parent(e);
+            int place = 0;
+            int like = 0;
+            const XmlTree::Range siblings = parent >= 0 ? tree.range(parent) : tree.whole();
+            for (int s = parent >= 0 ? parent + 1 : 0; s < siblings.end; s = tree.range(s).end) {
+                if (tree.name(s).compare(name, Qt::CaseInsensitive) != 0)
+                    continue;
+                ++like;
+                if (s == e)
+                    place = like;
+            }
+            parts.prepend(like > 1 ? u"%1[%2]"_s.arg(name).arg(place) : name);
+        }
+        return parts.join(u'/');
     }
 
     void assinaturaProtocolo()
     {
         group = tree.whole();
-        groupLevel = 0;
         TSignature& s = nfe.signature;
         s.SetURI(attribute(u"URI", &TAG("Reference")));
         s.SetDigestValue(str(TAG("DigestValue")));
@@ -1535,7 +1459,7 @@ struct TNFeR::Groups {
             p.SetdigVal(str(TAG("digVal")));
             p.SetcStat(num(TAG("cStat")));
             {
-                QStringView content;
+                QString content;
                 if (field(TAG("cStat"), content) &&
                     std::any_of(content.begin(), content.end(), [](QChar c) { return c < u'0' || c > u'9'; }))
                     warn(TAG("cStat"), content);

@@ -17,7 +17,10 @@
 // document never mixes two invoices. Date-times that carry a UTC offset are
 // read as the local date and time they show, with the offset kept beside
 // them for the writer. A code that no table holds keeps the table's
-// first value, as the tables decide, and is reported in Avisos.
+// first value, as the tables decide, and is reported in Avisos, as is every
+// element left unread. A number the model cannot hold as written (too many
+// digits, "NaN", "Infinity", past an amount's range) and elements nested
+// past any group of the layout refuse the text.
 
 #include "nfe/model/nfe_document.h"
 #include "nfe/xml/leitor.h"
@@ -27,9 +30,12 @@
 
 namespace lorvane::nfe {
 
-// A coded field whose text no code table holds.
+// What the reader could not keep as written: a coded field whose text no
+// code table holds ("det[2]/ICMS/CST"), a group the model has no place for
+// ("IBSCBS"), an element left unread ("nfeProc/NFe/infNFe/dest/xFant", its
+// text, or "grupo não lido" for a group), more items than the layout takes.
 struct TNFeRAviso {
-    QString Campo; // the element's path, "det[2]/ICMS/CST"
+    QString Campo; // where: the element's path
     QString Texto; // the text as read
 
     bool operator==(const TNFeRAviso&) const = default;

@@ -310,5 +310,142 @@ TEST_F(NFeReaderSamples, EverySampleReadsAsAnXmlParserReadsItAndIsWrittenAgainVa
     }
 }
 
+// The published 4.00 invoice (21 items, a protocol), as text to edit.
+QString sample400()
+{
+    return DecodeXmlBytes(
+        readBytes(samplesDir() + u"/nfe-4.00-35180834128745000152550010000474491454651420-nfe.xml"_s));
+}
+
+QString edited(QString text, const QString& before, const QString& after)
+{
+    EXPECT_TRUE(text.contains(before)) << str(before);
+    return text.replace(text.indexOf(before), before.size(), after);
+}
+
+// What other generators add and the model has no place for: each element
+// is reported by its path with its text, a group once; the rest of the
+// file reads as before.
+TEST_F(NFeReaderSamples, ElementsNotReadAreReportedByTheirPath)
+{
+    QString text = sample400();
+    text = edited(text, u"<mod>55</mod>"_s, u"<indPag>0</indPag><mod>55</mod>"_s);
+    text = edited(text, u"<xNome>REPRESENTACAO COMERCIAL ALIMENTICIOS LTDA</xNome>"_s,
+                  u"<xNome>REPRESENTACAO COMERCIAL ALIMENTICIOS LTDA</xNome><xFant>REPRESENTACAO</xFant>"_s);
+    text = edited(text, u"</dest>"_s, u"<CNAE>4637107</CNAE><CRT>3</CRT></dest>"_s);
+    text = edited(text, u"</imposto>"_s, u"<gFuturo><vFuturo>1.00</vFuturo><cFuturo>7</cFuturo></gFuturo></imposto>"_s);
+
+    TNFe plain;
+    ASSERT_TRUE(plain.SetXMLString(sample400()).isEmpty());
+    TNFe nfe;
+    const QList<TNFeRAviso> avisos = nfe.SetXMLString(text);
+    const QString infNFe = u"nfeProc/NFe/infNFe/"_s;
+    const QList<TNFeRAviso> expected = {
+        {infNFe + u"ide/indPag"_s, u"0"_s},
+        {infNFe + u"dest/xFant"_s, u"REPRESENTACAO"_s},
+        {infNFe + u"dest/CNAE"_s, u"4637107"_s},
+        {infNFe + u"dest/CRT"_s, u"3"_s},
+        {infNFe + u"det[1]/imposto/gFuturo"_s, u"grupo não lido"_s},
+    };
+    QStringList got;
+    for (const TNFeRAviso& a : avisos)
+        got << a.Campo + u" = "_s + a.Texto;
+    EXPECT_EQ(avisos, expected) << str(got.join(u'\n'));
+
+    // Nothing else changes: the recipient, the items and the payment
+    // indicator of the payments are those of the file without the additions.
+    EXPECT_EQ(nfe.Dest.xNome, plain.Dest.xNome);
+    EXPECT_EQ(nfe.Dest.CNPJCPF, plain.Dest.CNPJCPF);
+    EXPECT_EQ(nfe.Det.Count(), plain.Det.Count());
+    EXPECT_EQ(nfe.Det[0].Imposto.ICMS.vBC, plain.Det[0].Imposto.ICMS.vBC);
+}
+
+// Numbers the model cannot hold as written refuse the file, naming the
+// field: read as 0 they would change the invoice (its access key, its amounts).
+TEST_F(NFeReaderSamples, NumbersThatDoNotFitRefuseTheFileNamingTheField)
+{
+    const QString text = sample400();
+    const QString nNF = u"<nNF>47449</nNF>"_s;
+    const QString vProd = u"<vProd>10.25</vProd>"_s;
+    const QString vUnCom = u"<vUnCom>5.1231600</vUnCom>"_s;
+    struct Case {
+        QString before;
+        QString after;
+        QString field;
+    };
+    const Case cases[] = {
+        {nNF, u"<nNF>1234567890</nNF>"_s, u"ide/nNF"_s},
+        {nNF, u"<nNF>99999999999</nNF>"_s, u"ide/nNF"_s},
+        {vProd, u"<vProd>NaN</vProd>"_s, u"det[1]/prod/vProd"_s},
+        {vProd, u"<vProd>Infinity</vProd>"_s, u"det[1]/prod/vProd"_s},
+        {vProd, u"<vProd>1e400</vProd>"_s, u"det[1]/prod/vProd"_s},
+        {vProd, u"<vProd>"_s + QString(309, u'9') + u"</vProd>"_s, u"det[1]/prod/vProd"_s},
+        {vProd, u"<vProd>1"_s + QString(308, u'0') + u"</vProd>"_s, u"det[1]/prod/vProd"_s},
+        {vUnCom, u"<vUnCom>1e400</vUnCom>"_s, u"det[1]/prod/vUnCom"_s},
+        {vUnCom, u"<vUnCom>-Infinity</vUnCom>"_s, u"det[1]/prod/vUnCom"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(str(c.after.left(40)));
+        TNFe nfe;
+        try {
+            nfe.SetXMLString(edited(text, c.before, c.after));
+            ADD_FAILURE() << "read without a word";
+        } catch (const core::Exception& e) {
+            EXPECT_TRUE(e.message().contains(u"O campo "_s + c.field + u' ')) << str(e.message());
+        }
+    }
+    // The largest number the key holds and amounts as generators write them read.
+    TNFe nfe;
+    EXPECT_NO_THROW(nfe.SetXMLString(edited(edited(text, nNF, u"<nNF>999999999</nNF>"_s), vProd, u"<vProd>1,025.50</vProd>"_s)));
+    EXPECT_EQ(nfe.Ide.nNF, 999999999);
+    EXPECT_EQ(nfe.Det[0].Prod.vProd, Currency::fromText(u"1025.50").value());
+}
+
+// The layout's limit of 990 items: more are read, and reported.
+TEST_F(NFeReaderSamples, MoreItemsThanTheLayoutTakesAreReported)
+{
+    const QString text = sample400();
+    const qsizetype from = text.indexOf(u"<det nItem=\"1\">"_s);
+    const qsizetype to = text.indexOf(u"</det>"_s, from) + 6;
+    const QString item = text.mid(from, to - from);
+    const qsizetype total = text.indexOf(u"<total>"_s);
+    for (int items : {990, 991}) {
+        SCOPED_TRACE(items);
+        QString more;
+        for (int n = 22; n <= items; ++n)
+            more += QString(item).replace(u"nItem=\"1\""_s, u"nItem=\"%1\""_s.arg(n));
+        TNFe nfe;
+        const QList<TNFeRAviso> avisos = nfe.SetXMLString(QString(text).insert(total, more));
+        EXPECT_EQ(nfe.Det.Count(), items);
+        EXPECT_EQ(nfe.Det[items - 1].Prod.nItem, items);
+        const TNFeRAviso tooMany{u"det"_s, u"991 itens: o leiaute admite no máximo 990"_s};
+        EXPECT_EQ(avisos, items > 990 ? QList<TNFeRAviso>{tooMany} : QList<TNFeRAviso>{});
+    }
+}
+
+// A product nested a million levels deep inside an item is refused, not
+// read as an item without product fields.
+TEST_F(NFeReaderSamples, ElementsNestedPastTheLayoutRefuseTheFile)
+{
+    const int levels = 1000000;
+    QString nested;
+    nested.reserve(levels * 13 + 64);
+    for (int i = 0; i < levels; ++i)
+        nested += u"<prod>";
+    nested += u"<cProd>1</cProd>";
+    for (int i = 0; i < levels; ++i)
+        nested += u"</prod>";
+    TNFe nfe;
+    try {
+        nfe.SetXMLString(edited(sample400(), u"<cProd>1094</cProd>"_s, nested));
+        ADD_FAILURE() << "read without a word";
+    } catch (const core::Exception& e) {
+        EXPECT_TRUE(e.message().startsWith(u"O elemento nfeProc/NFe/infNFe/det[1]/prod/prod/… está aninhado"_s))
+            << str(e.message());
+    }
+    // The layout's own depth reads.
+    EXPECT_NO_THROW(nfe.SetXMLString(sample400()));
+}
+
 } // namespace
 } // namespace lorvane::nfe

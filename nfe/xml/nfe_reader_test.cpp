@@ -243,7 +243,11 @@ TEST_F(NFeReader, SpecialRulesOfTheReader)
         SCOPED_TRACE(rule.name);
         TNFe nfe;
         const QList<TNFeRAviso> avisos = nfe.SetXMLString(rule.edit(minimalText(rule.versao)));
-        EXPECT_TRUE(avisos.isEmpty());
+        // The one element a rule leaves unread is reported by its path.
+        if (QByteArray(rule.name).startsWith("3.10 reads no intermediary"))
+            EXPECT_EQ(avisos, (QList<TNFeRAviso>{{u"NFe/infNFe/ide/indIntermed"_s, u"1"_s}}));
+        else
+            EXPECT_TRUE(avisos.isEmpty());
         rule.check(nfe);
     }
 }
