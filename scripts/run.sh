@@ -101,4 +101,9 @@ como usuário comum, ou com sudo a partir da sua própria conta.
 EOF
   export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
-exec "$ROOT/build/app/lorvane" "$@"
+# The engine's sandboxed helpers may open no file, fontconfig's configuration
+# included, and one of them says so at every start although the fonts reach
+# the page through the engine's main process: that one line is left out,
+# everything else the program prints passes.
+exec "$ROOT/build/app/lorvane" "$@" \
+  2> >(grep -v --line-buffered '^Fontconfig error: Cannot load default config file' >&2)
