@@ -146,14 +146,6 @@ public:
 
     int Count() const { return static_cast<int>(fItems.size()); }
     void Clear() { fItems.clear(); }
-    // The items taken out, in order, leaving the collection empty: the
-    // caller drops them when it suits it.
-    Storage TakeItems()
-    {
-        Storage items;
-        items.swap(fItems);
-        return items;
-    }
 
     T& Items(int Index) { return *fItems[CheckedIndex(Index)]; }
     const T& Items(int Index) const { return *fItems[CheckedIndex(Index)]; }
