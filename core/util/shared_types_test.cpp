@@ -46,13 +46,15 @@ TEST(Currency, ReadsAndFormatsExactly)
         {"2.675", '.', 26750}, {"1234,56", ',', 12345600}, {"-0.00005", '.', -1},
         {"0.00004", '.', 0}, {" +12 ", '.', 120000}, {"1e3", '.', 10000000},
         {"1.99995", '.', 20000}, {"922337203685477.5807", '.', INT64_MAX},
+        {"-922337203685477.5808", '.', INT64_MIN}, {"-922337203685477.58075", '.', INT64_MIN},
     };
     for (const auto& c : cases) {
         auto v = Currency::fromText(QString::fromUtf8(c.text), c.sep);
         ASSERT_TRUE(v.has_value()) << c.text;
         EXPECT_EQ(v->raw(), c.raw) << c.text;
     }
-    for (const char* bad : {"", "abc", "1,5", "1e", "--1", "922337203685478"})
+    for (const char* bad : {"", "abc", "1,5", "1e", "--1", "922337203685478", "922337203685477.5808",
+                            "-922337203685477.5809"})
         EXPECT_FALSE(Currency::fromText(QString::fromUtf8(bad)).has_value()) << bad;
 
     EXPECT_EQ(Currency::fromDouble(2.675).toString(2), QStringLiteral("2.68"));
