@@ -371,7 +371,9 @@ struct RowWriter {
         Variant::Array values;
         for (int i = 0; i < Defs.Count() && i < AValues.size(); ++i) {
             const QString name = Defs[i].Name();
-            if (Defs[i].DataType() == ftDataSet || !Tbl.Writable(name) || AValues[i].isEmptyOrNull())
+            // A field never given a value (Empty) takes the column's default;
+            // one the user cleared is written as NULL.
+            if (Defs[i].DataType() == ftDataSet || !Tbl.Writable(name) || AValues[i].isEmpty())
                 continue;
             cols << name;
             params << QStringLiteral(":P%1").arg(values.size());

@@ -332,3 +332,36 @@ TEST_F(FirebirdValues, ARowStoredWithLargeNumbersCanBeEditedAgain)
     }
     EXPECT_EQ(stored(), "a!:-922337203685477.5807:-21474836.47 b!:12345678901234.5678:0.02");
 }
+
+TEST_F(FirebirdValues, ANewRowSendsClearedFieldsAsNullAndLeavesUntouchedOnesToTheirDefaults)
+{
+    auto d = vals(600, 602);
+    // Untouched: every default.
+    d->Insert();
+    d->SetInt(S("ID"), 600);
+    d->Post();
+    // Typed and cleared again, or cleared outright: NULL.
+    d->Insert();
+    d->SetInt(S("ID"), 601);
+    d->SetStr(S("TXT"), S("algo"));
+    d->GetDataSet()->FieldByName(S("TXT"))->Clear();
+    d->GetDataSet()->FieldByName(S("QTD"))->Clear();
+    d->GetDataSet()->FieldByName(S("DIA"))->Clear();
+    d->Post();
+    // Given values.
+    d->Insert();
+    d->SetInt(S("ID"), 602);
+    d->SetStr(S("TXT"), S("dado"));
+    d->SetInt(S("QTD"), 0);
+    d->Post();
+    const auto stored = [](int AId) {
+        return fresh(S("SELECT COALESCE(TXT, 'null') || ' ' || COALESCE(QTD, 'null') || ' ' || "
+                       "COALESCE(CAST(DIA AS VARCHAR(10)), 'null') FROM VALS WHERE ID = :P1"),
+                     AId)
+            .toString()
+            .toStdString();
+    };
+    EXPECT_EQ(stored(600), "padrão 7 2020-01-02");
+    EXPECT_EQ(stored(601), "null null null");
+    EXPECT_EQ(stored(602), "dado 0 2020-01-02");
+}
