@@ -88,3 +88,21 @@ function(lorvane_locale_tests TARGET FILTER)
       TIMEOUT 300)
   endforeach()
 endfunction()
+
+# Runs the tests matching FILTER of a test executable once more under each
+# time zone given, so behaviour that must not depend on the machine's zone is
+# checked where it shows: the CI machine runs in UTC, which has no
+# daylight-saving hour to skip.
+function(lorvane_timezone_tests TARGET FILTER)
+  if(NOT LORVANE_TESTS)
+    return()
+  endif()
+  foreach(zone IN LISTS ARGN)
+    string(REPLACE "/" "_" tag "${zone}")
+    add_test(NAME ${TARGET}.tz.${tag}.${FILTER}
+      COMMAND ${TARGET} --gtest_filter=${FILTER})
+    set_tests_properties(${TARGET}.tz.${tag}.${FILTER} PROPERTIES
+      ENVIRONMENT "TZ=${zone};QT_QPA_PLATFORM=offscreen"
+      TIMEOUT 900)
+  endforeach()
+endfunction()

@@ -1,6 +1,7 @@
 #include "data/client_data_file.h"
 
 #include "data/record_store.h"
+#include "core/util/date_time.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -112,8 +113,14 @@ Variant readValue(const QJsonValue& AValue)
         return Variant(textNumber<double>(p));
     if (tag == QLatin1String("c"))
         return Variant(Currency::fromRaw(textNumber<int64_t>(p)));
-    if (tag == QLatin1String("t"))
-        return Variant::fromDateTime(textNumber<double>(p));
+    if (tag == QLatin1String("t")) {
+        // A date-time outside the calendar (an infinity, NaN, a year past
+        // 9999) could be neither shown nor saved again.
+        const TDateTime t = textNumber<double>(p);
+        if (!IsValidDateTime(t))
+            bad(QStringLiteral("a data e hora \"%1\" está fora do intervalo válido").arg(p.toString()));
+        return Variant::fromDateTime(t);
+    }
     if (tag == QLatin1String("s") && p.isString())
         return Variant(p.toString());
     if (tag == QLatin1String("x") && p.isString()) {

@@ -210,6 +210,12 @@ TEST_F(ClientDataFileTest, ADamagedOrForeignFileIsRefusedWithItsName)
         {"row too short", replaced(R"(["i",2],)", "")},
         {"unknown status", replaced(R"("status":"deleted")", R"("status":"lost")")},
         {"nested rows on a plain field", replaced(R"("nested":{"11")", R"("nested":{"1")")},
+        // Date-times no calendar holds: showing them was undefined.
+        {"date-time too far ahead", replaced(R"(["t","45001"])", R"(["t","1e300"])")},
+        {"date-time too far back", replaced(R"(["t","45001"])", R"(["t","-1e300"])")},
+        {"date-time past 9999", replaced(R"(["t","45001"])", R"(["t","2958466"])")},
+        {"date-time not a number", replaced(R"(["t","45001"])", R"(["t","nan"])")},
+        {"date-time infinite", replaced(R"(["t","45001"])", R"(["t","inf"])")},
     };
     for (const Case& c : cases) {
         const QString name = dir.filePath(QStringLiteral("bad.json"));
@@ -223,6 +229,9 @@ TEST_F(ClientDataFileTest, ADamagedOrForeignFileIsRefusedWithItsName)
             ADD_FAILURE() << c.what << ": loaded";
         } catch (const EDatabaseError& e) {
             EXPECT_TRUE(e.message().contains(name)) << c.what << ": " << e.message().toStdString();
+            if (QByteArray(c.what).startsWith("date-time"))
+                EXPECT_TRUE(e.message().contains(QStringLiteral("fora do intervalo válido")))
+                    << c.what << ": " << e.message().toStdString();
         }
         EXPECT_FALSE(ds.Active()) << c.what;
         // Opening through the file name fails the same way.

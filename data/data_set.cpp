@@ -759,7 +759,10 @@ void DataSet::RunWithError(const std::function<void()>& AOp, const TDataSetError
 
 void DataSet::InternalInitRecord(QList<Variant>& ABuffer)
 {
-    ABuffer.fill(Variant::null(), fStoredCount + fCalcCount);
+    // Empty until a value is given: read as null, but a new row saved to a
+    // database lets such fields take the column's default, while a field
+    // the user cleared (Null) is written as NULL.
+    ABuffer.fill(Variant(), fStoredCount + fCalcCount);
 }
 
 void DataSet::NewRecordCommon(bool AAppend)

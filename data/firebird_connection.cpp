@@ -2,6 +2,7 @@
 
 #include "data/dao_field.h"
 #include "data/firebird_provider.h"
+#include "core/util/currency.h"
 #include "core/util/date_time.h"
 #include "core/util/var_routines.h"
 
@@ -16,6 +17,7 @@
 #include <ibase.h>
 
 #include <cmath>
+#include <optional>
 
 namespace lorvane::core {
 
@@ -62,11 +64,11 @@ qsizetype commentEnd(const QString& AText, qsizetype AIndex)
     return AIndex;
 }
 
-} // namespace
-
-QStringList SQLParamNames(const QString& ASQL)
+// Calls AVisit(start, end) for every parameter (":name") outside quotes and
+// comments: start at the colon, end just past the name.
+template <typename Visit>
+void forEachParam(const QString& ASQL, Visit AVisit)
 {
-    QStringList names;
     const qsizetype n = ASQL.size();
     qsizetype i = 0;
     while (i < n) {
@@ -79,14 +81,61 @@ QStringList SQLParamNames(const QString& ASQL)
             qsizetype j = i + 1;
             while (j < n && (ASQL.at(j).isLetterOrNumber() || ASQL.at(j) == u'_' || ASQL.at(j) == u'$'))
                 ++j;
-            const QString name = ASQL.mid(i + 1, j - i - 1);
-            if (!names.contains(name, Qt::CaseInsensitive))
-                names << name;
+            AVisit(i, j);
             i = j;
         } else {
             ++i;
         }
     }
+}
+
+// The statement with each parameter of ATextNames (compared without case)
+// given as text: the driver converts a value for a scaled NUMERIC parameter
+// through a double and an unchecked integer cast, which rounds large values
+// and wraps those that do not fit; Firebird converts text to the column's
+// type exactly and raises when it does not fit.
+QString withTextParams(const QString& ASQL, const QStringList& ATextNames)
+{
+    if (ATextNames.isEmpty())
+        return ASQL;
+    QString out;
+    qsizetype copied = 0;
+    forEachParam(ASQL, [&](qsizetype AStart, qsizetype AEnd) {
+        const QString name = ASQL.mid(AStart + 1, AEnd - AStart - 1);
+        if (!ATextNames.contains(name, Qt::CaseInsensitive))
+            return;
+        out += QStringView(ASQL).mid(copied, AStart - copied);
+        out += QStringLiteral("CAST(:%1 AS VARCHAR(40))").arg(name);
+        copied = AEnd;
+    });
+    out += QStringView(ASQL).mid(copied);
+    return out;
+}
+
+// Whether a value goes to the driver as exact text (see withTextParams).
+bool boundAsText(const Variant& AValue) { return AValue.kind() == Variant::Kind::Currency; }
+
+// A Currency as the shortest exact decimal text ("5", "0.57", "-0.0001").
+QString currencyText(Currency AValue)
+{
+    QString text = AValue.toString(Currency::Decimals);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+QStringList SQLParamNames(const QString& ASQL)
+{
+    QStringList names;
+    forEachParam(ASQL, [&](qsizetype AStart, qsizetype AEnd) {
+        const QString name = ASQL.mid(AStart + 1, AEnd - AStart - 1);
+        if (!names.contains(name, Qt::CaseInsensitive))
+            names << name;
+    });
     return names;
 }
 
@@ -170,20 +219,6 @@ int sqlType(const QSqlField& AField)
     QT_WARNING_POP
 }
 
-QVariant toQVariant(const Variant& AValue)
-{
-    switch (AValue.kind()) {
-    case Variant::Kind::Empty:
-    case Variant::Kind::Null: return QVariant(QMetaType(QMetaType::QString));
-    case Variant::Kind::Currency: {
-        // As a double: the driver scales it to the column's NUMERIC scale and
-        // rounds, so 0.57 (0.5699... as a double) keeps its last cent.
-        return QVariant(AValue.toCurrency().toDouble());
-    }
-    default: return AValue.toQVariant();
-    }
-}
-
 QString quoted(const QString& AText)
 {
     QString s = AText;
@@ -249,6 +284,50 @@ void setForcedWrites(const QString& ADatabase, const QString& AUserName, const Q
 
 } // namespace
 
+namespace {
+
+[[noreturn]] void raiseInexact(const TFirebirdColumn& AColumn, const QString& AText)
+{
+    throw EOverflow(QStringLiteral("O valor %1 da coluna %2 não pode ser lido sem perder dígitos: passa do que um "
+                                   "campo numérico do programa guarda.")
+                        .arg(AText, AColumn.Name));
+}
+
+// A scaled NUMERIC/DECIMAL: up to four decimals a Currency, beyond them a
+// double. Firebird's exact text when the statement gave it (see
+// OpenQuery); otherwise the driver's double, which holds the stored integer
+// exactly only up to 2^53 (always for 16 and 32 bits). A value the kind
+// cannot hold is refused, never wrapped or rounded.
+Variant scaledValue(const TFirebirdColumn& AColumn, const QVariant& AValue)
+{
+    if (AValue.typeId() == QMetaType::QString) {
+        const QString text = AValue.toString();
+        if (AColumn.Scale <= 4) {
+            if (const std::optional<Currency> c = Currency::fromText(text))
+                return Variant(*c);
+        } else {
+            bool ok = false;
+            const double d = text.toDouble(&ok);
+            if (ok && QString::number(d, 'f', AColumn.Scale) == text)
+                return Variant(d);
+        }
+        raiseInexact(AColumn, text);
+    }
+    static const double powers[] = {1, 10, 100, 1000, 10000, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
+                                    1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    const double scale = AColumn.Scale < 19 ? powers[AColumn.Scale] : std::pow(10.0, AColumn.Scale);
+    // The stored integer, recovered from the double by rounding.
+    const double scaled = std::round(AValue.toDouble() * scale);
+    if (AColumn.Scale > 4)
+        return Variant(scaled / scale);
+    const double factor = powers[4 - AColumn.Scale];
+    if (!(std::fabs(scaled * factor) < 9.2e18))
+        raiseInexact(AColumn, QString::number(AValue.toDouble(), 'f', AColumn.Scale));
+    return Variant(Currency::fromRaw(int64_t(scaled) * int64_t(factor)));
+}
+
+} // namespace
+
 TFirebirdColumn FirebirdColumn(const QSqlField& AField)
 {
     TFirebirdColumn c;
@@ -306,16 +385,11 @@ Variant FirebirdValue(const TFirebirdColumn& AColumn, const QVariant& AValue)
         return Variant(std::move(s));
     }
     case kSqlVarying: return Variant(AValue.toString());
-    case SQL_TIMESTAMP: {
-        // Read once each: every part asked of a local date-time costs.
-        const QDateTime dt = AValue.toDateTime();
-        if (!dt.isValid())
-            break;
-        const QDate d = dt.date();
-        const QTime t = dt.time();
-        return Variant::fromDateTime(
-            EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()));
-    }
+    case SQL_TIMESTAMP:
+        // The driver makes a local date-time of the stored fields; in the
+        // hour a daylight-saving change skips it is no valid instant, but
+        // its fields are still the stored ones.
+        return Variant::fromDateTime(ToDateTime(AValue.toDateTime()));
     case kSqlBlob:
         if (AColumn.Scale != 0)
             return Variant(QString::fromUtf8(AValue.toByteArray()));
@@ -323,25 +397,34 @@ Variant FirebirdValue(const TFirebirdColumn& AColumn, const QVariant& AValue)
     case kSqlInt64:
     case kSqlLong:
     case kSqlShort:
-        if (AColumn.Scale > 0) {
-            // A scaled NUMERIC/DECIMAL: the driver hands a double; round it
-            // back to its own scale.
-            static const double powers[] = {1, 10, 100, 1000, 10000, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
-                                            1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-            const double scale = AColumn.Scale < 19 ? powers[AColumn.Scale] : std::pow(10.0, AColumn.Scale);
-            const double scaled = std::round(AValue.toDouble() * scale);
-            // The stored integer, recovered exactly; a currency holds four
-            // decimals.
-            if (AColumn.Scale <= 4)
-                return Variant(Currency::fromRaw(int64_t(scaled) * int64_t(powers[4 - AColumn.Scale])));
-            return Variant(scaled / scale);
-        }
+        if (AColumn.Scale > 0)
+            return scaledValue(AColumn, AValue);
         if (AColumn.SqlType == kSqlInt64)
             return Variant(int64_t(AValue.toLongLong()));
         return Variant(AValue.toInt());
     default: break;
     }
     return Variant::fromQVariant(AValue);
+}
+
+QVariant FirebirdParamValue(const Variant& AValue)
+{
+    switch (AValue.kind()) {
+    case Variant::Kind::Empty:
+    case Variant::Kind::Null: return QVariant(QMetaType(QMetaType::QString));
+    // As exact text: a statement that takes it as text (see PrepareQuery)
+    // keeps every digit; any other reads it as a number.
+    case Variant::Kind::Currency: return QVariant(currencyText(AValue.toCurrency()));
+    case Variant::Kind::DateTime: {
+        // DATE and TIMESTAMP hold no zone: the driver stores the fields of
+        // the date-time it is given. In UTC every date and time exists; a
+        // local one would be invalid in the hour a daylight-saving change
+        // skips (midnight of such a day in Brazil until 2018).
+        const TDateTime value = AValue.toDateTime();
+        return QVariant(QDateTime(ToQDate(value), ToQTime(value), Qt::UTC));
+    }
+    default: return AValue.toQVariant();
+    }
 }
 
 Variant FirebirdFieldValue(const QSqlRecord& ARecord, int AIndex, const QVariant& AValue)
@@ -512,27 +595,90 @@ QSqlQuery TFirebirdConnector::PrepareQuery(const QString& ASQL, const Variant& A
     if (fRolledBack)
         throw TDAOError(QStringLiteral("The transaction was rolled back by an inner step"));
     Open();
-    QSqlQuery query(Database());
-    query.setForwardOnly(true);
-    if (!query.prepare(ASQL))
-        RaiseFirebirdError(query.lastError(), ASQL);
     const QStringList names = SQLParamNames(ASQL);
+    QList<Variant> values;
     if (!names.isEmpty() && !AParams.isEmpty()) {
         const bool many = AParams.kind() == Variant::Kind::Array;
         const qsizetype count = many ? AParams.arrayLength() : 1;
         for (qsizetype i = 0; i < names.size() && i < count; ++i)
-            query.bindValue(QLatin1Char(':') + names.at(i), toQVariant(many ? AParams.at(i) : AParams));
+            values << (many ? AParams.at(i) : AParams);
+    }
+    QStringList textNames;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        if (boundAsText(values.at(i)))
+            textNames << names.at(i);
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    if (!query.prepare(withTextParams(ASQL, textNames)))
+        RaiseFirebirdError(query.lastError(), ASQL);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(QLatin1Char(':') + names.at(i), FirebirdParamValue(values.at(i)));
+    return query;
+}
+
+QSqlQuery TFirebirdConnector::OpenQuery(const QString& ASQL, const Variant& AParams,
+                                        std::vector<TFirebirdColumn>& AColumns, bool AExact)
+{
+    const bool described = !AColumns.empty();
+    QSqlQuery query;
+    if (!described) {
+        query = PrepareQuery(ASQL, AParams);
+        Exec(query, ASQL);
+        const QSqlRecord record = query.record();
+        AColumns.reserve(size_t(record.count()));
+        for (int i = 0; i < record.count(); ++i)
+            AColumns.push_back(FirebirdColumn(record.field(i)));
+        if (!AExact || !query.isSelect())
+            return query;
+    }
+    // The driver hands a scaled 64-bit NUMERIC/DECIMAL only as a double,
+    // which holds 15 to 17 digits of its 18: the same statement is read
+    // through a derived table that turns those columns into Firebird's
+    // exact text. A statement that cannot stand in a derived table (FOR
+    // UPDATE, a procedure call) is read as it is.
+    QStringList columns, names;
+    bool scaled = false;
+    for (size_t i = 0; i < AColumns.size(); ++i) {
+        const QString name = QStringLiteral("C%1").arg(i);
+        names << name;
+        if (AColumns[i].SqlType == kSqlInt64 && AColumns[i].Scale > 0) {
+            columns << QStringLiteral("CAST(Q.%1 AS VARCHAR(24))").arg(name);
+            scaled = true;
+        } else {
+            columns << QStringLiteral("Q.") + name;
+        }
+    }
+    if (scaled) {
+        // The statement's own text goes on lines of its own: a comment at
+        // its end must not take the closing bracket.
+        const QString exact = QStringLiteral("SELECT %1 FROM (\n%2\n) Q (%3)")
+                                  .arg(columns.join(QLatin1String(", ")), ASQL, names.join(QLatin1String(", ")));
+        try {
+            QSqlQuery wrapped = PrepareQuery(exact, AParams);
+            Exec(wrapped, exact);
+            if (!described)
+                query.finish();
+            return wrapped;
+        } catch (const EDBConnectionLost&) {
+            throw;
+        } catch (const TDAOError&) {
+            // Read as it is, through the driver's doubles.
+        }
+    }
+    if (described) {
+        query = PrepareQuery(ASQL, AParams);
+        Exec(query, ASQL);
     }
     return query;
 }
 
 Variant TFirebirdConnector::SelectValueParams(const QString& ASQL, const Variant& AParams)
 {
-    QSqlQuery query = PrepareQuery(ASQL, AParams);
-    Exec(query, ASQL);
-    if (!query.next())
+    std::vector<TFirebirdColumn> columns;
+    QSqlQuery query = OpenQuery(ASQL, AParams, columns);
+    if (!query.next() || columns.empty())
         return Variant::null();
-    return FirebirdFieldValue(query.record(), 0, query.value(0));
+    return FirebirdValue(columns.front(), query.value(0));
 }
 
 Variant TFirebirdConnector::ExecSQLParams(const QString& ASQL, const Variant& AParams, int)
@@ -793,29 +939,48 @@ public:
     void Prepare(const QString& ASQL) override
     {
         fSQL = ASQL;
-        fQuery = fConnector.PrepareQuery(ASQL, Variant());
         fNames = SQLParamNames(ASQL);
+        fValues = Variant::Array(fNames.size(), Variant::null());
+        // Prepared now so that a bad statement fails here.
+        fQuery = fConnector.PrepareQuery(ASQL, Variant(fValues));
+        fTextParams = textParams();
     }
 
     void SetParam(int AIndex, TFieldType ADataType, const Variant& AValue) override
     {
         if (AIndex < 0 || AIndex >= fNames.size())
             throw TDAOError(QStringLiteral("Parameter index out of range: %1").arg(AIndex));
-        const Variant value = AValue.isEmptyOrNull() || ADataType == ftUnknown ? AValue : VarAsFieldType(AValue, ADataType);
-        fQuery.bindValue(QLatin1Char(':') + fNames.at(AIndex), toQVariant(value));
+        fValues[AIndex] = AValue.isEmptyOrNull() || ADataType == ftUnknown ? AValue : VarAsFieldType(AValue, ADataType);
+        if (fTextParams == textParams())
+            fQuery.bindValue(QLatin1Char(':') + fNames.at(AIndex), FirebirdParamValue(fValues[AIndex]));
     }
 
     int Execute() override
     {
+        // Values that go as text need a statement that takes them so.
+        if (fTextParams != textParams()) {
+            fQuery = fConnector.PrepareQuery(fSQL, Variant(fValues));
+            fTextParams = textParams();
+        }
         fConnector.Exec(fQuery, fSQL);
         return int(fQuery.numRowsAffected());
     }
 
 private:
+    QList<bool> textParams() const
+    {
+        QList<bool> out;
+        for (const Variant& v : fValues)
+            out << boundAsText(v);
+        return out;
+    }
+
     TFirebirdConnector& fConnector;
     QSqlQuery fQuery;
     QString fSQL;
     QStringList fNames;
+    Variant::Array fValues;
+    QList<bool> fTextParams;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class QSqlField;
 class QSqlQuery;
@@ -37,13 +38,16 @@ struct TColumnDef {
 // opened exclusively by one process) or "host:path" / "host/port:path" on a
 // Firebird server when several users share it. The connection speaks UTF-8.
 // Values come back as our Variant kinds: CHAR text right-trimmed, text BLOBs
-// as text, binary BLOBs as bytes, scaled NUMERIC as Currency, TIMESTAMP and
-// DATE as date-times. Every value from outside is a bound parameter.
+// as text, binary BLOBs as bytes, scaled NUMERIC/DECIMAL exactly as Currency
+// (up to four decimals) or double (more), a value either cannot hold refused;
+// TIMESTAMP and DATE as date-times of the stored fields, with no time zone.
+// Every value from outside is a bound parameter.
 //
 // Transactions nest by depth: only the outermost Commit commits; a Rollback
 // at any depth rolls the whole transaction back (the outer Commit then has
 // nothing left to commit). Statements outside a transaction commit at once.
 class TFirebirdProvider;
+struct TFirebirdColumn;
 
 class TFirebirdConnector : public IClientDAOConnector {
 public:
@@ -114,8 +118,15 @@ public:
     // Internal: a query on the current transaction, prepared, its named
     // parameters bound in order of appearance from AParams (one value or an
     // array); raises on failure.
+    // Currency values are bound as exact text.
     QSqlQuery PrepareQuery(const QString& ASQL, const Variant& AParams);
     void Exec(QSqlQuery& AQuery, const QString& ASQL);
+    // Internal: a read, run, its columns described in AColumns (or, when
+    // AColumns is not empty, taken as describing the statement). With
+    // AExact, scaled 64-bit NUMERIC/DECIMAL columns come as Firebird's exact
+    // text, which FirebirdValue reads without loss.
+    QSqlQuery OpenQuery(const QString& ASQL, const Variant& AParams, std::vector<TFirebirdColumn>& AColumns,
+                        bool AExact = true);
 
 private:
     QString fConnectionName;
@@ -139,6 +150,10 @@ struct TFirebirdColumn {
 };
 TFirebirdColumn FirebirdColumn(const QSqlField& AField);
 Variant FirebirdValue(const TFirebirdColumn& AColumn, const QVariant& AValue);
+
+// A value as the driver binds it to a parameter: Empty and Null as NULL,
+// date-times as their wall-clock fields (no zone, no daylight saving).
+QVariant FirebirdParamValue(const Variant& AValue);
 
 // A column value of a fetched row as our Variant kind (see the connector).
 Variant FirebirdFieldValue(const QSqlRecord& ARecord, int AIndex, const QVariant& AValue);

@@ -42,21 +42,23 @@ QStringList fieldList(const QString& AFields)
     return out;
 }
 
-QVariant boundValue(const Variant& AValue)
-{
-    if (AValue.isEmptyOrNull())
-        return QVariant(QMetaType(QMetaType::QString));
-    if (AValue.kind() == Variant::Kind::Currency)
-        return QVariant(AValue.toCurrency().toDouble());
-    return AValue.toQVariant();
-}
-
 void addColumns(FieldDefs& ADefs, const std::vector<TFirebirdColumn>& AColumns)
 {
     for (const TFirebirdColumn& c : AColumns) {
         FieldDef& d = ADefs.Add(c.Name, c.DataType, c.Size, c.Required);
         d.SetPrecision(c.Scale);
     }
+}
+
+// The values of the command's parameters, in their order in the text.
+Variant paramValues(const QString& ACommandText, const Params& AParams)
+{
+    Variant::Array values;
+    for (const QString& name : SQLParamNames(ACommandText)) {
+        const Param* p = AParams.FindParam(name);
+        values.append(p ? p->Value() : Variant::null());
+    }
+    return Variant(values);
 }
 
 std::vector<TFirebirdColumn> columnsOf(const QSqlRecord& ARecord)
@@ -226,15 +228,12 @@ DataPacket TFirebirdProvider::definitions() const
     return packet;
 }
 
-void TFirebirdProvider::openCursor(const QString& ACommandText, const Params& AParams)
+void TFirebirdProvider::openCursor(const QString& ACommandText, const Params& AParams, bool AExact)
 {
     RestartFetch();
     loadTables();
-    fQuery = fConnector.PrepareQuery(ACommandText, Variant());
-    for (const QString& name : SQLParamNames(ACommandText)) {
-        const Param* p = AParams.FindParam(name);
-        fQuery.bindValue(QLatin1Char(':') + name, boundValue(p ? p->Value() : Variant::null()));
-    }
+    fColumns.clear();
+    fQuery = fConnector.OpenQuery(ACommandText, paramValues(ACommandText, AParams), fColumns, AExact);
     fCommand = ACommandText;
     fParams = AParams;
     fInTransaction = fConnector.InTransaction();
@@ -247,9 +246,7 @@ DataPacket TFirebirdProvider::GetRecords(const QString& ACommandText, const Para
     if (AMaxRows == 0) {
         // Only the definitions: the driver describes the columns once the
         // statement ran; no row is fetched.
-        openCursor(ACommandText, AParams);
-        fConnector.Exec(fQuery, ACommandText);
-        fColumns = columnsOf(fQuery.record());
+        openCursor(ACommandText, AParams, false);
         DataPacket packet = definitions();
         RestartFetch();
         return packet;
@@ -269,9 +266,7 @@ DataPacket TFirebirdProvider::GetRecords(const QString& ACommandText, const Para
         return packet;
     }
     if (first) {
-        openCursor(ACommandText, AParams);
-        fConnector.Exec(fQuery, ACommandText);
-        fColumns = columnsOf(fQuery.record());
+        openCursor(ACommandText, AParams, true);
         fOpen = true;
     }
     DataPacket packet = definitions();
@@ -296,11 +291,8 @@ int TFirebirdProvider::TotalRows()
         return -1;
     // A derived table counts what the command selects, with the same
     // parameters.
-    QSqlQuery count = fConnector.PrepareQuery(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(fCommand), Variant());
-    for (const QString& name : SQLParamNames(fCommand)) {
-        const Param* p = fParams.FindParam(name);
-        count.bindValue(QLatin1Char(':') + name, boundValue(p ? p->Value() : Variant::null()));
-    }
+    QSqlQuery count = fConnector.PrepareQuery(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(fCommand),
+                                              paramValues(fCommand, fParams));
     fConnector.Exec(count, fCommand);
     return count.next() ? int(count.value(0).toLongLong()) : -1;
 }
@@ -322,8 +314,8 @@ void TFirebirdProvider::readRow(DataPacket& APacket)
                 const int col = APacket.fieldDefs.IndexOf(m);
                 masterValues.append(col >= 0 ? row.values.value(col) : Variant::null());
             }
-            QSqlQuery q = fConnector.PrepareQuery(det.Select, Variant(masterValues));
-            fConnector.Exec(q, det.Select);
+            std::vector<TFirebirdColumn> columns = det.Columns;
+            QSqlQuery q = fConnector.OpenQuery(det.Select, Variant(masterValues), columns);
             auto nested = std::make_shared<DataPacket>();
             for (int i = 0; i < det.Defs.Count(); ++i)
                 nested->fieldDefs.AddFieldDef(det.Defs[i]);
@@ -379,7 +371,9 @@ struct RowWriter {
         Variant::Array values;
         for (int i = 0; i < Defs.Count() && i < AValues.size(); ++i) {
             const QString name = Defs[i].Name();
-            if (Defs[i].DataType() == ftDataSet || !Tbl.Writable(name) || AValues[i].isEmptyOrNull())
+            // A field never given a value (Empty) takes the column's default;
+            // one the user cleared is written as NULL.
+            if (Defs[i].DataType() == ftDataSet || !Tbl.Writable(name) || AValues[i].isEmpty())
                 continue;
             cols << name;
             params << QStringLiteral(":P%1").arg(values.size());

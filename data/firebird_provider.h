@@ -60,7 +60,9 @@ public:
     struct Detail;
 
 private:
-    void openCursor(const QString& ACommandText, const Params& AParams);
+    // AExact: scaled numbers read exactly (a read of rows, not only of the
+    // column definitions).
+    void openCursor(const QString& ACommandText, const Params& AParams, bool AExact);
     void loadTables();
     DataPacket definitions() const;
     void readRow(DataPacket& APacket);

@@ -93,6 +93,25 @@ TEST_F(RowExpressionTest, RefusesTextItCannotReadAndSaysWhere)
               QStringList({"NOME", "COD FISCAL"}));
 }
 
+// Arithmetic can carry a date past any calendar day; turning it into text
+// asks for its calendar fields, which it has none of (undefined before).
+TEST_F(RowExpressionTest, ADateOutsideTheCalendarRaisesWhenShown)
+{
+    for (const char* text : {"UPPER(DATA - 1e300) LIKE '%'", "TRIM(DATA + 1e308 + 1e308) = 'x'",
+                             "SUBSTRING(DATA + 3000000, 1, 2) = '01'", "LOWER(DATA + 1e300) <> ''"}) {
+        SCOPED_TRACE(text);
+        const RowExpression expr(QString::fromUtf8(text));
+        try {
+            expr.Accepts(&field, false);
+            ADD_FAILURE() << "accepted or refused a value with no calendar day";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("fora do intervalo"))) << e.message().toStdString();
+        }
+    }
+    // Far dates that are still calendar days are shown.
+    EXPECT_TRUE(RowExpression(QStringLiteral("DATA + 2900000 > DATA")).Accepts(&field, false));
+}
+
 // Filters built by code can chain many terms; only nesting has a limit, and
 // text nested past it is refused like any text that cannot be read, not
 // left to exhaust the stack.

@@ -127,15 +127,17 @@ std::optional<Currency> Currency::fromText(QStringView text, QChar decimalSepara
         return Currency();
     // value = mant * 10^exp10; we want value * 10^4.
     int shift = exp10 + Decimals;
+    // The most negative value has one more unit than the most positive.
+    const __int128 limit = __int128(std::numeric_limits<int64_t>::max()) + (neg ? 1 : 0);
     __int128 raw;
     if (shift >= 0) {
         raw = mant;
         for (int k = 0; k < shift; ++k) {
-            if (raw > std::numeric_limits<int64_t>::max())
+            if (raw > limit)
                 return std::nullopt;
             raw *= 10;
         }
-        if (raw > std::numeric_limits<int64_t>::max())
+        if (raw > limit)
             return std::nullopt;
     } else {
         if (-shift > 38)
@@ -144,7 +146,7 @@ std::optional<Currency> Currency::fromText(QStringView text, QChar decimalSepara
         for (int k = 0; k < -shift; ++k)
             den *= 10;
         raw = roundDiv(mant, den);
-        if (raw > std::numeric_limits<int64_t>::max())
+        if (raw > limit)
             return std::nullopt;
     }
     (void)roundDigit;

@@ -1,5 +1,7 @@
 #include "core/util/date_time.h"
 
+#include "core/util/exception.h"
+
 #include <cmath>
 
 namespace lorvane::core {
@@ -10,10 +12,19 @@ namespace {
 constexpr qint64 kEpochJulianDay = 2415019;
 constexpr qint64 kMsPerDay = 86400000;
 
+// Day numbers of 0001-01-01 and of the day after 9999-12-31.
+constexpr double kFirstDay = -693593;
+constexpr double kEndDay = 2958466;
+
 // Splits into whole days and milliseconds of the day, rounding to the
-// nearest millisecond so that 0.5 days is exactly noon.
+// nearest millisecond so that 0.5 days is exactly noon. A value outside the
+// years 1 to 9999 (an infinity or NaN included) has no calendar day: it is
+// refused before any conversion to an integer, which would be undefined.
 void split(TDateTime v, qint64& days, qint64& ms)
 {
+    if (!IsValidDateTime(v))
+        throw EConvertError(QStringLiteral("Data e hora fora do intervalo válido (anos de 1 a 9999): %1")
+                                .arg(QString::number(v, 'g', 17)));
     double d = std::trunc(v);
     double frac = std::fabs(v - d);
     days = qint64(d);
@@ -24,6 +35,13 @@ void split(TDateTime v, qint64& days, qint64& ms)
     }
 }
 } // namespace
+
+bool IsValidDateTime(TDateTime value)
+{
+    // Days before the epoch count their fraction forward from midnight, so
+    // the first day runs from kFirstDay down to (not reaching) kFirstDay - 1.
+    return value > kFirstDay - 1 && value < kEndDay;
+}
 
 TDateTime EncodeDate(int year, int month, int day)
 {
@@ -88,11 +106,14 @@ TDateTime ToDateTime(const QDate& value)
 
 TDateTime ToDateTime(const QDateTime& value)
 {
-    if (!value.isValid())
-        return 0;
+    // The wall-clock fields as they stand: a local time that the zone skips
+    // (the hour a daylight-saving change leaves out) is not a valid instant,
+    // yet it keeps its date and time, and they are what is meant.
+    const QDate d = value.date();
     const QTime t = value.time();
-    return EncodeDateTime(value.date().year(), value.date().month(), value.date().day(), t.hour(), t.minute(),
-                          t.second(), t.msec());
+    if (!d.isValid() || !t.isValid())
+        return 0;
+    return EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
 }
 
 QDateTime ToQDateTime(TDateTime value)

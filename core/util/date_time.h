@@ -14,6 +14,10 @@ using TDateTime = double;
 
 constexpr TDateTime NoDate = 0.0;
 
+// Whether the value is a day of the years 1 to 9999 (finite, that is). The
+// decoding functions below raise EConvertError for any other value.
+bool IsValidDateTime(TDateTime value);
+
 TDateTime EncodeDate(int year, int month, int day);            // 0 when not a valid date
 TDateTime EncodeTime(int hour, int minute, int second = 0, int msec = 0);
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second = 0, int msec = 0);
@@ -23,7 +27,9 @@ void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& msec)
 TDateTime DateOf(TDateTime value);  // midnight of the day
 TDateTime TimeOf(TDateTime value);  // time of day only
 
-// Local wall-clock fields in both directions; time zones are not involved.
+// Local wall-clock fields in both directions; time zones are not involved
+// (a QDateTime's date and time are read as they stand, even when the zone
+// skips that hour).
 TDateTime ToDateTime(const QDateTime& value);
 TDateTime ToDateTime(const QDate& value);
 QDateTime ToQDateTime(TDateTime value);

@@ -5,7 +5,11 @@
 #include "core/util/text.h"
 #include "core/util/win1252.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace lorvane::core;
 
@@ -42,13 +46,15 @@ TEST(Currency, ReadsAndFormatsExactly)
         {"2.675", '.', 26750}, {"1234,56", ',', 12345600}, {"-0.00005", '.', -1},
         {"0.00004", '.', 0}, {" +12 ", '.', 120000}, {"1e3", '.', 10000000},
         {"1.99995", '.', 20000}, {"922337203685477.5807", '.', INT64_MAX},
+        {"-922337203685477.5808", '.', INT64_MIN}, {"-922337203685477.58075", '.', INT64_MIN},
     };
     for (const auto& c : cases) {
         auto v = Currency::fromText(QString::fromUtf8(c.text), c.sep);
         ASSERT_TRUE(v.has_value()) << c.text;
         EXPECT_EQ(v->raw(), c.raw) << c.text;
     }
-    for (const char* bad : {"", "abc", "1,5", "1e", "--1", "922337203685478"})
+    for (const char* bad : {"", "abc", "1,5", "1e", "--1", "922337203685478", "922337203685477.5808",
+                            "-922337203685477.5809"})
         EXPECT_FALSE(Currency::fromText(QString::fromUtf8(bad)).has_value()) << bad;
 
     EXPECT_EQ(Currency::fromDouble(2.675).toString(2), QStringLiteral("2.68"));
@@ -78,6 +84,59 @@ TEST(DateTime, CountsDaysSinceTheLastDayOf1899)
     EXPECT_EQ(ToDateTime(QDateTime(QDate(2025, 10, 12), QTime(10, 8, 20))), t);
     // Before the epoch the fraction still counts forward from midnight.
     EXPECT_EQ(ToQDateTime(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+}
+
+TEST(DateTime, ValuesWithoutACalendarDayAreRefused)
+{
+    // Years 1 to 9999 decode; beyond them, and infinities or NaN, raise
+    // rather than pass through an integer conversion they do not fit.
+    const struct {
+        TDateTime value;
+        bool valid;
+        const char* shows; // yyyy-MM-dd hh:mm when valid
+    } cases[] = {
+        {EncodeDate(1, 1, 1), true, "0001-01-01 00:00"},
+        {EncodeDate(1, 1, 1) - 0.5, true, "0001-01-01 12:00"},
+        {EncodeDateTime(9999, 12, 31, 23, 59), true, "9999-12-31 23:59"},
+        {EncodeDate(1, 1, 1) - 1, false, ""},
+        {EncodeDate(9999, 12, 31) + 1, false, ""},
+        {1e300, false, ""},
+        {-1e300, false, ""},
+        {std::numeric_limits<double>::infinity(), false, ""},
+        {std::numeric_limits<double>::quiet_NaN(), false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(IsValidDateTime(c.value), c.valid);
+        if (c.valid) {
+            EXPECT_EQ(ToQDateTime(c.value).toString(QStringLiteral("yyyy-MM-dd hh:mm")), QLatin1String(c.shows));
+            continue;
+        }
+        int y, m, d;
+        EXPECT_THROW(DecodeDate(c.value, y, m, d), EConvertError);
+        EXPECT_THROW(DecodeTime(c.value, y, m, d, y), EConvertError);
+        EXPECT_THROW(ToQDate(c.value), EConvertError);
+        EXPECT_THROW(DateOf(c.value), EConvertError);
+        EXPECT_THROW(TimeOf(c.value), EConvertError);
+        try {
+            ToQTime(c.value);
+        } catch (const EConvertError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Data e hora fora do intervalo"))) << e.what();
+        }
+    }
+}
+
+TEST(DateTime, WallClockFieldsInAnHourTheZoneSkips)
+{
+    // Midnight of a daylight-saving start in Brazil does not exist as a
+    // local instant; its date and time are still the value meant.
+    const QTimeZone saoPaulo("America/Sao_Paulo");
+    ASSERT_TRUE(saoPaulo.isValid());
+    for (const QDate day : {QDate(2018, 11, 4), QDate(1985, 11, 2), QDate(2017, 10, 15)}) {
+        const QDateTime skipped(day, QTime(0, 30, 15, 250), saoPaulo);
+        EXPECT_EQ(ToDateTime(skipped), EncodeDateTime(day.year(), day.month(), day.day(), 0, 30, 15, 250))
+            << day.toString(Qt::ISODate).toStdString();
+    }
 }
 
 TEST(FormatSettings, BrazilianFallbackUnderTheCLocale)
