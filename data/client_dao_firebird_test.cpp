@@ -494,6 +494,20 @@ TEST_P(ClientDAOFirebird, RowsCopiedIntoANewTableAreKeyedByTheirMD5)
     dao->CreateTable(S("CLI_COPY"), {S("CLI_ID")}, false);
     EXPECT_EQ(fresh(S("SELECT COUNT(*) FROM CLI_COPY")).toInt(), 5);
     EXPECT_FALSE(fresh(S("SELECT ID FROM CLI_COPY WHERE ID = :P1"), md5(";3")).isNull());
+
+    // Keys that Windows-1252 cannot hold stay apart (they would all be
+    // "???" there); the others keep their digest of the Windows-1252 bytes.
+    connector->ExecSQL(S("UPDATE CLIENTS SET CLI_NAME = 'Łódź' WHERE CLI_ID = 4"));
+    connector->ExecSQL(S("UPDATE CLIENTS SET CLI_NAME = 'Žilina' WHERE CLI_ID = 5"));
+    connector->ExecSQL(S("UPDATE CLIENTS SET CLI_NAME = '?ódź' WHERE CLI_ID = 3"));
+    dao->Reconnect(true);
+    dao->CreateTable(S("CLI_COPY"), {S("CLI_NAME")}, true);
+    EXPECT_EQ(fresh(S("SELECT COUNT(DISTINCT ID) FROM CLI_COPY")).toInt(), 5);
+    EXPECT_EQ(fresh(S("SELECT CLI_ID FROM CLI_COPY WHERE ID = :P1"), md5(S(";Łódź").toUtf8().constData())).toInt(),
+              4);
+    EXPECT_EQ(fresh(S("SELECT CLI_ID FROM CLI_COPY WHERE ID = :P1"), md5(";Jos\xe9 da Concei\xe7\xe3o Ara\xfajo"))
+                  .toInt(),
+              2);
 }
 
 TEST_P(ClientDAOFirebird, CopiedRowsKeepTheirOldTableUntilTheNewRowsAreIn)
