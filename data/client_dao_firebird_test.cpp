@@ -1,5 +1,6 @@
 #include "data/client_dao.h"
 
+#include "data/dao_iterator.h"
 #include "data/field_factory.h"
 #include "data/firebird_connection.h"
 #include "testsupport/data/test_dao_connector.h"
@@ -557,6 +558,54 @@ TEST_P(ClientDAOFirebird, AWithdrawnProviderIsRenewedForTheRetry)
     EXPECT_NE(connector->FindProvider(dao->DataSet()->ProviderName()), nullptr);
     dao->CommitUpdates();
     EXPECT_EQ(fresh(S("SELECT CLI_STATE FROM CLIENTS WHERE CLI_ID = 2")).toString(), S("SP"));
+}
+
+// Rows saved inside a transaction that is then rolled back are not left
+// showing values the database never kept: the DAO reads them again.
+TEST_P(ClientDAOFirebird, SavesUndoneWithTheirTransactionAreReadAgain)
+{
+    connector->ExecSQL(S("ALTER TABLE CLIENTS ADD CONSTRAINT CLI_EMAIL_OK CHECK (CLI_EMAIL <> 'recusado')"));
+    auto dao = open("CLI");
+    const QStringList before = texts(*dao, "CLI_EMAIL");
+    const auto stored = [&] {
+        QStringList out;
+        for (int id : ids(*dao, "CLI_ID")) {
+            const Variant v = fresh(S("SELECT CLI_EMAIL FROM CLIENTS WHERE CLI_ID = :P1"), id);
+            out << (v.isNull() ? QString() : v.toString());
+        }
+        return out;
+    };
+    // ExecuteIteratorEx failing on its third row: in the iteration itself,
+    // and in the database's check of the row's save.
+    for (bool byDatabase : {false, true}) {
+        SCOPED_TRACE(byDatabase ? "the database refuses" : "the iteration fails");
+        TDAOIterator it(dao.get());
+        it.SetIterateProc([&](int AIndex) {
+            if (AIndex == 2 && !byDatabase)
+                throw TDAOError(S("falhou"));
+            dao->EditRecord(S("CLI_EMAIL"), Variant(AIndex == 2 ? S("recusado") : S("novo%1@example.com").arg(AIndex)));
+        });
+        EXPECT_THROW(dao->ExecuteIteratorEx(it, 0), Exception);
+        EXPECT_EQ(texts(*dao, "CLI_EMAIL"), before);
+        EXPECT_EQ(dao->DS_GetUpdateCount(), 0);
+        EXPECT_EQ(stored(), before);
+    }
+
+    // A transaction of the host's own: rolled back, the row is read again;
+    // committed, it keeps the saved value.
+    ASSERT_TRUE(dao->DS_Locate(S("CLI_ID"), 2));
+    connector->StartTransaction();
+    dao->EditRecord(S("CLI_EMAIL"), Variant(S("desfeito@example.com")));
+    connector->Rollback();
+    ASSERT_TRUE(dao->Active());
+    EXPECT_EQ(texts(*dao, "CLI_EMAIL"), before);
+    EXPECT_EQ(stored(), before);
+    ASSERT_TRUE(dao->DS_Locate(S("CLI_ID"), 2));
+    connector->StartTransaction();
+    dao->EditRecord(S("CLI_EMAIL"), Variant(S("mantido@example.com")));
+    connector->Commit();
+    EXPECT_EQ(dao->GetStr(S("CLI_EMAIL")), S("mantido@example.com"));
+    EXPECT_EQ(fresh(S("SELECT CLI_EMAIL FROM CLIENTS WHERE CLI_ID = 2")).toString(), S("mantido@example.com"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Firebird, ClientDAOFirebird, ::testing::Values(Where::Embedded, Where::Server),

@@ -463,6 +463,7 @@ void TFirebirdConnector::Commit()
     if (fRolledBack) {
         // An inner level gave up: nothing of this transaction is kept.
         fRolledBack = false;
+        transactionEnded(false);
         throw TDAOError(QStringLiteral("The transaction was rolled back by an inner step"));
     }
     // Reads opened inside the transaction lose their cursor with it.
@@ -471,14 +472,17 @@ void TFirebirdConnector::Commit()
             provider.second->TransactionEnding();
     } catch (...) {
         Database().rollback();
+        transactionEnded(false);
         throw;
     }
     QSqlDatabase db = Database();
     if (!db.commit()) {
         const QSqlError error = db.lastError();
         db.rollback();
+        transactionEnded(false);
         RaiseFirebirdError(error, QStringLiteral("COMMIT"));
     }
+    transactionEnded(true);
 }
 
 void TFirebirdConnector::Rollback()
@@ -497,8 +501,26 @@ void TFirebirdConnector::Rollback()
         Database().rollback();
         fRolledBack = fDepth > 0;
     }
-    if (fDepth == 0)
+    if (fDepth == 0) {
         fRolledBack = false;
+        transactionEnded(false);
+    }
+}
+
+void TFirebirdConnector::WhenTransactionEnds(QObject* AContext, std::function<void(bool ACommitted)> AHandler)
+{
+    if (fDepth > 0 && AHandler)
+        fEndHandlers.emplace_back(AContext, std::move(AHandler));
+}
+
+// Told only at the outermost end, when no caller of the transaction's inner
+// steps is still at work.
+void TFirebirdConnector::transactionEnded(bool ACommitted)
+{
+    const auto handlers = std::exchange(fEndHandlers, {});
+    for (const auto& [context, handler] : handlers)
+        if (context)
+            handler(ACommitted);
 }
 
 void TFirebirdConnector::Exec(QSqlQuery& AQuery, const QString& ASQL)

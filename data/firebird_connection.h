@@ -3,12 +3,15 @@
 #include "data/client_dao_connector.h"
 #include "data/sql_connection.h"
 
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QSqlField;
 class QSqlQuery;
@@ -72,7 +75,8 @@ public:
     void Commit() override;
     void Rollback() override;
     int TransactionDepth() const { return fDepth; }
-    bool InTransaction() const { return fDepth > 0; }
+    bool InTransaction() const override { return fDepth > 0; }
+    void WhenTransactionEnds(QObject* AContext, std::function<void(bool ACommitted)> AHandler) override;
 
     // IDAOConnector
     std::unique_ptr<TDAOInfo> LoadInfo(const QString& ATableCode) override;
@@ -124,6 +128,9 @@ private:
     bool fRolledBack = false;
     int fProviderSerial = 0;
     std::map<QString, std::unique_ptr<TFirebirdProvider>> fProviders;
+    // Told when the transaction ends (WhenTransactionEnds).
+    std::vector<std::pair<QPointer<QObject>, std::function<void(bool)>>> fEndHandlers;
+    void transactionEnded(bool ACommitted);
 };
 
 // How the driver describes a result column, read once per statement so that
