@@ -661,6 +661,24 @@ TEST_P(ClientDAOFirebird, SavesUndoneWithTheirTransactionAreReadAgain)
     connector->Commit();
     EXPECT_EQ(dao->GetStr(S("CLI_EMAIL")), S("mantido@example.com"));
     EXPECT_EQ(fresh(S("SELECT CLI_EMAIL FROM CLIENTS WHERE CLI_ID = 2")).toString(), S("mantido@example.com"));
+
+    // The connection closed with the transaction open rolls it back too; and
+    // the DAO goes on watching the transactions after it.
+    QStringList now = before;
+    now[1] = S("mantido@example.com");
+    for (bool close : {true, false}) {
+        SCOPED_TRACE(close ? "closed" : "rolled back");
+        ASSERT_TRUE(dao->DS_Locate(S("CLI_ID"), 3));
+        connector->StartTransaction();
+        dao->EditRecord(S("CLI_EMAIL"), Variant(S("perdido@example.com")));
+        if (close)
+            connector->Close();
+        else
+            connector->Rollback();
+        connector->Open();
+        EXPECT_EQ(texts(*dao, "CLI_EMAIL"), now);
+        EXPECT_EQ(stored(), now);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Firebird, ClientDAOFirebird, ::testing::Values(Where::Embedded, Where::Server),

@@ -431,12 +431,16 @@ void TFirebirdConnector::Close()
     QSqlDatabase db = Database();
     if (!db.isOpen())
         return;
+    if (fDepth > 0) {
+        db.rollback();
+        fDepth = 0;
+        fRolledBack = false;
+        // Who wrote in the transaction reads again while it still can.
+        transactionEnded(false);
+    }
     // Reads still open end with the connection; the next read starts anew.
     for (auto& provider : fProviders)
         provider.second->ConnectionClosing();
-    if (fDepth > 0)
-        db.rollback();
-    fDepth = 0;
     db.close();
 }
 
