@@ -391,8 +391,41 @@ void TClientDAO::DS_ProcessUpdates(bool ACommit)
             ProviderLost();
         throw;
     }
+    writtenInTransaction();
     if (errors > 0)
         throw TClientDAOError(fReconcileError);
+}
+
+// Rows written inside a caller's transaction are in the database only if
+// that transaction commits; the change log, though, already took them as
+// saved.
+void TClientDAO::writtenInTransaction()
+{
+    IClientDAOConnector* connector = Connector();
+    if (fWatchingTransaction || !connector || !connector->InTransaction())
+        return;
+    fWatchingTransaction = true;
+    connector->WhenTransactionEnds(this, [this](bool ACommitted) { transactionEnded(ACommitted); });
+}
+
+void TClientDAO::transactionEnded(bool ACommitted)
+{
+    fWatchingTransaction = false;
+    TClientDS* ds = DataSet();
+    if (ACommitted || !ds || !ds->Active())
+        return;
+    // What was written in the rolled-back transaction is gone from the
+    // database: the rows are read again rather than show values the database
+    // does not hold. Changes still pending were made on those rows and go
+    // with them. A dataset that cannot be read again is closed.
+    try {
+        if (ds->State() != dsBrowse)
+            ds->Cancel();
+        ds->CancelUpdates();
+        ds->Refresh();
+    } catch (const Exception&) {
+        ds->Close();
+    }
 }
 
 void TClientDAO::DS_Post()

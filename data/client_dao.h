@@ -113,6 +113,8 @@ private:
     void checkProvider();
     void reconcileError(const EReconcileError& AError);
     bool isNested() const;
+    void writtenInTransaction();
+    void transactionEnded(bool ACommitted);
 
     bool fActiveDetailLinks = true;
     QString fDataSetFieldName;
@@ -121,6 +123,8 @@ private:
     uint16_t fProviderFlags = 0;
     QString fReconcileError;
     bool fProviderLost = false;
+    // Rows were written inside a transaction still open.
+    bool fWatchingTransaction = false;
 };
 
 } // namespace lorvane::core

@@ -1,5 +1,6 @@
 #include "data/client_dao.h"
 
+#include "data/dao_iterator.h"
 #include "data/field_factory.h"
 #include "data/firebird_connection.h"
 #include "testsupport/data/test_dao_connector.h"
@@ -272,6 +273,61 @@ TEST_P(ClientDAOFirebird, DetailRowsTravelNestedInTheMasterRows)
     EXPECT_EQ(orders->RecCount(), 3);
 }
 
+// A master row deleted with its detail rows in one save: the detail rows
+// travel with it and go first. With the demo's cascading key, deleting the
+// order first would leave the item deletes nothing to delete (a conflict);
+// with a plain key, an order whose items are still there cannot go.
+TEST_P(ClientDAOFirebird, AMasterDeletedWithItsDetailsInOneSave)
+{
+    auto deleteWithItems = [&](int AOrder, int AItems) {
+        auto orders = open("ORD");
+        orders->SetAutoCommitUpdates(false);
+        TClientDAO items(container.get());
+        items.setParent(nullptr);
+        EXPECT_TRUE(items.LoadInfo(S("ORDIT")));
+        items.SetMaster(orders.get());
+        items.Open();
+        ASSERT_TRUE(orders->DS_Locate(S("ORD_ID"), AOrder));
+        ASSERT_EQ(items.RecCount(), AItems);
+        for (int i = 0; i < AItems; ++i) {
+            items.DS_First();
+            items.DS_Delete();
+        }
+        orders->DS_Delete();
+        // And a change to another order's item in the same save.
+        ASSERT_TRUE(orders->DS_Locate(S("ORD_ID"), 2));
+        items.DS_First();
+        items.Edit();
+        items.SetFlt(S("ITEM_QTY"), 7 + AOrder);
+        items.Post();
+        EXPECT_EQ(fresh(S("SELECT COUNT(*) FROM ORDER_ITEMS WHERE ITEM_ORDER = :P1"), AOrder).toInt(), AItems);
+
+        orders->CommitUpdates();
+        EXPECT_EQ(orders->DS_GetUpdateCount(), 0);
+        EXPECT_TRUE(fresh(S("SELECT ORD_ID FROM ORDERS WHERE ORD_ID = :P1"), AOrder).isNull());
+        EXPECT_EQ(fresh(S("SELECT COUNT(*) FROM ORDER_ITEMS WHERE ITEM_ORDER = :P1"), AOrder).toInt(), 0);
+        EXPECT_EQ(fresh(S("SELECT ITEM_QTY FROM ORDER_ITEMS WHERE ITEM_ORDER = 2")).toCurrency(),
+                  Currency::fromDouble(7 + AOrder));
+        EXPECT_FALSE(ids(*orders, "ORD_ID").contains(AOrder));
+    };
+    {
+        SCOPED_TRACE("cascading key");
+        deleteWithItems(1, 2);
+    }
+    const QString key = connector->SelectValue(S("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
+                                                 "WHERE RDB$RELATION_NAME = 'ORDER_ITEMS' AND "
+                                                 "RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'"))
+                            .toString();
+    ASSERT_TRUE(IsValidSQLIdentifier(key));
+    connector->ExecSQL(S("ALTER TABLE ORDER_ITEMS DROP CONSTRAINT %1").arg(key));
+    connector->ExecSQL(S("ALTER TABLE ORDER_ITEMS ADD CONSTRAINT ITEM_ORDER_FK FOREIGN KEY (ITEM_ORDER) "
+                         "REFERENCES ORDERS (ORD_ID)"));
+    {
+        SCOPED_TRACE("plain key");
+        deleteWithItems(3, 1);
+    }
+}
+
 TEST_P(ClientDAOFirebird, ALinkedDetailFollowsItsMasterUnlessChangesArePending)
 {
     auto orders = open("ORD");
@@ -494,6 +550,20 @@ TEST_P(ClientDAOFirebird, RowsCopiedIntoANewTableAreKeyedByTheirMD5)
     dao->CreateTable(S("CLI_COPY"), {S("CLI_ID")}, false);
     EXPECT_EQ(fresh(S("SELECT COUNT(*) FROM CLI_COPY")).toInt(), 5);
     EXPECT_FALSE(fresh(S("SELECT ID FROM CLI_COPY WHERE ID = :P1"), md5(";3")).isNull());
+
+    // Keys that Windows-1252 cannot hold stay apart (they would all be
+    // "???" there); the others keep their digest of the Windows-1252 bytes.
+    connector->ExecSQL(S("UPDATE CLIENTS SET CLI_NAME = 'Łódź' WHERE CLI_ID = 4"));
+    connector->ExecSQL(S("UPDATE CLIENTS SET CLI_NAME = 'Žilina' WHERE CLI_ID = 5"));
+    connector->ExecSQL(S("UPDATE CLIENTS SET CLI_NAME = '?ódź' WHERE CLI_ID = 3"));
+    dao->Reconnect(true);
+    dao->CreateTable(S("CLI_COPY"), {S("CLI_NAME")}, true);
+    EXPECT_EQ(fresh(S("SELECT COUNT(DISTINCT ID) FROM CLI_COPY")).toInt(), 5);
+    EXPECT_EQ(fresh(S("SELECT CLI_ID FROM CLI_COPY WHERE ID = :P1"), md5(S(";Łódź").toUtf8().constData())).toInt(),
+              4);
+    EXPECT_EQ(fresh(S("SELECT CLI_ID FROM CLI_COPY WHERE ID = :P1"), md5(";Jos\xe9 da Concei\xe7\xe3o Ara\xfajo"))
+                  .toInt(),
+              2);
 }
 
 TEST_P(ClientDAOFirebird, CopiedRowsKeepTheirOldTableUntilTheNewRowsAreIn)
@@ -545,14 +615,112 @@ TEST_P(ClientDAOFirebird, AWithdrawnProviderIsRenewedForTheRetry)
     EXPECT_EQ(fresh(S("SELECT CLI_STATE FROM CLIENTS WHERE CLI_ID = 2")).toString(), S("SP"));
 }
 
+// Rows saved inside a transaction that is then rolled back are not left
+// showing values the database never kept: the DAO reads them again.
+TEST_P(ClientDAOFirebird, SavesUndoneWithTheirTransactionAreReadAgain)
+{
+    connector->ExecSQL(S("ALTER TABLE CLIENTS ADD CONSTRAINT CLI_EMAIL_OK CHECK (CLI_EMAIL <> 'recusado')"));
+    auto dao = open("CLI");
+    const QStringList before = texts(*dao, "CLI_EMAIL");
+    const auto stored = [&] {
+        QStringList out;
+        for (int id : ids(*dao, "CLI_ID")) {
+            const Variant v = fresh(S("SELECT CLI_EMAIL FROM CLIENTS WHERE CLI_ID = :P1"), id);
+            out << (v.isNull() ? QString() : v.toString());
+        }
+        return out;
+    };
+    // ExecuteIteratorEx failing on its third row: in the iteration itself,
+    // and in the database's check of the row's save.
+    for (bool byDatabase : {false, true}) {
+        SCOPED_TRACE(byDatabase ? "the database refuses" : "the iteration fails");
+        TDAOIterator it(dao.get());
+        it.SetIterateProc([&](int AIndex) {
+            if (AIndex == 2 && !byDatabase)
+                throw TDAOError(S("falhou"));
+            dao->EditRecord(S("CLI_EMAIL"), Variant(AIndex == 2 ? S("recusado") : S("novo%1@example.com").arg(AIndex)));
+        });
+        EXPECT_THROW(dao->ExecuteIteratorEx(it, 0), Exception);
+        EXPECT_EQ(texts(*dao, "CLI_EMAIL"), before);
+        EXPECT_EQ(dao->DS_GetUpdateCount(), 0);
+        EXPECT_EQ(stored(), before);
+    }
+
+    // A transaction of the host's own: rolled back, the row is read again;
+    // committed, it keeps the saved value.
+    ASSERT_TRUE(dao->DS_Locate(S("CLI_ID"), 2));
+    connector->StartTransaction();
+    dao->EditRecord(S("CLI_EMAIL"), Variant(S("desfeito@example.com")));
+    connector->Rollback();
+    ASSERT_TRUE(dao->Active());
+    EXPECT_EQ(texts(*dao, "CLI_EMAIL"), before);
+    EXPECT_EQ(stored(), before);
+    ASSERT_TRUE(dao->DS_Locate(S("CLI_ID"), 2));
+    connector->StartTransaction();
+    dao->EditRecord(S("CLI_EMAIL"), Variant(S("mantido@example.com")));
+    connector->Commit();
+    EXPECT_EQ(dao->GetStr(S("CLI_EMAIL")), S("mantido@example.com"));
+    EXPECT_EQ(fresh(S("SELECT CLI_EMAIL FROM CLIENTS WHERE CLI_ID = 2")).toString(), S("mantido@example.com"));
+
+    // The connection closed with the transaction open rolls it back too; and
+    // the DAO goes on watching the transactions after it.
+    QStringList now = before;
+    now[1] = S("mantido@example.com");
+    for (bool close : {true, false}) {
+        SCOPED_TRACE(close ? "closed" : "rolled back");
+        ASSERT_TRUE(dao->DS_Locate(S("CLI_ID"), 3));
+        connector->StartTransaction();
+        dao->EditRecord(S("CLI_EMAIL"), Variant(S("perdido@example.com")));
+        if (close)
+            connector->Close();
+        else
+            connector->Rollback();
+        connector->Open();
+        EXPECT_EQ(texts(*dao, "CLI_EMAIL"), now);
+        EXPECT_EQ(stored(), now);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Firebird, ClientDAOFirebird, ::testing::Values(Where::Embedded, Where::Server),
                          [](const ::testing::TestParamInfo<Where>& info) {
                              return info.param == Where::Embedded ? std::string("Embedded") : std::string("Server");
                          });
 
+namespace {
+
+// Hands the writes on to the provider in front of which it stands, into a
+// list of row errors that already holds one of an earlier write; keeps the
+// list as the write left it when it failed.
+class ErrorListWatch : public DataProvider {
+public:
+    explicit ErrorListWatch(DataProvider* AProvider) : fProvider(AProvider) {}
+    DataPacket GetRecords(const QString& ACommandText, const Params& AParams, int AMaxRows, bool& AMoreRows) override
+    {
+        return fProvider->GetRecords(ACommandText, AParams, AMaxRows, AMoreRows);
+    }
+    int ApplyUpdates(const DataPacket& ADelta, int AMaxErrors, QList<EReconcileError>& AErrors) override
+    {
+        AErrors << EReconcileError(S("erro de uma gravação anterior"), ukModify, 0);
+        try {
+            return fProvider->ApplyUpdates(ADelta, AMaxErrors, AErrors);
+        } catch (...) {
+            Left = AErrors;
+            throw;
+        }
+    }
+    QList<EReconcileError> Left;
+
+private:
+    DataProvider* fProvider;
+};
+
+} // namespace
+
 // A server that dies while the changes are being written: the write stops at
 // the first statement that finds the connection gone and says so; the
-// changes stay pending. The test's own server, since this one is killed.
+// changes stay pending, and the row errors met before (a conflict on the
+// first row) are dropped with the write, while the caller's earlier ones
+// stay. The test's own server, since this one is killed.
 TEST(ClientDAOFirebirdServerLost, AnApplyStopsWhenTheConnectionIsLost)
 {
     InstallDefaultFieldClasses();
@@ -590,11 +758,16 @@ TEST(ClientDAOFirebirdServerLost, AnApplyStopsWhenTheConnectionIsLost)
         }
         const int pending = dao.DS_GetUpdateCount();
 
-        // Another attachment holds the first row, so the write waits on its
-        // first statement until the server is killed under it.
+        // Another user changed the first row meanwhile (a conflict), and
+        // another attachment holds the second one, so the write waits on its
+        // second statement until the server is killed under it.
+        connect()->ExecSQL(S("UPDATE CLIENTS SET CLI_NOTES = 'de outro usuário' WHERE CLI_ID = 1"));
         auto holder = connect();
         holder->StartTransaction();
-        holder->ExecSQL(S("UPDATE CLIENTS SET CLI_NOTES = 'ocupado' WHERE CLI_ID = 1"));
+        holder->ExecSQL(S("UPDATE CLIENTS SET CLI_NOTES = 'ocupado' WHERE CLI_ID = 2"));
+        ErrorListWatch watch(connector->FindProvider(dao.DataSet()->ProviderName()));
+        ASSERT_NE(connector->FindProvider(dao.DataSet()->ProviderName()), nullptr);
+        dao.DataSet()->SetProvider(&watch);
         // The server is killed once the write waits there, as the monitoring
         // tables show to an attachment of the killer's own thread.
         const pid_t pid = pid_t(server.ProcessId());
@@ -634,6 +807,9 @@ TEST(ClientDAOFirebirdServerLost, AnApplyStopsWhenTheConnectionIsLost)
         killer.join();
         EXPECT_LT(timer.elapsed(), 5000) << "every remaining row was tried";
         EXPECT_EQ(dao.DS_GetUpdateCount(), pending);
+        ASSERT_EQ(watch.Left.size(), 1);
+        EXPECT_EQ(watch.Left.at(0).message(), S("erro de uma gravação anterior"));
+        dao.DataSet()->SetProvider(nullptr);
         holder.reset();
     }
     SetDAOContainer(nullptr);

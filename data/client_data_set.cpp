@@ -110,7 +110,12 @@ DataPacket deltaOf(const RecordStore& store, const FieldDefs& defs, QList<quint6
                     row.values[i] = r->values[i].isEmpty() ? Variant::null() : r->values[i];
             break;
         }
-        case usDeleted: row.values = r->original; break;
+        case usDeleted:
+            // Its detail rows deleted with it travel along: they are
+            // deleted first.
+            row.values = r->original;
+            row.nested = nested;
+            break;
         case usInserted:
         case usUnmodified:
             row.values = r->values;

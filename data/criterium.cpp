@@ -118,7 +118,15 @@ void TCriterium::Decode(const QString& S)
     bool ok = false;
     const int op = readPart(S, pos, QLatin1Char('|')).toInt(&ok);
     fOperator = ok && op >= 0 && op < OperatorCount ? TOperator(op) : opIsNull;
-    fValue = readPart(S, pos, QLatin1Char('|'));
+    // The value runs to the last "|", so that a value holding the separator
+    // comes back whole with its negation; a line without the negation part
+    // ends at the value.
+    if (const int last = int(S.lastIndexOf(QLatin1Char('|'))); last >= pos) {
+        fValue = S.mid(pos, last - pos).trimmed();
+        pos = last + 1;
+    } else {
+        fValue = readPart(S, pos, QLatin1Char('|'));
+    }
     const int negative = readPart(S, pos, QLatin1Char('#')).toInt(&ok);
     fNegative = ok && negative != 0;
     fField.clear();

@@ -258,8 +258,17 @@ void VariantMD5(DataSet*, const Variant& AValue, QString& AHash)
         text = VarToStr(AValue);
     }
     // Hashes are compared with ones computed over the Windows-1252 bytes of
-    // the text, so the same bytes are hashed here.
-    AHash = QString::fromLatin1(QCryptographicHash::hash(ToWin1252(text), QCryptographicHash::Md5).toHex());
+    // the text, so the same bytes are hashed here. Text that Windows-1252
+    // cannot hold would collapse to "?" and share its digest with other
+    // text: its UTF-8 bytes are hashed instead.
+    bool win1252 = true;
+    for (const char32_t ch : text.toUcs4())
+        if (!IsWin1252Char(ch)) {
+            win1252 = false;
+            break;
+        }
+    const QByteArray bytes = win1252 ? ToWin1252(text) : text.toUtf8();
+    AHash = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
 void FieldListMD5(DataSet* ADataSet, const QList<Field*>& AList, QString& AHash)

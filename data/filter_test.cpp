@@ -174,6 +174,8 @@ TEST_F(FilterTest, EncodeDecodeRoundTrip)
         {"IDADE", opGreaterOrEquals, "18", true},
         {"NOME", opEnding, "d'ávila 100%", false},
         {"NOME", opContaining, "x%1 %2%9", true}, // markers of a text template, as typed
+        {"NOME", opContaining, "a|b", true},        // the separator inside the value
+        {"NOME", opEquals, "x|1#|0#", true},        // and what looks like a negation part
     };
     for (const Row& r : rows) {
         TCriterium* c = filter.AddCriterium();
@@ -186,8 +188,8 @@ TEST_F(FilterTest, EncodeDecodeRoundTrip)
     ClientsFilter copy(&clients);
     copy.SetText(filter.Text());
     EXPECT_EQ(filter.Items(4)->Encode(), QStringLiteral("NOME|6|x%1 %2%9|1#"));
-    ASSERT_EQ(copy.ItemCount(), 5);
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(copy.ItemCount(), int(std::size(rows)));
+    for (int i = 0; i < copy.ItemCount(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(copy.Items(i)->FieldName(), QString::fromUtf8(rows[i].field));
         EXPECT_EQ(copy.Items(i)->Operator(), rows[i].op);
@@ -196,13 +198,18 @@ TEST_F(FilterTest, EncodeDecodeRoundTrip)
     }
     EXPECT_EQ(copy.GetWhereClause(), filter.GetWhereClause());
 
-    // What does not survive: "|" cuts the value, blanks are trimmed; bad
-    // operators read as opIsNull, bad negations as false.
+    // What does not survive: blanks are trimmed; bad operators read as
+    // opIsNull, bad negations as false; a line without its negation part
+    // ends at the value.
     TCriterium c(&filter);
     c.Decode(" NOME | 1 | a|b |1#");
     EXPECT_EQ(c.FieldName(), QStringLiteral("NOME"));
     EXPECT_EQ(c.Operator(), opEquals);
-    EXPECT_EQ(c.Value(), QStringLiteral("a"));
+    EXPECT_EQ(c.Value(), QStringLiteral("a|b"));
+    EXPECT_TRUE(c.Negative());
+    c.Decode("NOME|6|JOAO");
+    EXPECT_EQ(c.Value(), QStringLiteral("JOAO"));
+    EXPECT_FALSE(c.Negative());
     for (const char* line : {"NOME|9|x|0#", "NOME|x|x|0#", "NOME|-1|x|0#"}) {
         c.Decode(line);
         EXPECT_EQ(c.Operator(), opIsNull) << line;

@@ -1,4 +1,5 @@
 #include "data/firebird_connection.h"
+#include "data/firebird_describe.h"
 
 #include "data/dao_field.h"
 #include "data/firebird_provider.h"
@@ -514,12 +515,16 @@ void TFirebirdConnector::Close()
     QSqlDatabase db = Database();
     if (!db.isOpen())
         return;
+    if (fDepth > 0) {
+        db.rollback();
+        fDepth = 0;
+        fRolledBack = false;
+        // Who wrote in the transaction reads again while it still can.
+        transactionEnded(false);
+    }
     // Reads still open end with the connection; the next read starts anew.
     for (auto& provider : fProviders)
         provider.second->ConnectionClosing();
-    if (fDepth > 0)
-        db.rollback();
-    fDepth = 0;
     db.close();
 }
 
@@ -546,6 +551,7 @@ void TFirebirdConnector::Commit()
     if (fRolledBack) {
         // An inner level gave up: nothing of this transaction is kept.
         fRolledBack = false;
+        transactionEnded(false);
         throw TDAOError(QStringLiteral("The transaction was rolled back by an inner step"));
     }
     // Reads opened inside the transaction lose their cursor with it.
@@ -554,14 +560,17 @@ void TFirebirdConnector::Commit()
             provider.second->TransactionEnding();
     } catch (...) {
         Database().rollback();
+        transactionEnded(false);
         throw;
     }
     QSqlDatabase db = Database();
     if (!db.commit()) {
         const QSqlError error = db.lastError();
         db.rollback();
+        transactionEnded(false);
         RaiseFirebirdError(error, QStringLiteral("COMMIT"));
     }
+    transactionEnded(true);
 }
 
 void TFirebirdConnector::Rollback()
@@ -580,8 +589,26 @@ void TFirebirdConnector::Rollback()
         Database().rollback();
         fRolledBack = fDepth > 0;
     }
-    if (fDepth == 0)
+    if (fDepth == 0) {
         fRolledBack = false;
+        transactionEnded(false);
+    }
+}
+
+void TFirebirdConnector::WhenTransactionEnds(QObject* AContext, std::function<void(bool ACommitted)> AHandler)
+{
+    if (fDepth > 0 && AHandler)
+        fEndHandlers.emplace_back(AContext, std::move(AHandler));
+}
+
+// Told only at the outermost end, when no caller of the transaction's inner
+// steps is still at work.
+void TFirebirdConnector::transactionEnded(bool ACommitted)
+{
+    const auto handlers = std::exchange(fEndHandlers, {});
+    for (const auto& [context, handler] : handlers)
+        if (context)
+            handler(ACommitted);
 }
 
 void TFirebirdConnector::Exec(QSqlQuery& AQuery, const QString& ASQL)
@@ -617,17 +644,29 @@ QSqlQuery TFirebirdConnector::PrepareQuery(const QString& ASQL, const Variant& A
 }
 
 QSqlQuery TFirebirdConnector::OpenQuery(const QString& ASQL, const Variant& AParams,
-                                        std::vector<TFirebirdColumn>& AColumns, bool AExact)
+                                        std::vector<TFirebirdColumn>& AColumns, bool AExact,
+                                        QList<TFirebirdColumnSource>* ASources)
 {
     const bool described = !AColumns.empty();
     QSqlQuery query;
     if (!described) {
         query = PrepareQuery(ASQL, AParams);
         Exec(query, ASQL);
+        // Described from the statement as written: a derived table below
+        // would hide the tables and columns the values come from.
+        const QList<TFirebirdColumnSource> sources = DescribeFirebirdColumns(query);
         const QSqlRecord record = query.record();
         AColumns.reserve(size_t(record.count()));
-        for (int i = 0; i < record.count(); ++i)
-            AColumns.push_back(FirebirdColumn(record.field(i)));
+        for (int i = 0; i < record.count(); ++i) {
+            TFirebirdColumn c = FirebirdColumn(record.field(i));
+            // Text that is not transliterated holds one byte per character.
+            if (i < sources.size() && c.DataType == ftString
+                && (sources[i].CharSet == kFirebirdCharSetOctets || sources[i].CharSet == kFirebirdCharSetNone))
+                c.Size = sources[i].Length;
+            AColumns.push_back(c);
+        }
+        if (ASources)
+            *ASources = sources;
         if (!AExact || !query.isSelect())
             return query;
     }

@@ -3,10 +3,12 @@
 #include "data/client_dao_connector.h"
 #include "data/sql_connection.h"
 
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -47,6 +49,7 @@ struct TColumnDef {
 // at any depth rolls the whole transaction back (the outer Commit then has
 // nothing left to commit). Statements outside a transaction commit at once.
 class TFirebirdProvider;
+struct TFirebirdColumnSource;
 struct TFirebirdColumn;
 
 class TFirebirdConnector : public IClientDAOConnector {
@@ -76,7 +79,8 @@ public:
     void Commit() override;
     void Rollback() override;
     int TransactionDepth() const { return fDepth; }
-    bool InTransaction() const { return fDepth > 0; }
+    bool InTransaction() const override { return fDepth > 0; }
+    void WhenTransactionEnds(QObject* AContext, std::function<void(bool ACommitted)> AHandler) override;
 
     // IDAOConnector
     std::unique_ptr<TDAOInfo> LoadInfo(const QString& ATableCode) override;
@@ -122,11 +126,12 @@ public:
     QSqlQuery PrepareQuery(const QString& ASQL, const Variant& AParams);
     void Exec(QSqlQuery& AQuery, const QString& ASQL);
     // Internal: a read, run, its columns described in AColumns (or, when
-    // AColumns is not empty, taken as describing the statement). With
-    // AExact, scaled 64-bit NUMERIC/DECIMAL columns come as Firebird's exact
-    // text, which FirebirdValue reads without loss.
+    // AColumns is not empty, taken as describing the statement) and, when
+    // ASources is given, where each comes from. With AExact, scaled 64-bit
+    // NUMERIC/DECIMAL columns come as Firebird's exact text, which
+    // FirebirdValue reads without loss.
     QSqlQuery OpenQuery(const QString& ASQL, const Variant& AParams, std::vector<TFirebirdColumn>& AColumns,
-                        bool AExact = true);
+                        bool AExact = true, QList<TFirebirdColumnSource>* ASources = nullptr);
 
 private:
     QString fConnectionName;
@@ -135,6 +140,9 @@ private:
     bool fRolledBack = false;
     int fProviderSerial = 0;
     std::map<QString, std::unique_ptr<TFirebirdProvider>> fProviders;
+    // Told when the transaction ends (WhenTransactionEnds).
+    std::vector<std::pair<QPointer<QObject>, std::function<void(bool)>>> fEndHandlers;
+    void transactionEnded(bool ACommitted);
 };
 
 // How the driver describes a result column, read once per statement so that

@@ -1,6 +1,7 @@
 #include "data/firebird_provider.h"
 
 #include "data/firebird_connection.h"
+#include "data/firebird_describe.h"
 #include "data/sql.h"
 #include "core/util/var_routines.h"
 
@@ -13,12 +14,10 @@ namespace lorvane::core {
 struct TFirebirdProvider::Table {
     QString Name;
     QStringList KeyFields;
-    // Upper-cased names of the stored columns; true for BLOB columns, which
-    // cannot take part in a comparison.
-    QHash<QString, bool> Columns;
+    // Upper-cased names of the stored columns (computed ones left out).
+    QSet<QString> Columns;
 
     bool Writable(const QString& AColumn) const { return Columns.contains(AColumn.toUpper()); }
-    bool Comparable(const QString& AColumn) const { return !Columns.value(AColumn.toUpper(), true); }
 };
 
 struct TFirebirdProvider::Detail {
@@ -30,6 +29,7 @@ struct TFirebirdProvider::Detail {
     QString Select; // the detail rows of one master row, parameters :M0, :M1, ...
     FieldDefs Defs;
     std::vector<TFirebirdColumn> Columns;
+    QList<TFirebirdColumnSource> Sources;
 };
 
 namespace {
@@ -59,15 +59,6 @@ Variant paramValues(const QString& ACommandText, const Params& AParams)
         values.append(p ? p->Value() : Variant::null());
     }
     return Variant(values);
-}
-
-std::vector<TFirebirdColumn> columnsOf(const QSqlRecord& ARecord)
-{
-    std::vector<TFirebirdColumn> cols;
-    cols.reserve(size_t(ARecord.count()));
-    for (int i = 0; i < ARecord.count(); ++i)
-        cols.push_back(FirebirdColumn(ARecord.field(i)));
-    return cols;
 }
 
 } // namespace
@@ -145,7 +136,7 @@ static void describeTable(TFirebirdConnector& AConnector, TFirebirdProvider::Tab
     AConnector.Exec(q, QStringLiteral("columns"));
     while (q.next())
         if (q.value(2).isNull()) // computed columns are read, never written
-            ATable.Columns.insert(q.value(0).toString().toUpper(), q.value(1).toInt() == 261);
+            ATable.Columns.insert(q.value(0).toString().toUpper());
     ATable.KeyFields = fieldList(AKeyField);
     if (!ATable.KeyFields.isEmpty())
         return;
@@ -204,9 +195,7 @@ void TFirebirdProvider::loadTables()
                     Variant::Array none;
                     for (int p = 0; p < d->DetailFields.size(); ++p)
                         none.append(Variant::null());
-                    QSqlQuery q = fConnector.PrepareQuery(d->Select, Variant(none));
-                    fConnector.Exec(q, d->Select);
-                    d->Columns = columnsOf(q.record());
+                    fConnector.OpenQuery(d->Select, Variant(none), d->Columns, false, &d->Sources);
                     addColumns(d->Defs, d->Columns);
                     fDetails.push_back(std::move(d));
                 }
@@ -233,7 +222,7 @@ void TFirebirdProvider::openCursor(const QString& ACommandText, const Params& AP
     RestartFetch();
     loadTables();
     fColumns.clear();
-    fQuery = fConnector.OpenQuery(ACommandText, paramValues(ACommandText, AParams), fColumns, AExact);
+    fQuery = fConnector.OpenQuery(ACommandText, paramValues(ACommandText, AParams), fColumns, AExact, &fSources);
     fCommand = ACommandText;
     fParams = AParams;
     fInTransaction = fConnector.InTransaction();
@@ -340,6 +329,8 @@ struct RowWriter {
     TFirebirdConnector& Connector;
     const TFirebirdProvider::Table& Tbl;
     const FieldDefs& Defs;
+    // Where the columns read came from; empty when nothing was read.
+    const QList<TFirebirdColumnSource>& Sources;
 
     // The text of a failed row's statement is the database's; a row that
     // no longer holds its old values fails as a conflict.
@@ -348,6 +339,35 @@ struct RowWriter {
         QSqlQuery q = Connector.PrepareQuery(ASQL, Variant(AValues));
         Connector.Exec(q, ASQL);
         return int(q.numRowsAffected());
+    }
+
+    // The table's column a field is written to: the column behind an alias,
+    // none ("") for a computed column, one of another table or of an
+    // expression, or one the table no longer has.
+    QString target(int AField) const
+    {
+        const QString name = Defs[AField].Name();
+        for (const TFirebirdColumnSource& s : Sources) {
+            if (s.Label.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            if (s.Table.compare(Tbl.Name, Qt::CaseInsensitive) != 0 || !Tbl.Writable(s.Column))
+                return QString();
+            return s.Column;
+        }
+        return Tbl.Writable(name) ? name : QString();
+    }
+
+    // A field whose edit the table cannot take refuses the row rather than
+    // dropping the edit.
+    QString changedTarget(int AField) const
+    {
+        const QString column = target(AField);
+        if (column.isEmpty())
+            throw TDAOError(QStringLiteral("O campo %1 não pode ser alterado: ele não é uma coluna gravável da tabela "
+                                           "%2 (é calculado, vem de outra tabela ou de uma subconsulta, ou a coluna "
+                                           "não existe mais).")
+                                .arg(Defs[AField].Name(), Tbl.Name));
+        return column;
     }
 
     QString keyWhere(const QList<Variant>& AOld, Variant::Array& AValues) const
@@ -370,12 +390,14 @@ struct RowWriter {
         QStringList cols, params;
         Variant::Array values;
         for (int i = 0; i < Defs.Count() && i < AValues.size(); ++i) {
-            const QString name = Defs[i].Name();
             // A field never given a value (Empty) takes the column's default;
             // one the user cleared is written as NULL.
-            if (Defs[i].DataType() == ftDataSet || !Tbl.Writable(name) || AValues[i].isEmpty())
+            if (Defs[i].DataType() == ftDataSet || AValues[i].isEmpty())
                 continue;
-            cols << name;
+            const QString column = target(i);
+            if (column.isEmpty())
+                continue;
+            cols << column;
             params << QStringLiteral(":P%1").arg(values.size());
             values.append(AValues[i]);
         }
@@ -385,24 +407,25 @@ struct RowWriter {
 
     void update(const QList<Variant>& AOld, const QList<Variant>& AChanged)
     {
-        QStringList sets, same;
+        QStringList sets;
+        QList<std::pair<QString, int>> changed; // column, field
         Variant::Array values;
         for (int i = 0; i < Defs.Count() && i < AChanged.size(); ++i) {
-            const QString name = Defs[i].Name();
-            if (AChanged[i].isEmpty() || Defs[i].DataType() == ftDataSet || !Tbl.Writable(name))
+            if (AChanged[i].isEmpty() || Defs[i].DataType() == ftDataSet)
                 continue;
-            sets << QStringLiteral("%1 = :P%2").arg(name).arg(values.size());
+            const QString column = changedTarget(i);
+            changed.append({column, i});
+            sets << QStringLiteral("%1 = :P%2").arg(column).arg(values.size());
             values.append(AChanged[i]);
         }
         if (sets.isEmpty())
             return;
+        // Memo and binary columns are compared too: another user's new text
+        // is a conflict like any other change.
         QString where = keyWhere(AOld, values);
-        for (int i = 0; i < Defs.Count() && i < AChanged.size(); ++i) {
-            const QString name = Defs[i].Name();
-            if (AChanged[i].isEmpty() || Defs[i].DataType() == ftDataSet || !Tbl.Comparable(name))
-                continue;
-            where += QStringLiteral(" AND %1 IS NOT DISTINCT FROM :P%2").arg(name).arg(values.size());
-            values.append(AOld.value(i));
+        for (const auto& [column, field] : changed) {
+            where += QStringLiteral(" AND %1 IS NOT DISTINCT FROM :P%2").arg(column).arg(values.size());
+            values.append(AOld.value(field));
         }
         if (exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(Tbl.Name, sets.join(QLatin1String(", ")), where),
                  values) == 0)
@@ -442,7 +465,7 @@ int TFirebirdProvider::ApplyUpdates(const DataPacket& ADelta, int AMaxErrors, QL
     const int before = int(AErrors.size());
     fConnector.StartTransaction();
     try {
-        RowWriter master{fConnector, *table, ADelta.fieldDefs};
+        RowWriter master{fConnector, *table, ADelta.fieldDefs, fSources};
         auto applyNested = [&](const DataPacket::Row& ARow, const QList<Variant>& AMasterValues, int ADeltaRow,
                                bool ADeletesOnly) {
             for (int col = 0; col < ARow.nested.size(); ++col) {
@@ -456,7 +479,7 @@ int TFirebirdProvider::ApplyUpdates(const DataPacket& ADelta, int AMaxErrors, QL
                         det = d.get();
                 if (!det)
                     throw TDAOError(QStringLiteral("No detail table for the nested rows %1").arg(fieldName));
-                RowWriter child{fConnector, det->Tbl, nested->fieldDefs};
+                RowWriter child{fConnector, det->Tbl, nested->fieldDefs, det->Sources};
                 for (int r = 0; r < nested->rows.size(); ++r) {
                     const DataPacket::Row& row = nested->rows[r];
                     const bool isDelete = row.status == usDeleted;

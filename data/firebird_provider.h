@@ -2,6 +2,7 @@
 
 #include "data/client_dao_connector.h"
 #include "data/client_data_set.h"
+#include "data/firebird_describe.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -89,6 +90,7 @@ private:
     QString fCommand;
     Params fParams;
     std::vector<TFirebirdColumn> fColumns;
+    QList<TFirebirdColumnSource> fSources;
 };
 
 } // namespace lorvane::core

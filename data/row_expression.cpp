@@ -1,6 +1,7 @@
 #include "data/row_expression.h"
 
 #include "data/field.h"
+#include "data/sql.h"
 
 #include <QSet>
 #include <QStringList>
@@ -254,6 +255,10 @@ private:
         if (isKeyword("LIKE")) {
             advance();
             result = makeNode(Op::Like, std::move(left), additive());
+            if (isKeyword("ESCAPE")) {
+                advance();
+                result->args.push_back(additive());
+            }
         } else if (isKeyword("IN")) {
             advance();
             expectSymbol("(");
@@ -404,18 +409,38 @@ private:
     Token fTok;
 };
 
-// % matches any run of characters, _ exactly one.
-bool likeMatch(QStringView text, QStringView pattern, Qt::CaseSensitivity cs)
+// % matches any run of characters, _ exactly one; the escape character
+// (when not null) makes the character after it match only itself.
+bool likeMatch(QStringView text, QStringView pattern, Qt::CaseSensitivity cs, QChar escape = QChar())
 {
-    qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    // The pattern as steps: a character to match, or a wildcard.
+    struct Step {
+        enum Kind { Char, One, Any } kind;
+        QChar ch;
+    };
+    QList<Step> steps;
+    steps.reserve(pattern.size());
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (!escape.isNull() && c == escape && i + 1 < pattern.size())
+            steps.append({Step::Char, pattern[++i]});
+        else if (c == QLatin1Char('%'))
+            steps.append({Step::Any, c});
+        else if (c == QLatin1Char('_'))
+            steps.append({Step::One, c});
+        else
+            steps.append({Step::Char, c});
+    }
     auto same = [cs](QChar a, QChar b) {
         return cs == Qt::CaseSensitive ? a == b : a.toCaseFolded() == b.toCaseFolded();
     };
+    qsizetype t = 0, p = 0, starP = -1, starT = 0;
     while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == QLatin1Char('_') || (pattern[p] != QLatin1Char('%') && same(pattern[p], text[t])))) {
+        if (p < steps.size()
+            && (steps[p].kind == Step::One || (steps[p].kind == Step::Char && same(steps[p].ch, text[t])))) {
             ++t;
             ++p;
-        } else if (p < pattern.size() && pattern[p] == QLatin1Char('%')) {
+        } else if (p < steps.size() && steps[p].kind == Step::Any) {
             starP = p++;
             starT = t;
         } else if (starP >= 0) {
@@ -425,9 +450,9 @@ bool likeMatch(QStringView text, QStringView pattern, Qt::CaseSensitivity cs)
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == QLatin1Char('%'))
+    while (p < steps.size() && steps[p].kind == Step::Any)
         ++p;
-    return p == pattern.size();
+    return p == steps.size();
 }
 
 struct Context {
@@ -510,7 +535,15 @@ Variant eval(const Node& n, const Context& ctx)
         const Variant p = eval(*n.args[1], ctx);
         if (v.isEmptyOrNull() || p.isEmptyOrNull())
             return Variant(false);
-        return Variant(likeMatch(VarToStr(v), VarToStr(p), ctx.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive));
+        QChar escape;
+        if (n.args.size() > 2) {
+            const QString e = VarToStr(eval(*n.args[2], ctx));
+            if (e.size() != 1)
+                throw EDatabaseError(QStringLiteral("Invalid ESCAPE character '%1': one character expected").arg(e));
+            escape = e.at(0);
+        }
+        return Variant(likeMatch(VarToStr(v), VarToStr(p), ctx.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive,
+                                 escape));
     }
     case Op::IsNull: return Variant(eval(*n.args[0], ctx).isEmptyOrNull());
     case Op::In: {
@@ -609,6 +642,19 @@ Variant RowExpression::Evaluate(const FieldReader& AReader, bool ACaseInsensitiv
 bool RowExpression::Accepts(const FieldReader& AReader, bool ACaseInsensitive, bool APartial) const
 {
     return truthy(Evaluate(AReader, ACaseInsensitive, APartial));
+}
+
+QString RowExpressionContaining(const QString& AField, const QString& AText)
+{
+    const QChar escape = QLatin1Char('\\');
+    QString pattern(QLatin1Char('%'));
+    for (const QChar c : AText.toUpper()) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == escape)
+            pattern += escape;
+        pattern += c;
+    }
+    pattern += QLatin1Char('%');
+    return QStringLiteral("UPPER(%1) LIKE %2 ESCAPE %3").arg(AField, SQLQuoted(pattern), SQLQuoted(escape));
 }
 
 } // namespace lorvane::core

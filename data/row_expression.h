@@ -12,7 +12,8 @@ namespace lorvane::core {
 
 // A boolean expression over a record's fields, as datasets filter locally:
 //   comparisons  = <> < > <= >= between fields, literals and expressions
-//   LIKE / NOT LIKE with % (any text) and _ (one character)
+//   LIKE / NOT LIKE with % (any text) and _ (one character), optionally
+//   ESCAPE 'c': the character after c matches only itself
 //   IS NULL, IS NOT NULL, IN (a, b, ...)
 //   AND, OR, NOT, parentheses; + - * / on numbers, + joins texts
 //   UPPER(x), LOWER(x), TRIM(x), SUBSTRING(x, from[, count])
@@ -44,5 +45,11 @@ private:
     QString fText;
     std::unique_ptr<Node> fRoot;
 };
+
+// The condition that the text of the field AField holds AText, without
+// regard to case, every character typed (a "%" or "_" too) standing for
+// itself, as the database's CONTAINING takes it:
+// UPPER(AField) LIKE '%TEXT%' ESCAPE '\'.
+QString RowExpressionContaining(const QString& AField, const QString& AText);
 
 } // namespace lorvane::core

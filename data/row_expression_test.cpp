@@ -37,6 +37,11 @@ TEST_F(RowExpressionTest, EvaluatesWhatTheFormsAndFiltersSend)
         {"NOME LIKE 'Pão d''Água%'", true},            // a doubled quote is one quote
         {"NOME LIKE '%100\\% %'", false},              // no escape character: "\" is a letter
         {"NOME LIKE '%100% integral'", true},          // % inside the pattern stays a wildcard
+        {"NOME LIKE '%100\\% i%' ESCAPE '\\'", true},   // an escaped % matches only itself
+        {"NOME LIKE '%10\\%%' ESCAPE '\\'", false},
+        {"NOME LIKE '%d!_%' ESCAPE '!'", false},        // nor does an escaped _
+        {"NOME LIKE '%d_%' ESCAPE '!'", true},
+        {"NOME NOT LIKE '%0!%%' ESCAPE '!'", false},
         {"NOME = 'Pão d''Água 100% integral'", true},  // a literal holding a quote and %
         {"NOME = 'pão d''água 100% integral'", false},
         {"NOME = 'pão d''água 100% integral'", true, true},
@@ -78,6 +83,7 @@ TEST_F(RowExpressionTest, RefusesTextItCannotReadAndSaysWhere)
 {
     const char* const bad[] = {
         "NOME = 'sem fim", "QTD >", "(QTD = 1", "QTD = 1)", "NOME LIKE", "FOO(1)", "QTD IS 1", "QTD ! 1", "",
+        "NOME LIKE 'a' ESCAPE",
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);
@@ -91,6 +97,8 @@ TEST_F(RowExpressionTest, RefusesTextItCannotReadAndSaysWhere)
     }
     EXPECT_EQ(RowExpression(QStringLiteral("UPPER(NOME) LIKE 'A%' AND [COD FISCAL] IS NULL")).FieldNames(),
               QStringList({"NOME", "COD FISCAL"}));
+    // An escape of other than one character is refused when it is used.
+    EXPECT_THROW(RowExpression(QStringLiteral("NOME LIKE 'a' ESCAPE 'ab'")).Accepts(&field), EDatabaseError);
 }
 
 // Arithmetic can carry a date past any calendar day; turning it into text

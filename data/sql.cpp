@@ -41,6 +41,48 @@ int skipQuote(const QString& t, int i)
     return close;
 }
 
+// Skips a comment starting at i ("--" to the end of its line, or "/* */");
+// answers the index of its last character (before the line break), -1 when
+// no comment starts there. An unclosed "/*" runs to the end.
+int skipComment(const QString& t, int i)
+{
+    if (i + 1 >= t.size())
+        return -1;
+    if (t.at(i) == QLatin1Char('-') && t.at(i + 1) == QLatin1Char('-')) {
+        int end = i + 2;
+        while (end < t.size() && t.at(end) != QLatin1Char('\n') && t.at(end) != QLatin1Char('\r'))
+            ++end;
+        return end - 1;
+    }
+    if (t.at(i) == QLatin1Char('/') && t.at(i + 1) == QLatin1Char('*')) {
+        const int close = int(t.indexOf(QLatin1String("*/"), i + 2));
+        return close < 0 ? int(t.size()) - 1 : close + 1;
+    }
+    return -1;
+}
+
+// Whether text put at APos would land inside a "--" comment of its line.
+bool inLineComment(const QString& t, int APos)
+{
+    for (int i = 0; i < APos && i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int close = skipQuote(t, i);
+            if (close < 0)
+                return false;
+            i = close;
+            continue;
+        }
+        const int end = skipComment(t, i);
+        if (end < 0)
+            continue;
+        if (end + 1 >= APos)
+            return c == QLatin1Char('-');
+        i = end;
+    }
+    return false;
+}
+
 // Replaces each "%s" by the next argument; "%%" is a percent sign.
 QString formatArgs(const QString& S, const QStringList& AArgs)
 {
@@ -307,6 +349,10 @@ int TSQL::FindTopLevel(const QString& AText, const QString& AKeyword)
             i = close;
             continue;
         }
+        if (const int end = skipComment(AText, i); end >= 0) {
+            i = end;
+            continue;
+        }
         if (c == QLatin1Char('(')) {
             int depth = 1;
             int j = i + 1;
@@ -317,6 +363,8 @@ int TSQL::FindTopLevel(const QString& AText, const QString& AKeyword)
                     if (close < 0)
                         return -1;
                     j = close;
+                } else if (const int end = skipComment(AText, j); end >= 0) {
+                    j = end;
                 } else if (d == QLatin1Char('(')) {
                     ++depth;
                 } else if (d == QLatin1Char(')')) {
@@ -375,10 +423,12 @@ void TSQL::addWhereNow(const QString& AWhere, TSQLUnionToken UT)
             --last;
         if (first < last
             && (UT == utOr || (UT == utAnd && FindTopLevel(text.mid(first, last - first), kOr) >= 0))) {
-            text.insert(last, QLatin1Char(')'));
+            // A body ending in a "--" comment is closed on a line of its own.
+            const QString close = inLineComment(text, last) ? LineBreak() + QLatin1Char(')') : QStringLiteral(")");
+            text.insert(last, close);
             text.insert(first, QLatin1Char('('));
             if (at >= 0)
-                at += 2;
+                at += 1 + int(close.size());
             wrapped = true;
         }
         const QString added =
@@ -396,8 +446,10 @@ void TSQL::addWhereNow(const QString& AWhere, TSQLUnionToken UT)
         SetText(text + condition);
         return;
     }
-    // In front of the character before the keyword (1-based at - 1).
-    text.insert(qMax(0, at - 2), condition);
+    // In front of the character before the keyword (1-based at - 1), on a
+    // line of its own when that line ends in a "--" comment.
+    const int pos = qMax(0, at - 2);
+    text.insert(pos, inLineComment(text, pos) ? LineBreak() + condition.mid(1) : condition);
     SetText(text);
 }
 

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+
+class QObject;
 
 namespace lorvane::core {
 
@@ -37,6 +40,17 @@ public:
     virtual void Rollback() = 0;
     virtual void Commit() = 0;
     virtual void StartTransaction() = 0;
+    // Whether an explicit transaction is open: what is written now is kept
+    // only when its outermost Commit succeeds.
+    virtual bool InTransaction() const { return false; }
+    // AHandler runs once, when the open transaction ends, with whether it was
+    // committed (it is not run once AContext is gone). Without an open
+    // transaction nothing is kept.
+    virtual void WhenTransactionEnds(QObject* AContext, std::function<void(bool ACommitted)> AHandler)
+    {
+        (void)AContext;
+        (void)AHandler;
+    }
 };
 
 // The distinct named parameters (":NAME") of a statement, in order of first

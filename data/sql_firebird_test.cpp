@@ -7,6 +7,7 @@
 #include "data/filter.h"
 #include "data/firebird_connection.h"
 #include "data/mem_data_set.h"
+#include "data/row_expression.h"
 #include "data/sql.h"
 #include "testsupport/data/test_firebird.h"
 #include "testsupport/data/test_print.h"
@@ -267,6 +268,20 @@ TEST_F(SQLOnFirebird, AddedConditionsNeverWidenTheStatementsOwnRestriction)
         step(sql);
         EXPECT_EQ(rowsOf(*sConn, sql.Text()), expected) << sql.Text().toStdString();
     }
+    // A restriction that ends in a "--" comment (a quote in it, a keyword
+    // after it): what is added stays out of the comment.
+    const QString commented[] = {
+        QStringLiteral("SELECT EMPRESA, NOME FROM CONTATOS WHERE EMPRESA = 1 OR EMPRESA = 1 -- it's the first\n"
+                       "ORDER BY EMPRESA, NOME"),
+        QStringLiteral("SELECT EMPRESA, NOME FROM CONTATOS WHERE EMPRESA = 1 -- or ORDER BY the first\n"
+                       "ORDER BY EMPRESA, NOME"),
+        QStringLiteral("SELECT EMPRESA, NOME FROM CONTATOS WHERE EMPRESA = 1 OR EMPRESA = 1 -- the first"),
+    };
+    for (const QString& text : commented) {
+        TSQL sql(text);
+        sql.AddWhere(QStringLiteral("NOME = 'Bia' OR NOME = 'Caio'"));
+        EXPECT_EQ(rowsOf(*sConn, sql.Text()), QStringList{QStringLiteral("1:Bia")}) << sql.Text().toStdString();
+    }
 }
 
 TEST_F(SQLOnFirebird, MacrosLeaveQuotedValuesAsTyped)
@@ -294,5 +309,35 @@ TEST_F(SQLOnFirebird, MacrosLeaveQuotedValuesAsTyped)
         if (prepareError(stmt).isEmpty()) {
             EXPECT_EQ(rowsOf(*sConn, stmt), QStringList{QStringLiteral("1:[$X]'abc")}) << stmt.toStdString();
         }
+    }
+}
+
+// A text typed to look for finds the same rows in the dataset's own filter
+// as in the database's CONTAINING: "%", "_" and the escape character are
+// characters there, not wildcards.
+TEST_F(SQLOnFirebird, TheLocalContainingFindsWhatTheDatabaseFinds)
+{
+    sConn->ExecSQL(QStringLiteral("RECREATE TABLE PRODUTOS (NOME VARCHAR(40))"));
+    const QStringList names{QStringLiteral("100 CAIXAS"), QStringLiteral("Desconto de 10% à vista"),
+                            QStringLiteral("CAIXA_PEQUENA"), QStringLiteral("CAIXA PEQUENA"),
+                            QStringLiteral("C:\\PASTA\\10%"), QStringLiteral("ação")};
+    for (const QString& n : names)
+        sConn->ExecSQLParams(QStringLiteral("INSERT INTO PRODUTOS VALUES (:P1)"), Variant(n));
+    for (const char* typed : {"10%", "10", "_", "A_P", "%", "\\", "\\10%", "caixa", "AÇÃO", "x"}) {
+        const QString text = QString::fromUtf8(typed);
+        SCOPED_TRACE(typed);
+        QSqlQuery q = sConn->PrepareQuery(QStringLiteral("SELECT NOME FROM PRODUTOS WHERE NOME CONTAINING :P1 ORDER BY NOME"),
+                                          Variant(text));
+        sConn->Exec(q, QString());
+        QStringList database;
+        while (q.next())
+            database << q.value(0).toString();
+        const RowExpression local(RowExpressionContaining(QStringLiteral("NOME"), text));
+        QStringList kept;
+        for (const QString& n : names)
+            if (local.Accepts([&n](const QString&) { return Variant(n); }))
+                kept << n;
+        std::sort(kept.begin(), kept.end(), [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
+        EXPECT_EQ(kept, database);
     }
 }

@@ -1,6 +1,6 @@
 -- Demo data for trying the framework: clients, their orders and order items
--- (master/detail), their metadata, and one user "admin" whose password is
--- "lorvane" (dbinit sets the one it is given, or makes one up). Run after schema.sql.
+-- (master/detail), their metadata, and one user "admin" without a usable
+-- password: dbinit sets the one it is given, or makes one up. Run after schema.sql.
 
 CREATE TABLE CLIENTS (
   CLI_ID      INTEGER NOT NULL PRIMARY KEY,
@@ -100,10 +100,11 @@ INSERT INTO SYS_FIELDS (TABLE_CODE, FIELD_NAME, FIELD_ORDER, DISP_LABEL, DISP_WI
 INSERT INTO SYS_FIELDS (TABLE_CODE, FIELD_NAME, FIELD_ORDER, DISP_LABEL, DISP_WIDTH, DISP_FORMAT)
   VALUES ('ORDIT', 'ITEM_PRICE', 4, 'Preço', 10, '#,##0.00');
 
--- Password "lorvane" (PBKDF2-SHA256, 600000 rounds); change it after the
--- first login or create the database with dbinit --password.
+-- No password matches "!": a database made from the scripts alone has no
+-- admin login until dbinit writes the password it reads from standard input
+-- (--password-stdin) or from LORVANE_ADMIN_PASSWORD, or the one it makes up.
 INSERT INTO SYS_USERS (USER_ID, USER_NAME, USER_PASSWORD, USER_GROUP, USER_SUPERVISOR)
-  VALUES (1, 'admin', 'pbkdf2-sha256$600000$dBCTlWAxdSCGvkJwzXEHxg==$SzzTSxEjApsdf6SdxMejsAamwGRYGb5Y0XUu63PT+SQ=', 0, 'S');
+  VALUES (1, 'admin', '!', 0, 'S');
 ALTER SEQUENCE GEN_SYS_USERS RESTART WITH 1;
 INSERT INTO SYS_PERMISSIONS (PERM_USER, PERM_CODE, PERM_ACCESS) VALUES (1, 'CLI', 'AIUD');
 INSERT INTO SYS_PERMISSIONS (PERM_USER, PERM_CODE, PERM_ACCESS) VALUES (1, 'ORD', 'AIU');

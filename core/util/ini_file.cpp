@@ -267,12 +267,13 @@ bool IniFile::ValidKey(const QString& key)
 
 bool IniFile::ValidSection(const QString& section)
 {
-    return ValidValue(section);
+    return !section.contains(QLatin1Char('\r')) && !section.contains(QLatin1Char('\n'));
 }
 
 bool IniFile::ValidValue(const QString& value)
 {
-    return !value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n'));
+    // Blanks around a value are not part of it when it is read.
+    return ValidSection(value) && Trim(value).size() == value.size();
 }
 
 void IniFile::checkKey(const QString& key) const

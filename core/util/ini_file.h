@@ -51,7 +51,8 @@ public:
     // no "=" (the key would end there) and no line break (a new line).
     static bool ValidKey(const QString& key);
     // Whether a section name or a value, written, reads back the same: no
-    // line break.
+    // line break; for a value, no blanks at its ends either (a section name
+    // is found without them).
     static bool ValidSection(const QString& section);
     static bool ValidValue(const QString& value);
 

@@ -195,8 +195,8 @@ TEST_F(PropertiesTest, NamesThatCannotBeReadBackAreRefused)
 }
 
 // Likewise a text that would come back as another text, or as a second
-// name: the ini store cuts at "|" and keeps to one line, the text store keeps
-// to one line. The store and its file stay as they were.
+// name: the ini store cuts at "|", keeps to one line and drops the blanks
+// around a value, the text store keeps to one line. The store and its file stay as they were.
 TEST_F(PropertiesTest, TextsThatCannotBeReadBackAreRefused)
 {
     const QString file = dir.filePath(QStringLiteral("values.ini"));
@@ -212,6 +212,8 @@ TEST_F(PropertiesTest, TextsThatCannotBeReadBackAreRefused)
             bool text;
         } cases[] = {
             {"joe\nAdmin=1", false, false}, {"a\rb", false, false}, {"120 |x", false, true},
+            // The ini file drops the blanks around a value when reading it.
+            {" joe", false, true},          {"joe\t", false, true}, {"jo e", true, true},
             {"a=b;[c]", true, true},        {"joe", true, true},
         };
         for (const auto& c : cases) {

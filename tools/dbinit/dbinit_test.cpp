@@ -162,3 +162,34 @@ TEST_F(DbInitTest, ServerPasswordFromInputNeverFromTheCommandLine)
 }
 
 } // namespace
+
+// The project's own scripts: built without dbinit, the demo database has
+// no admin password anyone could know; what the scripts tell a reader to
+// run names only options dbinit has.
+TEST(DbInitScripts, TheDemoDataHoldsNoKnownPasswordAndNamesRealOptions)
+{
+    lorvane::core::testing::TempFirebirdDatabase database;
+    TFirebirdConnector db(database.Path());
+    db.Open();
+    const QString stored =
+        db.SelectValue(QStringLiteral("SELECT USER_PASSWORD FROM SYS_USERS WHERE USER_NAME = 'admin'")).toString();
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_FALSE(stored.startsWith(QStringLiteral("pbkdf2"))) << stored.toStdString();
+    for (const char* guess : {"lorvane", "admin", ""})
+        EXPECT_FALSE(PasswordEncoder().Verify(QString::fromLatin1(guess), stored)) << guess;
+
+    QProcess help;
+    help.start(QStringLiteral(LORVANE_DBINIT_PATH), {QStringLiteral("--help")});
+    ASSERT_TRUE(help.waitForFinished(60000));
+    const QString helpText = QString::fromUtf8(help.readAllStandardOutput());
+    static const QRegularExpression option(QStringLiteral("(?<![\\w-])--[a-z][a-z-]*"));
+    for (const char* name : {"schema.sql", "demo.sql"}) {
+        QFile f(lorvane::core::testing::DbScript(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        for (const QRegularExpressionMatch& m : option.globalMatch(text)) {
+            const QRegularExpression inHelp(QRegularExpression::escape(m.captured()) + QStringLiteral("(?![\\w-])"));
+            EXPECT_TRUE(inHelp.match(helpText).hasMatch()) << name << ": " << m.captured().toStdString();
+        }
+    }
+}

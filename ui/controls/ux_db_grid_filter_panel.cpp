@@ -2,6 +2,7 @@
 
 #include "data/field.h"
 #include "data/data_set.h"
+#include "data/row_expression.h"
 #include "data/sql.h"
 #include "core/util/exception_hook.h"
 
@@ -72,12 +73,11 @@ QString FilterColumnCondition(const QString& AName, const core::Field* AField, c
         // The data keeps its own letter case whatever case the edit types
         // in, and the database's LIKE tells cases apart: the server's
         // CONTAINING does not (and takes "%" and "_" as plain characters);
-        // the dataset's own filter has no CONTAINING, so both sides are
-        // upper-cased there.
+        // the dataset's own filter has no CONTAINING, so it matches the
+        // same way with an escaped LIKE.
         if (ADialect == fdSQL)
             return AName + QStringLiteral(" CONTAINING ") + core::SQLQuoted(AEdit.text());
-        return QStringLiteral("UPPER(%1) LIKE ").arg(AName)
-               + core::SQLQuoted(QLatin1Char('%') + AEdit.text().toUpper() + QLatin1Char('%'));
+        return core::RowExpressionContaining(AName, AEdit.text());
     case Literal::Number:
         return AName + QStringLiteral(" = ")
                + (ADialect == fdSQL ? core::TSQL::SQLNumber(AEdit.AsFloat())

@@ -69,7 +69,11 @@ TEST_F(FilterConditionTest, EachKindOfColumnWritesItsOwnLiteral)
         {"USUARIO", "D'ÁVILA", fdSQL, "USUARIO CONTAINING 'D''ÁVILA'"},
         {"USUARIO", "X' OR '1'='1", fdSQL, "USUARIO CONTAINING 'X'' OR ''1''=''1'"},
         {"OBS", "nota", fdSQL, "OBS CONTAINING 'nota'"},
-        {"OBS", "d'ávila", fdNative, "UPPER(OBS) LIKE '%D''ÁVILA%'"},
+        {"OBS", "d'ávila", fdNative, "UPPER(OBS) LIKE '%D''ÁVILA%' ESCAPE '\\'"},
+        // "%" and "_" are characters to find on both sides, as CONTAINING
+        // takes them.
+        {"OBS", "10%", fdSQL, "OBS CONTAINING '10%'"},
+        {"OBS", "10%_\\", fdNative, "UPPER(OBS) LIKE '%10\\%\\_\\\\%' ESCAPE '\\'"},
         {"QTD", "7", fdSQL, "QTD = 7"},
         {"CHAVE", "1500", fdSQL, "CHAVE = 1500"},
         {"ID", "9000000000", fdSQL, "ID = 9000000000"},

@@ -1,6 +1,7 @@
 #include "ui/forms/list_selector.h"
 
 #include "data/field.h"
+#include "data/row_expression.h"
 #include "data/sql.h"
 #include "core/util/messages.h"
 #include "core/util/var_routines.h"
@@ -133,11 +134,10 @@ void TDataGridControl::SetDAO(TDAO* ADAO)
 
 QString TDataGridControl::FilterFor(const QString& ANameField, const QString& AText)
 {
-    const QString text = AText.trimmed().toUpper();
+    const QString text = AText.trimmed();
     if (text.isEmpty())
         return QString();
-    return QStringLiteral("UPPER(%1) LIKE ").arg(ANameField)
-           + core::SQLQuoted(QLatin1Char('%') + text + QLatin1Char('%'));
+    return core::RowExpressionContaining(ANameField, text);
 }
 
 void TDataGridControl::applyFilter()

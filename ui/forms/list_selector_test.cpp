@@ -112,7 +112,7 @@ protected:
 TEST_F(ListSelectorTest, TheFilterEditKeepsTheUsersTextInsideTheLiteral)
 {
     EXPECT_EQ(TDataGridControl::FilterFor(QStringLiteral("CLI_NAME"), QStringLiteral(" o'brien ")),
-              QStringLiteral("UPPER(CLI_NAME) LIKE '%O''BRIEN%'"));
+              QStringLiteral("UPPER(CLI_NAME) LIKE '%O''BRIEN%' ESCAPE '\\'"));
     EXPECT_EQ(TDataGridControl::FilterFor(QStringLiteral("CLI_NAME"), QStringLiteral("  ")), QString());
 
     auto dao = Clients();
@@ -128,6 +128,11 @@ TEST_F(ListSelectorTest, TheFilterEditKeepsTheUsersTextInsideTheLiteral)
         EXPECT_EQ(control.GetKey().toInt(), 5);
         control.FilterEdit()->setText(QString());
         EXPECT_EQ(GridRowCount(control.Grid()), 5);
+        // "%" and "_" are looked for as typed: no name holds them.
+        for (const char* typed : {"_", "%", "O%B"}) {
+            control.FilterEdit()->setText(QString::fromLatin1(typed));
+            EXPECT_EQ(GridRowCount(control.Grid()), 0) << typed;
+        }
         control.FilterEdit()->setText(QStringLiteral("o'b"));
     }
     // The DAO has its own filter back, on the row the user chose.
