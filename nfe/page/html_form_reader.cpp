@@ -479,11 +479,18 @@ void THTMLFormReader::appendText(QString& out, QStringView text) const
 QString THTMLFormReader::Flatten(const QString& text) const
 {
     // The replacements, in the order they were added, each over the whole
-    // text before the next.
+    // text before the next, without regard to case; a text with no letter
+    // and no case of its own is found the same way with regard to it, by
+    // the faster search.
     QString page = text;
-    for (const auto& r : fReplacements)
-        if (!r->fOldStr.isEmpty())
-            page.replace(r->fOldStr, r->fNewStr, Qt::CaseInsensitive);
+    for (const auto& r : fReplacements) {
+        if (r->fOldStr.isEmpty())
+            continue;
+        const bool caseless = std::all_of(r->fOldStr.begin(), r->fOldStr.end(), [](QChar c) {
+            return !c.isLetter() && c.toCaseFolded() == c && c.toUpper() == c && c.toLower() == c;
+        });
+        page.replace(r->fOldStr, r->fNewStr, caseless ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    }
 
     // Tags, left to right. Taking every tag out and searching again from the
     // start gives the same result as long as no tag turns into text holding
@@ -521,38 +528,47 @@ QString THTMLFormReader::Flatten(const QString& text) const
     if (!fLineBreak.isEmpty())
         out.replace(fLineBreak, fFieldSep1);
     if (!fFieldSep1.isEmpty())
-        out = blanksAroundSeparatorsRemoved(out);
+        removeBlanksAroundSeparators(out);
     if (fClearDoubleLineBreak && !fFieldSep1.isEmpty())
         out = doubledSeparatorsCollapsed(out);
-    return blankRunsCollapsed(out);
+    collapseBlankRuns(out);
+    return out;
 }
 
-// Blanks before and after each separator go. Built in one pass: the output
-// so far is exactly the text the in-place removal would have left before
-// the separator, so dropping its trailing blanks is the removal of the
-// blanks before it; a blank left as the very last character stays.
-QString THTMLFormReader::blanksAroundSeparatorsRemoved(QStringView text) const
+// Blanks before and after each separator go, in one pass over the text
+// that writes it anew over itself (what is written never passes what is
+// read): the text written so far is exactly what the removal one blank at a
+// time would have left before the separator, so dropping its trailing blanks
+// is the removal of the blanks before it; a blank left as the very last
+// character stays.
+void THTMLFormReader::removeBlanksAroundSeparators(QString& text) const
 {
     const qsizetype n = text.size();
-    QString out;
-    out.reserve(n);
+    const qsizetype k = fFieldSep1.size();
+    QChar* d = text.data();
+    // [from, to) to at, at or before from.
+    const auto moveDown = [d](qsizetype from, qsizetype to, qsizetype at) {
+        if (at != from)
+            std::copy(d + from, d + to, d + at);
+    };
+    qsizetype written = 0;
     qsizetype q = 0;
     for (;;) {
-        const qsizetype i = text.indexOf(fFieldSep1, q);
+        const qsizetype i = QStringView(text).indexOf(fFieldSep1, q);
         if (i < 0)
             break;
-        out += text.mid(q, i - q);
-        qsizetype keep = out.size();
-        while (keep > 0 && out.at(keep - 1) == QLatin1Char(' '))
-            --keep;
-        out.truncate(keep);
-        out += fFieldSep1;
-        q = i + fFieldSep1.size();
-        while (q < n - 1 && text[q] == QLatin1Char(' '))
+        moveDown(q, i, written);
+        written += i - q;
+        while (written > 0 && d[written - 1] == QLatin1Char(' '))
+            --written;
+        moveDown(i, i + k, written);
+        written += k;
+        q = i + k;
+        while (q < n - 1 && d[q] == QLatin1Char(' '))
             ++q;
     }
-    out += text.mid(q);
-    return out;
+    moveDown(q, n, written);
+    text.truncate(written + n - q);
 }
 
 // Doubled separators, collapsed until none is left. Checked after every
@@ -572,20 +588,15 @@ QString THTMLFormReader::doubledSeparatorsCollapsed(QStringView text) const
     return out;
 }
 
-// Runs of blanks become one blank.
-QString THTMLFormReader::blankRunsCollapsed(QStringView text)
+// Runs of blanks become one blank, written over the text itself.
+void THTMLFormReader::collapseBlankRuns(QString& text)
 {
-    QString out(text.size(), Qt::Uninitialized);
-    QChar* o = out.data();
-    QChar before = QChar();
-    for (const QChar c : text) {
-        if (c == QLatin1Char(' ') && before == QLatin1Char(' '))
-            continue;
-        *o++ = c;
-        before = c;
-    }
-    out.truncate(o - out.constData());
-    return out;
+    QChar* d = text.data();
+    qsizetype written = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (d[i] != QLatin1Char(' ') || written == 0 || d[written - 1] != QLatin1Char(' '))
+            d[written++] = d[i];
+    text.truncate(written);
 }
 
 void THTMLFormReader::SetGroupText(QString text)

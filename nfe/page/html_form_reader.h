@@ -171,9 +171,9 @@ protected:
 
 private:
     void appendText(QString& out, QStringView text) const;
-    QString blanksAroundSeparatorsRemoved(QStringView text) const;
+    void removeBlanksAroundSeparators(QString& text) const;
     QString doubledSeparatorsCollapsed(QStringView text) const;
-    static QString blankRunsCollapsed(QStringView text);
+    static void collapseBlankRuns(QString& text);
     void SetGroupText(QString text);
     void RemoveFromGroup(qsizetype from, qsizetype length);
 };
