@@ -1,9 +1,9 @@
 // The consultation page converter end to end on pages of growing size: the
 // portal's complete page with 10 to 990 products (the layout's maximum) is
-// flattened, read into a document, written as NF-e XML and saved. The time
-// per product must stay flat as the page grows, also on pages of 5 to 50 MB
-// (more products than a real invoice holds, which only makes the writer
-// raise alerts).
+// flattened, read into a document, written as NF-e XML and saved, and the
+// time per product as the page grows, also on pages of 5 to 50 MB (more
+// products than a real invoice holds, which only makes the writer raise
+// alerts).
 //
 // Counters: bytes/s of the page's HTML (its UTF-8 size, as the browser hands
 // it over) by wall time, the page's size and the heap allocations per page.
