@@ -392,6 +392,53 @@ QString decodeEntities(QStringView text)
 }
 
 
+// A character that no other matches without regard to case.
+bool hasNoCase(QChar c)
+{
+    return !c.isLetter() && c.toCaseFolded() == c && c.toUpper() == c && c.toLower() == c;
+}
+
+// Every occurrence of old in text, found left to right without regard to
+// case, replaced by by. A text with no case at all is searched as it
+// stands. One that begins with a character without case and is replaced by
+// a text no longer is found by that character (the library's character
+// search) and compared whole without regard to case there, and the text is
+// written anew over itself in one pass: what is written never passes what
+// is read. Anything else is the library's search without regard to case.
+void replaceWithoutCase(QString& text, const QString& old, const QString& by)
+{
+    if (std::all_of(old.begin(), old.end(), hasNoCase)) {
+        text.replace(old, by, Qt::CaseSensitive);
+        return;
+    }
+    if (!hasNoCase(old.front()) || by.size() > old.size()) {
+        text.replace(old, by, Qt::CaseInsensitive);
+        return;
+    }
+    const qsizetype n = text.size();
+    QChar* d = text.data();
+    const QStringView all(d, n);
+    qsizetype written = 0;
+    qsizetype read = 0;
+    for (qsizetype at = all.indexOf(old.front(), read); at >= 0; at = all.indexOf(old.front(), at)) {
+        if (!all.mid(at).startsWith(old, Qt::CaseInsensitive)) {
+            ++at;
+            continue;
+        }
+        if (written != read)
+            std::copy(d + read, d + at, d + written);
+        written += at - read;
+        std::copy(by.begin(), by.end(), d + written);
+        written += by.size();
+        read = at + old.size();
+        at = read;
+    }
+    if (written == read)
+        return;
+    std::copy(d + read, d + n, d + written);
+    text.truncate(written + n - read);
+}
+
 // A few letters grow when upper-cased whole ("ß" gives "SS"); letter by
 // letter keeps both texts aligned, position for position.
 QString upperCased(const QString& flat)
@@ -479,18 +526,11 @@ void THTMLFormReader::appendText(QString& out, QStringView text) const
 QString THTMLFormReader::Flatten(const QString& text) const
 {
     // The replacements, in the order they were added, each over the whole
-    // text before the next, without regard to case; a text with no letter
-    // and no case of its own is found the same way with regard to it, by
-    // the faster search.
+    // text before the next, without regard to case.
     QString page = text;
-    for (const auto& r : fReplacements) {
-        if (r->fOldStr.isEmpty())
-            continue;
-        const bool caseless = std::all_of(r->fOldStr.begin(), r->fOldStr.end(), [](QChar c) {
-            return !c.isLetter() && c.toCaseFolded() == c && c.toUpper() == c && c.toLower() == c;
-        });
-        page.replace(r->fOldStr, r->fNewStr, caseless ? Qt::CaseSensitive : Qt::CaseInsensitive);
-    }
+    for (const auto& r : fReplacements)
+        if (!r->fOldStr.isEmpty())
+            replaceWithoutCase(page, r->fOldStr, r->fNewStr);
 
     // Tags, left to right. Taking every tag out and searching again from the
     // start gives the same result as long as no tag turns into text holding
