@@ -1,5 +1,5 @@
-// Flattening and reading consultation-like pages of growing size: the time
-// per product must stay flat as the page grows.
+// Flattening and reading consultation-like pages of growing size, and the
+// time per product as the page grows.
 #include "nfe/page/html_form_reader.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // The consultation page converter end to end on pages of growing size: the
 // portal's complete page with 10 to 990 products (the layout's maximum) is
-// flattened, read into a document, written as NF-e XML and saved. The time
-// per product must stay flat as the page grows, also on pages of 5 to 50 MB
-// (more products than a real invoice holds, which only makes the writer
-// raise alerts).
+// flattened, read into a document, written as NF-e XML and saved, and the
+// time per product as the page grows, also on pages of 5 to 50 MB (more
+// products than a real invoice holds, which only makes the writer raise
+// alerts).
 //
 // Counters: bytes/s of the page's HTML (its UTF-8 size, as the browser hands
 // it over) by wall time, the page's size and the heap allocations per page.
@@ -12,6 +12,8 @@
 // program (started with --first_page_products): the page is built, then
 // converted, written and saved once as the first thing the process does
 // with the converter, and the wall time of that alone is the iteration's.
+// BM_RealPageInFreshProcess does the same with a real 4.00 consultation page
+// of 115 kB from the test data, read from its file before the clock starts.
 #include "bench_allocation_counter.h"
 
 #include "nfe/model/nfe_document.h"
@@ -36,11 +38,13 @@ using lorvane::nfe::THTMLToXMLConverter;
 
 namespace {
 
-// The test page of a normal-regime invoice with four products (one of them a
-// vehicle), kept beside the converter's tests.
-QString loadSamplePage()
+
+const QString kRealPage =
+    QStringLiteral(LORVANE_SOURCE_DIR "/testsupport/testdata/pages/"
+                   "consulta-4.00-35180834128745000152550010000474491454651420.html");
+
+QString readPage(const QString& path)
 {
-    const QString path = QStringLiteral(LORVANE_SOURCE_DIR "/nfe/page/testdata/consulta_completa_regime_normal.html");
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
@@ -53,7 +57,10 @@ QString loadSamplePage()
 // numbered 1 to n.
 QString buildPage(int n)
 {
-    static const QString sample = loadSamplePage();
+    // The test page of a normal-regime invoice with four products (one of
+    // them a vehicle), kept beside the converter's tests.
+    static const QString sample =
+        readPage(QStringLiteral(LORVANE_SOURCE_DIR "/nfe/page/testdata/consulta_completa_regime_normal.html"));
     const QString page = lorvane::testing::RepeatProducts(sample, QStringLiteral("<table class=\"toggle box\">"),
         QStringLiteral("</div>\n</fieldset>\n</div>\n<div id=\"Totais\""), n);
     if (page.isEmpty()) {
@@ -150,17 +157,14 @@ void BM_ConvertWriteAndSaveMegabytes(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-// A page of the given size converted, written and saved once in a fresh
-// process: nothing of the converter, the writer or their memory has been
+// A page converted, written and saved once in a fresh process started with
+// argument: nothing of the converter, the writer or their memory has been
 // used before. The process is started untimed; its own clock times the page.
-void BM_FirstPageInFreshProcess(benchmark::State& state)
+void inFreshProcess(benchmark::State& state, const QString& page, const QString& argument)
 {
-    const int products = productsForMegabytes(int(state.range(0)));
-    const QString page = buildPage(products);
     for (auto _ : state) {
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--first_page_products=%1").arg(products)});
+        child.start(QCoreApplication::applicationFilePath(), {argument});
         if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
             state.SkipWithError("the fresh process failed");
             return;
@@ -177,11 +181,21 @@ void BM_FirstPageInFreshProcess(benchmark::State& state)
     state.counters.erase("allocs_per_page");
 }
 
-// The child's side: one page of the given number of products, timed from
-// the converter's creation to the file saved and the converter gone.
-int firstPage(int products)
+void BM_FirstPageInFreshProcess(benchmark::State& state)
 {
-    const QString page = buildPage(products);
+    const int products = productsForMegabytes(int(state.range(0)));
+    inFreshProcess(state, buildPage(products), QStringLiteral("--first_page_products=%1").arg(products));
+}
+
+void BM_RealPageInFreshProcess(benchmark::State& state)
+{
+    inFreshProcess(state, readPage(kRealPage), QStringLiteral("--first_page_file=") + kRealPage);
+}
+
+// The child's side: one page, timed from the converter's creation to the
+// file saved and the converter gone.
+int firstPage(const QString& page)
+{
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
@@ -241,6 +255,7 @@ BENCHMARK(BM_FirstPageInFreshProcess)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
+BENCHMARK(BM_RealPageInFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // The writer logs its alerts through the application log, which lives on the
 // application object.
@@ -248,8 +263,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     constexpr const char* kFirstPage = "--first_page_products=";
+    constexpr const char* kFirstFile = "--first_page_file=";
     if (argc == 2 && std::strncmp(argv[1], kFirstPage, std::strlen(kFirstPage)) == 0)
-        return firstPage(std::atoi(argv[1] + std::strlen(kFirstPage)));
+        return firstPage(buildPage(std::atoi(argv[1] + std::strlen(kFirstPage))));
+    if (argc == 2 && std::strncmp(argv[1], kFirstFile, std::strlen(kFirstFile)) == 0)
+        return firstPage(readPage(QString::fromLocal8Bit(argv[1] + std::strlen(kFirstFile))));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -80,13 +79,8 @@ public:
     void LoadFrom(QTextStream& AStream);
 
     // The page text after replacements, tags, line breaks and blank clean-up;
-    // not upper-cased. Done in one streaming pass after the replacements;
-    // a reader whose separator or line break holds a blank, or that collapses
-    // doubled separators, gets FlattenInSteps.
+    // not upper-cased.
     QString Flatten(const QString& text) const;
-    // The same text made one rule at a time, each rule a pass over the whole
-    // text: the plain statement of the rules the single pass must keep.
-    QString FlattenInSteps(const QString& text) const;
 
     // Current group.
     void SetGroup(const QString& text);
@@ -129,16 +123,17 @@ public:
     static double AsFloat(const QString& text);
     static int AsInteger(const QString& text);
     static core::TDateTime AsDate(const QString& text);
-    // AsFloat and AsInteger of a text read in place, without a copy of it.
-    static double FloatOf(QStringView text);
+    // AsFloat and AsInteger of a text read in place. With tooLarge given, it
+    // tells a number too large to be read (which gives 0) from a text that
+    // holds no number.
+    static double FloatOf(QStringView text, bool* tooLarge = nullptr);
     static int IntegerOf(QStringView text);
-    // Currency::fromDouble(FloatOf(text)), the amount a page shows.
-    static core::Currency MoneyOf(QStringView text);
+    // Currency::fromDouble(FloatOf(text)), the amount a page shows. An amount
+    // beyond what the money type holds gives 0 and sets tooLarge; without
+    // tooLarge it raises core::EOverflow.
+    static core::Currency MoneyOf(QStringView text, bool* tooLarge = nullptr);
 
     // What one tag (its text between the brackets, trimmed) turns into.
-    // Flattening asks once per distinct tag text of a page and uses the
-    // answer for every tag with that text, so the answer must depend on the
-    // text and the reader's settings only.
     virtual QString TagToText(const QString& tagText) const;
 
     static QString ReadAttribute(const QString& tagText, const QString& name, int start);
@@ -150,19 +145,6 @@ public:
     static QString DecodeEntities(QStringView text);
 
 protected:
-    // Told by SetHTML of each slice [from, to) of the page as the page is
-    // read, in order and covering it whole, just before the slice is
-    // flattened: a descendant that needs a pass of its own over the page
-    // makes it there, while the slice is fresh in the processor's cache.
-    // The whole page is given, so that a slice's neighbours can be looked
-    // at.
-    virtual void PageSlice(QStringView page, qsizetype from, qsizetype to)
-    {
-        (void)page;
-        (void)from;
-        (void)to;
-    }
-
     // When true, the text between tags and the values of input tags are
     // decoded with DecodeEntities while flattening. Meant for pages taken from
     // a browser, which escapes every "<", ">", "&" and quote in its text; a
@@ -188,16 +170,11 @@ protected:
     std::vector<std::unique_ptr<TReplacement>> fReplacements;
 
 private:
-    class Flattener;
-    bool CanFlattenInOnePass() const;
-    // Flattens text in one pass; with upper set, also gives the upper-cased
-    // text, position for position.
-    void FlattenInOnePass(const QString& text, QString& flat, QString* upper,
-                          const std::function<void(qsizetype, qsizetype)>& slice = {}) const;
     void appendText(QString& out, QStringView text) const;
+    void removeBlanksAroundSeparators(QString& text) const;
+    QString doubledSeparatorsCollapsed(QStringView text) const;
+    static void collapseBlankRuns(QString& text);
     void SetGroupText(QString text);
-    // Hands the flattened texts over for the next page to reuse.
-    void ReleaseFlatTexts();
     void RemoveFromGroup(qsizetype from, qsizetype length);
 };
 

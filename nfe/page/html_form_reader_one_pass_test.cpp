@@ -1,13 +1,14 @@
-// The page flattened in one streaming pass against the same rules taken one
-// at a time over the whole text (FlattenInSteps), on the pages the
-// converter reads, on a page grown large from them, and on generated pages
-// whose pieces make tags, references, line breaks, separators and blanks
-// meet in every way.
+// The page flattened by the reader against its rules taken one at a time,
+// each over the whole text, on the pages the converter reads, on a page
+// grown large from them, and on generated pages whose pieces make tags,
+// references, line breaks, separators and blanks meet in every way.
 
 #include "nfe/page/html_form_reader.h"
 #include "nfe/page/html_to_xml_converter.h"
 
 #include "core/util/exception.h"
+#include "core/util/string_routines.h"
+#include "core/util/text.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,49 @@ QString largePage(const QString& sample, qsizetype bytes)
     return page;
 }
 
+// The rules one at a time, each a pass over the whole text: replacements,
+// tags (with references decoded for the converter, which reads pages as a
+// browser gives them), line breaks, blanks beside separators, runs of
+// blanks.
+QString flattenedByTheRules(const THTMLFormReader& r, const QString& page)
+{
+    const bool decode = dynamic_cast<const THTMLToXMLConverter*>(&r) != nullptr;
+    const auto text = [decode](QStringView t) {
+        return decode && t.contains(u'&') ? THTMLFormReader::DecodeEntities(t) : t.toString();
+    };
+    QString s = page;
+    for (int i = 0; i < r.ReplacementCount(); ++i)
+        s = core::ReplaceAll(s, QStringList{r.Replacement(i)->OldStr()}, r.Replacement(i)->NewStr());
+    QString out;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype lt = s.indexOf(u'<', pos);
+        const qsizetype gt = lt < 0 ? -1 : s.indexOf(u'>', lt);
+        if (gt < 0)
+            break;
+        out += text(QStringView(s).mid(pos, lt - pos));
+        out += r.TagToText(core::Trim(QStringView(s).mid(lt + 1, gt - lt - 1)));
+        pos = gt + 1;
+    }
+    const qsizetype open = s.indexOf(u'<', pos);
+    out += text(QStringView(s).mid(pos, open < 0 ? s.size() - pos : open - pos));
+    if (open >= 0)
+        out += s.mid(open);
+    const QString sep = r.FieldSep();
+    if (!r.LineBreak().isEmpty())
+        out.replace(r.LineBreak(), sep);
+    // Removed in place, one blank at a time; a blank that ends the text stays.
+    for (qsizetype i = out.indexOf(sep); i >= 0; i = out.indexOf(sep, i + sep.size())) {
+        while (i > 0 && out[i - 1] == u' ')
+            out.remove(--i, 1);
+        while (i + sep.size() < out.size() - 1 && out[i + sep.size()] == u' ')
+            out.remove(i + sep.size(), 1);
+    }
+    while (out.contains(u"  "_s))
+        out.replace(u"  "_s, u" "_s);
+    return out;
+}
+
 struct ReaderKind {
     const char* name;
     std::function<std::unique_ptr<THTMLFormReader>()> make;
@@ -106,7 +150,7 @@ const ReaderKind kReaders[] = {
 
 void expectSameFlattening(THTMLFormReader& r, const QString& page, const std::string& what)
 {
-    const QString inSteps = r.FlattenInSteps(page);
+    const QString inSteps = flattenedByTheRules(r, page);
     ASSERT_EQ(r.Flatten(page), inSteps) << what;
     r.SetHTML(page);
     ASSERT_EQ(r.FlatText(), inSteps) << what;
@@ -114,7 +158,7 @@ void expectSameFlattening(THTMLFormReader& r, const QString& page, const std::st
     ASSERT_EQ(r.GroupDef(), r.FlatHTML()) << what;
 }
 
-TEST(FlattenInOnePass, EqualsTheRulesTakenOneByOneOnPortalPages)
+TEST(FlattenByTheRules, EqualsTheRulesTakenOneByOneOnPortalPages)
 {
     auto pages = portalPages();
     ASSERT_GE(pages.size(), 5u);
@@ -126,82 +170,7 @@ TEST(FlattenInOnePass, EqualsTheRulesTakenOneByOneOnPortalPages)
     }
 }
 
-// Large pages are flattened into the memory of the page read before: the
-// second page must come out whole whether it is shorter or longer than the
-// first, and texts a caller still holds from the first must stay as they
-// were.
-TEST(FlattenInOnePass, NextLargePageReusesTheMemoryWithoutMixingTexts)
-{
-    const auto pages = portalPages();
-    ASSERT_FALSE(pages.empty());
-    const QString sample = pages.front().second;
-    struct Case {
-        qsizetype first;
-        qsizetype second;
-        bool sameReader;
-    };
-    const Case cases[] = {
-        {1'600'000, 1'100'000, true},
-        {1'600'000, 1'100'000, false},
-        {1'100'000, 1'600'000, true},
-        {1'100'000, 1'600'000, false},
-    };
-    for (const Case& c : cases) {
-        const std::string what = std::to_string(c.first) + " then " + std::to_string(c.second)
-            + (c.sameReader ? " on one reader" : " on a new reader");
-        const QString first = largePage(sample, c.first);
-        QString second = largePage(sample, c.second);
-        second.replace(u"Produto"_s, u"Mercadoria"_s);
-        THTMLToXMLConverter reference;
-        const QString firstFlat = reference.FlattenInSteps(first);
-        const QString secondFlat = reference.FlattenInSteps(second);
-
-        auto reader = std::make_unique<THTMLToXMLConverter>();
-        reader->SetHTML(first);
-        const QString heldFlat = reader->FlatText();
-        const QString heldUpper = reader->FlatHTML();
-        // Dropped by one reader and not held by anyone: free for the next.
-        reader->SetHTML(first);
-        if (!c.sameReader) {
-            reader.reset();
-            reader = std::make_unique<THTMLToXMLConverter>();
-        }
-        reader->SetHTML(second);
-        EXPECT_EQ(reader->FlatText(), secondFlat) << what;
-        EXPECT_EQ(reader->FlatHTML(), upperAsBefore(secondFlat)) << what;
-        EXPECT_EQ(heldFlat, firstFlat) << what;
-        EXPECT_EQ(heldUpper, upperAsBefore(firstFlat)) << what;
-    }
-}
-
-// The page streams through in slices of some thousands of characters: a
-// replaced text, a tag, a reference or a separator may be cut by the end of
-// a slice at any of its characters, and by two slice ends in a row.
-TEST(FlattenInOnePass, TextsCutByTheStreamsSlicesStayWhole)
-{
-    const QStringList cut = {
-        u"\"toggle box\">"_s, u"<tr class=\"col-3\"><td><span>"_s, u"<label>Valor</label>"_s,
-        u"&amp;nbsp;"_s,        u"|&|"_s,                              u"\r\n"_s,
-        u"\"TOGGLE\nbox\">"_s, u"&nbsp;\n"_s, u"<br></label>"_s,
-    };
-    THTMLToXMLConverter r;
-    for (const qsizetype slice : {qsizetype(4096), qsizetype(16384), qsizetype(65536)}) {
-        for (const QString& piece : cut) {
-            for (qsizetype before = 1; before < piece.size() + 2; ++before) {
-                QString page = QString(slice - before, u'a');
-                page += piece;
-                page += u"<b>x</b>"_s;
-                // A second cut right after the first slice's end.
-                page += QString(slice - page.size() % slice - 1, u'b');
-                page += piece + piece + u"z"_s;
-                expectSameFlattening(r, page,
-                                     std::to_string(slice) + " cut " + std::to_string(before) + " into " + str(piece));
-            }
-        }
-    }
-}
-
-TEST(FlattenInOnePass, EqualsTheRulesTakenOneByOneOnGeneratedPages)
+TEST(FlattenByTheRules, EqualsTheRulesTakenOneByOneOnGeneratedPages)
 {
     const QStringList pieces = {
         u"<legend class=\"titulo-aba\">"_s, u"<legend>"_s, u"</legend>"_s, u"<div id=\"aba_nft_1\">"_s,
@@ -231,12 +200,10 @@ TEST(FlattenInOnePass, EqualsTheRulesTakenOneByOneOnGeneratedPages)
     }
 }
 
-// The texts between a page's tags (labels, values) go over eight
-// characters at a time where they are letters with single blanks: every
-// character of the first 256, and blanks doubled, leading, trailing or
-// next to a separator, at every place of such a block and of the next, in
-// texts of every length around a block's.
-TEST(FlattenInOnePass, TextsBetweenTagsEqualTheRulesForEveryCharacterOfTheFirst256)
+// The texts between a page's tags (labels, values): every character of the
+// first 256, and blanks doubled, leading, trailing or next to a separator,
+// at every place of short and long texts.
+TEST(FlattenByTheRules, TextsBetweenTagsEqualTheRulesForEveryCharacterOfTheFirst256)
 {
     QStringList texts;
     for (char16_t c = 0x21; c < 0x100; ++c) {

@@ -1,7 +1,5 @@
 #include "nfe/page/html_to_xml_converter.h"
 
-#include "nfe/page/page_text.h"
-
 #include "core/util/currency.h"
 #include "core/util/date_time.h"
 #include "core/util/exception.h"
@@ -19,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -39,8 +36,6 @@ const QString kBoxTitle = QStringLiteral("#QUADRO#");
 // What a no-break space at a line's end becomes: the stylesheets put one
 // after the street's comma and after the number of an address.
 constexpr QChar kAddressBreak = u'\t';
-// The marks the label index finds, by their order when it is built.
-constexpr int kProductMark = 2;
 
 // The forms of one label (or of one section title), upper-cased as the
 // flattened page holds them.
@@ -62,7 +57,7 @@ QStringList upperList(std::initializer_list<const char*> labels)
 QStringView attributeOf(QStringView tag, QLatin1StringView name)
 {
     qsizetype at = 0;
-    while ((at = page_text::IndexOfAscii(tag, name, at)) >= 0) {
+    while ((at = tag.indexOf(name, at, Qt::CaseInsensitive)) >= 0) {
         const qsizetype after = at + name.size();
         const bool startsWord = at > 0 && tag[at - 1].isSpace();
         qsizetype p = after;
@@ -93,7 +88,7 @@ QStringView attributeOf(QStringView tag, QLatin1StringView name)
 bool hasToken(QStringView list, QLatin1StringView token)
 {
     for (const QStringView t : list.tokenize(u' ', Qt::SkipEmptyParts))
-        if (page_text::SameAscii(t, token))
+        if (t.compare(token, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -109,7 +104,7 @@ QStringView tagName(QStringView tag)
 
 bool isName(QStringView name, QLatin1StringView expected)
 {
-    return page_text::SameAscii(name, expected);
+    return name.compare(expected, Qt::CaseInsensitive) == 0;
 }
 
 // "RUA DAS FLORES, 120 FUNDOS": street, number up to the next blank,
@@ -209,333 +204,6 @@ struct THTMLToXMLConverter::Span {
     bool Found() const { return from >= 0; }
 };
 
-// Every text that stands between two separators of the flattened page
-// (a label, a value, a title), with the places where it stands, so that
-// finding a label in a section is a look-up and a search over a few
-// places instead of a search through the section's text. Built in one sweep
-// over the page; a label holding a character of the separator cannot be
-// told apart from its neighbours this way and is searched in the text.
-class THTMLToXMLConverter::LabelIndex {
-public:
-    // Places are kept in 32 bits: a page too long for them gets no index.
-    static bool Fits(QStringView page) { return page.size() < qsizetype(0x7FFFFFFF); }
-
-    LabelIndex(QStringView page, QStringView sep, std::initializer_list<QStringView> marks) : fPage(page), fSep(sep)
-    {
-        // Every place the separator stands, overlapping ones too, and every
-        // place of each mark, in one walk over the page: separators stand
-        // a dozen characters apart, closer than a search could pay for its
-        // setup.
-        std::vector<quint32> seps;
-        seps.reserve(size_t(page.size() / 8 + 16));
-        page_text::AdviseLargePages(seps.data(), qsizetype(seps.capacity() * sizeof(quint32)));
-        std::vector<char16_t> markFirst;
-        for (const QStringView mark : marks) {
-            fMarks.emplace_back();
-            fMarkLength.push_back(mark.size());
-            markFirst.push_back(mark.isEmpty() ? char16_t(0) : mark.front().unicode());
-        }
-        // Each separator is found by a character it holds once (the "&" of
-        // "|&|"), standing at one place in it: a page holds half as many of
-        // those as of its first character. A separator holding none is
-        // found by its first.
-        qsizetype key = 0;
-        for (qsizetype k = 0; k < sep.size(); ++k)
-            if (sep.count(sep[k]) == 1) {
-                key = k;
-                break;
-            }
-        const char16_t first = sep[key].unicode();
-        const char16_t* p = page.utf16();
-        const qsizetype n = page.size();
-        const bool oneMarkStart = !markFirst.empty()
-            && std::all_of(markFirst.begin(), markFirst.end(), [&](char16_t c) { return c == markFirst[0]; });
-        const auto startsAt = [&](qsizetype at, QStringView text) {
-            return n - at >= text.size() && page_text::SameChars(p + at, text.utf16(), text.size());
-        };
-        // Called for every separator of the page: kept in the loop's body.
-        const auto visit = [&](qsizetype at) __attribute__((always_inline)) {
-            const char16_t c = p[at];
-            if (c == first && at >= key && startsAt(at - key, sep))
-                seps.push_back(quint32(at - key));
-            if (oneMarkStart && c != markFirst[0])
-                return;
-            for (size_t m = 0; m < markFirst.size(); ++m)
-                if (c == markFirst[m] && !marks.begin()[m].isEmpty() && startsAt(at, marks.begin()[m]))
-                    fMarks[m].push_back(quint32(at));
-        };
-        if (oneMarkStart || markFirst.empty()) {
-            // Only where the separator or a mark can start.
-            const char16_t markStart = markFirst.empty() ? first : markFirst[0];
-            page_text::CharScanner places(page, first, markStart, markStart);
-            places.ForEach(visit);
-        } else {
-            for (qsizetype at = 0; at < n; ++at)
-                visit(at);
-        }
-        // The text after each separator runs to the first separator that
-        // starts at or after its end; each such text gets its group (one
-        // per distinct text), and the groups their places in page order.
-        std::vector<quint32> groupOf;
-        groupOf.reserve(seps.size());
-        page_text::AdviseLargePages(groupOf.data(), qsizetype(groupOf.capacity() * sizeof(quint32)));
-        std::vector<quint32> counts;
-        rehash(1024);
-        size_t next = 0;
-        size_t kept = 0;
-        for (size_t i = 0; i < seps.size(); ++i) {
-            const qsizetype from = qsizetype(seps[i]) + sep.size();
-            if (next <= i)
-                next = i + 1;
-            while (next < seps.size() && qsizetype(seps[next]) < from)
-                ++next;
-            if (next == seps.size())
-                break;
-            const QStringView text = page.mid(from, qsizetype(seps[next]) - from);
-            if (!Kept(text)) {
-                groupOf.push_back(kNone);
-                continue;
-            }
-            ++kept;
-            const quint32 hash = hashOf(text);
-            quint32 group = find(hash, text);
-            if (group == kNone) {
-                group = quint32(fGroups.size());
-                fGroups.push_back({seps[i], quint32(text.size())});
-                counts.push_back(0);
-                insert(hash, group);
-            }
-            groupOf.push_back(group);
-            ++counts[group];
-        }
-        fStart.resize(counts.size() + 1);
-        fStart[0] = 0;
-        for (size_t g = 0; g < counts.size(); ++g)
-            fStart[g + 1] = fStart[g] + counts[g];
-        fPlaces.reserve(groupOf.size());
-        page_text::AdviseLargePages(fPlaces.data(), qsizetype(fPlaces.capacity() * sizeof(quint32)));
-        fPlaces.resize(kept);
-        for (size_t i = 0; i < groupOf.size(); ++i)
-            if (groupOf[i] != kNone)
-                fPlaces[fStart[groupOf[i]]++] = seps[i];
-        // Each start moved to its group's end while filling; move it back.
-        for (size_t g = counts.size(); g > 0; --g)
-            fStart[g] = fStart[g - 1];
-        fStart[0] = 0;
-    }
-
-    bool Indexable(QStringView label) const
-    {
-        for (const QChar c : label)
-            for (const QChar d : fSep)
-                if (c == d)
-                    return false;
-        return Kept(label);
-    }
-
-    // The first place at or after from where the mark (one of those given
-    // when built) starts before end, or -1.
-    qsizetype NextMarkBefore(int mark, qsizetype from, qsizetype end) const
-    {
-        const std::vector<quint32>& places = fMarks[size_t(mark)];
-        const auto at = std::lower_bound(places.begin(), places.end(), from);
-        if (at == places.end() || qsizetype(*at) >= end)
-            return -1;
-        return qsizetype(*at);
-    }
-
-    // The first place at or after from where the mark (one of those given
-    // when built) stands whole before end, or -1.
-    qsizetype NextMark(int mark, qsizetype from, qsizetype end) const
-    {
-        const std::vector<quint32>& places = fMarks[size_t(mark)];
-        const auto at = std::lower_bound(places.begin(), places.end(), from);
-        if (at == places.end() || qsizetype(*at) + fMarkLength[size_t(mark)] > end)
-            return -1;
-        return qsizetype(*at);
-    }
-
-    // The places (ascending) where separator, label, separator stand, from
-    // the first at or after `from` on. The converter reads the page from its
-    // start to its end, asking for the same labels product after product:
-    // each label keeps where its last answer was, and goes on from there.
-    // False when the label cannot be found through the index (see
-    // Indexable, decided once per label): it is then searched in the text.
-    bool PlacesFrom(const QString& label, qsizetype from, const quint32*& first, const quint32*& last) const
-    {
-        // The label kept with its answer shares the asked label's memory,
-        // which therefore cannot be freed or changed in place while it is
-        // kept: the same memory is the same label.
-        Asked& a = asked(label);
-        if (!a.indexable)
-            return false;
-        const quint32* at = a.cursor;
-        if (at == a.begin || (at != a.begin && qsizetype(at[-1]) >= from)) {
-            at = std::lower_bound(a.begin, a.end, from);
-        } else {
-            // Close ahead: a step or two; far ahead: a search.
-            for (int steps = 0; at != a.end && qsizetype(*at) < from; ++at)
-                if (++steps == 8) {
-                    at = std::lower_bound(at, a.end, from);
-                    break;
-                }
-        }
-        a.cursor = at;
-        first = at;
-        last = a.end;
-        return true;
-    }
-
-    // The places (ascending) where separator, label, separator stand.
-    std::pair<const quint32*, const quint32*> Places(QStringView label) const
-    {
-        const quint32 group = find(hashOf(label), label);
-        if (group == kNone)
-            return {nullptr, nullptr};
-        return {fPlaces.data() + fStart[group], fPlaces.data() + fStart[group + 1]};
-    }
-
-private:
-    static constexpr quint32 kNone = 0xFFFFFFFF;
-
-    // Most values of a page begin with a digit (numbers, dates, codes with
-    // their meaning) and no label or title does: leaving them out keeps the
-    // table small. A text asked for that begins with a digit is searched
-    // in the page instead.
-    static bool Kept(QStringView text) { return !text.isEmpty() && !core::IsAsciiDigit(text.front()); }
-
-    struct Slot {
-        quint32 hash = 0;
-        quint32 group = kNone;
-    };
-    struct Group {
-        quint32 at;
-        quint32 length;
-    };
-
-    // Every character counts (values that differ in one digit must not
-    // share a slot), taken four at a time.
-    static quint32 hashOf(QStringView text)
-    {
-        const char* p = reinterpret_cast<const char*>(text.data());
-        const size_t bytes = size_t(text.size()) * sizeof(char16_t);
-        quint64 h = 0x9E3779B97F4A7C15ull ^ bytes;
-        size_t i = 0;
-        for (; i + 8 <= bytes; i += 8) {
-            quint64 w;
-            std::memcpy(&w, p + i, 8);
-            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-            h ^= h >> 32;
-        }
-        if (i < bytes) {
-            // One to three characters left, taken as the bytes they are.
-            const char16_t* c = text.utf16() + i / 2;
-            quint64 w = c[0];
-            if (bytes - i > 2)
-                w |= quint64(c[1]) << 16;
-            if (bytes - i > 4)
-                w |= quint64(c[2]) << 32;
-            h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
-            h ^= h >> 29;
-        }
-        return quint32(h ^ (h >> 32));
-    }
-
-    QStringView textOf(const Group& g) const { return fPage.mid(qsizetype(g.at) + fSep.size(), g.length); }
-
-    quint32 find(quint32 hash, QStringView text) const
-    {
-        for (size_t s = hash & fMask;; s = (s + 1) & fMask) {
-            const Slot& slot = fSlots[s];
-            if (slot.group == kNone)
-                return kNone;
-            if (slot.hash == hash && textOf(fGroups[slot.group]) == text)
-                return slot.group;
-        }
-    }
-
-    void insert(quint32 hash, quint32 group)
-    {
-        if ((fGroups.size() + 1) * 2 > fSlots.size())
-            rehash(fSlots.size() * 2);
-        size_t s = hash & fMask;
-        while (fSlots[s].group != kNone)
-            s = (s + 1) & fMask;
-        fSlots[s] = {hash, group};
-    }
-
-    void rehash(size_t size)
-    {
-        std::vector<Slot> old = std::move(fSlots);
-        fSlots.assign(size, Slot{});
-        fMask = size - 1;
-        for (const Slot& o : old) {
-            if (o.group == kNone)
-                continue;
-            size_t s = o.hash & fMask;
-            while (fSlots[s].group != kNone)
-                s = (s + 1) & fMask;
-            fSlots[s] = o;
-        }
-    }
-
-    struct Asked {
-        QString label;
-        const quint32* begin = nullptr;
-        const quint32* end = nullptr;
-        const quint32* cursor = nullptr;
-        bool indexable = false;
-    };
-
-    // The label's entry, by the address of its text: a converter asks for
-    // a few hundred labels, each many times.
-    Asked& asked(const QString& label) const
-    {
-        const auto key = quintptr(label.constData());
-        if ((fAskedCount + 1) * 2 > fAsked.size()) {
-            std::vector<Asked> old = std::move(fAsked);
-            fAsked.assign(std::max<size_t>(256, old.size() * 2), Asked{});
-            for (Asked& o : old)
-                if (!o.label.isNull())
-                    *freeSlot(quintptr(o.label.constData())) = std::move(o);
-        }
-        const size_t mask = fAsked.size() - 1;
-        for (size_t s = slotOf(key) & mask;; s = (s + 1) & mask) {
-            Asked& a = fAsked[s];
-            if (a.label.isNull()) {
-                const bool indexable = Indexable(label);
-                const auto [b, e] = indexable ? Places(label) : std::pair<const quint32*, const quint32*>{};
-                a = Asked{label, b, e, b, indexable};
-                ++fAskedCount;
-                return a;
-            }
-            if (quintptr(a.label.constData()) == key && a.label.size() == label.size())
-                return a;
-        }
-    }
-    static size_t slotOf(quintptr key) { return size_t((quint64(key) >> 1) * 0x9E3779B97F4A7C15ull >> 40); }
-    Asked* freeSlot(quintptr key) const
-    {
-        const size_t mask = fAsked.size() - 1;
-        size_t s = slotOf(key) & mask;
-        while (!fAsked[s].label.isNull())
-            s = (s + 1) & mask;
-        return &fAsked[s];
-    }
-
-    QStringView fPage;
-    QStringView fSep;
-    mutable std::vector<Asked> fAsked;
-    mutable size_t fAskedCount = 0;
-    std::vector<Slot> fSlots;
-    size_t fMask = 0;
-    std::vector<Group> fGroups;
-    std::vector<quint32> fStart;
-    std::vector<quint32> fPlaces;
-    std::vector<std::vector<quint32>> fMarks;
-    std::vector<qsizetype> fMarkLength;
-};
-
 // Labelled values of one section. A label is matched whole (the separator
 // before and after it), in the first of its forms the section shows; each
 // occurrence is read once, so asking again gives the next one. Values come
@@ -543,8 +211,7 @@ private:
 class THTMLToXMLConverter::Fields {
 public:
     Fields(const THTMLToXMLConverter& owner, const Span& span)
-        : fUpper(owner.FlatHTML()), fText(owner.FlatText()), fSep(owner.FieldSep()), fSpan(span),
-          fIndex(owner.fIndex.get())
+        : fUpper(owner.FlatHTML()), fText(owner.FlatText()), fSep(owner.FieldSep()), fSpan(span)
     {
     }
 
@@ -565,6 +232,7 @@ public:
             if (at < 0)
                 continue;
             fUsed.push_back(at);
+            fLabelShown = fText.mid(at + fSep.size(), label.size());
             const qsizetype from = at + label.size() + 2 * fSep.size();
             qsizetype end = nextSeparator(from);
             if (end < 0 || end > fSpan.to)
@@ -585,8 +253,20 @@ public:
     QString Digits(const QStringList& labels) { return core::OnlyDigits(Text(labels)); }
     int Integer(const QStringList& labels, int maxLength = 0) { return integerOf(View(labels, maxLength)); }
     TDateTime Date(const QStringList& labels) { return THTMLToXMLConverter::PageDate(Text(labels)); }
-    double Floating(const QStringList& labels) { return floatOf(View(labels)); }
-    Currency Money(const QStringList& labels) { return MoneyOf(View(labels)); }
+    double Floating(const QStringList& labels)
+    {
+        const QStringView shown = View(labels);
+        bool tooLarge = false;
+        const double value = FloatOf(shown, &tooLarge);
+        if (tooLarge)
+            RefuseAmount(fLabelShown, shown);
+        return value;
+    }
+    Currency Money(const QStringList& labels)
+    {
+        const QStringView shown = View(labels);
+        return PageMoney(shown, fLabelShown);
+    }
 
     // The portal shows a code with its meaning ("9 - Outros"); the code is
     // the shown text cut to the code's length, without the blank that a
@@ -625,32 +305,13 @@ private:
         return QString::fromRawData(code.constData(), code.size());
     }
 
-    static double floatOf(QStringView value) { return THTMLFormReader::FloatOf(value); }
     static int integerOf(QStringView value) { return THTMLFormReader::IntegerOf(value); }
 
-    // Built in one buffer kept for the whole section: a product asks for
-    // some sixty labels.
-    const QString& key(const QString& label) const
-    {
-        fKey.clear();
-        fKey += fSep;
-        fKey += label;
-        fKey += fSep;
-        return fKey;
-    }
-
-    // Values are short: a plain walk finds their end sooner than a search.
     qsizetype nextSeparator(qsizetype from) const
     {
         if (fSep.isEmpty())
             return from <= fUpper.size() ? from : -1;
-        const char16_t first = fSep.front().unicode();
-        const qsizetype last = fUpper.size() - fSep.size();
-        for (qsizetype at = page_text::IndexOfChar(fUpper, first, from); at >= 0 && at <= last;
-             at = page_text::IndexOfChar(fUpper, first, at + 1))
-            if (page_text::SameChars(fUpper.utf16() + at, reinterpret_cast<const char16_t*>(fSep.constData()), fSep.size()))
-                return at;
-        return -1;
+        return fUpper.indexOf(fSep, from);
     }
 
     bool used(qsizetype at) const { return std::find(fUsed.begin(), fUsed.end(), at) != fUsed.end(); }
@@ -661,18 +322,9 @@ private:
     {
         if (!fSpan.Found())
             return -1;
-        const quint32* at = nullptr;
-        const quint32* end = nullptr;
-        if (fIndex && fIndex->PlacesFrom(label, fSpan.from, at, end)) {
-            const qsizetype length = label.size() + 2 * fSep.size();
-            for (; at != end && qsizetype(*at) + length <= fSpan.to; ++at)
-                if (!used(*at))
-                    return *at;
-            return -1;
-        }
         // Searched within the span only: a label a product lacks must not
         // cost a search through the rest of the page.
-        const QString& k = key(label);
+        const QString k = fSep + label + fSep;
         const QStringView area = fUpper.first(fSpan.to);
         qsizetype from = fSpan.from;
         for (;;) {
@@ -689,9 +341,9 @@ private:
     QStringView fText;
     const QString& fSep;
     Span fSpan;
-    const LabelIndex* fIndex;
     QVarLengthArray<qsizetype, 64> fUsed;
-    mutable QString fKey;
+    // The label of the value read last, as the page shows it.
+    QStringView fLabelShown;
 };
 
 THTMLToXMLConverter::THTMLToXMLConverter()
@@ -728,7 +380,7 @@ QString THTMLToXMLConverter::TagToText(const QString& tagText) const
         // A plain cell, or a product's cell.
         if (isName(name, QLatin1StringView("td"))
             && (name.size() == tagText.size()
-                || page_text::StartsWithAscii(tagText, QLatin1StringView("td class=\"fixo-prod-serv-"))))
+                || tagText.startsWith(QLatin1StringView("td class=\"fixo-prod-serv-"), Qt::CaseInsensitive)))
             return FieldSep();
         break;
     case 3:
@@ -751,7 +403,7 @@ QString THTMLToXMLConverter::TagToText(const QString& tagText) const
         if (isName(name, QLatin1StringView("input"))) {
             const QStringView type = attributeOf(tagText, QLatin1StringView("type"));
             for (const char* chrome : {"hidden", "button", "submit", "reset", "image"})
-                if (page_text::SameAscii(type, QLatin1StringView(chrome)))
+                if (type.compare(QLatin1StringView(chrome), Qt::CaseInsensitive) == 0)
                     return {};
         }
         break;
@@ -800,13 +452,11 @@ THTMLToXMLConverter::Span THTMLToXMLConverter::Section(const QStringList& titles
             Span s;
             s.from = at + mark->size() + shownLength - sep.size();
             s.to = within.to;
-            const qsizetype nextTab =
-                fIndex ? fIndex->NextMark(0, s.from, page.size()) : page.indexOf(kTabTitle, s.from);
+            const qsizetype nextTab = page.indexOf(kTabTitle, s.from);
             if (nextTab >= 0)
                 s.to = nextTab;
             if (!wholeTab) {
-                const qsizetype nextBox =
-                    fIndex ? fIndex->NextMark(1, s.from, s.to) : page.first(s.to).indexOf(kBoxTitle, s.from);
+                const qsizetype nextBox = page.first(s.to).indexOf(kBoxTitle, s.from);
                 if (nextBox >= 0)
                     s.to = nextBox;
             }
@@ -821,22 +471,33 @@ qsizetype THTMLToXMLConverter::MarkedTitle(const QString& mark, const QString& t
 {
     const QStringView page = QStringView(FlatHTML()).first(to);
     const QString& sep = FieldSep();
-    const quint32* place = nullptr;
-    const quint32* end = nullptr;
-    if (!fIndex || !fIndex->PlacesFrom(title, from + mark.size(), place, end))
-        return page.indexOf(mark + sep + title + sep, from);
-    // The title's places in the span, the first with the mark just before
-    // it.
-    const qsizetype shownLength = title.size() + 2 * sep.size();
-    for (; place != end && qsizetype(*place) + shownLength <= to; ++place)
-        if (page.mid(qsizetype(*place) - mark.size(), mark.size()) == mark)
-            return qsizetype(*place) - mark.size();
-    return -1;
+    return page.indexOf(mark + sep + title + sep, from);
 }
 
 THTMLToXMLConverter::Fields THTMLToXMLConverter::FieldsOf(const Span& span) const
 {
     return Fields(*this, span);
+}
+
+Currency THTMLToXMLConverter::PageMoney(QStringView shown, QStringView label)
+{
+    bool tooLarge = false;
+    const Currency value = MoneyOf(shown, &tooLarge);
+    if (tooLarge)
+        RefuseAmount(label, shown);
+    return value;
+}
+
+// A value the file cannot hold would be written as another number, or not
+// at all: the page is refused by the label the user sees on it.
+void THTMLToXMLConverter::RefuseAmount(QStringView label, QStringView shown)
+{
+    const auto digits = std::count_if(shown.begin(), shown.end(), core::IsAsciiDigit);
+    throw core::Exception(QStringLiteral("O campo \"%1\" da página mostra um valor de %2 dígitos, grande demais para "
+                                         "o arquivo da NF-e; nenhum arquivo da NF-e foi gravado. Confira o valor na "
+                                         "consulta.")
+                              .arg(core::Trim(label))
+                              .arg(digits));
 }
 
 TDateTime THTMLToXMLConverter::PageDate(const QString& shown)
@@ -849,9 +510,6 @@ TDateTime THTMLToXMLConverter::PageDate(const QString& shown)
 
 void THTMLToXMLConverter::Convert()
 {
-    fIndex.reset();
-    if (fIndexLabels && !FieldSep().isEmpty() && LabelIndex::Fits(FlatHTML()))
-        fIndex = std::make_unique<LabelIndex>(FlatHTML(), FieldSep(), std::initializer_list<QStringView>{kTabTitle, kBoxTitle, kProductMarker});
     fNFe = std::make_unique<TNFe>();
     fKey.clear();
     fLayoutShown.clear();
@@ -878,87 +536,9 @@ void THTMLToXMLConverter::Convert()
 
     // A page cut short leaves a section open: the browser's own copy of a
     // page always closes what it opens (and writes its tags in small letters).
-    // Both counted in one pass over the page.
-    // Counted as SetHTML read the page, unless it was read some other way.
     const QStringView html(HTML());
-    if (fFieldsetsCounted != html.size() || fFieldsetsPage != html.utf16()) {
-        fFieldsetsOpened = 0;
-        fFieldsetsClosed = 0;
-        CountFieldsets(html, 0, html.size());
-    }
-    const qsizetype opened = fFieldsetsOpened;
-    const qsizetype closed = fFieldsetsClosed;
-    if (opened != closed)
+    if (html.count(u"<fieldset") != html.count(u"</fieldset"))
         fMissing << QStringLiteral("o fim da página");
-}
-
-// The fieldsets a page opens and closes, counted in [from, to): every
-// place where the word starts in it, the page around it looked at as a
-// whole.
-void THTMLToXMLConverter::CountFieldsets(QStringView html, qsizetype from, qsizetype to)
-{
-    // Every "fieldset" of a tag stands right after its "<" or "</": only
-    // places where an "f" follows a "<" or a "/" are looked at closer,
-    // sixteen places tried at a time, and what stands before the word tells
-    // an opening tag from a closing one. The word cannot overlap itself, so
-    // every place it stands is one a search from left to right finds.
-    const char16_t* h = html.utf16();
-    const qsizetype n = html.size();
-    constexpr QStringView kName = u"fieldset";
-    qsizetype& opened = fFieldsetsOpened;
-    qsizetype& closed = fFieldsetsClosed;
-    const auto count = [&](qsizetype at) {
-        if (!page_text::SameChars(h + at, kName.utf16(), kName.size()))
-            return;
-        if (h[at - 1] == u'<')
-            ++opened;
-        else if (at >= 2 && h[at - 1] == u'/' && h[at - 2] == u'<')
-            ++closed;
-    };
-    qsizetype at = std::max<qsizetype>(from, 1);
-#if defined(__SSE2__)
-    {
-        const __m128i lt = _mm_set1_epi16(short(u'<'));
-        const __m128i slash = _mm_set1_epi16(short(u'/'));
-        const __m128i f = _mm_set1_epi16(short(u'f'));
-        const __m128i t = _mm_set1_epi16(short(u't'));
-        const auto candidates = [&](qsizetype place) {
-            const __m128i before = page_text::LoadEight(h + place - 1);
-            return _mm_and_si128(
-                _mm_or_si128(_mm_cmpeq_epi16(before, lt), _mm_cmpeq_epi16(before, slash)),
-                _mm_and_si128(_mm_cmpeq_epi16(page_text::LoadEight(h + place), f),
-                              _mm_cmpeq_epi16(page_text::LoadEight(h + place + 7), t)));
-        };
-        for (; at + 16 <= to && at + 16 + 7 <= n; at += 16) {
-            const unsigned low = page_text::MaskOf(candidates(at));
-            const unsigned high = page_text::MaskOf(candidates(at + 8));
-            if ((low | high) == 0)
-                continue;
-            for (unsigned m = low; m != 0; m &= m - 1) {
-                count(at + page_text::FirstOf(m));
-                m &= m - 1; // both bytes of the character
-            }
-            for (unsigned m = high; m != 0; m &= m - 1) {
-                count(at + 8 + page_text::FirstOf(m));
-                m &= m - 1;
-            }
-        }
-    }
-#endif
-    for (; at < to && at + kName.size() <= n; ++at)
-        if (h[at] == u'f')
-            count(at);
-    fFieldsetsCounted = to;
-    fFieldsetsPage = html.utf16();
-}
-
-void THTMLToXMLConverter::PageSlice(QStringView page, qsizetype from, qsizetype to)
-{
-    if (from == 0) {
-        fFieldsetsOpened = 0;
-        fFieldsetsClosed = 0;
-    }
-    CountFieldsets(page, from, to);
 }
 
 void THTMLToXMLConverter::ReadKey()
@@ -1178,15 +758,9 @@ void THTMLToXMLConverter::ReadItems()
             section.to = at;
     }
     std::vector<qsizetype> starts;
-    if (fIndex) {
-        for (qsizetype at = fIndex->NextMarkBefore(kProductMark, section.from, section.to); at >= 0;
-             at = fIndex->NextMarkBefore(kProductMark, at + 1, section.to))
-            starts.push_back(at + kProductMarker.size());
-    } else {
-        for (qsizetype at = page.indexOf(kProductMarker, section.from); at >= 0 && at < section.to;
-             at = page.indexOf(kProductMarker, at + 1))
-            starts.push_back(at + kProductMarker.size());
-    }
+    for (qsizetype at = page.indexOf(kProductMarker, section.from); at >= 0 && at < section.to;
+         at = page.indexOf(kProductMarker, at + 1))
+        starts.push_back(at + kProductMarker.size());
     fProductRows = int(starts.size());
     if (starts.empty())
         fMissing << QStringLiteral("produtos");
@@ -1217,11 +791,11 @@ void THTMLToXMLConverter::ReadItem(const Span& block)
     NextField(text, pos, value);
     prod.xProd = core::Trim(value);
     NextField(text, pos, value);
-    prod.qCom = MoneyOf(value);
+    prod.qCom = PageMoney(value, QStringLiteral("Qtd. do produto %1").arg(number));
     NextField(text, pos, value);
     prod.uCom = core::Trim(value);
     NextField(text, pos, value);
-    prod.vProd = MoneyOf(value);
+    prod.vProd = PageMoney(value, QStringLiteral("Valor(R$) do produto %1").arg(number));
 
     Fields f = FieldsOf(block);
     prod.cProd = f.Text(L({"Código do Produto"}));
@@ -1568,7 +1142,7 @@ void THTMLToXMLConverter::ReadTotals()
     tot.vBC = f.Money(L({"Base de Cálculo ICMS"}));
     tot.vICMS = f.Money(L({"Valor do ICMS"}));
     const QString deson = f.Text(L({"Valor do ICMS Desonerado"}));
-    tot.vICMSDeson = MoneyOf(deson);
+    tot.vICMSDeson = PageMoney(deson, QStringLiteral("Valor do ICMS Desonerado"));
     if (!tot.vICMSDeson.isZero())
         fNotes << NotInLayout200(QStringLiteral("vICMSDeson"), QStringLiteral("Valor total do ICMS desonerado"), deson);
     tot.vBCST = f.Money(L({"Base de Cálculo ICMS ST"}));

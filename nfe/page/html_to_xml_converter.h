@@ -76,23 +76,16 @@ public:
     // fields and buttons give nothing.
     QString TagToText(const QString& tagText) const override;
 
-protected:
-    // The page's fieldsets are counted as it is read: a page cut short
-    // leaves one open.
-    void PageSlice(QStringView page, qsizetype from, qsizetype to) override;
-
-    // Labels and titles are found through an index of the page's fields
-    // built by Convert; off, they are searched in the section's text, the
-    // plain way the index must agree with.
-    bool fIndexLabels = true;
-
 private:
     struct Span;
     class Fields;
-    class LabelIndex;
 
     // A date as the page shows it, with or without its time.
     static core::TDateTime PageDate(const QString& shown);
+    // The amount shown beside label; raises core::Exception (in Portuguese,
+    // naming the label) when the amount is too large for the file.
+    static core::Currency PageMoney(QStringView shown, QStringView label);
+    [[noreturn]] static void RefuseAmount(QStringView label, QStringView shown);
 
     Span Section(const QStringList& titles, bool wholeTab) const;
     Span Section(const QStringList& titles, const Span& within, bool wholeTab) const;
@@ -131,9 +124,6 @@ private:
     void FillWhatThePageDoesNotShow();
     void KeptIcmsGroups(const QString& xml);
 
-    // Where each text between two separators stands in the page, built
-    // by Convert.
-    std::unique_ptr<LabelIndex> fIndex;
     // What a legend turns into (built once: a page has hundreds).
     QString fTabTitleText;
     QString fBoxTitleText;
@@ -146,13 +136,6 @@ private:
     // What the document could not hold as the page shows it, told with the
     // writer's alerts.
     QStringList fNotes;
-    void CountFieldsets(QStringView html, qsizetype from, qsizetype to);
-    // The fieldsets the page opens and closes, counted up to
-    // fFieldsetsCounted of the page whose text starts at fFieldsetsPage.
-    qsizetype fFieldsetsOpened = 0;
-    qsizetype fFieldsetsClosed = 0;
-    qsizetype fFieldsetsCounted = -1;
-    const char16_t* fFieldsetsPage = nullptr;
     // Each item's ICMS section: whether it shows a CSOSN (else a CST).
     std::vector<std::pair<int, bool>> fIcmsShown;
 };

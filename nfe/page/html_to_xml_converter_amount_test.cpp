@@ -1,0 +1,103 @@
+// Amounts too long for the file: a published 4.00 invoice drawn by the
+// portal's stylesheets in the live shape, one money value of the page made
+// longer than the file can hold. The page is refused in Portuguese by the
+// label it shows, and no file is written; a long amount that fits converts
+// to the cent.
+
+#include "nfe/page/html_to_xml_converter.h"
+
+#include "core/util/currency.h"
+#include "core/util/exception.h"
+#include "nfe/model/nfe_document.h"
+#include "nfe/page/test_invoice_compare.h"
+#include "nfe/page/test_portal_stylesheets.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace lorvane::nfe {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QString& livePage()
+{
+    static const QString page = portal_xsl::Shape(
+        portal_xsl::Render(invoice_compare::testData(
+            u"samples/nfe-4.00-35180834128745000152550010000474491454651420-nfe.xml"_s)),
+        portal_xsl::PageShape::Live);
+    return page;
+}
+
+// The page with the first value shown right after `before` (a label, a
+// product's value cell) replaced by shown.
+QString withValue(const QString& before, const QString& shown)
+{
+    const QRegularExpression value(QRegularExpression::escape(before) + u"(\\s*<span>)[^<]*(</span>)"_s);
+    QString page = livePage();
+    const QRegularExpressionMatch m = value.match(page);
+    if (!m.hasMatch())
+        throw core::Exception(u"the page shows no "_s + before);
+    page.replace(m.capturedStart(), m.capturedLength(), before + m.captured(1) + shown + m.captured(2));
+    return page;
+}
+
+// digits digits grouped by thousands, then ",00", as the page shows money.
+QString amountOfDigits(int digits)
+{
+    QString integer = u"9"_s + QString(digits - 3, u'0');
+    for (qsizetype at = integer.size() - 3; at > 0; at -= 3)
+        integer.insert(at, u'.');
+    return integer + u",00"_s;
+}
+
+TEST(ConverterAmounts, AnAmountTooLongForTheFileRefusesThePageByItsLabel)
+{
+    struct Case {
+        const char* where; // what the value follows on the page
+        int digits;        // digits of the amount, its two decimals among them
+        const char* named; // the label the message names
+    };
+    const Case cases[] = {
+        // Beyond a double: read as 0 without a word, before.
+        {"<label>Valor Total da NFe</label>", 320, "Valor Total da NFe"},
+        // Beyond the money type: an English overflow naming nothing, before.
+        {"<label>Valor Total da NFe</label>", 20, "Valor Total da NFe"},
+        {"<label>Valor do Desconto</label>", 200, "Valor do Desconto"},
+        {"<td class=\"fixo-prod-serv-vb\">", 40, "Valor(R$) do produto 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.where) + " " + std::to_string(c.digits));
+        THTMLToXMLConverter converter;
+        converter.SetHTML(withValue(QString::fromUtf8(c.where), amountOfDigits(c.digits)));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        try {
+            converter.SaveToXML(dir.path());
+            ADD_FAILURE() << "page converted";
+        } catch (const core::Exception& e) {
+            EXPECT_TRUE(e.message().contains(u"\""_s + QString::fromUtf8(c.named) + u"\""_s)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::number(c.digits) + u" dígitos"_s)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(u"nenhum arquivo da NF-e foi gravado"_s)) << e.message().toStdString();
+        }
+        EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    }
+}
+
+TEST(ConverterAmounts, ALongAmountThatFitsConvertsToTheCent)
+{
+    // Thirteen digits before the comma: the most the file's totals hold.
+    THTMLToXMLConverter converter;
+    converter.SetHTML(withValue(u"<label>Valor Total da NFe</label>"_s, u"1.234.567.890.123,45"_s));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(converter.SaveToXML(dir.path()));
+    EXPECT_EQ(converter.NFe()->Total.ICMSTot.vNF, core::Currency::fromRaw(12345678901234500));
+}
+
+} // namespace
+} // namespace lorvane::nfe
