@@ -207,10 +207,10 @@ Converted convertAndCompare(const Invoice& inv, const QString& rendered, PageSha
         const QString where = QString::fromStdString(m.where);
         const QString field = where.section(u'/', -1).section(u' ', -1);
         const QString n = where.startsWith(u"det "_s) ? where.section(u' ', 1, 1) : QString();
-        return std::any_of(out.alerts.begin(), out.alerts.end(), [&](const QString& a) {
-            return a.contains(field)
-                   && (n.isEmpty() || a.startsWith(u"Item %1:"_s.arg(n)) || a.contains(u"<det nItem=\"%1\">"_s.arg(n)));
-        });
+        const auto named = [&](const TLostValue& v) { return v.tag == field && (n.isEmpty() || v.item == n.toInt()); };
+        const std::vector<TLostValue>& lost = c.Report().Lost();
+        const std::vector<TLostValue>& notKept = c.Report().NotKept();
+        return std::any_of(lost.begin(), lost.end(), named) || std::any_of(notKept.begin(), notKept.end(), named);
     };
     std::vector<Mismatch> read = invoice_compare::CompareWithInvoice(infNFe, *c.NFe(), skip);
     std::erase_if(read, told);
