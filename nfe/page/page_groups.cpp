@@ -198,8 +198,14 @@ void ReadItemGroups(TPagePart& item, TDetCollectionItem& det, TConversionReport&
         const QString intermediary = f.Text(L({"Forma de Importação Intermediação"})).left(2);
         if (!intermediary.isEmpty())
             di.tpIntermedio = StrToTipoIntermedio(ok, QString::number(intermediary.toInt()));
-        di.CNPJ = core::OnlyDigits(f.Text(L({"CNPJ Adquirente/Encomendante"})));
-        di.UFTerceiro = f.Text(L({"Sigla UF Adquirente/Encomendante"})).left(2);
+        const QString buyer = f.Text(L({"CNPJ Adquirente/Encomendante"}));
+        di.CNPJ = core::OnlyDigits(buyer);
+        const QString buyerState = f.Text(L({"Sigla UF Adquirente/Encomendante"}));
+        di.UFTerceiro = buyerState.left(2);
+        const QString imports = where + QStringLiteral(" – Documentos de Importação");
+        report.Saw(QStringLiteral("CNPJ"), prod.nItem, imports, QStringLiteral("CNPJ Adquirente/Encomendante"), buyer);
+        report.Saw(QStringLiteral("UFTerceiro"), prod.nItem, imports, QStringLiteral("Sigla UF Adquirente/Encomendante"),
+                   buyerState);
         while (f.Has(L({"Adição"}))) {
             TAdiCollectionItem& adi = di.adi.New();
             adi.nAdicao = THTMLFormReader::AsInteger(f.Text(L({"Adição"})));
@@ -207,6 +213,7 @@ void ReadItemGroups(TPagePart& item, TDetCollectionItem& det, TConversionReport&
             adi.cFabricante = f.Text(L({"Código Fabricante Estrangeiro"}));
             adi.vDescDI = money(f.Text(L({"Valor do Desconto"})));
             adi.nDraw = f.Text(L({"Número Drawback"}));
+            report.Saw(QStringLiteral("nDraw"), prod.nItem, imports, QStringLiteral("Número Drawback"), adi.nDraw);
         }
     }
 
