@@ -140,6 +140,36 @@ TEST(ConversionMessage, ExportInvoiceKeepsTheShipment)
     EXPECT_EQ(str(s.file.mid(dest, 34)), "<dest><CNPJ>00000000000000</CNPJ><");
 }
 
+// A box of the page that shows labelled values the converter does not read
+// is named with its labels; the sections it reads are not.
+TEST(ConversionMessage, ASectionNothingWasReadOfIsNamed)
+{
+    const QString page = portal_xsl::Shape(portal_xsl::Render(testData(kSample400)), portal_xsl::PageShape::Live);
+    const QString box = u"<fieldset><legend class=\"titulo-aba-interna\">Informações do Intermediador da Transação</legend>"
+                        u"<table class=\"box\"><tr class=\"col-2\"><td><label>CNPJ do Intermediador</label>"
+                        u"<span>11.222.333/0001-81</span></td><td><label>Identificador cadastrado no intermediador"
+                        u"</label><span>LOJA-1</span></td><td><label>Observação</label><span></span></td></tr></table>"
+                        u"</fieldset>"_s;
+    // In the additional information's tab, after its first table.
+    const qsizetype label = page.indexOf(u"Formato de Impressão DANFE"_s);
+    ASSERT_GE(label, 0);
+    const qsizetype after = page.indexOf(u"</table>"_s, label) + 8;
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        QString html = page;
+        if (shown)
+            html.insert(after, box);
+        THTMLToXMLConverter c;
+        c.SetHTML(html);
+        QTemporaryDir dir;
+        ASSERT_TRUE(c.SaveToXML(dir.path()));
+        EXPECT_EQ(str(c.Alerts().join(u'\n')),
+                  shown ? str(u"Informações do Intermediador da Transação – CNPJ do Intermediador, Identificador "
+                              u"cadastrado no intermediador: não lidos para o arquivo; confira se lhe fazem falta"_s)
+                        : std::string());
+    }
+}
+
 // The writer's alerts in the page's words: the section or item, the label
 // and value the page shows, and what became of it; an alert that is no
 // fault of the invoice at hand is not told.

@@ -3,6 +3,7 @@
 #include "nfe/page/page_address.h"
 #include "nfe/page/page_groups.h"
 #include "nfe/page/page_text.h"
+#include "nfe/page/unread_sections.h"
 
 #include "core/util/currency.h"
 #include "core/util/date_time.h"
@@ -463,7 +464,7 @@ class THTMLToXMLConverter::Fields {
 public:
     Fields(const THTMLToXMLConverter& owner, const Span& span)
         : fUpper(owner.FlatHTML()), fText(owner.FlatText()), fSep(owner.FieldSep()), fSpan(span),
-          fIndex(owner.fIndex.get())
+          fIndex(owner.fIndex.get()), fRead(&owner.fLabelsRead)
     {
     }
 
@@ -484,6 +485,7 @@ public:
             if (at < 0)
                 continue;
             fUsed.push_back(at);
+            fRead->push_back(at);
             const qsizetype from = at + label.size() + 2 * fSep.size();
             qsizetype end = nextSeparator(from);
             if (end < 0 || end > fSpan.to)
@@ -610,6 +612,8 @@ private:
     Span fSpan;
     const LabelIndex* fIndex;
     QVarLengthArray<qsizetype, 64> fUsed;
+    // Every label read from the page, for the sections nothing was read of.
+    std::vector<qsizetype>* fRead;
     mutable QString fKey;
 };
 
@@ -708,6 +712,11 @@ QString THTMLToXMLConverter::TagToText(const QString& tagText) const
     const QStringView name = tagName(tagText);
     switch (name.size()) {
     case 2:
+        // The heading of one of a box's repeated groups (an import
+        // declaration, an addition, a medicine) is no part of the value
+        // before it.
+        if (isName(name, QLatin1StringView("h5")))
+            return FieldSep();
         // A plain cell, or a product's cell.
         if (isName(name, QLatin1StringView("td"))
             && (name.size() == tagText.size()
@@ -781,6 +790,7 @@ THTMLToXMLConverter::Span THTMLToXMLConverter::Section(const QStringList& titles
             const qsizetype at = MarkedTitle(*mark, title, within.from, within.to);
             if (at < 0)
                 continue;
+            fTitlesRead.push_back(at);
             Span s;
             s.from = at + mark->size() + shownLength - sep.size();
             s.to = within.to;
@@ -841,6 +851,8 @@ void THTMLToXMLConverter::Convert()
     fLayoutShown.clear();
     fMissing.clear();
     fReadReport.Clear();
+    fTitlesRead.clear();
+    fLabelsRead.clear();
     fIcmsShown.clear();
     fProductRows = 0;
 
@@ -863,6 +875,7 @@ void THTMLToXMLConverter::Convert()
     ReadBilling();
     ReadAdditionalInfo();
     FillWhatThePageDoesNotShow();
+    ReportUnreadSections();
 
     // A page cut short leaves a section open: the browser's own copy of a
     // page always closes what it opens (and writes its tags in small letters).
@@ -1066,6 +1079,9 @@ void THTMLToXMLConverter::ReadEnvironment()
     if (at < 0)
         return;
     const QStringView rest = QStringView(FlatHTML()).mid(at + marker.size()).trimmed();
+    // The situation's box holds the authorization's events, no value of
+    // the invoice itself.
+    fTitlesRead.push_back(std::max(FlatHTML().lastIndexOf(kTabTitle, at), FlatHTML().lastIndexOf(kBoxTitle, at)));
     if (rest.startsWith(QStringLiteral("HOMOLOGA")))
         fNFe->Ide.tpAmb = taHomologacao;
     else if (rest.startsWith(QStringLiteral("PRODU")))
@@ -1871,6 +1887,19 @@ void THTMLToXMLConverter::KeptIcmsGroups(const QString& xml)
                 fReport.Lose({QStringLiteral("Item %1 – ICMS Normal e ST").arg(nItem), QString::fromUtf8(v.label),
                               v.shown, why, QString::fromLatin1(v.tag), nItem});
     }
+}
+
+// A section of the page that shows labelled values of which nothing was
+// read is named with its labels: what nobody has seen yet is not passed
+// over in silence.
+void THTMLToXMLConverter::ReportUnreadSections()
+{
+    const TFlatPage page{FlatHTML(), FlatText(), FieldSep(), kTabTitle, kBoxTitle, kProductMarker};
+    for (const TUnreadSection& s : UnreadSections(page, fTitlesRead, fLabelsRead))
+        fReadReport.Lose({s.item > 0 ? QStringLiteral("Item %1 – %2").arg(s.item).arg(s.title) : s.title,
+                          s.labels.join(QStringLiteral(", ")), QString(),
+                          QStringLiteral("não lidos para o arquivo; confira se lhe fazem falta"),
+                          QStringLiteral("section:") + s.title, s.item});
 }
 
 QString THTMLToXMLConverter::UnfilledFieldsMessage() const

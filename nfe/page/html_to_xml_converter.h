@@ -74,7 +74,8 @@ public:
 
     // Tags that delimit what the converter reads: legends become section
     // titles and a tab's start ends the tab before it; fieldsets, plain
-    // cells, product cells and labels start a field, and a label's end
+    // cells, product cells, the additional information's fixed cells, the
+    // headings of repeated groups and labels start a field, and a label's end
     // separates it from its value; a product's table (classes "toggle" and
     // "box", whatever else it carries) starts a product; the chrome's hidden
     // fields and buttons give nothing.
@@ -159,6 +160,11 @@ private:
     qsizetype fFieldsetsClosed = 0;
     qsizetype fFieldsetsCounted = -1;
     const char16_t* fFieldsetsPage = nullptr;
+    // Where the titles asked for and the labels read stand, for the
+    // sections of the page nothing was read of.
+    mutable std::vector<qsizetype> fTitlesRead;
+    mutable std::vector<qsizetype> fLabelsRead;
+    void ReportUnreadSections();
     // Each item's ICMS section: whether it shows a CSOSN (else a CST).
     std::vector<std::pair<int, bool>> fIcmsShown;
 };

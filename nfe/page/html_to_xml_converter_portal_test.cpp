@@ -313,6 +313,34 @@ TEST(PortalStylesheetGroups, ValuesOfRealShapesReachTheFile)
         }
 }
 
+// The groups of layout 2.00 and later the converter does not read, on a
+// page that shows them all: each named by its box and item, in every shape.
+TEST(PortalStylesheetGroups, SectionsNotReadAreNamed)
+{
+    const Invoice inv = richInvoice(3.10, 3, false);
+    const QString rendered = portal_xsl::Render(inv.xml);
+    for (PageShape shape : {PageShape::Stylesheet, PageShape::Live, PageShape::LiveOtherBrowser}) {
+        SCOPED_TRACE(portal_xsl::Name(shape));
+        THTMLToXMLConverter c;
+        c.SetHTML(portal_xsl::Shape(rendered, shape));
+        QTemporaryDir dir;
+        ASSERT_TRUE(c.SaveToXML(dir.path()));
+        QStringList named;
+        for (const TLostValue& v : c.Report().Lost())
+            if (v.tag.startsWith(u"section:"_s))
+                named << v.where;
+        EXPECT_EQ(str(named.join(u'\n')),
+                  str(QStringList({u"Autorizados a acessar o XML da NF-e"_s, u"Deduções - Taxas e Contribuições"_s,
+                                   u"Fornecimento Diário de Cana"_s,
+                                   u"Informações do Registro de Aquisição de Cana"_s, u"Processo Referenciado"_s,
+                                   u"Reboque"_s, u"Retenção de Tributos"_s, u"Retenção do ICMS"_s,
+                                   u"Item 1 – Imposto Devolvido"_s, u"Item 2 – COFINSST"_s, u"Item 2 – PISST"_s,
+                                   u"Item 5 – Detalhamento específico dos armamentos"_s,
+                                   u"Item 7 – Documentos de Exportação"_s})
+                          .join(u'\n')));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Invoices, PortalStylesheetPages, ::testing::Range<size_t>(0, kInvoices),
                          [](const ::testing::TestParamInfo<size_t>& info) {
                              std::string n = invoices()[info.param].name;
