@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace lorvane::nfe {
@@ -183,9 +185,15 @@ QString TConversionReport::Line(const TLostValue& value)
 
 QStringList TConversionReport::Lines() const
 {
-    QStringList lines;
+    // The invoice's own values first, then item by item.
+    std::vector<const TLostValue*> ordered;
     for (const TLostValue& v : fLost)
-        lines << Line(v);
+        ordered.push_back(&v);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TLostValue* a, const TLostValue* b) { return a->item < b->item; });
+    QStringList lines;
+    for (const TLostValue* v : ordered)
+        lines << Line(*v);
     return lines;
 }
 
@@ -193,8 +201,8 @@ QString TConversionReport::Message() const
 {
     if (fLost.empty())
         return {};
-    return QStringLiteral("Arquivo da NF-e baixado, mas confira estes valores: a página os mostra, e o arquivo não "
-                          "os guarda como ela os mostra.\n\n")
+    return QStringLiteral("Arquivo da NF-e baixado, mas confira estes valores, que o arquivo não guarda como a "
+                          "página os mostra:\n\n")
            + Lines().join(QLatin1Char('\n'));
 }
 

@@ -64,7 +64,8 @@ public:
     QStringList NotKeptLines() const;
     bool Complete() const { return fLost.empty(); }
 
-    // One line per lost value, in the page's words.
+    // One line per lost value, in the page's words: the invoice's own
+    // first, then item by item.
     QStringList Lines() const;
     // Empty when nothing was lost; else the first line says the file was
     // saved and what to check, then one line per value.
