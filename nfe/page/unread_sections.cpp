@@ -40,9 +40,13 @@ int itemAt(const TFlatPage& page, qsizetype at, qsizetype productsEnd)
 
 } // namespace
 
-std::vector<TUnreadSection> UnreadSections(const TFlatPage& page, const std::vector<qsizetype>& titlesRead,
-                                           const std::vector<qsizetype>& labelsRead)
+std::vector<TUnreadSection> UnreadSections(const TFlatPage& page, std::vector<qsizetype> titlesRead,
+                                           std::vector<qsizetype> labelsRead)
 {
+    // Looked up once per title of the page: a page of a thousand products
+    // has tens of thousands of both.
+    std::sort(titlesRead.begin(), titlesRead.end());
+    std::sort(labelsRead.begin(), labelsRead.end());
     std::vector<TUnreadSection> out;
     const std::vector<Title> titles = titlesOf(page);
     // Products end where the tab after theirs begins.
@@ -58,9 +62,10 @@ std::vector<TUnreadSection> UnreadSections(const TFlatPage& page, const std::vec
         // A product's last box ends where the next product begins.
         if (const qsizetype next = page.upper.first(end).indexOf(page.productMark, t.at); next >= 0)
             end = next;
-        if (std::find(titlesRead.begin(), titlesRead.end(), t.at) != titlesRead.end())
+        if (std::binary_search(titlesRead.begin(), titlesRead.end(), t.at))
             continue;
-        if (std::any_of(labelsRead.begin(), labelsRead.end(), [&](qsizetype at) { return at >= t.at && at < end; }))
+        if (const auto read = std::lower_bound(labelsRead.begin(), labelsRead.end(), t.at);
+            read != labelsRead.end() && *read < end)
             continue;
         const qsizetype titleEnd = page.upper.indexOf(page.separator, t.from);
         if (titleEnd < 0 || titleEnd >= end)

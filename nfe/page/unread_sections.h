@@ -33,7 +33,7 @@ struct TFlatPage {
 // A label is a text the page shows in a cell of its own before a value:
 // after an empty piece, and followed by a non-empty one. The invoice's own
 // sections come first, then each item's, each by title.
-std::vector<TUnreadSection> UnreadSections(const TFlatPage& page, const std::vector<qsizetype>& titlesRead,
-                                           const std::vector<qsizetype>& labelsRead);
+std::vector<TUnreadSection> UnreadSections(const TFlatPage& page, std::vector<qsizetype> titlesRead,
+                                           std::vector<qsizetype> labelsRead);
 
 } // namespace lorvane::nfe
