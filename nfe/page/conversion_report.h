@@ -34,8 +34,8 @@ struct TLostValue {
 // only, since the user cannot act on them.
 class TConversionReport {
 public:
-    // The separator of the writer's alert pieces, in the format the
-    // converter gives the writer (see WriterAlertFormat).
+    // The alert format the converter gives the writer: the alert's place,
+    // id, tag, description and reason apart, for WriterAlert to take.
     static QString WriterAlertFormat();
 
     void Clear();
