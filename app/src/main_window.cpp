@@ -191,7 +191,12 @@ void TfmSiteNFe::SetSize(int W, int H)
 
 void TfmSiteNFe::Success(const QString& AUnfilled)
 {
-    core::ShowInfo(AUnfilled.isEmpty() ? QStringLiteral("Arquivo da NF-e baixado com sucesso!") : AUnfilled);
+    // Values saved otherwise than the page shows them call for a look: a
+    // warning, not the box of a plain success the user learns to dismiss.
+    if (AUnfilled.isEmpty())
+        core::ShowInfo(QStringLiteral("Arquivo da NF-e baixado com sucesso!"));
+    else
+        core::ShowMessageBox(AUnfilled, core::mkWarning, core::MB_OK);
     Close();
 }
 

@@ -9,6 +9,7 @@
 #include "core/util/app_exec.h"
 #include "testsupport/xml_schema_validator.h"
 #include "ui/forms/exception_dialog.h"
+#include "ui/forms/qt_dialog_service.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
@@ -42,24 +44,18 @@ using lorvane::testing::SchemaValidator;
 namespace {
 
 const QString kSuccess = QStringLiteral("Arquivo da NF-e baixado com sucesso!");
-// The portal's test page shows an ICMS 20 exemption and other values the
-// 2.00 file has no place for: the file is saved and the user is told which
-// fields were left out.
+// The portal's test page shows an ICMS 20 exemption, which the 2.00 file has
+// no place for: the file is saved and the user is told which values to
+// check, in the page's words.
 const QStringList kSavedWithoutExemption = {
-    QStringLiteral("Arquivo da NF-e baixado, mas estes campos não puderam ser preenchidos:\n\n"
-                   "TAG:<det nItem=\"3\"><imposto><ICMS><ICMS20> ID:N27a/vICMSDeson(Valor do ICMS Desoneração) - "
-                   "Não existe na versão 2.00 do leiaute; valor não gerado.\n"
-                   "dhEmi (Hora de emissão): a página mostra \"12/10/2025 10:08:20-03:00\", que o leiaute 2.00 não "
-                   "comporta\n"
-                   "idDest (Destino da operação): a página mostra \"2 - Operação interestadual\", que o leiaute 2.00 "
-                   "não comporta\n"
-                   "indFinal (Consumidor final): a página mostra \"0 - Normal\", que o leiaute 2.00 não comporta\n"
-                   "indPres (Presença do comprador): a página mostra \"9 - Operação não presencial, outros\", que o "
-                   "leiaute 2.00 não comporta\n"
-                   "Item 3: motDesICMS (Motivo da desoneração do ICMS): a página mostra \"9 - Outros\", que o "
-                   "leiaute 2.00 não comporta\n"
-                   "vICMSDeson (Valor total do ICMS desonerado): a página mostra \"359,76\", que o leiaute 2.00 não "
-                   "comporta")};
+    QStringLiteral("Arquivo da NF-e baixado, mas confira estes valores, que o arquivo não guarda como a página os "
+                   "mostra:\n\n"
+                   "Totais – Valor do ICMS Desonerado: a página mostra \"359,76\"; não gravado (o leiaute 2.00 não tem "
+                   "este campo)\n"
+                   "Item 3 – ICMS Normal e ST – Motivo da Desoneração do ICMS: a página mostra \"9 - Outros\"; não "
+                   "gravado (o leiaute 2.00 não tem este campo)\n"
+                   "Item 3 – ICMS Normal e ST – Valor ICMS Desonerado: a página mostra \"359,76\"; não gravado (o "
+                   "leiaute 2.00 não tem este campo)")};
 
 // What the trimming left of the captcha page.
 const QString kTrimCheck = QStringLiteral(R"JS((function () {
@@ -179,7 +175,7 @@ TEST(PortalWindowTest, FetchesTheInvoiceIntoTheOutputFolderAndCloses)
     ASSERT_TRUE(QFileInfo(file).isFile()) << QDir(env.OutputDir()).entryList().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(SchemaValidator::validateFile(file, QStringLiteral("2.00")), QStringList());
     EXPECT_TRUE(ReadFile(file).contains("Id=\"NFe" + kPageKey.toUtf8() + "\""));
-    EXPECT_EQ(env.MessageTexts(), kSavedWithoutExemption);
+    EXPECT_EQ(env.MessageTexts(), kSavedWithoutExemption) << env.MessageTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(env.TaskTexts(), QStringList());
     // The portal saw a user's road: the form posted with the key and the
     // solved captcha, the complete consultation asked for by the page's button.
@@ -528,6 +524,44 @@ TEST_F(WindowTest, LayoutFollowsTheLoadingStateAndTheBrowserState)
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), QStringLiteral("Carregando..."));
     EXPECT_EQ(caption->geometry(), w->pnForm->rect());
+}
+
+// The save is told in an information box when the file holds what the page
+// shows, and in a warning box, which the user does not learn to dismiss,
+// when values must be checked.
+TEST_F(WindowTest, TheSaveIsToldInAnInformationBoxOrAWarningBox)
+{
+    const struct {
+        const char* name;
+        QString unfilled;
+        QString text;
+        unsigned icon;
+    } cases[] = {
+        {"file as the page shows it", QString(), kSuccess, lorvane::core::MB_ICONINFORMATION},
+        {"values to check", kSavedWithoutExemption.front(), kSavedWithoutExemption.front(),
+         lorvane::core::MB_ICONWARNING},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        fEnv.Dialogs().ClearRequests();
+        std::unique_ptr<TfmSiteNFe> window(lorvane::ui::TBaseForm::Create<TfmSiteNFe>());
+        QPointer<TfmSiteNFe> guard(window.get());
+        window->Success(tc.unfilled);
+        const QList<lorvane::core::DialogRequest> requests = fEnv.Dialogs().Requests();
+        ASSERT_EQ(requests.size(), 1);
+        ASSERT_EQ(requests[0].kind, lorvane::core::DialogRequest::Kind::MessageBox);
+        EXPECT_EQ(requests[0].message.text, tc.text);
+        EXPECT_EQ(requests[0].message.icon(), tc.icon);
+        EXPECT_EQ(requests[0].message.buttons(), QList<int>({lorvane::core::IDOK}));
+        if (!guard)
+            (void)window.release();
+        // What the user sees.
+        const std::unique_ptr<QMessageBox> box = lorvane::ui::TQtDialogService::CreateMessageBox(requests[0].message);
+        box->show();
+        QDir().mkpath(QFileInfo(screenshotPath()).absolutePath());
+        EXPECT_TRUE(box->grab().save(
+            screenshotPath(tc.unfilled.isEmpty() ? QStringLiteral("saved_box.png") : QStringLiteral("saved_with_values_to_check_box.png"))));
+    }
 }
 
 // Files the portal offers land in the program's "downloads" folder, each

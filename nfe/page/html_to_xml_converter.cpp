@@ -1,5 +1,9 @@
 #include "nfe/page/html_to_xml_converter.h"
 
+#include "nfe/page/page_address.h"
+#include "nfe/page/page_groups.h"
+#include "nfe/page/unread_sections.h"
+
 #include "core/util/currency.h"
 #include "core/util/date_time.h"
 #include "core/util/exception.h"
@@ -13,6 +17,7 @@
 #include "nfe/xml/nfe_writer.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -33,24 +38,6 @@ const QString kInstallmentMarker = QStringLiteral("#TRCOL3#");
 // a box inside a tab (or inside a product).
 const QString kTabTitle = QStringLiteral("#TITULO#");
 const QString kBoxTitle = QStringLiteral("#QUADRO#");
-// What a no-break space at a line's end becomes: the stylesheets put one
-// after the street's comma and after the number of an address.
-constexpr QChar kAddressBreak = u'\t';
-
-// The forms of one label (or of one section title), upper-cased as the
-// flattened page holds them.
-QStringList upperList(std::initializer_list<const char*> labels)
-{
-    QStringList out;
-    out.reserve(qsizetype(labels.size()));
-    for (const char* l : labels)
-        out << QString::fromUtf8(l).toUpper();
-    return out;
-}
-
-// One list per place of use, built once.
-#define L(...) ([]() -> const QStringList& { static const QStringList list = upperList(__VA_ARGS__); return list; }())
-
 
 // The value of a tag's attribute, quoted either way or not at all; empty when
 // the tag has none. Names are compared without regard to case.
@@ -107,72 +94,6 @@ bool isName(QStringView name, QLatin1StringView expected)
     return name.compare(expected, Qt::CaseInsensitive) == 0;
 }
 
-// "RUA DAS FLORES, 120 FUNDOS": street, number up to the next blank,
-// complement the rest. The street may hold commas itself, so the split is at
-// the last ", " whose next word holds a digit (a house number), or at the
-// last ", " when no such word follows any.
-template <class Address>
-void SplitAddress(const QString& text, Address& address)
-{
-    // The stylesheets end the street (after its comma) and the number each
-    // with a no-break space and a line break, kept as a tab: the number may
-    // hold blanks of its own ("830 A").
-    if (text.contains(kAddressBreak)) {
-        QStringList parts = text.split(kAddressBreak);
-        for (QString& p : parts)
-            p = core::Trim(p);
-        QString street;
-        if (parts.size() >= 3 || parts.front().endsWith(QLatin1Char(','))) {
-            street = parts.takeFirst();
-            if (street.endsWith(QLatin1Char(',')))
-                street.chop(1);
-        }
-        address.xLgr = core::Trim(street);
-        address.nro = parts.isEmpty() ? QString() : parts.takeFirst();
-        address.xCpl = core::Trim(parts.join(QLatin1Char(' ')));
-        return;
-    }
-    qsizetype split = -1;
-    qsizetype lastComma = -1;
-    for (qsizetype at = text.indexOf(QLatin1String(", ")); at >= 0; at = text.indexOf(QLatin1String(", "), at + 1)) {
-        lastComma = at;
-        QStringView word = QStringView(text).mid(at + 2);
-        if (const qsizetype blank = word.indexOf(QLatin1Char(' ')); blank >= 0)
-            word = word.left(blank);
-        if (std::any_of(word.begin(), word.end(), core::IsAsciiDigit))
-            split = at;
-    }
-    if (split < 0)
-        split = lastComma;
-    if (split < 0) {
-        address.xLgr = core::Trim(text);
-        address.nro.clear();
-        address.xCpl.clear();
-        return;
-    }
-    address.xLgr = core::Trim(text.left(split));
-    const QString rest = core::Trim(text.mid(split + 2));
-    const qsizetype blank = rest.indexOf(QLatin1Char(' '));
-    address.nro = blank < 0 ? rest : rest.left(blank);
-    address.xCpl = blank < 0 ? QString() : core::Trim(rest.mid(blank + 1));
-}
-
-// "3550308 - SAO PAULO": the municipality's code and, after it, its name.
-// A value that does not begin with a seven-digit code gives no name.
-template <class Address>
-void SetMunicipality(const QString& shown, Address& address)
-{
-    const QString text = core::Trim(shown);
-    const QString code = text.left(7);
-    address.cMun = THTMLFormReader::AsInteger(code);
-    if (code.size() < 7 || !std::all_of(code.begin(), code.end(), core::IsAsciiDigit))
-        return;
-    qsizetype at = 7;
-    while (at < text.size() && (text[at] == QLatin1Char(' ') || text[at] == QLatin1Char('-')))
-        ++at;
-    address.xMun = text.mid(at);
-}
-
 QString LastDigitsBeforeCheckDigit(const QString& key)
 {
     // The 8 characters that end one before the last (36 to 43 of 44); a
@@ -211,7 +132,8 @@ struct THTMLToXMLConverter::Span {
 class THTMLToXMLConverter::Fields {
 public:
     Fields(const THTMLToXMLConverter& owner, const Span& span)
-        : fUpper(owner.FlatHTML()), fText(owner.FlatText()), fSep(owner.FieldSep()), fSpan(span)
+        : fUpper(owner.FlatHTML()), fText(owner.FlatText()), fSep(owner.FieldSep()), fSpan(span),
+          fRead(&owner.fLabelsRead)
     {
     }
 
@@ -233,6 +155,7 @@ public:
                 continue;
             fUsed.push_back(at);
             fLabelShown = fText.mid(at + fSep.size(), label.size());
+            fRead->push_back(at);
             const qsizetype from = at + label.size() + 2 * fSep.size();
             qsizetype end = nextSeparator(from);
             if (end < 0 || end > fSpan.to)
@@ -344,6 +267,72 @@ private:
     QVarLengthArray<qsizetype, 64> fUsed;
     // The label of the value read last, as the page shows it.
     QStringView fLabelShown;
+    // Every label read from the page, for the sections nothing was read of.
+    std::vector<qsizetype>* fRead;
+};
+
+// A span of the page for the readers of the groups in boxes of their own.
+class THTMLToXMLConverter::Part : public TPagePart {
+public:
+    Part(const THTMLToXMLConverter& owner, const Span& span) : fOwner(owner), fSpan(span), fFields(owner, span) {}
+
+    bool Found() const override { return fSpan.Found(); }
+    std::unique_ptr<TPagePart> Box(const QStringList& titles, bool wholeTab) const override
+    {
+        return std::make_unique<Part>(fOwner, fSpan.Found() ? fOwner.Section(titles, fSpan, wholeTab) : Span{});
+    }
+    qsizetype Start() const override { return fSpan.from; }
+    std::vector<std::unique_ptr<TPagePart>> Boxes(const QStringList& titles) const override
+    {
+        std::vector<std::unique_ptr<TPagePart>> boxes;
+        for (Span s = fSpan.Found() ? fOwner.Section(titles, fSpan, false) : Span{}; s.Found();
+             s = fOwner.Section(titles, Span{s.from, fSpan.to}, false))
+            boxes.push_back(std::make_unique<Part>(fOwner, s));
+        return boxes;
+    }
+    QStringList ValuesAfter(const QStringList& labels) const override
+    {
+        QStringList values;
+        for (const QString& label : labels) {
+            const QString shown = fOwner.FieldSep() + label + fOwner.FieldSep();
+            const qsizetype at = fSpan.Found() ? QStringView(fOwner.FlatHTML()).first(fSpan.to).indexOf(shown, fSpan.from) : -1;
+            if (at < 0)
+                continue;
+            const QStringView rest = QStringView(fOwner.FlatText()).mid(at + shown.size(), fSpan.to - at - shown.size());
+            for (const QStringView v : rest.tokenize(fOwner.FieldSep())) {
+                const QStringView value = v.trimmed();
+                if (!value.isEmpty())
+                    values << value.toString();
+            }
+            break;
+        }
+        return values;
+    }
+    std::vector<std::unique_ptr<TPagePart>> SplitAt(const QStringList& labels) const override
+    {
+        std::vector<qsizetype> starts;
+        const QStringView page(fOwner.FlatHTML());
+        for (const QString& label : labels) {
+            const QString shown = fOwner.FieldSep() + label + fOwner.FieldSep();
+            if (fSpan.Found())
+                for (qsizetype at = page.indexOf(shown, fSpan.from); at >= 0 && at + shown.size() <= fSpan.to;
+                     at = page.indexOf(shown, at + 1))
+                    starts.push_back(at);
+            if (!starts.empty())
+                break;
+        }
+        std::vector<std::unique_ptr<TPagePart>> parts;
+        for (size_t i = 0; i < starts.size(); ++i)
+            parts.push_back(std::make_unique<Part>(fOwner, Span{starts[i], i + 1 < starts.size() ? starts[i + 1] : fSpan.to}));
+        return parts;
+    }
+    bool Has(const QStringList& labels) const override { return fFields.Has(labels); }
+    QString Text(const QStringList& labels) override { return fFields.Text(labels); }
+
+private:
+    const THTMLToXMLConverter& fOwner;
+    Span fSpan;
+    Fields fFields;
 };
 
 THTMLToXMLConverter::THTMLToXMLConverter()
@@ -377,10 +366,16 @@ QString THTMLToXMLConverter::TagToText(const QString& tagText) const
     const QStringView name = tagName(tagText);
     switch (name.size()) {
     case 2:
+        // The heading of one of a box's repeated groups (an import
+        // declaration, an addition, a medicine) is no part of the value
+        // before it.
+        if (isName(name, QLatin1StringView("h5")))
+            return FieldSep();
         // A plain cell, or a product's cell.
         if (isName(name, QLatin1StringView("td"))
             && (name.size() == tagText.size()
-                || tagText.startsWith(QLatin1StringView("td class=\"fixo-prod-serv-"), Qt::CaseInsensitive)))
+                || tagText.startsWith(QLatin1StringView("td class=\"fixo-prod-serv-"), Qt::CaseInsensitive)
+                || tagText.startsWith(QLatin1StringView("td class=\"fixo-info-adic-"), Qt::CaseInsensitive)))
             return FieldSep();
         break;
     case 3:
@@ -449,6 +444,7 @@ THTMLToXMLConverter::Span THTMLToXMLConverter::Section(const QStringList& titles
             const qsizetype at = MarkedTitle(*mark, title, within.from, within.to);
             if (at < 0)
                 continue;
+            fTitlesRead.push_back(at);
             Span s;
             s.from = at + mark->size() + shownLength - sep.size();
             s.to = within.to;
@@ -514,7 +510,9 @@ void THTMLToXMLConverter::Convert()
     fKey.clear();
     fLayoutShown.clear();
     fMissing.clear();
-    fNotes.clear();
+    fReadReport.Clear();
+    fTitlesRead.clear();
+    fLabelsRead.clear();
     fIcmsShown.clear();
     fProductRows = 0;
 
@@ -526,6 +524,10 @@ void THTMLToXMLConverter::Convert()
     ReadEnvironment();
     ReadIssuer();
     ReadRecipient();
+    {
+        Part page(*this, Span{0, FlatHTML().size()});
+        ReadPickupAndDelivery(page, *fNFe);
+    }
     ReadAvulsa();
     ReadItems();
     ReadTotals();
@@ -533,6 +535,7 @@ void THTMLToXMLConverter::Convert()
     ReadBilling();
     ReadAdditionalInfo();
     FillWhatThePageDoesNotShow();
+    ReportUnreadSections();
 
     // A page cut short leaves a section open: the browser's own copy of a
     // page always closes what it opens (and writes its tags in small letters).
@@ -589,7 +592,7 @@ void THTMLToXMLConverter::ReadIdentification()
     ide.dEmi = PageDate(emitted);
     // The 2.00 layout holds the emission's date only.
     if (core::TimeOf(ide.dEmi) != 0)
-        fNotes << NotInLayout200(QStringLiteral("dhEmi"), QStringLiteral("Hora de emissão"), emitted);
+        fReadReport.NotKeptByLayout(QStringLiteral("dhEmi"), QStringLiteral("Hora de emissão"), emitted);
     ide.dSaiEnt = f.Date(L({"Data/Hora de Saída ou da Entrada", "Data/Hora Saída/Entrada", "Data Saída/Entrada",
                             "Data de Saída/Entrada", "Data de Saída ou da Entrada"}));
     // The 2.00 layout carries the exit's time in an element of its own,
@@ -612,7 +615,7 @@ void THTMLToXMLConverter::ReadRecipientSummary()
     const auto shown = [this, &f](const QStringList& labels, const char* tag, const char* description) {
         const QString text = f.Text(labels);
         if (!text.isEmpty())
-            fNotes << NotInLayout200(QString::fromLatin1(tag), QString::fromUtf8(description), text);
+            fReadReport.NotKeptByLayout(QString::fromLatin1(tag), QString::fromUtf8(description), text);
         return text.left(1);
     };
     bool ok = false;
@@ -620,12 +623,6 @@ void THTMLToXMLConverter::ReadRecipientSummary()
     ide.indFinal = StrToConsumidorFinal(ok, shown(L({"Consumidor final"}), "indFinal", "Consumidor final"));
     ide.indPres =
         StrToPresencaComprador(ok, shown(L({"Presença do Comprador"}), "indPres", "Presença do comprador"));
-}
-
-QString THTMLToXMLConverter::NotInLayout200(const QString& tag, const QString& description, const QString& shown)
-{
-    return QStringLiteral("%1 (%2): a página mostra \"%3\", que o leiaute 2.00 não comporta")
-        .arg(tag, description, shown);
 }
 
 void THTMLToXMLConverter::ReadEmission()
@@ -664,6 +661,9 @@ void THTMLToXMLConverter::ReadEnvironment()
     if (at < 0)
         return;
     const QStringView rest = QStringView(FlatHTML()).mid(at + marker.size()).trimmed();
+    // The situation's box holds the authorization's events, no value of
+    // the invoice itself.
+    fTitlesRead.push_back(std::max(FlatHTML().lastIndexOf(kTabTitle, at), FlatHTML().lastIndexOf(kBoxTitle, at)));
     if (rest.startsWith(QStringLiteral("HOMOLOGA")))
         fNFe->Ide.tpAmb = taHomologacao;
     else if (rest.startsWith(QStringLiteral("PRODU")))
@@ -693,6 +693,10 @@ void THTMLToXMLConverter::ReadIssuer()
     const QString crt = f.CodeText(L({"Código de Regime Tributário"}), 1);
     bool crtOk = false;
     emit.CRT = crt == u"4" ? crtSimplesNacional : StrToCRT(crtOk, crt);
+    if (crt == u"4")
+        fReadReport.Lose({QStringLiteral("Emitente"), QStringLiteral("Código de Regime Tributário"), crt,
+                          QStringLiteral("gravado 1 - Simples Nacional (o leiaute 2.00 não tem o código 4, MEI)"),
+                          QStringLiteral("CRT"), 0});
     SplitAddress(f.Text(L({"Endereço"})), emit.EnderEmit);
     emit.EnderEmit.xBairro = f.Text(L({"Bairro / Distrito"}));
     SetMunicipality(f.Text(L({"Município"})), emit.EnderEmit);
@@ -819,6 +823,10 @@ void THTMLToXMLConverter::ReadItem(const Span& block)
     prod.nItemPed = f.Text(L({"Item do pedido de compra"}));
     item.Imposto.vTotTrib = f.Money(L({"Valor Aproximado dos Tributos"}));
 
+    {
+        Part part(*this, block);
+        ReadItemGroups(part, item, fReadReport);
+    }
     // A vehicle group only for a product whose page shows one.
     if (f.Has(L({"Chassi do veículo"})))
         ReadVehicle(f, prod.veicProd);
@@ -885,7 +893,9 @@ void THTMLToXMLConverter::ReadItemIcms(const Span& block, TDetCollectionItem& it
     const QString cst = core::Trim(cstShown.left(3));
     icms.vBCSTRet = g.Money(L({"Valor da BC do ICMS ST retido"}));
     icms.vICMSSTRet = g.Money(L({"Valor do ICMS ST retido"}));
-    icms.vICMSDeson = g.Money(L({"Valor ICMS desoneração", "Valor ICMS Desonerado", "Valor do ICMS Desonerado"}));
+    const QString relievedShown =
+        g.Text(L({"Valor ICMS desoneração", "Valor ICMS Desonerado", "Valor do ICMS Desonerado"}));
+    icms.vICMSDeson = MoneyOf(relievedShown);
     const QString reason = g.Text(L({"Motivo Desoneração ICMS", "Motivo da Desoneração do ICMS"}));
     if (!reason.isEmpty()) {
         bool ok = false;
@@ -923,10 +933,14 @@ void THTMLToXMLConverter::ReadItemIcms(const Span& block, TDetCollectionItem& it
     }
     // Layout 2.00 keeps a reason only with the exempt groups' value; the
     // writer names the relieved value it cannot hold, this names the reason.
-    if (!reason.isEmpty() && !icms.vICMSDeson.isZero())
-        fNotes << QStringLiteral("Item %1: ").arg(item.Prod.nItem)
-                      + NotInLayout200(QStringLiteral("motDesICMS"), QStringLiteral("Motivo da desoneração do ICMS"),
-                                       reason);
+    const QString where = QStringLiteral("Item %1 – ICMS Normal e ST").arg(item.Prod.nItem);
+    if (!icms.vICMSDeson.isZero()) {
+        fReadReport.Saw(QStringLiteral("vICMSDeson"), item.Prod.nItem, where, QStringLiteral("Valor ICMS Desonerado"),
+                    relievedShown);
+        if (!reason.isEmpty())
+            fReadReport.Lose({where, QStringLiteral("Motivo da Desoneração do ICMS"), reason, TConversionReport::NotInLayout(),
+                          QStringLiteral("motDesICMS"), item.Prod.nItem});
+    }
 }
 
 // The ICMS labels in every form the portal's stylesheets give them, group by
@@ -1033,7 +1047,8 @@ void THTMLToXMLConverter::ReadItemIpi(const Span& block, TDetCollectionItem& ite
     ipi.clEnq = g.Text(L({"Classe de Enquadramento"}));
     ipi.cEnq = g.Text(L({"Código de Enquadramento"}));
     ipi.cSelo = g.Text(L({"Código do Selo"}));
-    ipi.qSelo = g.Integer(L({"Qtd. Selo"}));
+    // Up to 12 digits, beyond an int.
+    ipi.qSelo = core::OnlyDigits(g.Text(L({"Qtd. Selo"}))).toLongLong();
     ipi.CNPJProd = DocumentDigits(g.Text(L({"CNPJ do Produtor"})), QStringLiteral("produtor"));
     ipi.CST = g.Code(StrToCstIpi, L({"CST"}), 2);
     ipi.qUnid = g.Money(L({"Qtd Total Unidade Padrão"}));
@@ -1088,8 +1103,11 @@ void THTMLToXMLConverter::ReadItemIssqn(const Span& block, TDetCollectionItem& i
     iss.vAliq = g.Money(L({"Alíquota"}));
     iss.vISSQN = g.Money(L({"Valor"}));
     iss.cMunFG = g.Integer(L({"Município", "Município do Fato Gerador"}), 7);
-    // From 3.10 on the code is written "25.01"; the 2.00 layout wants "2501".
+    // From 3.10 on the code is written "25.01"; the 2.00 layout wants
+    // "2501", and "105" for "01.05" (a number, without its leading zero).
     iss.cListServ = g.Text(L({"Serviço", "Item da Lista de Serviços"})).remove(QLatin1Char('.'));
+    while (iss.cListServ.startsWith(QLatin1Char('0')))
+        iss.cListServ.remove(0, 1);
     iss.vDeducao = g.Money(L({"Valor dedução para redução da BC"}));
     iss.vOutro = g.Money(L({"Valor outras retenções"}));
     iss.vDescIncond = g.Money(L({"Valor desconto incondicionado"}));
@@ -1144,7 +1162,8 @@ void THTMLToXMLConverter::ReadTotals()
     const QString deson = f.Text(L({"Valor do ICMS Desonerado"}));
     tot.vICMSDeson = PageMoney(deson, QStringLiteral("Valor do ICMS Desonerado"));
     if (!tot.vICMSDeson.isZero())
-        fNotes << NotInLayout200(QStringLiteral("vICMSDeson"), QStringLiteral("Valor total do ICMS desonerado"), deson);
+        fReadReport.Lose({QStringLiteral("Totais"), QStringLiteral("Valor do ICMS Desonerado"), deson, TConversionReport::NotInLayout(),
+                      QStringLiteral("vICMSDeson"), 0});
     tot.vBCST = f.Money(L({"Base de Cálculo ICMS ST"}));
     tot.vST = f.Money(L({"Valor ICMS Substituição"}));
     tot.vProd = f.Money(L({"Valor Total dos Produtos"}));
@@ -1223,12 +1242,14 @@ void THTMLToXMLConverter::ReadTransport()
         TVolCollectionItem& vol = transp.Vol.New();
         // Up to 15 digits in the layouts; what the document cannot hold is
         // kept as its largest count, and the user told.
-        const double count = std::trunc(FloatOf(g.View(L({"Quantidade"}))));
+        const QString countShown = g.Text(L({"Quantidade"}));
+        const double count = std::trunc(FloatOf(countShown));
         if (count > double(std::numeric_limits<decltype(vol.qVol)>::max())) {
             vol.qVol = std::numeric_limits<decltype(vol.qVol)>::max();
-            fNotes << QStringLiteral("qVol (Quantidade de volumes transportados): a página mostra %1, gravado %2")
-                          .arg(QString::number(count, 'f', 0))
-                          .arg(vol.qVol);
+            fReadReport.Lose({QStringLiteral("Transporte – Volume %1").arg(i + 1), QStringLiteral("Quantidade"),
+                          countShown, QStringLiteral("gravado %1, o maior número que o arquivo "
+                                                                    "comporta").arg(vol.qVol),
+                          QStringLiteral("qVol"), 0});
         } else {
             vol.qVol = decltype(vol.qVol)(count);
         }
@@ -1283,9 +1304,11 @@ void THTMLToXMLConverter::ReadInstallments(const Span& table)
 
 void THTMLToXMLConverter::ReadAdditionalInfo()
 {
-    if (const Span s = Section(L({"Informações Adicionais"}), true); s.Found())
+    if (const Span s = Section(L({"Informações Adicionais"}), true); s.Found()) {
         fNFe->Ide.tpImp = FieldsOf(s).Code(StrToTipoImpressao, L({"Formato de Impressão DANFE"}), 1);
-    else
+        Part tab(*this, s);
+        ReadAdditionalGroups(tab, *fNFe, fReadReport);
+    } else
         fMissing << QStringLiteral("Informações Adicionais");
     if (const Span s = Section(L({"Informações Adicionais de Interesse do Fisco"}), false); s.Found())
         fNFe->InfAdic.infAdFisco = FieldsOf(s).Text(L({"Descrição"}));
@@ -1347,17 +1370,26 @@ bool THTMLToXMLConverter::SaveToXML(const QString& APath)
         nfe.Ide.cNF = -2;
 
     TNFeW writer(nfe);
+    // Alerts in pieces, so that each is told in the page's words.
+    writer.Gerador().Opcoes().SetFormatoAlerta(TConversionReport::WriterAlertFormat());
     writer.GerarXml();
+    fReport = fReadReport;
     const core::StringList& alerts = writer.Gerador().ListaDeAlertas();
+    core::StringList technical;
     for (int i = 0; i < alerts.Count(); ++i)
-        fAlerts << alerts.Strings(i);
-    if (alerts.Count() > 0)
+        technical.Add(fReport.WriterAlert(alerts.Strings(i), nfe));
+    if (technical.Count() > 0)
         core::TLogger::GetInstance()->Log(
-            QStringLiteral("NF-e %1: the XML writer raised %2 alert(s)").arg(key).arg(alerts.Count()), &alerts);
-
-    for (const QString& note : fNotes)
-        fAlerts << note;
+            QStringLiteral("NF-e %1: the XML writer raised %2 alert(s)").arg(key).arg(technical.Count()), &technical);
+    if (!fReport.NotKept().empty()) {
+        core::StringList notKept;
+        for (const QString& n : fReport.NotKeptLines())
+            notKept.Add(n);
+        core::TLogger::GetInstance()->Log(QStringLiteral("NF-e %1: values layout 2.00 has no place for").arg(key),
+                                          &notKept);
+    }
     KeptIcmsGroups(writer.Gerador().ArquivoFormatoXML());
+    fAlerts = fReport.Lines();
 
     if (writer.ChaveNFe() != key)
         throw core::Exception(
@@ -1393,38 +1425,62 @@ void THTMLToXMLConverter::KeptIcmsGroups(const QString& xml)
                 icms = &fNFe->Det.Items(i).Imposto.ICMS;
         if (!icms)
             continue;
-        QStringList fields;
-        fields << (simples ? QStringLiteral("CSOSN %1").arg(CSOSNIcmsToStr(icms->CSOSN))
-                           : QStringLiteral("CST %1").arg(CSTIcmsToStr(icms->CST)));
-        const std::pair<const char*, const core::Currency*> values[] = {
-            {"vBC", &icms->vBC},         {"pICMS", &icms->pICMS},     {"vICMS", &icms->vICMS},
-            {"pRedBC", &icms->pRedBC},   {"pMVAST", &icms->pMVAST},   {"pRedBCST", &icms->pRedBCST},
-            {"vBCST", &icms->vBCST},     {"pICMSST", &icms->pICMSST}, {"vICMSST", &icms->vICMSST},
-            {"vBCSTRet", &icms->vBCSTRet}, {"vICMSSTRet", &icms->vICMSSTRet},
-            {"pCredSN", &icms->pCredSN}, {"vCredICMSSN", &icms->vCredICMSSN},
+        // One line per value the page shows, in its words.
+        const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+        const auto amount = [&brazil](const core::Currency& v, int decimals) {
+            return v.isZero() ? QString() : brazil.toString(v.toDouble(), 'f', decimals);
         };
-        for (const auto& [name, value] : values)
-            if (!value->isZero())
-                fields << QString::fromLatin1(name);
-        // The modes go with their bases.
-        if (!icms->vBC.isZero())
-            fields << QStringLiteral("modBC");
-        if (!icms->vBCST.isZero())
-            fields << QStringLiteral("modBCST");
-        fAlerts << QStringLiteral("Item %1: o ICMS mostrado na página (%2) não cabe no regime tributário %3 do "
-                                  "emitente e não foi gravado")
-                       .arg(nItem)
-                       .arg(fields.join(QStringLiteral(", ")))
-                       .arg(CRTToStr(fNFe->Emit.CRT));
+        const struct {
+            const char* tag;
+            const char* label;
+            QString shown;
+        } values[] = {
+            {"CSOSN", "Código de Situação da Operação – Simples Nacional",
+             simples ? CSOSNIcmsToStr(icms->CSOSN) : QString()},
+            {"CST", "Tributação do ICMS", simples ? QString() : CSTIcmsToStr(icms->CST)},
+            {"modBC", "Modalidade de determinação da BC do ICMS",
+             icms->vBC.isZero() ? QString() : DeterminacaoBaseIcmsToStr(icms->modBC)},
+            {"vBC", "Base de Cálculo do ICMS", amount(icms->vBC, 2)},
+            {"pRedBC", "Percentual Redução de BC do ICMS", amount(icms->pRedBC, 4)},
+            {"pICMS", "Alíquota do ICMS", amount(icms->pICMS, 4)},
+            {"vICMS", "Valor do ICMS", amount(icms->vICMS, 2)},
+            {"modBCST", "Modalidade de determinação da BC do ICMS ST",
+             icms->vBCST.isZero() ? QString() : DeterminacaoBaseIcmsSTToStr(icms->modBCST)},
+            {"pMVAST", "Percentual Margem Valor Adicionado ICMS ST", amount(icms->pMVAST, 4)},
+            {"pRedBCST", "Percentual Redução de BC do ICMS ST", amount(icms->pRedBCST, 4)},
+            {"vBCST", "Valor BC do ICMS ST", amount(icms->vBCST, 2)},
+            {"pICMSST", "Alíquota do ICMS ST", amount(icms->pICMSST, 4)},
+            {"vICMSST", "Valor do ICMS ST", amount(icms->vICMSST, 2)},
+            {"vBCSTRet", "Valor da BC do ICMS ST retido", amount(icms->vBCSTRet, 2)},
+            {"vICMSSTRet", "Valor do ICMS ST retido", amount(icms->vICMSSTRet, 2)},
+            {"pCredSN", "Alíquota aplicável de cálculo do crédito", amount(icms->pCredSN, 4)},
+            {"vCredICMSSN", "Valor crédito do ICMS que pode ser aproveitado", amount(icms->vCredICMSSN, 2)},
+        };
+        const QString why = QStringLiteral("não gravado: não cabe no regime tributário %1 do emitente")
+                                .arg(CRTToStr(fNFe->Emit.CRT));
+        for (const auto& v : values)
+            if (!v.shown.isEmpty())
+                fReport.Lose({QStringLiteral("Item %1 – ICMS Normal e ST").arg(nItem), QString::fromUtf8(v.label),
+                              v.shown, why, QString::fromLatin1(v.tag), nItem});
     }
+}
+
+// A section of the page that shows labelled values of which nothing was
+// read is named with its labels: what nobody has seen yet is not passed
+// over in silence.
+void THTMLToXMLConverter::ReportUnreadSections()
+{
+    const TFlatPage page{FlatHTML(), FlatText(), FieldSep(), kTabTitle, kBoxTitle, kProductMarker};
+    for (const TUnreadSection& s : UnreadSections(page, fTitlesRead, fLabelsRead))
+        fReadReport.Lose({s.item > 0 ? QStringLiteral("Item %1 – %2").arg(s.item).arg(s.title) : s.title,
+                          s.labels.join(QStringLiteral(", ")), QString(),
+                          QStringLiteral("não lidos para o arquivo; confira se lhe fazem falta"),
+                          QStringLiteral("section:") + s.title, s.item});
 }
 
 QString THTMLToXMLConverter::UnfilledFieldsMessage() const
 {
-    if (fAlerts.isEmpty())
-        return {};
-    return QStringLiteral("Arquivo da NF-e baixado, mas estes campos não puderam ser preenchidos:\n\n") +
-           fAlerts.join(QLatin1Char('\n'));
+    return fReport.Message();
 }
 
 } // namespace lorvane::nfe

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nfe/page/conversion_report.h"
 #include "nfe/page/html_form_reader.h"
 
 #include <QString>
@@ -59,18 +60,22 @@ public:
     bool SaveToXML(const QString& APath);
 
     // What the last SaveToXML could not keep as the page shows it: the
-    // writer's alerts (fields the file could not carry as the layout wants
-    // them), values the 2.00 layout has no place for, a count the document
-    // cannot hold, an item's ICMS group the issuer's regime does not take.
+    // writer's alerts in the page's words, values the 2.00 layout has no
+    // place for, a count the document cannot hold, an item's ICMS group the
+    // issuer's regime does not take; and, apart, what the layout has no
+    // place for on any invoice of a later layout (logged, not told).
+    const TConversionReport& Report() const { return fReport; }
+    // Report().Lines(): one line per value not kept as shown.
     const QStringList& Alerts() const { return fAlerts; }
-    // What the user is told after a SaveToXML whose writer raised alerts (the
-    // file was written, but these fields could not be filled); empty when
-    // there were none.
+    // What the user is told after a SaveToXML that could not keep every
+    // value as the page shows it (the file was written; the user should
+    // check these); empty when the file holds what the page shows.
     QString UnfilledFieldsMessage() const;
 
     // Tags that delimit what the converter reads: legends become section
     // titles and a tab's start ends the tab before it; fieldsets, plain
-    // cells, product cells and labels start a field, and a label's end
+    // cells, product cells, the additional information's fixed cells, the
+    // headings of repeated groups and labels start a field, and a label's end
     // separates it from its value; a product's table (classes "toggle" and
     // "box", whatever else it carries) starts a product; the chrome's hidden
     // fields and buttons give nothing.
@@ -79,6 +84,7 @@ public:
 private:
     struct Span;
     class Fields;
+    class Part;
 
     // A date as the page shows it, with or without its time.
     static core::TDateTime PageDate(const QString& shown);
@@ -98,7 +104,6 @@ private:
     void ReadIdentification();
     void ReadIssuerSummary();
     void ReadRecipientSummary();
-    static QString NotInLayout200(const QString& tag, const QString& description, const QString& shown);
     void ReadEmission();
     void ReadEnvironment();
     void ReadIssuer();
@@ -133,9 +138,16 @@ private:
     QStringList fMissing;
     int fProductRows = 0;
     QStringList fAlerts;
-    // What the document could not hold as the page shows it, told with the
-    // writer's alerts.
-    QStringList fNotes;
+    // What the document could not hold as the page shows it; the writer's
+    // alerts join it when saving.
+    TConversionReport fReadReport;
+    // fReadReport with what the last save added.
+    TConversionReport fReport;
+    // Where the titles asked for and the labels read stand, for the
+    // sections of the page nothing was read of.
+    mutable std::vector<qsizetype> fTitlesRead;
+    mutable std::vector<qsizetype> fLabelsRead;
+    void ReportUnreadSections();
     // Each item's ICMS section: whether it shows a CSOSN (else a CST).
     std::vector<std::pair<int, bool>> fIcmsShown;
 };

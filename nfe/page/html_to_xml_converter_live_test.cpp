@@ -657,14 +657,15 @@ TEST(LiveFaults, WriterAlertsAreToldToTheUserAndTheFileIsStillWritten)
         c.SetHTML(page_renderer::Render(source, page_renderer::Style(4.00)));
         QTemporaryDir dir;
         ASSERT_TRUE(c.SaveToXML(dir.path()));
-        // Only what the 2.00 layout has no place for is named: the 4.00
-        // page's destination, final consumer, presence and emission time.
-        const QStringList alerts = c.Alerts();
-        EXPECT_EQ(alerts.size(), 4) << str(alerts.join(u'\n'));
+        // What the 2.00 layout has no place for on any 4.00 invoice (the
+        // destination, final consumer, presence and emission time) is
+        // kept for the log, not told: the user is told of success.
+        EXPECT_EQ(c.Alerts(), QStringList()) << str(c.Alerts().join(u'\n'));
+        EXPECT_EQ(c.UnfilledFieldsMessage(), QString());
+        const QStringList notKept = c.Report().NotKeptLines();
+        EXPECT_EQ(notKept.size(), 4) << str(notKept.join(u'\n'));
         for (const char* field : {"idDest (", "indFinal (", "indPres (", "dhEmi ("})
-            EXPECT_EQ(alerts.filter(QString::fromLatin1(field)).size(), 1) << field;
-        for (const QString& a : alerts)
-            EXPECT_TRUE(a.contains(u"o leiaute 2.00 não comporta"_s)) << str(a);
+            EXPECT_EQ(notKept.filter(QString::fromLatin1(field)).size(), 1) << field;
     }
     // The page shows the issuer without a name.
     source.Emit.xNome.clear();
@@ -675,7 +676,9 @@ TEST(LiveFaults, WriterAlertsAreToldToTheUserAndTheFileIsStillWritten)
     ASSERT_FALSE(c.Alerts().isEmpty());
     const QString message = c.UnfilledFieldsMessage();
     EXPECT_TRUE(message.startsWith(u"Arquivo da NF-e baixado, mas"_s)) << str(message);
-    EXPECT_TRUE(message.contains(u"xNome"_s)) << str(message);
+    // In the page's words, not the writer's.
+    EXPECT_TRUE(message.contains(u"\nEmitente – Razão Social ou Nome: não gravado"_s)) << str(message);
+    EXPECT_FALSE(message.contains(u"TAG:"_s)) << str(message);
 }
 
 } // namespace

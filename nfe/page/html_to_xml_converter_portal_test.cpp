@@ -29,6 +29,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,8 @@ struct Invoice {
 // group, written as the published invoice (nfeProc) of its layout; CRT 4
 // (layout 4.00 only) is the Simples Nacional document with its code.
 // crt 13: the Simples Nacional items under CRT 3, as some issuers send them.
-Invoice richInvoice(double layout, int crt, bool entry)
+Invoice richInvoice(double layout, int crt, bool entry, const std::function<void(TNFe&)>& tweak = {},
+                    const std::string& tweakName = {})
 {
     const int shownCrt = crt == 13 ? 3 : crt;
     if (crt == 13)
@@ -73,6 +75,8 @@ Invoice richInvoice(double layout, int crt, bool entry)
     const bool simples = crt == 1 || crt == 4;
     nfe_fixture::FillRichNFe(nfe, {layout, 55, simples});
     nfe.Emit.CRT = crt == 2 ? crtSimplesExcessoReceita : simples ? crtSimplesNacional : crtRegimeNormal;
+    if (tweak)
+        tweak(nfe);
     if (entry) {
         nfe.Ide.tpNF = tnEntrada;
         for (int i = 0; i < nfe.Det.Count(); ++i) {
@@ -101,7 +105,7 @@ Invoice richInvoice(double layout, int crt, bool entry)
     if (entry)
         xml.replace(u"<qVol>10</qVol>"_s, u"<qVol>12345678901</qVol>"_s);
     const std::string name = "rich_" + nfe_fixture::LayoutName(layout).remove(u'.').toStdString() + "_crt" + std::to_string(shownCrt) + (shownCrt != crt ? "_with_csosn_items" : "") +
-                             (entry ? "_entry" : "_exit");
+                             (entry ? "_entry" : "_exit") + tweakName;
     return {name, xml.toUtf8(), layout};
 }
 
@@ -207,10 +211,10 @@ Converted convertAndCompare(const Invoice& inv, const QString& rendered, PageSha
         const QString where = QString::fromStdString(m.where);
         const QString field = where.section(u'/', -1).section(u' ', -1);
         const QString n = where.startsWith(u"det "_s) ? where.section(u' ', 1, 1) : QString();
-        return std::any_of(out.alerts.begin(), out.alerts.end(), [&](const QString& a) {
-            return a.contains(field)
-                   && (n.isEmpty() || a.startsWith(u"Item %1:"_s.arg(n)) || a.contains(u"<det nItem=\"%1\">"_s.arg(n)));
-        });
+        const auto named = [&](const TLostValue& v) { return v.tag == field && (n.isEmpty() || v.item == n.toInt()); };
+        const std::vector<TLostValue>& lost = c.Report().Lost();
+        const std::vector<TLostValue>& notKept = c.Report().NotKept();
+        return std::any_of(lost.begin(), lost.end(), named) || std::any_of(notKept.begin(), notKept.end(), named);
     };
     std::vector<Mismatch> read = invoice_compare::CompareWithInvoice(infNFe, *c.NFe(), skip);
     std::erase_if(read, told);
@@ -228,6 +232,11 @@ Converted convertAndCompare(const Invoice& inv, const QString& rendered, PageSha
         EXPECT_EQ(c.NFe()->Emit.CRT, crtSimplesNacional);
         EXPECT_EQ(invoiceText(infNFeOf(written), u"emit/CRT"_s), u"1"_s);
     }
+    // The groups that repeat, whole: every referenced document of every
+    // kind in the invoice's order, every observation.
+    for (const QString& group : {u"ide/NFref"_s, u"infAdic/obsCont"_s, u"infAdic/obsFisco"_s})
+        EXPECT_EQ(str(invoice_compare::GroupLeaves(infNFe, group).join(u'\n')),
+                  str(invoice_compare::GroupLeaves(infNFeOf(written), group).join(u'\n')));
     std::erase_if(inFile, told);
     EXPECT_TRUE(inFile.empty()) << "file written:\n" << report(inFile) << "alerts:\n"
                                 << str(out.alerts.join(u'\n'));
@@ -254,6 +263,81 @@ TEST_P(PortalStylesheetPages, EveryShapeConvertsFieldExactAndGivesTheSameValidFi
     for (size_t i = 1; i < files.size(); ++i) {
         EXPECT_EQ(files[i].file, files[0].file) << "shape " << i;
         EXPECT_EQ(files[i].alerts, files[0].alerts) << "shape " << i;
+    }
+}
+
+// Values the rich invoices do not hold, each in the shape real invoices
+// give it, through every layout that has it and every shape: the file holds
+// them as the page shows them, field by field, and validates.
+TEST(PortalStylesheetGroups, ValuesOfRealShapesReachTheFile)
+{
+    const struct {
+        const char* name;
+        double from; // the first layout that has it
+        std::function<void(TNFe&)> tweak;
+        QString written; // as the 2.00 file holds it
+    } cases[] = {
+        {"contingency", 2.00,
+         [](TNFe& n) {
+             n.Ide.tpEmis = teFSDA;
+             n.Ide.dhCont = core::EncodeDateTime(2023, 6, 15, 9, 45, 0);
+             n.Ide.xJust = u"FALHA DE COMUNICACAO COM A SEFAZ AUTORIZADORA"_s;
+         },
+         u"<dhCont>2023-06-15T09:45:00</dhCont><xJust>FALHA DE COMUNICACAO COM A SEFAZ AUTORIZADORA</xJust>"_s},
+        // Written "01.05" from layout 3.10 on; 2.00 wants the number.
+        {"service code of list item 01.05", 3.10,
+         [](TNFe& n) {
+             for (int i = 0; i < n.Det.Count(); ++i)
+                 if (!n.Det.Items(i).Imposto.ISSQN.cListServ.isEmpty())
+                     n.Det.Items(i).Imposto.ISSQN.cListServ = u"01.05"_s;
+         },
+         u"<cListServ>105</cListServ>"_s},
+        {"seal count of 12 digits", 2.00,
+         [](TNFe& n) {
+             n.Det.Items(0).Imposto.IPI.cSelo = u"SELO-1"_s;
+             n.Det.Items(0).Imposto.IPI.qSelo = 999999999999;
+         },
+         u"<cSelo>SELO-1</cSelo><qSelo>999999999999</qSelo>"_s},
+    };
+    for (const auto& tc : cases)
+        for (double layout : {2.00, 3.10, 4.00}) {
+            if (layout < tc.from)
+                continue;
+            const Invoice inv = richInvoice(layout, 3, false, tc.tweak, std::string("_") + tc.name);
+            SCOPED_TRACE(inv.name);
+            const QString rendered = portal_xsl::Render(inv.xml);
+            for (PageShape shape : {PageShape::Stylesheet, PageShape::Live, PageShape::LiveOtherBrowser}) {
+                const Converted c = convertAndCompare(inv, rendered, shape);
+                EXPECT_TRUE(c.file.contains(tc.written)) << portal_xsl::Name(shape);
+            }
+        }
+}
+
+// The groups of layout 2.00 and later the converter does not read, on a
+// page that shows them all: each named by its box and item, in every shape.
+TEST(PortalStylesheetGroups, SectionsNotReadAreNamed)
+{
+    const Invoice inv = richInvoice(3.10, 3, false);
+    const QString rendered = portal_xsl::Render(inv.xml);
+    for (PageShape shape : {PageShape::Stylesheet, PageShape::Live, PageShape::LiveOtherBrowser}) {
+        SCOPED_TRACE(portal_xsl::Name(shape));
+        THTMLToXMLConverter c;
+        c.SetHTML(portal_xsl::Shape(rendered, shape));
+        QTemporaryDir dir;
+        ASSERT_TRUE(c.SaveToXML(dir.path()));
+        QStringList named;
+        for (const TLostValue& v : c.Report().Lost())
+            if (v.tag.startsWith(u"section:"_s))
+                named << v.where;
+        EXPECT_EQ(str(named.join(u'\n')),
+                  str(QStringList({u"Autorizados a acessar o XML da NF-e"_s, u"Deduções - Taxas e Contribuições"_s,
+                                   u"Fornecimento Diário de Cana"_s,
+                                   u"Informações do Registro de Aquisição de Cana"_s, u"Processo Referenciado"_s,
+                                   u"Reboque"_s, u"Retenção de Tributos"_s, u"Retenção do ICMS"_s,
+                                   u"Item 1 – Imposto Devolvido"_s, u"Item 2 – COFINSST"_s, u"Item 2 – PISST"_s,
+                                   u"Item 5 – Detalhamento específico dos armamentos"_s,
+                                   u"Item 7 – Documentos de Exportação"_s})
+                          .join(u'\n')));
     }
 }
 

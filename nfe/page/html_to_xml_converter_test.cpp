@@ -1251,6 +1251,14 @@ TEST(ConverterSave, WriterAlertsGoToTheApplicationLog)
         const bool saved = c.SaveToXML(dir.path());
         core::TLogger::GetInstance()->OnLog()->RemoveListener(&recorder);
         EXPECT_TRUE(saved);
+        // The values the layout has no place for on any later invoice are
+        // logged apart from the writer's alerts.
+        for (qsizetype i = recorder.messages.size() - 1; i >= 0; --i)
+            if (recorder.messages[i].contains(u("has no place for"))) {
+                EXPECT_FALSE(recorder.params[i].isEmpty());
+                recorder.messages.removeAt(i);
+                recorder.params.removeAt(i);
+            }
 
         if (tc.alertedFields.isEmpty()) {
             EXPECT_EQ(recorder.messages, QStringList())

@@ -73,6 +73,14 @@ inline QString asWritten(const QString& path, const QString& value)
 {
     if (path.contains(u"EAN") && value == u"SEM GTIN")
         return {};
+    // From 3.10 the service's list item is written "01.05"; 2.00 holds the
+    // number, 105.
+    if (path.endsWith(u"cListServ")) {
+        QString digits = core::OnlyDigits(value);
+        while (digits.startsWith(u'0'))
+            digits.remove(0, 1);
+        return digits;
+    }
     return value;
 }
 
@@ -200,6 +208,32 @@ inline void compareVolumesAndInstallments(const QDomElement& infNFe, const TNFe&
             !Agree(Kind::Number, e.firstChildElement(QStringLiteral("vDup")).text(), converter_fields::num(d.vDup)))
             out.push_back({"dup " + std::to_string(i + 1), str(e.text()), str(d.nDup)});
     }
+}
+
+// Every occurrence of a repeated group under infNFe ("ide/NFref",
+// "infAdic/obsCont"), as its leaves in document order: "name@attribute=value"
+// and "path=text", one line each, occurrences apart.
+inline QStringList GroupLeaves(const QDomElement& infNFe, const QString& path)
+{
+    QStringList out;
+    const QString name = path.section(u'/', -1);
+    const std::function<void(const QDomElement&, const QString&)> leaves = [&](const QDomElement& e,
+                                                                              const QString& at) {
+        const QDomNamedNodeMap attributes = e.attributes();
+        for (int i = 0; i < attributes.count(); ++i)
+            out << at + u'@' + attributes.item(i).nodeName() + u'=' + attributes.item(i).nodeValue();
+        bool hasChild = false;
+        for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+            hasChild = true;
+            leaves(c, at + u'/' + c.tagName());
+        }
+        if (!hasChild)
+            out << at + u'=' + e.text();
+    };
+    int n = 0;
+    for (QDomElement g = at(infNFe, path); !g.isNull(); g = g.nextSiblingElement(name))
+        leaves(g, name + u'[' + QString::number(++n) + u']');
+    return out;
 }
 
 // Everything: the document's fields, each item's, volumes and installments.

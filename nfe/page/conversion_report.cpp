@@ -1,0 +1,209 @@
+#include "nfe/page/conversion_report.h"
+
+#include "nfe/model/nfe_document.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#include <utility>
+
+namespace lorvane::nfe {
+
+namespace {
+
+// Between the pieces of a writer's alert: no text of an invoice holds it.
+constexpr QChar kPiece = QChar(0x1F);
+
+// The section of the page where the element a writer's alert stands in
+// is shown, by the alert's first element of the document.
+struct Place {
+    const char* element;
+    const char* section;
+};
+constexpr Place kPlaces[] = {
+    {"ide", "Dados da NF-e"},
+    {"NFref", "Documentos Fiscais Referenciados"},
+    {"emit", "Emitente"},
+    {"avulsa", "Dados de Nota Fiscal Avulsa"},
+    {"dest", "Destinatário"},
+    {"retirada", "Local de Retirada"},
+    {"entrega", "Local de Entrega"},
+    {"total", "Totais"},
+    {"transp", "Transporte"},
+    {"cobr", "Cobrança"},
+    {"infAdic", "Informações Adicionais"},
+    {"exporta", "Exportação"},
+    {"compra", "Informações de Compra"},
+    {"cana", "Cana"},
+};
+
+// What a writer's reason means to the user.
+QString plainReason(const QString& reason)
+{
+    static const QRegularExpression notInLayout(QStringLiteral("^Não existe na versão ([0-9.]+) do leiaute"));
+    static const QRegularExpression tooMany(QStringLiteral("^Número de ocorrências maior que o máximo permitido - Máximo (\\d+)"));
+    if (const auto m = notInLayout.match(reason); m.hasMatch()) {
+        const qsizetype semicolon = reason.indexOf(QLatin1Char(';'));
+        const QString outcome = semicolon < 0 ? QString() : reason.mid(semicolon + 1).trimmed();
+        if (outcome.isEmpty() || outcome.startsWith(QStringLiteral("valor não gerado")))
+            return m.captured(1) == u"2.00" ? TConversionReport::NotInLayout()
+                                            : QStringLiteral("não gravado (o leiaute %1 não tem este campo)").arg(m.captured(1));
+        return QStringLiteral("%1 (o leiaute %2 não tem este valor)").arg(outcome, m.captured(1));
+    }
+    if (const auto m = tooMany.match(reason); m.hasMatch())
+        return QStringLiteral("gravados só os %1 primeiros (o leiaute 2.00 não aceita mais)").arg(m.captured(1));
+    if (reason.startsWith(QStringLiteral("Conteúdo inválido")))
+        return QStringLiteral("gravado como está, mas o leiaute 2.00 não o aceita assim");
+    if (reason.startsWith(QStringLiteral("Nenhum valor informado")))
+        return QStringLiteral("não gravado: o leiaute 2.00 exige este campo e a página não o mostra");
+    if (reason.startsWith(QStringLiteral("Tamanho maior que o máximo permitido")))
+        return QStringLiteral("gravado cortado ao tamanho que o leiaute 2.00 aceita");
+    if (reason.startsWith(QStringLiteral("Tamanho menor que o mínimo permitido")))
+        return QStringLiteral("mais curto do que o leiaute 2.00 aceita");
+    QString text = reason.trimmed();
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text.isEmpty() ? text : text.front().toLower() + text.mid(1);
+}
+
+} // namespace
+
+QString TConversionReport::WriterAlertFormat()
+{
+    return QStringList({QStringLiteral("%TAGNIVEL%"), QStringLiteral("%ID%"), QStringLiteral("%TAG%"),
+                        QStringLiteral("%DESCRICAO%"), QStringLiteral("%MSG%")})
+        .join(kPiece);
+}
+
+QString TConversionReport::NotInLayout()
+{
+    return QStringLiteral("não gravado (o leiaute 2.00 não tem este campo)");
+}
+
+void TConversionReport::Saw(const QString& tag, int item, const QString& where, const QString& label,
+                            const QString& shown)
+{
+    fSeen.push_back({where, label, shown, QString(), tag, item});
+}
+
+void TConversionReport::Clear()
+{
+    fLost.clear();
+    fSeen.clear();
+    fNotKept.clear();
+}
+
+void TConversionReport::Lose(TLostValue value)
+{
+    fLost.push_back(std::move(value));
+}
+
+void TConversionReport::NotKeptByLayout(const QString& tag, const QString& label, const QString& shown)
+{
+    fNotKept.push_back({QString(), label, shown, QString(), tag, 0});
+}
+
+QStringList TConversionReport::NotKeptLines() const
+{
+    QStringList lines;
+    for (const TLostValue& v : fNotKept)
+        lines << QStringLiteral("%1 (%2): a página mostra \"%3\", que o leiaute 2.00 não comporta").arg(v.tag, v.label, v.shown);
+    return lines;
+}
+
+bool TConversionReport::Reported(const QString& tag, int item) const
+{
+    for (const TLostValue& v : fLost)
+        if (v.tag == tag && v.item == item)
+            return true;
+    return false;
+}
+
+QString TConversionReport::WriterAlert(const QString& alert, const TNFe& nfe)
+{
+    const QStringList pieces = alert.split(kPiece);
+    if (pieces.size() != 5)
+        return alert;
+    const QString& path = pieces[0];
+    const QString& id = pieces[1];
+    const QString& tag = pieces[2];
+    const QString& description = pieces[3];
+    const QString& reason = pieces[4];
+    const QString technical = QStringLiteral("TAG:%1 ID:%2/%3(%4) - %5.").arg(path, id, tag, description, reason);
+
+    static const QRegularExpression itemOf(QStringLiteral("<det nItem=\"(\\d+)\">"));
+    const auto m = itemOf.match(path);
+    const int item = m.hasMatch() ? m.captured(1).toInt() : 0;
+    if (Reported(tag, item))
+        return technical;
+    // The group of the other regime written as the page shows it.
+    if (reason.endsWith(QLatin1String("valores mantidos")))
+        return technical;
+
+    // A recipient abroad has no CNPJ or CPF: the empty document is what the
+    // layout wants of an export.
+    const bool recipient = path.startsWith(QLatin1String("<dest>"));
+    const bool foreign = nfe.Dest.EnderDest.UF == u"EX"
+                         || (nfe.Dest.EnderDest.cPais != 0 && nfe.Dest.EnderDest.cPais != 1058);
+    if (recipient && foreign && nfe.Dest.CNPJCPF.isEmpty() && tag.startsWith(QLatin1String("CNPJ")))
+        return technical;
+
+    TLostValue lost;
+    lost.tag = tag;
+    lost.item = item;
+    if (item > 0) {
+        lost.where = QStringLiteral("Item %1").arg(item);
+    } else {
+        const QString first = path.section(QLatin1Char('>'), 0, 0).mid(1).section(QLatin1Char(' '), 0, 0);
+        for (const Place& p : kPlaces)
+            if (first == QLatin1String(p.element))
+                lost.where = QString::fromUtf8(p.section);
+    }
+    lost.label = description.isEmpty() ? tag : description;
+    lost.written = plainReason(reason);
+    for (const TLostValue& seen : fSeen)
+        if (seen.tag == tag && seen.item == item) {
+            lost.where = seen.where;
+            lost.label = seen.label;
+            lost.shown = seen.shown;
+        }
+    fLost.push_back(std::move(lost));
+    return technical;
+}
+
+QString TConversionReport::Line(const TLostValue& value)
+{
+    QString line = value.where.isEmpty() ? value.label : value.where + QStringLiteral(" – ") + value.label;
+    if (!value.shown.isEmpty())
+        line += QStringLiteral(": a página mostra \"%1\"; ").arg(value.shown);
+    else
+        line += QStringLiteral(": ");
+    line += value.written;
+    return line;
+}
+
+QStringList TConversionReport::Lines() const
+{
+    // The invoice's own values first, then item by item.
+    std::vector<const TLostValue*> ordered;
+    for (const TLostValue& v : fLost)
+        ordered.push_back(&v);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TLostValue* a, const TLostValue* b) { return a->item < b->item; });
+    QStringList lines;
+    for (const TLostValue* v : ordered)
+        lines << Line(*v);
+    return lines;
+}
+
+QString TConversionReport::Message() const
+{
+    if (fLost.empty())
+        return {};
+    return QStringLiteral("Arquivo da NF-e baixado, mas confira estes valores, que o arquivo não guarda como a "
+                          "página os mostra:\n\n")
+           + Lines().join(QLatin1Char('\n'));
+}
+
+} // namespace lorvane::nfe
