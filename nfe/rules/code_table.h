@@ -29,7 +29,9 @@ E CodeToEnumValue(bool& ok, QStringView s, const CodePair<E> (&pairs)[N])
     static_assert(N > 0, "a code table needs at least one pair");
     const CodePair<E>* match = nullptr;
     for (const CodePair<E>& pair : pairs) {
-        if (core::SameText(pair.code, s))
+        // Qt folds case one UTF-16 unit for one, so texts of other lengths
+        // never match: the length rules most pairs out without a comparison.
+        if (pair.code.size() == s.size() && core::SameText(pair.code, s))
             match = &pair;
     }
     ok = match != nullptr;

@@ -510,15 +510,27 @@ std::atomic<size_t> nextNameId{0};
 
 } // namespace
 
-size_t XmlTree::FoldedHash::operator()(std::string_view s) const
-{
-    size_t h = 1469598103934665603ull;
-    for (char c : s)
-        h = (h ^ static_cast<unsigned char>(foldAscii(c))) * 1099511628211ull;
-    return h;
-}
+bool XmlTree::FoldedEqual::operator()(const NameKey& a, const NameKey& b) const { return sameName(a.name, b.name); }
 
-bool XmlTree::FoldedEqual::operator()(std::string_view a, std::string_view b) const { return sameName(a, b); }
+XmlTree::NameKey XmlTree::keyOf(const char* qualified)
+{
+    constexpr size_t basis = 1469598103934665603ull;
+    constexpr size_t prime = 1099511628211ull;
+    const char* start = qualified;
+    const char* p = qualified;
+    size_t h = basis;
+    for (; *p; ++p) {
+        if (*p == ':') {
+            start = p + 1;
+            h = basis;
+            continue;
+        }
+        // Upper and lower case of a letter differ in this bit alone; other
+        // characters that it joins are told apart by the comparison.
+        h = (h ^ static_cast<unsigned char>(*p | 0x20)) * prime;
+    }
+    return {std::string_view(start, size_t(p - start)), h};
+}
 
 XmlName::XmlName(QStringView name)
     : fText(core::TrimmedView(name)), fKey(foldedKey(fText.toUtf8().toStdString())), fId(nextNameId.fetch_add(1))
@@ -559,7 +571,7 @@ XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pug
         if (n.type() == pugi::node_element) {
             const int e = count();
             // The names lie in the parsed text, which lives as long as the tree.
-            const auto [slot, added] = fNameOf.try_emplace(localName(n.name()), int(fLists.size()));
+            const auto [slot, added] = fNameOf.try_emplace(keyOf(n.name()), int(fLists.size()));
             if (added)
                 fLists.emplace_back();
             fLists[size_t(slot->second)].push_back(e);
@@ -582,9 +594,12 @@ XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pug
 
 XmlTree::~XmlTree() = default;
 
-int XmlTree::nameIndex(std::string_view key) const
+int XmlTree::nameIndex(const std::string& key) const
 {
-    const auto found = fNameOf.find(key);
+    // The table holds local names: none holds a colon (or a NUL).
+    if (key.find_first_of(std::string_view(":\0", 2)) != std::string::npos)
+        return -1;
+    const auto found = fNameOf.find(keyOf(key.c_str()));
     return found == fNameOf.end() ? -1 : found->second;
 }
 
@@ -636,7 +651,7 @@ int XmlTree::find(QStringView name, Range in, int item) const
 
 QString XmlTree::name(int element) const { return fromUtf8(localName(fElements[size_t(element)].node.name())); }
 
-std::string XmlTree::textBytes(int element) const
+std::string_view XmlTree::textBytes(int element, std::string& joined) const
 {
     // The first run of text is the element's value; runs after a comment,
     // a CDATA section or a child element are nodes of their own.
@@ -645,15 +660,19 @@ std::string XmlTree::textBytes(int element) const
     while (more && !isText(more))
         more = more.next_sibling();
     if (!more)
-        return std::string(trimmedXml(n.value()));
-    std::string joined = n.value();
+        return trimmedXml(n.value());
+    joined = n.value();
     for (; more; more = more.next_sibling())
         if (isText(more))
             joined += more.value();
-    return std::string(trimmedXml(joined));
+    return trimmedXml(joined);
 }
 
-QString XmlTree::text(int element) const { return fromUtf8(textBytes(element)); }
+QString XmlTree::text(int element) const
+{
+    std::string joined;
+    return fromUtf8(textBytes(element, joined));
+}
 
 pugi::xml_attribute XmlTree::attributeOf(int element, QStringView name) const
 {

@@ -122,8 +122,9 @@ public:
     // The element's character data and CDATA sections, in order, trimmed of
     // XML blanks.
     QString text(int element) const;
-    // The same as UTF-8 bytes.
-    std::string textBytes(int element) const;
+    // The same as UTF-8 bytes: a view of the parser's own text when the
+    // element holds one run, else of the runs joined into `joined`.
+    std::string_view textBytes(int element, std::string& joined) const;
     // The value of the element's attribute of that local name, trimmed;
     // empty when it has none.
     QString attribute(int element, QStringView name) const;
@@ -138,18 +139,27 @@ private:
         int parent;
         int name; // index into fLists
     };
+    // A local name with its hash, ASCII letters in either case alike, so
+    // that the table need not hash it again.
+    struct NameKey {
+        std::string_view name;
+        size_t hash;
+    };
+    struct KeyHash {
+        size_t operator()(const NameKey& k) const { return k.hash; }
+    };
     // Names compared with ASCII letters in either case as the same.
-    struct FoldedHash {
-        size_t operator()(std::string_view s) const;
-    };
     struct FoldedEqual {
-        bool operator()(std::string_view a, std::string_view b) const;
+        bool operator()(const NameKey& a, const NameKey& b) const;
     };
+    // The local name of a qualified one (what follows the last colon), read
+    // in one pass with its hash.
+    static NameKey keyOf(const char* qualified);
     static constexpr int kNotLookedUp = -2;
     // Ranges up to this many elements are read straight through.
     static constexpr int kReadThrough = 64;
     // -1 when no element has the name.
-    int nameIndex(std::string_view key) const;
+    int nameIndex(const std::string& key) const;
     int findIn(int name, Range in, int item) const;
     pugi::xml_attribute attributeOf(int element, QStringView name) const;
 
@@ -158,7 +168,7 @@ private:
     std::unique_ptr<pugi::xml_document> fDoc;
     std::vector<Element> fElements;
     // Each local name found, and the elements of that name in document order.
-    std::unordered_map<std::string_view, int, FoldedHash, FoldedEqual> fNameOf;
+    std::unordered_map<NameKey, int, KeyHash, FoldedEqual> fNameOf;
     std::vector<std::vector<int>> fLists;
     // The name's index of each XmlName asked for, by its number.
     std::vector<int> fNameOfId;

@@ -302,14 +302,15 @@ struct TNFeR::Groups {
         if (e < 0)
             return Currency();
         // Read from the parser's bytes: an amount needs no text of its own.
-        const std::string content = tree.textBytes(e);
+        std::string joined;
+        const std::string_view content = tree.textBytes(e, joined);
         double v = 0;
         if (!content.empty() && !ReadDecimal(content, v))
-            refuse(tag, QString::fromStdString(content), notANumber());
+            refuse(tag, QString::fromUtf8(content.data(), qsizetype(content.size())), notANumber());
         try {
             return v == 0 ? Currency() : Currency::fromDouble(v);
         } catch (const core::Exception&) {
-            refuse(tag, QString::fromStdString(content), u"é um valor grande demais"_s);
+            refuse(tag, QString::fromUtf8(content.data(), qsizetype(content.size())), u"é um valor grande demais"_s);
         }
     }
     Currency de2(const XmlName& tag) { return cur(tcDe2, tag); }
