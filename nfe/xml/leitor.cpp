@@ -512,28 +512,19 @@ std::atomic<size_t> nextNameId{0};
 
 bool XmlTree::FoldedEqual::operator()(const NameKey& a, const NameKey& b) const { return sameName(a.name, b.name); }
 
-XmlTree::NameKey XmlTree::keyOf(const char* qualified)
+size_t XmlTree::hashOf(std::string_view localName)
 {
-    constexpr size_t basis = 1469598103934665603ull;
-    constexpr size_t prime = 1099511628211ull;
-    const char* start = qualified;
-    const char* p = qualified;
-    size_t h = basis;
-    for (; *p; ++p) {
-        if (*p == ':') {
-            start = p + 1;
-            h = basis;
-            continue;
-        }
-        // Upper and lower case of a letter differ in this bit alone; other
-        // characters that it joins are told apart by the comparison.
-        h = (h ^ static_cast<unsigned char>(*p | 0x20)) * prime;
-    }
-    return {std::string_view(start, size_t(p - start)), h};
+    size_t h = 1469598103934665603ull;
+    // Upper and lower case of a letter differ in this bit alone; other
+    // characters that it joins are told apart by the comparison.
+    for (char c : localName)
+        h = (h ^ static_cast<unsigned char>(c | 0x20)) * 1099511628211ull;
+    return h;
 }
 
 XmlName::XmlName(QStringView name)
-    : fText(core::TrimmedView(name)), fKey(foldedKey(fText.toUtf8().toStdString())), fId(nextNameId.fetch_add(1))
+    : fText(core::TrimmedView(name)), fKey(foldedKey(fText.toUtf8().toStdString())), fHash(XmlTree::hashOf(fKey)),
+      fId(nextNameId.fetch_add(1))
 {
 }
 
@@ -571,10 +562,8 @@ XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pug
         if (n.type() == pugi::node_element) {
             const int e = count();
             // The names lie in the parsed text, which lives as long as the tree.
-            const auto [slot, added] = fNameOf.try_emplace(keyOf(n.name()), int(fLists.size()));
-            if (added)
-                fLists.emplace_back();
-            fLists[size_t(slot->second)].push_back(e);
+            const std::string_view name = localName(n.name());
+            const auto slot = fNameOf.try_emplace({name, hashOf(name)}, int(fNameOf.size())).first;
             fElements.push_back({n, e + 1, open.empty() ? -1 : open.back(), slot->second});
             if (n.first_child()) {
                 open.push_back(e);
@@ -590,16 +579,28 @@ XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pug
         }
         n = n.next_sibling();
     }
+
+    // The lists by name, laid out by counting: each name's share first,
+    // then every element in document order into its name's share.
+    fNameStart.assign(fNameOf.size() + 1, 0);
+    for (const Element& at : fElements)
+        ++fNameStart[size_t(at.name) + 1];
+    for (size_t i = 1; i < fNameStart.size(); ++i)
+        fNameStart[i] += fNameStart[i - 1];
+    fByName.resize(fElements.size());
+    std::vector<int> next(fNameStart.begin(), fNameStart.end() - 1);
+    for (int e = 0; e < count(); ++e)
+        fByName[size_t(next[size_t(fElements[size_t(e)].name)]++)] = e;
 }
 
 XmlTree::~XmlTree() = default;
 
-int XmlTree::nameIndex(const std::string& key) const
+int XmlTree::nameIndex(std::string_view key, size_t hash) const
 {
     // The table holds local names: none holds a colon (or a NUL).
-    if (key.find_first_of(std::string_view(":\0", 2)) != std::string::npos)
+    if (key.find_first_of(std::string_view(":\0", 2)) != std::string_view::npos)
         return -1;
-    const auto found = fNameOf.find(keyOf(key.c_str()));
+    const auto found = fNameOf.find(NameKey{key, hash});
     return found == fNameOf.end() ? -1 : found->second;
 }
 
@@ -621,12 +622,13 @@ int XmlTree::findIn(int name, Range in, int item) const
         }
         return -1;
     }
-    const std::vector<int>& list = fLists[size_t(name)];
-    for (auto p = std::lower_bound(list.begin(), list.end(), in.begin); p != list.end() && *p < in.end; ++p) {
+    const auto first = fByName.begin() + fNameStart[size_t(name)];
+    const auto last = fByName.begin() + fNameStart[size_t(name) + 1];
+    for (auto p = std::lower_bound(first, last, in.begin); p != last && *p < in.end; ++p) {
         if (--item == 0)
             return *p;
         const int end = fElements[size_t(*p)].end;
-        while (p + 1 != list.end() && p[1] < end)
+        while (p + 1 != last && p[1] < end)
             ++p;
     }
     return -1;
@@ -640,13 +642,15 @@ int XmlTree::find(const XmlName& name, Range in, int item)
         fNameOfId.resize(name.id() + 1, kNotLookedUp);
     int& index = fNameOfId[name.id()];
     if (index == kNotLookedUp)
-        index = nameIndex(name.key());
+        index = nameIndex(name.key(), name.hash());
     return findIn(index, in, item);
 }
 
 int XmlTree::find(QStringView name, Range in, int item) const
 {
-    return findIn(nameIndex(core::TrimmedView(name).toUtf8().toStdString()), in, item);
+    const QByteArray key = core::TrimmedView(name).toUtf8();
+    const std::string_view view(key.constData(), size_t(key.size()));
+    return findIn(nameIndex(view, hashOf(view)), in, item);
 }
 
 QString XmlTree::name(int element) const { return fromUtf8(localName(fElements[size_t(element)].node.name())); }

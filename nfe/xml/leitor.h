@@ -73,12 +73,15 @@ public:
     // that lives as long as the program: no copy).
     QString toString() const { return QString::fromRawData(fText.data(), fText.size()); }
     const std::string& key() const { return fKey; }
+    // The key's hash as a tree hashes the names it holds.
+    size_t hash() const { return fHash; }
     // 0, 1, 2, ... in order of creation.
     size_t id() const { return fId; }
 
 private:
     QStringView fText; // trimmed
     std::string fKey;  // UTF-8, ASCII letters in lower case
+    size_t fHash;
     size_t fId;
 };
 
@@ -100,6 +103,8 @@ public:
     // sequence of elements and text). Malformed XML raises core::Exception
     // naming the fault and where it stands.
     explicit XmlTree(const QString& text, bool fragment = false);
+    // The hash a tree gives a name, ASCII letters in either case alike.
+    static size_t hashOf(std::string_view localName);
     ~XmlTree();
     XmlTree(const XmlTree&) = delete;
     XmlTree& operator=(const XmlTree&) = delete;
@@ -137,7 +142,7 @@ private:
         pugi::xml_node node;
         int end;
         int parent;
-        int name; // index into fLists
+        int name; // the name's number: its elements are listed in fByName
     };
     // A local name with its hash, ASCII letters in either case alike, so
     // that the table need not hash it again.
@@ -152,14 +157,12 @@ private:
     struct FoldedEqual {
         bool operator()(const NameKey& a, const NameKey& b) const;
     };
-    // The local name of a qualified one (what follows the last colon), read
-    // in one pass with its hash.
-    static NameKey keyOf(const char* qualified);
+
     static constexpr int kNotLookedUp = -2;
     // Ranges up to this many elements are read straight through.
     static constexpr int kReadThrough = 64;
     // -1 when no element has the name.
-    int nameIndex(const std::string& key) const;
+    int nameIndex(std::string_view key, size_t hash) const;
     int findIn(int name, Range in, int item) const;
     pugi::xml_attribute attributeOf(int element, QStringView name) const;
 
@@ -167,9 +170,12 @@ private:
     QByteArray fUtf8;
     std::unique_ptr<pugi::xml_document> fDoc;
     std::vector<Element> fElements;
-    // Each local name found, and the elements of that name in document order.
+    // Each local name found, by number; the elements of each name in
+    // document order, name after name: those of name i are fByName's
+    // [fNameStart[i], fNameStart[i + 1]).
     std::unordered_map<NameKey, int, KeyHash, FoldedEqual> fNameOf;
-    std::vector<std::vector<int>> fLists;
+    std::vector<int> fByName;
+    std::vector<int> fNameStart;
     // The name's index of each XmlName asked for, by its number.
     std::vector<int> fNameOfId;
 };
