@@ -340,22 +340,24 @@ bool ReadDecimal(std::string_view content, double& value)
     while (!content.empty() && static_cast<unsigned char>(content.back()) <= 0x20)
         content.remove_suffix(1);
     const size_t lastSeparator = content.find_last_of(".,");
-    std::string bytes;
-    bytes.reserve(content.size());
+    // The number as from_chars takes it: the last separator a point, the
+    // others dropped; never longer than the content.
+    std::string bytes(content.size(), '\0');
+    char* out = bytes.data();
     for (size_t i = 0; i < content.size(); ++i) {
         const char c = content[i];
         if (c == '.' || c == ',') {
             if (i == lastSeparator)
-                bytes += '.';
+                *out++ = '.';
             continue;
         }
         // Letters other than an exponent mark would let "inf" or "nan" in.
         if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E'))
             return false;
-        bytes += c;
+        *out++ = c;
     }
     const char* first = bytes.data();
-    const char* const last = first + bytes.size();
+    const char* const last = out;
     if (first != last && *first == '+')
         ++first;
     if (first == last)
@@ -510,7 +512,11 @@ std::atomic<size_t> nextNameId{0};
 
 } // namespace
 
-bool XmlTree::FoldedEqual::operator()(const NameKey& a, const NameKey& b) const { return sameName(a.name, b.name); }
+bool XmlTree::FoldedEqual::operator()(const NameKey& a, const NameKey& b) const
+{
+    // A document spells its names alike throughout: most are the same bytes.
+    return a.name == b.name || sameName(a.name, b.name);
+}
 
 size_t XmlTree::hashOf(std::string_view localName)
 {
