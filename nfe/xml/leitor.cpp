@@ -518,14 +518,38 @@ bool XmlTree::FoldedEqual::operator()(const NameKey& a, const NameKey& b) const
     return a.name == b.name || sameName(a.name, b.name);
 }
 
+namespace {
+
+constexpr size_t kHashStart = 1469598103934665603ull;
+
+// Upper and lower case of a letter differ in this bit alone; other
+// characters that it joins are told apart by the comparison.
+size_t hashStep(size_t h, char c) { return (h ^ static_cast<unsigned char>(c | 0x20)) * 1099511628211ull; }
+
+} // namespace
+
 size_t XmlTree::hashOf(std::string_view localName)
 {
-    size_t h = 1469598103934665603ull;
-    // Upper and lower case of a letter differ in this bit alone; other
-    // characters that it joins are told apart by the comparison.
+    size_t h = kHashStart;
     for (char c : localName)
-        h = (h ^ static_cast<unsigned char>(c | 0x20)) * 1099511628211ull;
+        h = hashStep(h, c);
     return h;
+}
+
+XmlTree::NameKey XmlTree::keyOf(const char* qualified)
+{
+    const char* start = qualified;
+    const char* p = qualified;
+    size_t h = kHashStart;
+    for (; *p; ++p) {
+        if (*p == ':') {
+            start = p + 1;
+            h = kHashStart;
+        } else {
+            h = hashStep(h, *p);
+        }
+    }
+    return {std::string_view(start, size_t(p - start)), h};
 }
 
 XmlName::XmlName(QStringView name)
@@ -568,8 +592,7 @@ XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pug
         if (n.type() == pugi::node_element) {
             const int e = count();
             // The names lie in the parsed text, which lives as long as the tree.
-            const std::string_view name = localName(n.name());
-            const auto slot = fNameOf.try_emplace({name, hashOf(name)}, int(fNameOf.size())).first;
+            const auto slot = fNameOf.try_emplace(keyOf(n.name()), int(fNameOf.size())).first;
             fElements.push_back({n, e + 1, open.empty() ? -1 : open.back(), slot->second});
             if (n.first_child()) {
                 open.push_back(e);

@@ -157,6 +157,9 @@ private:
     struct FoldedEqual {
         bool operator()(const NameKey& a, const NameKey& b) const;
     };
+    // The local name of a qualified one (what follows the last colon) and
+    // its hash, read in one pass.
+    static NameKey keyOf(const char* qualified);
 
     static constexpr int kNotLookedUp = -2;
     // Ranges up to this many elements are read straight through.
