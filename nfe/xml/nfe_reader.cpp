@@ -261,6 +261,10 @@ struct TNFeR::Groups {
         QString content;
         if (!field(tag, content))
             return 0.0;
+        return dbl(kind, tag, content);
+    }
+    double dbl(TnfeTipoCampo kind, const XmlName& tag, const QString& content)
+    {
         return intDecimals ? value(kind, tag, content).toDouble() : FieldDecimal(content);
     }
     // A decimal whose text has more significant digits than a double keeps
@@ -744,14 +748,11 @@ struct TNFeR::Groups {
             QString content;
             field(TAG("indTot"), content);
             bool ok = false;
-            const double n = dbl(tcDe2, TAG("indTot"));
+            const double n = dbl(tcDe2, TAG("indTot"), content);
             const bool small = n >= 0 && n < 1000 && !std::signbit(n) && n == std::floor(n);
             p.IndTot = StrToIndicadorTotal(ok, small ? QString::number(int(n)) : QString::number(n, 'g', 15));
-            if (!ok) {
-                field(TAG("indTot"), content);
-                if (!content.isEmpty())
-                    warn(TAG("indTot"), content);
-            }
+            if (!ok && !content.isEmpty())
+                warn(TAG("indTot"), content);
         }
         p.xPed = str(TAG("xPed"));
         p.nItemPed = str(TAG("nItemPed"));
