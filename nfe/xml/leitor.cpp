@@ -637,7 +637,7 @@ int XmlTree::findIn(int name, Range in, int item) const
 {
     if (name < 0 || in.isEmpty() || item < 1)
         return -1;
-    // A group of a few dozen elements is read straight through; a larger
+    // A group of a dozen elements or so is read straight through; a larger
     // range is found in the name's list.
     if (in.end - in.begin <= kReadThrough) {
         for (int e = in.begin; e < in.end; ++e) {

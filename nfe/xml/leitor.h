@@ -163,7 +163,7 @@ private:
 
     static constexpr int kNotLookedUp = -2;
     // Ranges up to this many elements are read straight through.
-    static constexpr int kReadThrough = 64;
+    static constexpr int kReadThrough = 16;
     // -1 when no element has the name.
     int nameIndex(std::string_view key, size_t hash) const;
     int findIn(int name, Range in, int item) const;
