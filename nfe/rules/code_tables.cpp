@@ -226,7 +226,7 @@ QString IndicadorPagamentoToStr(TnfeIndicadorPagamento value)
 }
 TnfeIndicadorPagamento StrToIndicadorPagamento(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kIndicadorPagamentoCodes);
+    return CodeToEnumValue<kIndicadorPagamentoCodes>(ok, s);
 }
 
 QString TipoImpressaoToStr(TnfeTipoImpressao value)
@@ -235,7 +235,7 @@ QString TipoImpressaoToStr(TnfeTipoImpressao value)
 }
 TnfeTipoImpressao StrToTipoImpressao(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kTipoImpressaoCodes);
+    return CodeToEnumValue<kTipoImpressaoCodes>(ok, s);
 }
 
 QString TipoEmissaoToStr(TnfeTipoEmissao value)
@@ -244,7 +244,7 @@ QString TipoEmissaoToStr(TnfeTipoEmissao value)
 }
 TnfeTipoEmissao StrToTipoEmissao(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kTipoEmissaoCodes);
+    return CodeToEnumValue<kTipoEmissaoCodes>(ok, s);
 }
 
 QString TipoAmbienteToStr(TnfeTipoAmbiente value)
@@ -253,7 +253,7 @@ QString TipoAmbienteToStr(TnfeTipoAmbiente value)
 }
 TnfeTipoAmbiente StrToTipoAmbiente(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kTipoAmbienteCodes);
+    return CodeToEnumValue<kTipoAmbienteCodes>(ok, s);
 }
 
 QString ProcessoEmissaoToStr(TnfeProcessoEmissao value)
@@ -262,7 +262,7 @@ QString ProcessoEmissaoToStr(TnfeProcessoEmissao value)
 }
 TnfeProcessoEmissao StrToProcessoEmissao(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kProcessoEmissaoCodes);
+    return CodeToEnumValue<kProcessoEmissaoCodes>(ok, s);
 }
 
 QString OrigemMercadoriaToStr(TnfeOrigemMercadoria value)
@@ -271,7 +271,7 @@ QString OrigemMercadoriaToStr(TnfeOrigemMercadoria value)
 }
 TnfeOrigemMercadoria StrToOrigemMercadoria(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kOrigemMercadoriaCodes);
+    return CodeToEnumValue<kOrigemMercadoriaCodes>(ok, s);
 }
 
 QString CSOSNIcmsToStr(TnfeCSOSNIcms value)
@@ -280,7 +280,7 @@ QString CSOSNIcmsToStr(TnfeCSOSNIcms value)
 }
 TnfeCSOSNIcms StrToCSOSNIcms(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kCSOSNIcmsCodes);
+    return CodeToEnumValue<kCSOSNIcmsCodes>(ok, s);
 }
 
 QString CSTIcmsToStr(TnfeCSTIcms value)
@@ -289,7 +289,7 @@ QString CSTIcmsToStr(TnfeCSTIcms value)
 }
 TnfeCSTIcms StrToCSTIcms(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kCSTIcmsReadCodes);
+    return CodeToEnumValue<kCSTIcmsReadCodes>(ok, s);
 }
 QString DeterminacaoBaseIcmsToStr(TnfeDeterminacaoBaseIcms value)
 {
@@ -297,7 +297,7 @@ QString DeterminacaoBaseIcmsToStr(TnfeDeterminacaoBaseIcms value)
 }
 TnfeDeterminacaoBaseIcms StrToDeterminacaoBaseIcms(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kDeterminacaoBaseIcmsCodes);
+    return CodeToEnumValue<kDeterminacaoBaseIcmsCodes>(ok, s);
 }
 
 QString DeterminacaoBaseIcmsSTToStr(TnfeDeterminacaoBaseIcmsST value)
@@ -306,7 +306,7 @@ QString DeterminacaoBaseIcmsSTToStr(TnfeDeterminacaoBaseIcmsST value)
 }
 TnfeDeterminacaoBaseIcmsST StrToDeterminacaoBaseIcmsST(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kDeterminacaoBaseIcmsSTCodes);
+    return CodeToEnumValue<kDeterminacaoBaseIcmsSTCodes>(ok, s);
 }
 
 QString MotivoDesoneracaoICMSToStr(TnfeMotivoDesoneracaoICMS value)
@@ -315,7 +315,7 @@ QString MotivoDesoneracaoICMSToStr(TnfeMotivoDesoneracaoICMS value)
 }
 TnfeMotivoDesoneracaoICMS StrToMotivoDesoneracaoICMS(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kMotivoDesoneracaoICMSCodes);
+    return CodeToEnumValue<kMotivoDesoneracaoICMSCodes>(ok, s);
 }
 
 QString CstIpiToStr(TnfeCstIpi value)
@@ -324,7 +324,7 @@ QString CstIpiToStr(TnfeCstIpi value)
 }
 TnfeCstIpi StrToCstIpi(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kCstIpiCodes);
+    return CodeToEnumValue<kCstIpiCodes>(ok, s);
 }
 
 QString CstPisToStr(TnfeCstPis value)
@@ -333,7 +333,7 @@ QString CstPisToStr(TnfeCstPis value)
 }
 TnfeCstPis StrToCstPis(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kCstPisCodes);
+    return CodeToEnumValue<kCstPisCodes>(ok, s);
 }
 
 QString CstCofinsToStr(TnfeCstCofins value)
@@ -342,7 +342,7 @@ QString CstCofinsToStr(TnfeCstCofins value)
 }
 TnfeCstCofins StrToCstCofins(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kCstCofinsCodes);
+    return CodeToEnumValue<kCstCofinsCodes>(ok, s);
 }
 
 QString IndicadorProcessoToStr(TnfeIndicadorProcesso value)
@@ -351,7 +351,7 @@ QString IndicadorProcessoToStr(TnfeIndicadorProcesso value)
 }
 TnfeIndicadorProcesso StrToIndicadorProcesso(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kIndicadorProcessoCodes);
+    return CodeToEnumValue<kIndicadorProcessoCodes>(ok, s);
 }
 
 QString CRTToStr(TnfeCRT value)
@@ -360,7 +360,7 @@ QString CRTToStr(TnfeCRT value)
 }
 TnfeCRT StrToCRT(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kCRTCodes);
+    return CodeToEnumValue<kCRTCodes>(ok, s);
 }
 
 QString IndicadorTotalToStr(TnfeIndicadorTotal value)
@@ -369,7 +369,7 @@ QString IndicadorTotalToStr(TnfeIndicadorTotal value)
 }
 TnfeIndicadorTotal StrToIndicadorTotal(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kIndicadorTotalCodes);
+    return CodeToEnumValue<kIndicadorTotalCodes>(ok, s);
 }
 
 QString ECFModRefToStr(TnfeECFModRef value)
@@ -378,7 +378,7 @@ QString ECFModRefToStr(TnfeECFModRef value)
 }
 TnfeECFModRef StrToECFModRef(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kECFModRefCodes);
+    return CodeToEnumValue<kECFModRefCodes>(ok, s);
 }
 
 QString ISSQNcSitTribToStr(TnfeISSQNcSitTrib value)
@@ -387,7 +387,7 @@ QString ISSQNcSitTribToStr(TnfeISSQNcSitTrib value)
 }
 TnfeISSQNcSitTrib StrToISSQNcSitTrib(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kISSQNcSitTribCodes);
+    return CodeToEnumValue<kISSQNcSitTribCodes>(ok, s);
 }
 
 QString DestinoOperacaoToStr(TnfeDestinoOperacao value)
@@ -396,7 +396,7 @@ QString DestinoOperacaoToStr(TnfeDestinoOperacao value)
 }
 TnfeDestinoOperacao StrToDestinoOperacao(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kDestinoOperacaoCodes);
+    return CodeToEnumValue<kDestinoOperacaoCodes>(ok, s);
 }
 
 QString ConsumidorFinalToStr(TnfeConsumidorFinal value)
@@ -405,7 +405,7 @@ QString ConsumidorFinalToStr(TnfeConsumidorFinal value)
 }
 TnfeConsumidorFinal StrToConsumidorFinal(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kConsumidorFinalCodes);
+    return CodeToEnumValue<kConsumidorFinalCodes>(ok, s);
 }
 
 QString PresencaCompradorToStr(TnfePresencaComprador value)
@@ -414,7 +414,7 @@ QString PresencaCompradorToStr(TnfePresencaComprador value)
 }
 TnfePresencaComprador StrToPresencaComprador(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kPresencaCompradorCodes);
+    return CodeToEnumValue<kPresencaCompradorCodes>(ok, s);
 }
 
 QString FormaPagamentoToStr(TnfeFormaPagamento value)
@@ -423,7 +423,7 @@ QString FormaPagamentoToStr(TnfeFormaPagamento value)
 }
 TnfeFormaPagamento StrToFormaPagamento(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kFormaPagamentoCodes);
+    return CodeToEnumValue<kFormaPagamentoCodes>(ok, s);
 }
 
 QString BandeiraCartaoToStr(TnfeBandeiraCartao value)
@@ -432,7 +432,7 @@ QString BandeiraCartaoToStr(TnfeBandeiraCartao value)
 }
 TnfeBandeiraCartao StrToBandeiraCartao(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kBandeiraCartaoCodes);
+    return CodeToEnumValue<kBandeiraCartaoCodes>(ok, s);
 }
 
 QString RegTribISSQNToStr(TnfeRegTribISSQN value)
@@ -441,7 +441,7 @@ QString RegTribISSQNToStr(TnfeRegTribISSQN value)
 }
 TnfeRegTribISSQN StrToRegTribISSQN(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kRegTribISSQNCodes);
+    return CodeToEnumValue<kRegTribISSQNCodes>(ok, s);
 }
 
 QString IndIEDestToStr(TnfeindIEDest value)
@@ -450,7 +450,7 @@ QString IndIEDestToStr(TnfeindIEDest value)
 }
 TnfeindIEDest StrToIndIEDest(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kIndIEDestCodes);
+    return CodeToEnumValue<kIndIEDestCodes>(ok, s);
 }
 
 QString TipoViaTranspToStr(TnfeTipoViaTransp value)
@@ -459,7 +459,7 @@ QString TipoViaTranspToStr(TnfeTipoViaTransp value)
 }
 TnfeTipoViaTransp StrToTipoViaTransp(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kTipoViaTranspCodes);
+    return CodeToEnumValue<kTipoViaTranspCodes>(ok, s);
 }
 
 QString TipoIntermedioToStr(TnfeTipoIntermedio value)
@@ -468,7 +468,7 @@ QString TipoIntermedioToStr(TnfeTipoIntermedio value)
 }
 TnfeTipoIntermedio StrToTipoIntermedio(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kTipoIntermedioCodes);
+    return CodeToEnumValue<kTipoIntermedioCodes>(ok, s);
 }
 
 QString IndISSToStr(TnfeindISS value)
@@ -477,7 +477,7 @@ QString IndISSToStr(TnfeindISS value)
 }
 TnfeindISS StrToIndISS(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kIndISSCodes);
+    return CodeToEnumValue<kIndISSCodes>(ok, s);
 }
 
 QString IndIncentivoToStr(TnfeindIncentivo value)
@@ -486,7 +486,7 @@ QString IndIncentivoToStr(TnfeindIncentivo value)
 }
 TnfeindIncentivo StrToIndIncentivo(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kIndIncentivoCodes);
+    return CodeToEnumValue<kIndIncentivoCodes>(ok, s);
 }
 
 QString TpIntegraToStr(TtpIntegra value)
@@ -495,7 +495,7 @@ QString TpIntegraToStr(TtpIntegra value)
 }
 TtpIntegra StrToTpIntegra(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kTpIntegraCodes);
+    return CodeToEnumValue<kTpIntegraCodes>(ok, s);
 }
 
 QString TipoNFeToStr(TnfeTipoNFe value)
@@ -504,7 +504,7 @@ QString TipoNFeToStr(TnfeTipoNFe value)
 }
 TnfeTipoNFe StrToTipoNFe(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kTipoNFeCodes);
+    return CodeToEnumValue<kTipoNFeCodes>(ok, s);
 }
 
 QString IndSomaPISSTToStr(TIndSomaPISST value)
@@ -513,7 +513,7 @@ QString IndSomaPISSTToStr(TIndSomaPISST value)
 }
 TIndSomaPISST StrToIndSomaPISST(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kIndSomaPISSTCodes);
+    return CodeToEnumValue<kIndSomaPISSTCodes>(ok, s);
 }
 
 QString IndSomaCOFINSSTToStr(TIndSomaCOFINSST value)
@@ -522,7 +522,7 @@ QString IndSomaCOFINSSTToStr(TIndSomaCOFINSST value)
 }
 TIndSomaCOFINSST StrToIndSomaCOFINSST(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kIndSomaCOFINSSTCodes);
+    return CodeToEnumValue<kIndSomaCOFINSSTCodes>(ok, s);
 }
 
 QString CSOSNToGroupSuffix(TnfeCSOSNIcms value)

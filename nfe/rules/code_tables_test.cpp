@@ -27,7 +27,7 @@ TEST(CodeTableLookup, LastMatchWinsInBothDirections)
 {
     bool ok = false;
     // "x" and "X" both match when case is ignored; the later pair wins.
-    EXPECT_EQ(CodeToEnumValue(ok, u"x", kProbeCodes), Probe::C);
+    EXPECT_EQ(CodeToEnumValue<kProbeCodes>(ok, u"x"), Probe::C);
     EXPECT_TRUE(ok);
     EXPECT_EQ(EnumValueToCode(Probe::A, kProbeCodes), QStringLiteral("z"));
     EXPECT_EQ(EnumValueToCode(Probe::B, kProbeCodes), QStringLiteral("y"));
@@ -36,20 +36,20 @@ TEST(CodeTableLookup, LastMatchWinsInBothDirections)
 TEST(CodeTableLookup, CaseIsIgnoredBeyondAscii)
 {
     bool ok = false;
-    EXPECT_EQ(CodeToEnumValue(ok, u"AÇÃO", kProbeCodes), Probe::D);
+    EXPECT_EQ(CodeToEnumValue<kProbeCodes>(ok, u"AÇÃO"), Probe::D);
     EXPECT_TRUE(ok);
 }
 
 TEST(CodeTableLookup, NoMatchGivesFirstValueOrEmptyCode)
 {
     bool ok = true;
-    EXPECT_EQ(CodeToEnumValue(ok, u"w", kProbeCodes), Probe::A);
+    EXPECT_EQ(CodeToEnumValue<kProbeCodes>(ok, u"w"), Probe::A);
     EXPECT_FALSE(ok);
     ok = true;
-    EXPECT_EQ(CodeToEnumValue(ok, u" y", kProbeCodes), Probe::A); // no trimming
+    EXPECT_EQ(CodeToEnumValue<kProbeCodes>(ok, u" y"), Probe::A); // no trimming
     EXPECT_FALSE(ok);
     ok = true;
-    EXPECT_EQ(CodeToEnumValue(ok, u"", kProbeCodes), Probe::A);
+    EXPECT_EQ(CodeToEnumValue<kProbeCodes>(ok, u""), Probe::A);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(EnumValueToCode(static_cast<Probe>(7), kProbeCodes).isEmpty());
 }

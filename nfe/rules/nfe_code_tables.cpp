@@ -63,7 +63,7 @@ QString FinalidadeNFeToStr(TnfeFinalidadeNFe value)
 }
 TnfeFinalidadeNFe StrToFinalidadeNFe(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kFinalidadeNFeCodes);
+    return CodeToEnumValue<kFinalidadeNFeCodes>(ok, s);
 }
 
 QString TipoOperacaoToStr(TnfeTipoOperacao value)
@@ -72,7 +72,7 @@ QString TipoOperacaoToStr(TnfeTipoOperacao value)
 }
 TnfeTipoOperacao StrToTipoOperacao(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kTipoOperacaoCodes);
+    return CodeToEnumValue<kTipoOperacaoCodes>(ok, s);
 }
 
 QString CondicaoVeiculoToStr(TnfeCondicaoVeiculo value)
@@ -81,7 +81,7 @@ QString CondicaoVeiculoToStr(TnfeCondicaoVeiculo value)
 }
 TnfeCondicaoVeiculo StrToCondicaoVeiculo(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kCondicaoVeiculoCodes);
+    return CodeToEnumValue<kCondicaoVeiculoCodes>(ok, s);
 }
 
 QString TipoArmaToStr(TnfeTipoArma value)
@@ -90,7 +90,7 @@ QString TipoArmaToStr(TnfeTipoArma value)
 }
 TnfeTipoArma StrToTipoArma(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kTipoArmaCodes);
+    return CodeToEnumValue<kTipoArmaCodes>(ok, s);
 }
 
 QString IndEscalaToStr(TnfeIndEscala value)
@@ -99,7 +99,7 @@ QString IndEscalaToStr(TnfeIndEscala value)
 }
 TnfeIndEscala StrToIndEscala(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kIndEscalaCodes);
+    return CodeToEnumValue<kIndEscalaCodes>(ok, s);
 }
 
 QString ModalidadeFreteToStr(TnfeModalidadeFrete value)
@@ -108,7 +108,7 @@ QString ModalidadeFreteToStr(TnfeModalidadeFrete value)
 }
 TnfeModalidadeFrete StrToModalidadeFrete(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kModalidadeFreteCodes);
+    return CodeToEnumValue<kModalidadeFreteCodes>(ok, s);
 }
 
 QString IndIntermedToStr(TindIntermed value)
@@ -117,7 +117,7 @@ QString IndIntermedToStr(TindIntermed value)
 }
 TindIntermed StrToIndIntermed(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kIndIntermedCodes);
+    return CodeToEnumValue<kIndIntermedCodes>(ok, s);
 }
 
 QString TpAtoToStr(TtpAto value)
@@ -126,12 +126,12 @@ QString TpAtoToStr(TtpAto value)
 }
 TtpAto StrToTpAto(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kTpAtoCodes);
+    return CodeToEnumValue<kTpAtoCodes>(ok, s);
 }
 
 TnfeTpEvento NFeEventCodeToTpEvento(bool& ok, const QString& s)
 {
-    return CodeToEnumValue(ok, s, kNFeEventCodes);
+    return CodeToEnumValue<kNFeEventCodes>(ok, s);
 }
 
 void RegisterNFeEventCodeParser()

@@ -340,22 +340,24 @@ bool ReadDecimal(std::string_view content, double& value)
     while (!content.empty() && static_cast<unsigned char>(content.back()) <= 0x20)
         content.remove_suffix(1);
     const size_t lastSeparator = content.find_last_of(".,");
-    std::string bytes;
-    bytes.reserve(content.size());
+    // The number as from_chars takes it: the last separator a point, the
+    // others dropped; never longer than the content.
+    std::string bytes(content.size(), '\0');
+    char* out = bytes.data();
     for (size_t i = 0; i < content.size(); ++i) {
         const char c = content[i];
         if (c == '.' || c == ',') {
             if (i == lastSeparator)
-                bytes += '.';
+                *out++ = '.';
             continue;
         }
         // Letters other than an exponent mark would let "inf" or "nan" in.
         if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E'))
             return false;
-        bytes += c;
+        *out++ = c;
     }
     const char* first = bytes.data();
-    const char* const last = first + bytes.size();
+    const char* const last = out;
     if (first != last && *first == '+')
         ++first;
     if (first == last)
@@ -510,18 +512,49 @@ std::atomic<size_t> nextNameId{0};
 
 } // namespace
 
-size_t XmlTree::FoldedHash::operator()(std::string_view s) const
+bool XmlTree::FoldedEqual::operator()(const NameKey& a, const NameKey& b) const
 {
-    size_t h = 1469598103934665603ull;
-    for (char c : s)
-        h = (h ^ static_cast<unsigned char>(foldAscii(c))) * 1099511628211ull;
+    // A document spells its names alike throughout: most are the same bytes.
+    return a.name == b.name || sameName(a.name, b.name);
+}
+
+namespace {
+
+constexpr size_t kHashStart = 1469598103934665603ull;
+
+// Upper and lower case of a letter differ in this bit alone; other
+// characters that it joins are told apart by the comparison.
+size_t hashStep(size_t h, char c) { return (h ^ static_cast<unsigned char>(c | 0x20)) * 1099511628211ull; }
+
+} // namespace
+
+size_t XmlTree::hashOf(std::string_view localName)
+{
+    size_t h = kHashStart;
+    for (char c : localName)
+        h = hashStep(h, c);
     return h;
 }
 
-bool XmlTree::FoldedEqual::operator()(std::string_view a, std::string_view b) const { return sameName(a, b); }
+XmlTree::NameKey XmlTree::keyOf(const char* qualified)
+{
+    const char* start = qualified;
+    const char* p = qualified;
+    size_t h = kHashStart;
+    for (; *p; ++p) {
+        if (*p == ':') {
+            start = p + 1;
+            h = kHashStart;
+        } else {
+            h = hashStep(h, *p);
+        }
+    }
+    return {std::string_view(start, size_t(p - start)), h};
+}
 
 XmlName::XmlName(QStringView name)
-    : fText(core::TrimmedView(name)), fKey(foldedKey(fText.toUtf8().toStdString())), fId(nextNameId.fetch_add(1))
+    : fText(core::TrimmedView(name)), fKey(foldedKey(fText.toUtf8().toStdString())), fHash(XmlTree::hashOf(fKey)),
+      fId(nextNameId.fetch_add(1))
 {
 }
 
@@ -559,10 +592,7 @@ XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pug
         if (n.type() == pugi::node_element) {
             const int e = count();
             // The names lie in the parsed text, which lives as long as the tree.
-            const auto [slot, added] = fNameOf.try_emplace(localName(n.name()), int(fLists.size()));
-            if (added)
-                fLists.emplace_back();
-            fLists[size_t(slot->second)].push_back(e);
+            const auto slot = fNameOf.try_emplace(keyOf(n.name()), int(fNameOf.size())).first;
             fElements.push_back({n, e + 1, open.empty() ? -1 : open.back(), slot->second});
             if (n.first_child()) {
                 open.push_back(e);
@@ -578,13 +608,28 @@ XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pug
         }
         n = n.next_sibling();
     }
+
+    // The lists by name, laid out by counting: each name's share first,
+    // then every element in document order into its name's share.
+    fNameStart.assign(fNameOf.size() + 1, 0);
+    for (const Element& at : fElements)
+        ++fNameStart[size_t(at.name) + 1];
+    for (size_t i = 1; i < fNameStart.size(); ++i)
+        fNameStart[i] += fNameStart[i - 1];
+    fByName.resize(fElements.size());
+    std::vector<int> next(fNameStart.begin(), fNameStart.end() - 1);
+    for (int e = 0; e < count(); ++e)
+        fByName[size_t(next[size_t(fElements[size_t(e)].name)]++)] = e;
 }
 
 XmlTree::~XmlTree() = default;
 
-int XmlTree::nameIndex(std::string_view key) const
+int XmlTree::nameIndex(std::string_view key, size_t hash) const
 {
-    const auto found = fNameOf.find(key);
+    // The table holds local names: none holds a colon (or a NUL).
+    if (key.find_first_of(std::string_view(":\0", 2)) != std::string_view::npos)
+        return -1;
+    const auto found = fNameOf.find(NameKey{key, hash});
     return found == fNameOf.end() ? -1 : found->second;
 }
 
@@ -592,7 +637,7 @@ int XmlTree::findIn(int name, Range in, int item) const
 {
     if (name < 0 || in.isEmpty() || item < 1)
         return -1;
-    // A group of a few dozen elements is read straight through; a larger
+    // A group of a dozen elements or so is read straight through; a larger
     // range is found in the name's list.
     if (in.end - in.begin <= kReadThrough) {
         for (int e = in.begin; e < in.end; ++e) {
@@ -606,12 +651,13 @@ int XmlTree::findIn(int name, Range in, int item) const
         }
         return -1;
     }
-    const std::vector<int>& list = fLists[size_t(name)];
-    for (auto p = std::lower_bound(list.begin(), list.end(), in.begin); p != list.end() && *p < in.end; ++p) {
+    const auto first = fByName.begin() + fNameStart[size_t(name)];
+    const auto last = fByName.begin() + fNameStart[size_t(name) + 1];
+    for (auto p = std::lower_bound(first, last, in.begin); p != last && *p < in.end; ++p) {
         if (--item == 0)
             return *p;
         const int end = fElements[size_t(*p)].end;
-        while (p + 1 != list.end() && p[1] < end)
+        while (p + 1 != last && p[1] < end)
             ++p;
     }
     return -1;
@@ -625,18 +671,20 @@ int XmlTree::find(const XmlName& name, Range in, int item)
         fNameOfId.resize(name.id() + 1, kNotLookedUp);
     int& index = fNameOfId[name.id()];
     if (index == kNotLookedUp)
-        index = nameIndex(name.key());
+        index = nameIndex(name.key(), name.hash());
     return findIn(index, in, item);
 }
 
 int XmlTree::find(QStringView name, Range in, int item) const
 {
-    return findIn(nameIndex(core::TrimmedView(name).toUtf8().toStdString()), in, item);
+    const QByteArray key = core::TrimmedView(name).toUtf8();
+    const std::string_view view(key.constData(), size_t(key.size()));
+    return findIn(nameIndex(view, hashOf(view)), in, item);
 }
 
 QString XmlTree::name(int element) const { return fromUtf8(localName(fElements[size_t(element)].node.name())); }
 
-std::string XmlTree::textBytes(int element) const
+std::string_view XmlTree::textBytes(int element, std::string& joined) const
 {
     // The first run of text is the element's value; runs after a comment,
     // a CDATA section or a child element are nodes of their own.
@@ -645,15 +693,19 @@ std::string XmlTree::textBytes(int element) const
     while (more && !isText(more))
         more = more.next_sibling();
     if (!more)
-        return std::string(trimmedXml(n.value()));
-    std::string joined = n.value();
+        return trimmedXml(n.value());
+    joined = n.value();
     for (; more; more = more.next_sibling())
         if (isText(more))
             joined += more.value();
-    return std::string(trimmedXml(joined));
+    return trimmedXml(joined);
 }
 
-QString XmlTree::text(int element) const { return fromUtf8(textBytes(element)); }
+QString XmlTree::text(int element) const
+{
+    std::string joined;
+    return fromUtf8(textBytes(element, joined));
+}
 
 pugi::xml_attribute XmlTree::attributeOf(int element, QStringView name) const
 {

@@ -73,12 +73,15 @@ public:
     // that lives as long as the program: no copy).
     QString toString() const { return QString::fromRawData(fText.data(), fText.size()); }
     const std::string& key() const { return fKey; }
+    // The key's hash as a tree hashes the names it holds.
+    size_t hash() const { return fHash; }
     // 0, 1, 2, ... in order of creation.
     size_t id() const { return fId; }
 
 private:
     QStringView fText; // trimmed
     std::string fKey;  // UTF-8, ASCII letters in lower case
+    size_t fHash;
     size_t fId;
 };
 
@@ -100,6 +103,8 @@ public:
     // sequence of elements and text). Malformed XML raises core::Exception
     // naming the fault and where it stands.
     explicit XmlTree(const QString& text, bool fragment = false);
+    // The hash a tree gives a name, ASCII letters in either case alike.
+    static size_t hashOf(std::string_view localName);
     ~XmlTree();
     XmlTree(const XmlTree&) = delete;
     XmlTree& operator=(const XmlTree&) = delete;
@@ -122,8 +127,9 @@ public:
     // The element's character data and CDATA sections, in order, trimmed of
     // XML blanks.
     QString text(int element) const;
-    // The same as UTF-8 bytes.
-    std::string textBytes(int element) const;
+    // The same as UTF-8 bytes: a view of the parser's own text when the
+    // element holds one run, else of the runs joined into `joined`.
+    std::string_view textBytes(int element, std::string& joined) const;
     // The value of the element's attribute of that local name, trimmed;
     // empty when it has none.
     QString attribute(int element, QStringView name) const;
@@ -136,20 +142,30 @@ private:
         pugi::xml_node node;
         int end;
         int parent;
-        int name; // index into fLists
+        int name; // the name's number: its elements are listed in fByName
+    };
+    // A local name with its hash, ASCII letters in either case alike, so
+    // that the table need not hash it again.
+    struct NameKey {
+        std::string_view name;
+        size_t hash;
+    };
+    struct KeyHash {
+        size_t operator()(const NameKey& k) const { return k.hash; }
     };
     // Names compared with ASCII letters in either case as the same.
-    struct FoldedHash {
-        size_t operator()(std::string_view s) const;
-    };
     struct FoldedEqual {
-        bool operator()(std::string_view a, std::string_view b) const;
+        bool operator()(const NameKey& a, const NameKey& b) const;
     };
+    // The local name of a qualified one (what follows the last colon) and
+    // its hash, read in one pass.
+    static NameKey keyOf(const char* qualified);
+
     static constexpr int kNotLookedUp = -2;
     // Ranges up to this many elements are read straight through.
-    static constexpr int kReadThrough = 64;
+    static constexpr int kReadThrough = 16;
     // -1 when no element has the name.
-    int nameIndex(std::string_view key) const;
+    int nameIndex(std::string_view key, size_t hash) const;
     int findIn(int name, Range in, int item) const;
     pugi::xml_attribute attributeOf(int element, QStringView name) const;
 
@@ -157,9 +173,12 @@ private:
     QByteArray fUtf8;
     std::unique_ptr<pugi::xml_document> fDoc;
     std::vector<Element> fElements;
-    // Each local name found, and the elements of that name in document order.
-    std::unordered_map<std::string_view, int, FoldedHash, FoldedEqual> fNameOf;
-    std::vector<std::vector<int>> fLists;
+    // Each local name found, by number; the elements of each name in
+    // document order, name after name: those of name i are fByName's
+    // [fNameStart[i], fNameStart[i + 1]).
+    std::unordered_map<NameKey, int, KeyHash, FoldedEqual> fNameOf;
+    std::vector<int> fByName;
+    std::vector<int> fNameStart;
     // The name's index of each XmlName asked for, by its number.
     std::vector<int> fNameOfId;
 };

@@ -214,13 +214,15 @@ struct TNFeR::Groups {
     }
     // A decimal as written, or the file refused: "NaN", "Infinity", a number
     // past a double's range or no number at all would be read as 0.
-    double number(const XmlName& tag, const QString& content) const
+    // Read from the parser's bytes: a number needs no text of its own.
+    double number(const XmlName& tag, std::string_view content) const
     {
         double value = 0;
-        if (!content.isEmpty() && !ReadDecimal(content, value))
-            refuse(tag, content, notANumber());
+        if (!content.empty() && !ReadDecimal(content, value))
+            refuse(tag, fromBytes(content), notANumber());
         return value;
     }
+    static QString fromBytes(std::string_view bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); }
     static QString notANumber() { return u"não é um número que caiba no campo"_s; }
     TDateTime dat(const XmlName& tag)
     {
@@ -259,29 +261,37 @@ struct TNFeR::Groups {
         QString content;
         if (!field(tag, content))
             return 0.0;
+        return dbl(kind, tag, content);
+    }
+    double dbl(TnfeTipoCampo kind, const XmlName& tag, const QString& content)
+    {
         return intDecimals ? value(kind, tag, content).toDouble() : FieldDecimal(content);
     }
     // A decimal whose text has more significant digits than a double keeps
     // keeps the text as well.
     TDecimal decimal(TnfeTipoCampo kind, const XmlName& tag)
     {
-        QString content;
-        if (!field(tag, content))
+        if (intDecimals) {
+            QString content;
+            return field(tag, content) ? TDecimal(value(kind, tag, content).toDouble()) : TDecimal();
+        }
+        const int e = fieldAt(tag);
+        if (e < 0)
             return {};
-        if (intDecimals)
-            return value(kind, tag, content).toDouble();
+        std::string joined;
+        const std::string_view content = tree.textBytes(e, joined);
         const double v = number(tag, content);
-        return significantDigits(content) > 15 ? TDecimal(v, content) : TDecimal(v);
+        return significantDigits(content) > 15 ? TDecimal(v, fromBytes(content)) : TDecimal(v);
     }
-    static int significantDigits(QStringView text)
+    static int significantDigits(std::string_view text)
     {
         int count = 0;
         int zeros = 0; // zeros seen since the last other digit: trailing ones are no precision
         bool started = false;
-        for (QChar c : text) {
-            if (c < u'0' || c > u'9')
+        for (char c : text) {
+            if (c < '0' || c > '9')
                 continue;
-            if (c == u'0') {
+            if (c == '0') {
                 if (started)
                     ++zeros;
                 continue;
@@ -301,15 +311,13 @@ struct TNFeR::Groups {
         const int e = fieldAt(tag);
         if (e < 0)
             return Currency();
-        // Read from the parser's bytes: an amount needs no text of its own.
-        const std::string content = tree.textBytes(e);
-        double v = 0;
-        if (!content.empty() && !ReadDecimal(content, v))
-            refuse(tag, QString::fromStdString(content), notANumber());
+        std::string joined;
+        const std::string_view content = tree.textBytes(e, joined);
+        const double v = number(tag, content);
         try {
             return v == 0 ? Currency() : Currency::fromDouble(v);
         } catch (const core::Exception&) {
-            refuse(tag, QString::fromStdString(content), u"é um valor grande demais"_s);
+            refuse(tag, fromBytes(content), u"é um valor grande demais"_s);
         }
     }
     Currency de2(const XmlName& tag) { return cur(tcDe2, tag); }
@@ -740,14 +748,11 @@ struct TNFeR::Groups {
             QString content;
             field(TAG("indTot"), content);
             bool ok = false;
-            const double n = dbl(tcDe2, TAG("indTot"));
+            const double n = dbl(tcDe2, TAG("indTot"), content);
             const bool small = n >= 0 && n < 1000 && !std::signbit(n) && n == std::floor(n);
             p.IndTot = StrToIndicadorTotal(ok, small ? QString::number(int(n)) : QString::number(n, 'g', 15));
-            if (!ok) {
-                field(TAG("indTot"), content);
-                if (!content.isEmpty())
-                    warn(TAG("indTot"), content);
-            }
+            if (!ok && !content.isEmpty())
+                warn(TAG("indTot"), content);
         }
         p.xPed = str(TAG("xPed"));
         p.nItemPed = str(TAG("nItemPed"));
