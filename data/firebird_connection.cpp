@@ -9,6 +9,7 @@
 
 #include <QAtomicInt>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlField>
@@ -113,8 +114,59 @@ QString withTextParams(const QString& ASQL, const QStringList& ATextNames)
     return out;
 }
 
-// Whether a value goes to the driver as exact text (see withTextParams).
-bool boundAsText(const Variant& AValue) { return AValue.kind() == Variant::Kind::Currency; }
+bool isFiniteDouble(const Variant& AValue)
+{
+    return AValue.kind() == Variant::Kind::Double && std::isfinite(AValue.toDouble());
+}
+
+// How a value goes to the driver (see withTextParams): 1, a Currency, always
+// as exact text; 2, a double, as exact text where the statement takes the
+// parameter as an integer; 0, as it is. Doubles cannot go as text to every
+// parameter: Firebird's own conversion of text to DOUBLE PRECISION may miss
+// the nearest double by a unit in the last place and refuses the smallest.
+int bindingKind(const Variant& AValue)
+{
+    if (AValue.kind() == Variant::Kind::Currency)
+        return 1;
+    return isFiniteDouble(AValue) ? 2 : 0;
+}
+
+// The parameters of APrepared (prepared from ASQL) that take an integer
+// (plain or scaled) and are given a finite double in AValues, in the order of
+// ANames; none when the client library cannot tell.
+QStringList doublesForIntegers(const QSqlQuery& APrepared, const QString& ASQL, const QStringList& ANames,
+                               const QList<Variant>& AValues)
+{
+    QList<bool> integers;
+    if (!FirebirdParamsAreIntegers(APrepared, integers))
+        return {};
+    QStringList occurrences;
+    forEachParam(ASQL, [&](qsizetype AStart, qsizetype AEnd) { occurrences << ASQL.mid(AStart + 1, AEnd - AStart - 1); });
+    // The driver's placeholders must be the ones read here.
+    if (occurrences.size() != integers.size())
+        return {};
+    QStringList out;
+    for (qsizetype i = 0; i < AValues.size(); ++i) {
+        if (!isFiniteDouble(AValues.at(i)))
+            continue;
+        for (qsizetype k = 0; k < occurrences.size(); ++k)
+            if (integers.at(k) && occurrences.at(k).compare(ANames.at(i), Qt::CaseInsensitive) == 0) {
+                out << ANames.at(i);
+                break;
+            }
+    }
+    return out;
+}
+
+// A value as the driver gets it: a double, when the statement takes it as
+// text, as the shortest decimal that reads back as the same double (21474836.47
+// rather than 21474836.469999999, which NUMERIC(9,2) rounds past its limit).
+QVariant boundValue(const Variant& AValue, bool AAsText)
+{
+    if (AAsText && isFiniteDouble(AValue))
+        return QVariant(QString::number(AValue.toDouble(), 'g', QLocale::FloatingPointShortest));
+    return FirebirdParamValue(AValue);
+}
 
 // A Currency as the shortest exact decimal text ("5", "0.57", "-0.0001").
 QString currencyText(Currency AValue)
@@ -617,7 +669,7 @@ void TFirebirdConnector::Exec(QSqlQuery& AQuery, const QString& ASQL)
         RaiseFirebirdError(AQuery.lastError(), ASQL);
 }
 
-QSqlQuery TFirebirdConnector::PrepareQuery(const QString& ASQL, const Variant& AParams)
+QSqlQuery TFirebirdConnector::PrepareQuery(const QString& ASQL, const Variant& AParams, QStringList* ATextNames)
 {
     if (fRolledBack)
         throw TDAOError(QStringLiteral("The transaction was rolled back by an inner step"));
@@ -631,15 +683,36 @@ QSqlQuery TFirebirdConnector::PrepareQuery(const QString& ASQL, const Variant& A
             values << (many ? AParams.at(i) : AParams);
     }
     QStringList textNames;
-    for (qsizetype i = 0; i < values.size(); ++i)
-        if (boundAsText(values.at(i)))
+    bool doubles = false;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const int kind = bindingKind(values.at(i));
+        if (kind == 1)
             textNames << names.at(i);
+        doubles = doubles || kind == 2;
+    }
     QSqlQuery query(Database());
     query.setForwardOnly(true);
-    if (!query.prepare(withTextParams(ASQL, textNames)))
+    QString prepared = withTextParams(ASQL, textNames);
+    if (!query.prepare(prepared))
         RaiseFirebirdError(query.lastError(), ASQL);
+    // The driver converts a double for an integer parameter (a scaled
+    // NUMERIC among them) with an unchecked cast, which rounds large values
+    // and wraps those that do not fit: such doubles go as text too, which
+    // Firebird converts exactly or refuses.
+    if (doubles) {
+        const QStringList more = doublesForIntegers(query, prepared, names, values);
+        if (!more.isEmpty()) {
+            textNames << more;
+            prepared = withTextParams(ASQL, textNames);
+            if (!query.prepare(prepared))
+                RaiseFirebirdError(query.lastError(), ASQL);
+        }
+    }
     for (qsizetype i = 0; i < values.size(); ++i)
-        query.bindValue(QLatin1Char(':') + names.at(i), FirebirdParamValue(values.at(i)));
+        query.bindValue(QLatin1Char(':') + names.at(i),
+                        boundValue(values.at(i), textNames.contains(names.at(i), Qt::CaseInsensitive)));
+    if (ATextNames)
+        *ATextNames = textNames;
     return query;
 }
 
@@ -981,7 +1054,7 @@ public:
         fNames = SQLParamNames(ASQL);
         fValues = Variant::Array(fNames.size(), Variant::null());
         // Prepared now so that a bad statement fails here.
-        fQuery = fConnector.PrepareQuery(ASQL, Variant(fValues));
+        fQuery = fConnector.PrepareQuery(ASQL, Variant(fValues), &fTextNames);
         fTextParams = textParams();
     }
 
@@ -991,14 +1064,15 @@ public:
             throw TDAOError(QStringLiteral("Parameter index out of range: %1").arg(AIndex));
         fValues[AIndex] = AValue.isEmptyOrNull() || ADataType == ftUnknown ? AValue : VarAsFieldType(AValue, ADataType);
         if (fTextParams == textParams())
-            fQuery.bindValue(QLatin1Char(':') + fNames.at(AIndex), FirebirdParamValue(fValues[AIndex]));
+            fQuery.bindValue(QLatin1Char(':') + fNames.at(AIndex),
+                             boundValue(fValues[AIndex], fTextNames.contains(fNames.at(AIndex), Qt::CaseInsensitive)));
     }
 
     int Execute() override
     {
         // Values that go as text need a statement that takes them so.
         if (fTextParams != textParams()) {
-            fQuery = fConnector.PrepareQuery(fSQL, Variant(fValues));
+            fQuery = fConnector.PrepareQuery(fSQL, Variant(fValues), &fTextNames);
             fTextParams = textParams();
         }
         fConnector.Exec(fQuery, fSQL);
@@ -1006,11 +1080,11 @@ public:
     }
 
 private:
-    QList<bool> textParams() const
+    QList<int> textParams() const
     {
-        QList<bool> out;
+        QList<int> out;
         for (const Variant& v : fValues)
-            out << boundAsText(v);
+            out << bindingKind(v);
         return out;
     }
 
@@ -1019,7 +1093,8 @@ private:
     QString fSQL;
     QStringList fNames;
     Variant::Array fValues;
-    QList<bool> fTextParams;
+    QList<int> fTextParams;
+    QStringList fTextNames;
 };
 
 } // namespace

@@ -122,8 +122,10 @@ public:
     // Internal: a query on the current transaction, prepared, its named
     // parameters bound in order of appearance from AParams (one value or an
     // array); raises on failure.
-    // Currency values are bound as exact text.
-    QSqlQuery PrepareQuery(const QString& ASQL, const Variant& AParams);
+    // Currency values are bound as exact text, and so are doubles where the
+    // statement takes an integer or a scaled NUMERIC; ATextNames, when
+    // given, receives the names of the parameters so taken.
+    QSqlQuery PrepareQuery(const QString& ASQL, const Variant& AParams, QStringList* ATextNames = nullptr);
     void Exec(QSqlQuery& AQuery, const QString& ASQL);
     // Internal: a read, run, its columns described in AColumns (or, when
     // AColumns is not empty, taken as describing the statement) and, when

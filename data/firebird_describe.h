@@ -27,4 +27,10 @@ constexpr int kFirebirdCharSetOctets = 1;
 // order; empty when the query is not a Firebird statement.
 QList<TFirebirdColumnSource> DescribeFirebirdColumns(const QSqlQuery& AQuery);
 
+// Whether each parameter of a prepared query, in the order its placeholders
+// stand in the statement, is taken as an integer (SMALLINT, INTEGER, BIGINT,
+// or a NUMERIC/DECIMAL stored as one); false when the query is not a
+// Firebird statement.
+bool FirebirdParamsAreIntegers(const QSqlQuery& AQuery, QList<bool>& AIntegers);
+
 } // namespace lorvane::core

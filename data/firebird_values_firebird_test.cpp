@@ -303,6 +303,89 @@ TEST_F(FirebirdValues, ScaledNumbersAreWrittenExactlyOrRefused)
               "outra 922337203685477.5807");
 }
 
+TEST_F(FirebirdValues, DoublesAreWrittenExactlyOrRefusedAndKeepEveryBitInFloatingColumns)
+{
+    sConnector->ExecSQL(S("CREATE TABLE DBLS (ID INTEGER NOT NULL PRIMARY KEY, N186 NUMERIC(18, 6), "
+                          "D186 DECIMAL(18, 6), N92 NUMERIC(9, 2), I INTEGER, B BIGINT, DP DOUBLE PRECISION)"));
+    // A double for an integer or scaled column: exact, or refused where it
+    // does not fit (the driver's own conversion wraps those).
+    const struct {
+        const char* column;
+        double value;
+        const char* stored; // nullptr: refused, the row unchanged
+    } cases[] = {
+        {"D186", 999999999999.5, "999999999999.500000"},
+        {"N186", -9223372036854.5, "-9223372036854.500000"},
+        {"D186", 1234.567891, "1234.567891"},
+        {"N186", 0.0000005, "0.000001"},
+        {"N186", 9.3e12, nullptr},
+        {"D186", -1e19, nullptr},
+        {"N186", 1e300, nullptr},
+        {"N92", 21474836.47, "21474836.47"},
+        {"N92", 3e7, nullptr},
+        {"I", 3e9, nullptr},
+        {"B", 9007199254740993.0, "9007199254740992"},
+        {"B", 1e19, nullptr},
+    };
+    int id = 700;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + QString::number(c.value, 'g', 17).toStdString());
+        const QString column = QLatin1String(c.column);
+        sConnector->ExecSQLParams(S("INSERT INTO DBLS (ID) VALUES (:P1)"), ++id);
+        const auto write = [&] {
+            sConnector->ExecSQLParams(S("UPDATE DBLS SET %1 = :P1 WHERE ID = :P2").arg(column),
+                                      Variant(Variant::Array{c.value, id}));
+        };
+        if (c.stored)
+            EXPECT_NO_THROW(write());
+        else
+            EXPECT_THROW(write(), TDAOError);
+        EXPECT_EQ(fresh(S("SELECT COALESCE(CAST(%1 AS VARCHAR(30)), 'null') FROM DBLS WHERE ID = :P1").arg(column), id)
+                      .toString()
+                      .toStdString(),
+                  c.stored ? c.stored : "null");
+        // The writer a dataset saves with, given the field's type.
+        std::unique_ptr<ISQLWriter> w = sConnector->CreateWriter();
+        w->Prepare(S("UPDATE DBLS SET %1 = :V WHERE ID = :ID").arg(column));
+        w->SetParam(0, ftFloat, c.value);
+        w->SetParam(1, ftInteger, id);
+        if (c.stored) {
+            EXPECT_EQ(w->Execute(), 1);
+        } else {
+            EXPECT_THROW(w->Execute(), TDAOError);
+        }
+    }
+
+    // Typed into a dataset's DECIMAL(18,6) field, saved, found again by it.
+    {
+        auto d = std::make_unique<TClientDAO>(container.get());
+        d->setParent(nullptr);
+        d->SQL().SetText(S("SELECT ID, D186 FROM DBLS WHERE ID = 799"));
+        d->Open();
+        d->Insert();
+        d->SetInt(S("ID"), 799);
+        d->SetVal(S("D186"), 999999999999.5);
+        d->Post();
+        d->Edit();
+        d->SetVal(S("D186"), 1e13);
+        EXPECT_THROW(d->Post(), Exception);
+    }
+    EXPECT_EQ(fresh(S("SELECT CAST(D186 AS VARCHAR(30)) FROM DBLS WHERE ID = 799")).toString().toStdString(),
+              "999999999999.500000");
+    EXPECT_EQ(fresh(S("SELECT COUNT(*) FROM DBLS WHERE ID = 799 AND D186 = :P1"), 999999999999.5).toInt(), 1);
+
+    // DOUBLE PRECISION keeps every double as it is, the smallest and the
+    // largest too, and finds it again.
+    const double doubles[] = {5e-324, 2.2250738585072014e-308, 1e300, -1.7976931348623157e308,
+                              -3.520950231373451e226, 5185.9859950271293, 999999999999.5};
+    for (const double v : doubles) {
+        SCOPED_TRACE(QString::number(v, 'g', 17).toStdString());
+        sConnector->ExecSQLParams(S("INSERT INTO DBLS (ID, DP) VALUES (:P1, :P2)"), Variant(Variant::Array{++id, v}));
+        EXPECT_EQ(fresh(S("SELECT DP FROM DBLS WHERE ID = :P1"), id).toDouble(), v);
+        EXPECT_EQ(fresh(S("SELECT COUNT(*) FROM DBLS WHERE ID = :P1 AND DP = :P2"), Variant(Variant::Array{id, v})).toInt(), 1);
+    }
+}
+
 TEST_F(FirebirdValues, ARowStoredWithLargeNumbersCanBeEditedAgain)
 {
     // Stored by another program: scaled columns near their limits.
