@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace lorvane::nfe {
@@ -174,16 +173,23 @@ public:
     }
     QString Text(const QStringList& labels, int maxLength = 0) { return View(labels, maxLength).toString(); }
     QString Digits(const QStringList& labels) { return core::OnlyDigits(Text(labels)); }
-    int Integer(const QStringList& labels, int maxLength = 0) { return integerOf(View(labels, maxLength)); }
+    int Integer(const QStringList& labels, int maxLength = 0)
+    {
+        const QStringView shown = View(labels, maxLength);
+        return PageInteger(shown, fLabelShown);
+    }
     TDateTime Date(const QStringList& labels) { return THTMLToXMLConverter::PageDate(Text(labels)); }
     double Floating(const QStringList& labels)
     {
         const QStringView shown = View(labels);
-        bool tooLarge = false;
-        const double value = FloatOf(shown, &tooLarge);
-        if (tooLarge)
-            RefuseAmount(fLabelShown, shown);
-        return value;
+        return PageNumber(shown, fLabelShown);
+    }
+    // The number shown for the label read last.
+    double FloatingShown(QStringView shown) const { return PageNumber(shown, fLabelShown); }
+    qint64 Count(const QStringList& labels)
+    {
+        const QStringView shown = View(labels);
+        return PageCount(shown, fLabelShown);
     }
     Currency Money(const QStringList& labels)
     {
@@ -482,6 +488,32 @@ Currency THTMLToXMLConverter::PageMoney(QStringView shown, QStringView label)
     if (tooLarge)
         RefuseAmount(label, shown);
     return value;
+}
+
+double THTMLToXMLConverter::PageNumber(QStringView shown, QStringView label)
+{
+    bool tooLarge = false;
+    const double value = FloatOf(shown, &tooLarge);
+    if (tooLarge)
+        RefuseAmount(label, shown);
+    return value;
+}
+
+int THTMLToXMLConverter::PageInteger(QStringView shown, QStringView label)
+{
+    const double value = PageNumber(shown, label);
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        RefuseAmount(label, shown);
+    return IntegerOf(shown);
+}
+
+// Counts (volumes, seals) hold up to 15 digits in every layout.
+qint64 THTMLToXMLConverter::PageCount(QStringView shown, QStringView label)
+{
+    const double value = std::trunc(PageNumber(shown, label));
+    if (!(std::abs(value) < 1e15))
+        RefuseAmount(label, shown);
+    return qint64(value);
 }
 
 // A value the file cannot hold would be written as another number, or not
@@ -856,7 +888,7 @@ void THTMLToXMLConverter::ReadVehicle(Fields& f, TveicProd& veic)
         const QStringView shown = f.View(labels);
         if (shown.isEmpty())
             return QString();
-        QString n = QString::number(FloatOf(shown), 'f', 4);
+        QString n = QString::number(f.FloatingShown(shown), 'f', 4);
         while (n.endsWith(QLatin1Char('0')))
             n.chop(1);
         if (n.endsWith(QLatin1Char('.')))
@@ -895,7 +927,7 @@ void THTMLToXMLConverter::ReadItemIcms(const Span& block, TDetCollectionItem& it
     icms.vICMSSTRet = g.Money(L({"Valor do ICMS ST retido"}));
     const QString relievedShown =
         g.Text(L({"Valor ICMS desoneração", "Valor ICMS Desonerado", "Valor do ICMS Desonerado"}));
-    icms.vICMSDeson = MoneyOf(relievedShown);
+    icms.vICMSDeson = PageMoney(relievedShown, QStringLiteral("Valor ICMS Desonerado do produto %1").arg(item.Prod.nItem));
     const QString reason = g.Text(L({"Motivo Desoneração ICMS", "Motivo da Desoneração do ICMS"}));
     if (!reason.isEmpty()) {
         bool ok = false;
@@ -1048,7 +1080,7 @@ void THTMLToXMLConverter::ReadItemIpi(const Span& block, TDetCollectionItem& ite
     ipi.cEnq = g.Text(L({"Código de Enquadramento"}));
     ipi.cSelo = g.Text(L({"Código do Selo"}));
     // Up to 12 digits, beyond an int.
-    ipi.qSelo = core::OnlyDigits(g.Text(L({"Qtd. Selo"}))).toLongLong();
+    ipi.qSelo = g.Count(L({"Qtd. Selo"}));
     ipi.CNPJProd = DocumentDigits(g.Text(L({"CNPJ do Produtor"})), QStringLiteral("produtor"));
     ipi.CST = g.Code(StrToCstIpi, L({"CST"}), 2);
     ipi.qUnid = g.Money(L({"Qtd Total Unidade Padrão"}));
@@ -1240,19 +1272,7 @@ void THTMLToXMLConverter::ReadTransport()
         const Span one{starts[i], i + 1 < starts.size() ? starts[i + 1] : volumes.to};
         Fields g = FieldsOf(one);
         TVolCollectionItem& vol = transp.Vol.New();
-        // Up to 15 digits in the layouts; what the document cannot hold is
-        // kept as its largest count, and the user told.
-        const QString countShown = g.Text(L({"Quantidade"}));
-        const double count = std::trunc(FloatOf(countShown));
-        if (count > double(std::numeric_limits<decltype(vol.qVol)>::max())) {
-            vol.qVol = std::numeric_limits<decltype(vol.qVol)>::max();
-            fReadReport.Lose({QStringLiteral("Transporte – Volume %1").arg(i + 1), QStringLiteral("Quantidade"),
-                          countShown, QStringLiteral("gravado %1, o maior número que o arquivo "
-                                                                    "comporta").arg(vol.qVol),
-                          QStringLiteral("qVol"), 0});
-        } else {
-            vol.qVol = decltype(vol.qVol)(count);
-        }
+        vol.qVol = g.Count(L({"Quantidade"}));
         vol.esp = g.Text(L({"Espécie"}));
         vol.marca = g.Text(L({"Marca dos Volumes"}));
         vol.nVol = g.Text(L({"Numeração"}));
@@ -1297,7 +1317,7 @@ void THTMLToXMLConverter::ReadInstallments(const Span& table)
         NextField(row, pos, value);
         dup.dVenc = AsDate(core::Trim(value));
         NextField(row, pos, value);
-        dup.vDup = MoneyOf(value);
+        dup.vDup = PageMoney(value, QStringLiteral("Valor da duplicata %1").arg(dup.nDup));
         at = next >= 0 && next < table.to ? next : -1;
     }
 }

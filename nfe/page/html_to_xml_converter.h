@@ -81,6 +81,15 @@ public:
     // fields and buttons give nothing.
     QString TagToText(const QString& tagText) const override;
 
+    // The amount, number or whole number shown beside label; each raises
+    // core::Exception (in Portuguese, naming the label) when the value is
+    // too large for the file, instead of reading it as 0 or another number.
+    // A text that shows no number reads as 0.
+    static core::Currency PageMoney(QStringView shown, QStringView label);
+    static double PageNumber(QStringView shown, QStringView label);
+    static int PageInteger(QStringView shown, QStringView label);
+    static qint64 PageCount(QStringView shown, QStringView label);
+
 private:
     struct Span;
     class Fields;
@@ -88,9 +97,6 @@ private:
 
     // A date as the page shows it, with or without its time.
     static core::TDateTime PageDate(const QString& shown);
-    // The amount shown beside label; raises core::Exception (in Portuguese,
-    // naming the label) when the amount is too large for the file.
-    static core::Currency PageMoney(QStringView shown, QStringView label);
     [[noreturn]] static void RefuseAmount(QStringView label, QStringView shown);
 
     Span Section(const QStringList& titles, bool wholeTab) const;
