@@ -19,6 +19,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <utility>
+#include <vector>
+
 namespace lorvane::nfe {
 namespace {
 
@@ -48,6 +51,20 @@ const QString& vehiclePage()
                         u"<anoFab>2024</anoFab><tpPint>S</tpPint><tpVeic>4</tpVeic><espVeic>1</espVeic><VIN>N</VIN>"
                         u"<condVeic>1</condVeic><cMod>123456</cMod><cCorDENATRAN>02</cCorDENATRAN><lota>2</lota>"
                         u"<tpRest>0</tpRest></veicProd>"_s);
+        return portal_xsl::Shape(portal_xsl::Render(xml.toUtf8()), portal_xsl::PageShape::Live);
+    }();
+    return page;
+}
+
+// The same invoice with its first product imported: the item's import tax.
+const QString& importPage()
+{
+    static const QString page = [] {
+        QString xml = QString::fromUtf8(invoice_compare::testData(
+            u"samples/nfe-4.00-35180834128745000152550010000474491454651420-nfe.xml"_s));
+        const QString ipi = u"</IPINT>\n          </IPI>"_s;
+        xml.insert(xml.indexOf(ipi) + ipi.size(),
+                   u"<II><vBC>31217.50</vBC><vDespAdu>850.00</vDespAdu><vII>6243.50</vII><vIOF>0.00</vIOF></II>"_s);
         return portal_xsl::Shape(portal_xsl::Render(xml.toUtf8()), portal_xsl::PageShape::Live);
     }();
     return page;
@@ -96,10 +113,20 @@ TEST(ConverterAmounts, AnAmountTooLongForTheFileRefusesThePageByItsLabel)
         {"<label>Quantidade</label>", 20, "Quantidade"},
         {"<label>Série</label>", 320, "Série"},
     };
-    for (const Case& c : cases) {
+    // The import tax's box, read apart from the item's main sections.
+    const Case imported[] = {
+        {"<label>Despesas Aduaneiras</label>", 20, "Despesas Aduaneiras"},
+        {"<label>Despesas Aduaneiras</label>", 320, "Despesas Aduaneiras"},
+    };
+    std::vector<std::pair<Case, const QString*>> all;
+    for (const Case& c : cases)
+        all.emplace_back(c, &livePage());
+    for (const Case& c : imported)
+        all.emplace_back(c, &importPage());
+    for (const auto& [c, page] : all) {
         SCOPED_TRACE(std::string(c.where) + " " + std::to_string(c.digits));
         THTMLToXMLConverter converter;
-        converter.SetHTML(withValue(QString::fromUtf8(c.where), amountOfDigits(c.digits)));
+        converter.SetHTML(withValue(QString::fromUtf8(c.where), amountOfDigits(c.digits), *page));
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         try {
