@@ -106,6 +106,18 @@ TEST(ConversionMessage, PlainSuccessUnlessAValueWasNotKept)
          [](QString& xml) { replaceOnce(xml, u"<vICMSDeson>0.00</vICMSDeson>"_s, u"<vICMSDeson>359.76</vICMSDeson>"_s); },
          {u"Totais – Valor do ICMS Desonerado: a página mostra \"359,76\"; não gravado (o leiaute 2.00 não tem este "
           u"campo)"_s}},
+        // Layout 4.00 shows rates with four decimals; 2.00 keeps two.
+        {"rates cut to the layout's decimals", kSample400,
+         [](QString& xml) {
+             replaceOnce(xml, u"<pICMS>18.00</pICMS>"_s, u"<pICMS>17.5050</pICMS>"_s);
+             replaceOnce(xml, u"<pPIS>0.65</pPIS>"_s, u"<pPIS>0.6575</pPIS>"_s);
+             // Four decimals that 2.00 keeps as they are: no line.
+             replaceOnce(xml, u"<pCOFINS>3.00</pCOFINS>"_s, u"<pCOFINS>3.0000</pCOFINS>"_s);
+         },
+         {u"Item 1 – ICMS Normal e ST – Alíquota do ICMS Normal: a página mostra \"17,5050\"; gravado 17,51 (o "
+          u"leiaute 2.00 guarda só 2 casas decimais)"_s,
+          u"Item 1 – PIS – Alíquota: a página mostra \"0,6575\"; gravado 0,66 (o leiaute 2.00 guarda só 2 casas "
+          u"decimais)"_s}},
         {"ordinary 4.00 invoice of the Simples Nacional", kSample400Simples, {}, {}},
         {"micro-entrepreneur", kSample400Simples,
          [](QString& xml) { replaceOnce(xml, u"<CRT>1</CRT>"_s, u"<CRT>4</CRT>"_s); },

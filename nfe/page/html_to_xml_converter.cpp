@@ -191,10 +191,21 @@ public:
         const QStringView shown = View(labels);
         return PageCount(shown, fLabelShown);
     }
-    Currency Money(const QStringList& labels)
+    // With a tag, the value shown is noted in the report given to NoteIn,
+    // to be compared with what the file holds.
+    Currency Money(const QStringList& labels, const char* tag = nullptr)
     {
         const QStringView shown = View(labels);
-        return PageMoney(shown, fLabelShown);
+        const Currency value = PageMoney(shown, fLabelShown);
+        if (tag && fNote && !shown.isEmpty())
+            fNote->Number(QString::fromLatin1(tag), fItem, fWhere, fLabelShown.toString(), shown.toString());
+        return value;
+    }
+    void NoteIn(TConversionReport& report, const QString& where, int item)
+    {
+        fNote = &report;
+        fWhere = where;
+        fItem = item;
     }
 
     // The portal shows a code with its meaning ("9 - Outros"); the code is
@@ -275,6 +286,9 @@ private:
     QStringView fLabelShown;
     // Every label read from the page, for the sections nothing was read of.
     std::vector<qsizetype>* fRead;
+    TConversionReport* fNote = nullptr;
+    QString fWhere;
+    int fItem = 0;
 };
 
 // A span of the page for the readers of the groups in boxes of their own.
@@ -916,6 +930,7 @@ void THTMLToXMLConverter::ReadItemIcms(const Span& block, TDetCollectionItem& it
     if (!s.Found())
         return;
     Fields g = FieldsOf(s);
+    g.NoteIn(fReadReport, QStringLiteral("Item %1 – ICMS Normal e ST").arg(item.Prod.nItem), item.Prod.nItem);
     TICMS& icms = item.Imposto.ICMS;
     // Codes the section does not show keep the document's own value.
     g.CodeIfShown(icms.orig, StrToOrigemMercadoria, L({"Origem da Mercadoria"}), 1);
@@ -946,7 +961,7 @@ void THTMLToXMLConverter::ReadItemIcms(const Span& block, TDetCollectionItem& it
         }
         if (cstShown.endsWith(QLatin1String("PARTILHA"))) {
             icms.CST = cst == u"90" ? cstPart90 : cstPart10;
-            icms.pBCOp = g.Money(L({"Percentual da BC operação própria"}));
+            icms.pBCOp = g.Money(L({"Percentual da BC operação própria"}), "ICMS/pBCOp");
             icms.UFST = g.Text(L({"UF"}), 2);
         } else if (cstShown.endsWith(QLatin1String("ICMS-ST"))) {
             // The base retained is shown as the ST base.
@@ -1004,11 +1019,11 @@ void THTMLToXMLConverter::ReadItemIcms(const Span& block, TDetCollectionItem& it
 void THTMLToXMLConverter::ReadIcmsSt(Fields& g, TICMS& icms)
 {
     g.CodeIfShown(icms.modBCST, StrToDeterminacaoBaseIcmsST, LV_MOD_BC_ST, 1);
-    icms.pMVAST = g.Money(LV_P_MVA_ST);
-    icms.pRedBCST = g.Money(LV_P_RED_BC_ST);
-    icms.vBCST = g.Money(LV_V_BC_ST);
-    icms.pICMSST = g.Money(LV_P_ICMS_ST);
-    icms.vICMSST = g.Money(LV_V_ICMS_ST);
+    icms.pMVAST = g.Money(LV_P_MVA_ST, "ICMS/pMVAST");
+    icms.pRedBCST = g.Money(LV_P_RED_BC_ST, "ICMS/pRedBCST");
+    icms.vBCST = g.Money(LV_V_BC_ST, "ICMS/vBCST");
+    icms.pICMSST = g.Money(LV_P_ICMS_ST, "ICMS/pICMSST");
+    icms.vICMSST = g.Money(LV_V_ICMS_ST, "ICMS/vICMSST");
 }
 
 void THTMLToXMLConverter::ReadIcmsNormal(Fields& g, const QString& cst, TICMS& icms)
@@ -1019,10 +1034,10 @@ void THTMLToXMLConverter::ReadIcmsNormal(Fields& g, const QString& cst, TICMS& i
     // ICMS" in the groups with a reduced or deferred base, and a bare
     // "Modalidade" in the short form of ICMS 70.
     g.CodeIfShown(icms.modBC, StrToDeterminacaoBaseIcms, LV_MOD_BC, 1);
-    icms.pRedBC = g.Money(LV_P_RED_BC);
-    icms.vBC = g.Money(LV_V_BC);
-    icms.pICMS = g.Money(LV_P_ICMS);
-    icms.vICMS = g.Money(L({"Valor do ICMS Normal", "Valor do ICMS", "Valor"}));
+    icms.pRedBC = g.Money(LV_P_RED_BC, "ICMS/pRedBC");
+    icms.vBC = g.Money(LV_V_BC, "ICMS/vBC");
+    icms.pICMS = g.Money(LV_P_ICMS, "ICMS/pICMS");
+    icms.vICMS = g.Money(L({"Valor do ICMS Normal", "Valor do ICMS", "Valor"}), "ICMS/vICMS");
     ReadIcmsSt(g, icms);
 }
 
@@ -1037,15 +1052,16 @@ void THTMLToXMLConverter::ReadIcmsSimples(Fields& g, TICMS& icms)
                                                  "Código de Situação da Operação"}),
                                                3));
     ReadIcmsSt(g, icms);
-    icms.pCredSN = g.Money(L({"Alíquota aplicável de cálculo do crédito"}));
+    icms.pCredSN = g.Money(L({"Alíquota aplicável de cálculo do crédito"}), "ICMS/pCredSN");
     icms.vCredICMSSN = g.Money(L({"Valor de crédito do ICMS", "Valor crédito do ICMS que pode ser aproveitado",
-                                  "Valor crédito do ICMS"}));
+                                  "Valor crédito do ICMS"}),
+                               "ICMS/vCredICMSSN");
     // CSOSN 900 shows the normal base too.
     g.CodeIfShown(icms.modBC, StrToDeterminacaoBaseIcms, LV_MOD_BC, 1);
-    icms.vBC = g.Money(LV_V_BC);
-    icms.pRedBC = g.Money(LV_P_RED_BC);
-    icms.pICMS = g.Money(LV_P_ICMS);
-    icms.vICMS = g.Money(L({"Valor do ICMS Normal", "Valor do ICMS"}));
+    icms.vBC = g.Money(LV_V_BC, "ICMS/vBC");
+    icms.pRedBC = g.Money(LV_P_RED_BC, "ICMS/pRedBC");
+    icms.pICMS = g.Money(LV_P_ICMS, "ICMS/pICMS");
+    icms.vICMS = g.Money(L({"Valor do ICMS Normal", "Valor do ICMS"}), "ICMS/vICMS");
 }
 
 #undef LV_MOD_BC_ST
@@ -1075,6 +1091,7 @@ void THTMLToXMLConverter::ReadItemIpi(const Span& block, TDetCollectionItem& ite
     if (!s.Found())
         return;
     Fields g = FieldsOf(s);
+    g.NoteIn(fReadReport, QStringLiteral("Item %1 – Imposto Sobre Produtos Industrializados").arg(item.Prod.nItem), item.Prod.nItem);
     TIPI& ipi = item.Imposto.IPI;
     ipi.clEnq = g.Text(L({"Classe de Enquadramento"}));
     ipi.cEnq = g.Text(L({"Código de Enquadramento"}));
@@ -1083,11 +1100,11 @@ void THTMLToXMLConverter::ReadItemIpi(const Span& block, TDetCollectionItem& ite
     ipi.qSelo = g.Count(L({"Qtd. Selo"}));
     ipi.CNPJProd = DocumentDigits(g.Text(L({"CNPJ do Produtor"})), QStringLiteral("produtor"));
     ipi.CST = g.Code(StrToCstIpi, L({"CST"}), 2);
-    ipi.qUnid = g.Money(L({"Qtd Total Unidade Padrão"}));
-    ipi.vUnid = g.Money(L({"Valor por Unidade"}));
-    ipi.vBC = g.Money(L({"Base de Cálculo"}));
-    ipi.pIPI = g.Money(L({"Alíquota"}));
-    ipi.vIPI = g.Money(L({"Valor IPI", "Valor do IPI"}));
+    ipi.qUnid = g.Money(L({"Qtd Total Unidade Padrão"}), "IPI/qUnid");
+    ipi.vUnid = g.Money(L({"Valor por Unidade"}), "IPI/vUnid");
+    ipi.vBC = g.Money(L({"Base de Cálculo"}), "IPI/vBC");
+    ipi.pIPI = g.Money(L({"Alíquota"}), "IPI/pIPI");
+    ipi.vIPI = g.Money(L({"Valor IPI", "Valor do IPI"}), "IPI/vIPI");
 }
 
 void THTMLToXMLConverter::ReadItemPis(const Span& block, TDetCollectionItem& item)
@@ -1096,13 +1113,14 @@ void THTMLToXMLConverter::ReadItemPis(const Span& block, TDetCollectionItem& ite
     if (!s.Found())
         return;
     Fields g = FieldsOf(s);
+    g.NoteIn(fReadReport, QStringLiteral("Item %1 – PIS").arg(item.Prod.nItem), item.Prod.nItem);
     TPIS& pis = item.Imposto.PIS;
     pis.CST = g.Code(StrToCstPis, L({"CST"}), 2);
-    pis.vBC = g.Money(L({"Base de Cálculo"}));
-    pis.pPIS = g.Money(L({"Alíquota (%)", "Alíquota"}));
-    pis.vPIS = g.Money(L({"Valor do PIS", "Valor"}));
-    pis.qBCProd = g.Money(L({"Quantidade Vendida"}));
-    pis.vAliqProd = g.Money(L({"Alíquota (R$)"}));
+    pis.vBC = g.Money(L({"Base de Cálculo"}), "PIS/vBC");
+    pis.pPIS = g.Money(L({"Alíquota (%)", "Alíquota"}), "PIS/pPIS");
+    pis.vPIS = g.Money(L({"Valor do PIS", "Valor"}), "PIS/vPIS");
+    pis.qBCProd = g.Money(L({"Quantidade Vendida"}), "PIS/qBCProd");
+    pis.vAliqProd = g.Money(L({"Alíquota (R$)"}), "PIS/vAliqProd");
 }
 
 void THTMLToXMLConverter::ReadItemCofins(const Span& block, TDetCollectionItem& item)
@@ -1111,13 +1129,14 @@ void THTMLToXMLConverter::ReadItemCofins(const Span& block, TDetCollectionItem& 
     if (!s.Found())
         return;
     Fields g = FieldsOf(s);
+    g.NoteIn(fReadReport, QStringLiteral("Item %1 – COFINS").arg(item.Prod.nItem), item.Prod.nItem);
     TCOFINS& cofins = item.Imposto.COFINS;
     cofins.CST = g.Code(StrToCstCofins, L({"CST"}), 2);
-    cofins.vBC = g.Money(L({"Base de Cálculo"}));
-    cofins.pCOFINS = g.Money(L({"Alíquota (%)", "Alíquota"}));
-    cofins.vCOFINS = g.Money(L({"Valor da COFINS", "Valor do COFINS", "Valor"}));
-    cofins.qBCProd = g.Money(L({"Quantidade Vendida"}));
-    cofins.vAliqProd = g.Money(L({"Alíquota (R$)"}));
+    cofins.vBC = g.Money(L({"Base de Cálculo"}), "COFINS/vBC");
+    cofins.pCOFINS = g.Money(L({"Alíquota (%)", "Alíquota"}), "COFINS/pCOFINS");
+    cofins.vCOFINS = g.Money(L({"Valor da COFINS", "Valor do COFINS", "Valor"}), "COFINS/vCOFINS");
+    cofins.qBCProd = g.Money(L({"Quantidade Vendida"}), "COFINS/qBCProd");
+    cofins.vAliqProd = g.Money(L({"Alíquota (R$)"}), "COFINS/vAliqProd");
 }
 
 // A service item: the municipal tax in place of the ICMS.
@@ -1127,13 +1146,14 @@ void THTMLToXMLConverter::ReadItemIssqn(const Span& block, TDetCollectionItem& i
     if (!s.Found())
         return;
     Fields g = FieldsOf(s);
+    g.NoteIn(fReadReport, QStringLiteral("Item %1 – ISSQN").arg(item.Prod.nItem), item.Prod.nItem);
     TISSQN& iss = item.Imposto.ISSQN;
     bool ok = false;
     const QString sitTrib = g.CodeText(L({"Código de Tributação do ISSQN"}), 1);
     iss.cSitTrib = sitTrib.isEmpty() ? ISSQNcSitTribVazio : StrToISSQNcSitTrib(ok, sitTrib);
-    iss.vBC = g.Money(L({"Base de Cálculo"}));
-    iss.vAliq = g.Money(L({"Alíquota"}));
-    iss.vISSQN = g.Money(L({"Valor"}));
+    iss.vBC = g.Money(L({"Base de Cálculo"}), "ISSQN/vBC");
+    iss.vAliq = g.Money(L({"Alíquota"}), "ISSQN/vAliq");
+    iss.vISSQN = g.Money(L({"Valor"}), "ISSQN/vISSQN");
     iss.cMunFG = g.Integer(L({"Município", "Município do Fato Gerador"}), 7);
     // From 3.10 on the code is written "25.01"; the 2.00 layout wants
     // "2501", and "105" for "01.05" (a number, without its leading zero).
@@ -1409,6 +1429,7 @@ bool THTMLToXMLConverter::SaveToXML(const QString& APath)
                                           &notKept);
     }
     KeptIcmsGroups(writer.Gerador().ArquivoFormatoXML());
+    fReport.WrittenNumbers(writer.Gerador().ArquivoFormatoXML());
     fAlerts = fReport.Lines();
 
     if (writer.ChaveNFe() != key)
