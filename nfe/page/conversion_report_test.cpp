@@ -182,6 +182,48 @@ TEST(ConversionMessage, ASectionNothingWasReadOfIsNamed)
     }
 }
 
+// A 4.00 product's own observations, which layout 2.00 has no place for,
+// are named field by field. The box is the portal's own drawing of an
+// observations table (the invoice's, cut from the additional information)
+// shown in the first product's details.
+TEST(ConversionMessage, AProductsObservationsAreNamed)
+{
+    const QString xml = QString::fromUtf8(edited(kSample400, [](QString& x) {
+        replaceOnce(x, u"</infAdic>"_s,
+                    u"<obsCont xCampo=\"LOTE\"><xTexto>L-2018-07 validade 12/2019</xTexto></obsCont>"
+                    u"<obsFisco xCampo=\"REGIME\"><xTexto>TTD 409</xTexto></obsFisco></infAdic>"_s);
+    }));
+    const QString drawn = portal_xsl::Shape(portal_xsl::Render(xml.toUtf8()), portal_xsl::PageShape::Live);
+    QString page = drawn;
+    QString boxes;
+    for (const QString& title : {u"Observações do Fisco"_s, u"Observações do Contribuinte"_s}) {
+        const qsizetype legend = page.indexOf(u">"_s + title + u"</legend>"_s);
+        ASSERT_GE(legend, 0) << str(title);
+        const qsizetype from = page.lastIndexOf(u"<fieldset"_s, legend);
+        const qsizetype to = page.indexOf(u"</fieldset>"_s, legend) + 11;
+        boxes += page.mid(from, to - from);
+        page.remove(from, to - from);
+    }
+    // The end of the first product's details: where the second begins.
+    const qsizetype first = page.indexOf(u"class=\"toggle box"_s);
+    ASSERT_GE(first, 0);
+    const qsizetype next = page.indexOf(u"class=\"toggle box"_s, first + 1);
+    ASSERT_GT(next, first);
+    const qsizetype second = page.lastIndexOf(u"<table"_s, next);
+    page.insert(second, boxes);
+
+    THTMLToXMLConverter c;
+    c.SetHTML(page);
+    QTemporaryDir dir;
+    ASSERT_TRUE(c.SaveToXML(dir.path()));
+    EXPECT_EQ(str(c.Alerts().join(u'\n')),
+              str(u"Item 1 – Observações do Contribuinte – LOTE: a página mostra \"L-2018-07 validade 12/2019\"; não "
+                  u"gravado (o leiaute 2.00 não tem este campo)\n"
+                  u"Item 1 – Observações do Fisco – REGIME: a página mostra \"TTD 409\"; não gravado (o leiaute 2.00 "
+                  u"não tem este campo)"_s));
+    EXPECT_TRUE(c.UnfilledFieldsMessage().startsWith(u"Arquivo da NF-e baixado, mas confira"_s));
+}
+
 // The writer's alerts in the page's words: the section or item, the label
 // and value the page shows, and what became of it; an alert that is no
 // fault of the invoice at hand is not told.

@@ -175,6 +175,19 @@ void ReadItemGroups(TPagePart& item, TDetCollectionItem& det, TConversionReport&
     prod.nFCI = item.Text(L({"Número da FCI"}));
     const QString where = QStringLiteral("Item %1").arg(prod.nItem);
 
+    // A product's own observations (layout 4.00) have no place in 2.00:
+    // each is named, field and text.
+    const std::pair<const QStringList*, const char*> observations[] = {
+        {&L({"Observações do Contribuinte"}), "Observações do Contribuinte"},
+        {&L({"Observações do Fisco"}), "Observações do Fisco"},
+    };
+    for (const auto& [title, shownTitle] : observations) {
+        const QStringList values = item.Box(*title)->ValuesAfter(L({"Texto"}));
+        for (qsizetype i = 0; i + 1 < values.size(); i += 2)
+            report.Lose({where + QStringLiteral(" – ") + QString::fromUtf8(shownTitle), values[i], values[i + 1],
+                         TConversionReport::NotInLayout(), QStringLiteral("obsItem"), prod.nItem});
+    }
+
     if (const std::unique_ptr<TPagePart> box = item.Box(L({"Imposto de Importação"})); box->Found()) {
         TII& ii = det.Imposto.II;
         ii.vBc = money(*box, "Base de Cálculo");
