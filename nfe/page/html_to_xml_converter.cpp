@@ -747,7 +747,7 @@ void THTMLToXMLConverter::ReadIssuer()
     emit.EnderEmit.xBairro = f.Text(L({"Bairro / Distrito"}));
     SetMunicipality(f.Text(L({"Município"})), emit.EnderEmit);
     emit.EnderEmit.UF = f.Text(L({"UF"}), 2);
-    emit.EnderEmit.CEP = AsInteger(f.Digits(L({"CEP"})));
+    emit.EnderEmit.CEP = PageInteger(f.Digits(L({"CEP"})), u"CEP do emitente");
     emit.EnderEmit.fone = f.Digits(L({"Telefone"}));
     emit.EnderEmit.cPais = 1058;
     emit.EnderEmit.xPais = QStringLiteral("BRASIL");
@@ -780,7 +780,7 @@ void THTMLToXMLConverter::ReadRecipient()
     dest.EnderDest.xBairro = f.Text(L({"Bairro / Distrito"}));
     SetMunicipality(f.Text(L({"Município"})), dest.EnderDest);
     dest.EnderDest.UF = f.Text(L({"UF"}), 2);
-    dest.EnderDest.CEP = AsInteger(f.Digits(L({"CEP"})));
+    dest.EnderDest.CEP = PageInteger(f.Digits(L({"CEP"})), u"CEP do destinatário");
     const QString country = f.Text(L({"País"}));
     dest.EnderDest.cPais = AsInteger(country.left(4));
     const qsizetype dash = country.indexOf(QLatin1Char('-'));

@@ -112,6 +112,7 @@ TEST(ConverterAmounts, AnAmountTooLongForTheFileRefusesThePageByItsLabel)
         {"<label>Quantidade</label>", 320, "Quantidade"},
         {"<label>Quantidade</label>", 20, "Quantidade"},
         {"<label>Série</label>", 320, "Série"},
+        {"<label>CEP</label>", 320, "CEP do emitente"},
     };
     // The import tax's box, read apart from the item's main sections.
     const Case imported[] = {
