@@ -53,7 +53,8 @@ public:
     // and saves it as APath/<access key>-rec.xml. True when that file exists
     // afterwards. Raises core::Exception with a Portuguese message, writing
     // nothing, when the page lacks a section every complete consultation page
-    // has, shows more product rows than products could be read, or when its
+    // has, shows more product rows than products could be read, a number
+    // too long for the file (naming its label), or when its
     // access key is missing, is not 44 digits, belongs to layout 1.10, or
     // differs from the key the writer builds from the page's own fields. The
     // writer's alerts go to the application log and to Alerts().
@@ -61,8 +62,10 @@ public:
 
     // What the last SaveToXML could not keep as the page shows it: the
     // writer's alerts in the page's words, values the 2.00 layout has no
-    // place for, a count the document cannot hold, an item's ICMS group the
-    // issuer's regime does not take; and, apart, what the layout has no
+    // place for (a product's own observations among them), an item's tax
+    // value written otherwise than shown (a rate cut to the layout's
+    // decimals), an item's ICMS group the issuer's regime does not take;
+    // and, apart, what the layout has no
     // place for on any invoice of a later layout (logged, not told).
     const TConversionReport& Report() const { return fReport; }
     // Report().Lines(): one line per value not kept as shown.
