@@ -67,6 +67,33 @@ QString plainReason(const QString& reason)
     return text.isEmpty() ? text : text.front().toLower() + text.mid(1);
 }
 
+// A decimal number as digits, point and sign, without the zeros that do
+// not change it: the page's "1.234,5000" and the file's "1234.50" read
+// alike. Empty when the text is no plain number.
+QString plainNumber(QStringView text, QChar thousands, QChar decimal)
+{
+    QString n;
+    for (const QChar c : text.trimmed()) {
+        if (c == thousands)
+            continue;
+        if (c == decimal)
+            n += QLatin1Char('.');
+        else if (c.isDigit() || c == QLatin1Char('-'))
+            n += c;
+        else
+            return {};
+    }
+    if (n.contains(QLatin1Char('.'))) {
+        while (n.endsWith(QLatin1Char('0')))
+            n.chop(1);
+        if (n.endsWith(QLatin1Char('.')))
+            n.chop(1);
+    }
+    while (n.startsWith(QLatin1Char('0')) && n.size() > 1 && n[1] != QLatin1Char('.'))
+        n.remove(0, 1);
+    return n;
+}
+
 } // namespace
 
 QString TConversionReport::WriterAlertFormat()
@@ -87,10 +114,63 @@ void TConversionReport::Saw(const QString& tag, int item, const QString& where, 
     fSeen.push_back({where, label, shown, QString(), tag, item});
 }
 
+void TConversionReport::Number(const QString& tag, int item, const QString& where, const QString& label,
+                               const QString& shown)
+{
+    fNumbers.push_back({where, label, shown, QString(), tag, item});
+}
+
+void TConversionReport::WrittenNumbers(const QString& xml)
+{
+    for (const TLostValue& n : fNumbers) {
+        // "ICMS/vBC": the element inside the item's group of that name.
+        const QString group = n.tag.section(QLatin1Char('/'), 0, -2);
+        const QString tag = n.tag.section(QLatin1Char('/'), -1);
+        if (Reported(tag, n.item))
+            continue;
+        qsizetype from = 0;
+        qsizetype to = xml.size();
+        if (n.item > 0) {
+            from = xml.indexOf(QStringLiteral("<det nItem=\"%1\">").arg(n.item));
+            to = from < 0 ? -1 : xml.indexOf(QLatin1String("</det>"), from);
+            if (to < 0)
+                continue;
+        }
+        if (!group.isEmpty()) {
+            from = QStringView(xml).first(to).indexOf(QLatin1Char('<') + group + QLatin1Char('>'), from);
+            const qsizetype end = from < 0 ? -1 : xml.indexOf(QStringLiteral("</") + group + QLatin1Char('>'), from);
+            if (end < 0 || end > to)
+                continue;
+            to = end;
+        }
+        const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
+        const qsizetype at = QStringView(xml).first(to).indexOf(open, from);
+        const qsizetype end = at < 0 ? -1 : xml.indexOf(QLatin1Char('<'), at + open.size());
+        if (end < 0)
+            continue;
+        const QStringView written = QStringView(xml).mid(at + open.size(), end - at - open.size());
+        const QString shown = plainNumber(n.shown, QLatin1Char('.'), QLatin1Char(','));
+        const QString kept = plainNumber(written, QChar(), QLatin1Char('.'));
+        if (shown.isEmpty() || kept.isEmpty() || shown == kept)
+            continue;
+        const qsizetype point = written.indexOf(QLatin1Char('.'));
+        const qsizetype decimals = point < 0 ? 0 : written.size() - point - 1;
+        const qsizetype shownPoint = shown.indexOf(QLatin1Char('.'));
+        const qsizetype shownDecimals = shownPoint < 0 ? 0 : shown.size() - shownPoint - 1;
+        TLostValue lost = n;
+        lost.tag = tag;
+        lost.written = QStringLiteral("gravado %1").arg(written.toString().replace(QLatin1Char('.'), QLatin1Char(',')));
+        if (shownDecimals > decimals)
+            lost.written += QStringLiteral(" (o leiaute 2.00 guarda só %1 casas decimais)").arg(decimals);
+        fLost.push_back(std::move(lost));
+    }
+}
+
 void TConversionReport::Clear()
 {
     fLost.clear();
     fSeen.clear();
+    fNumbers.clear();
     fNotKept.clear();
 }
 

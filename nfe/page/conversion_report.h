@@ -51,6 +51,15 @@ public:
     // not told.
     void NotKeptByLayout(const QString& tag, const QString& label, const QString& shown);
 
+    // A number the page shows for an element the file holds with fewer
+    // decimals, perhaps: compared with the written file by WrittenNumbers.
+    void Number(const QString& tag, int item, const QString& where, const QString& label, const QString& shown);
+    // Each number noted whose value in the written file differs from the
+    // one shown (a rate cut to the layout's decimals) becomes a lost value,
+    // unless already reported; an element the file does not hold is left
+    // to what reports it.
+    void WrittenNumbers(const QString& xml);
+
     // Takes one alert raised by the writer in WriterAlertFormat: translated
     // into a lost value, unless the same value is already reported, or the
     // alert is no fault for this document (the empty CNPJ of a foreign
@@ -78,6 +87,7 @@ private:
 
     std::vector<TLostValue> fLost;
     std::vector<TLostValue> fSeen;
+    std::vector<TLostValue> fNumbers;
     std::vector<TLostValue> fNotKept;
 };
 

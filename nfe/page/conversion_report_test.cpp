@@ -106,6 +106,18 @@ TEST(ConversionMessage, PlainSuccessUnlessAValueWasNotKept)
          [](QString& xml) { replaceOnce(xml, u"<vICMSDeson>0.00</vICMSDeson>"_s, u"<vICMSDeson>359.76</vICMSDeson>"_s); },
          {u"Totais – Valor do ICMS Desonerado: a página mostra \"359,76\"; não gravado (o leiaute 2.00 não tem este "
           u"campo)"_s}},
+        // Layout 4.00 shows rates with four decimals; 2.00 keeps two.
+        {"rates cut to the layout's decimals", kSample400,
+         [](QString& xml) {
+             replaceOnce(xml, u"<pICMS>18.00</pICMS>"_s, u"<pICMS>17.5050</pICMS>"_s);
+             replaceOnce(xml, u"<pPIS>0.65</pPIS>"_s, u"<pPIS>0.6575</pPIS>"_s);
+             // Four decimals that 2.00 keeps as they are: no line.
+             replaceOnce(xml, u"<pCOFINS>3.00</pCOFINS>"_s, u"<pCOFINS>3.0000</pCOFINS>"_s);
+         },
+         {u"Item 1 – ICMS Normal e ST – Alíquota do ICMS Normal: a página mostra \"17,5050\"; gravado 17,51 (o "
+          u"leiaute 2.00 guarda só 2 casas decimais)"_s,
+          u"Item 1 – PIS – Alíquota: a página mostra \"0,6575\"; gravado 0,66 (o leiaute 2.00 guarda só 2 casas "
+          u"decimais)"_s}},
         {"ordinary 4.00 invoice of the Simples Nacional", kSample400Simples, {}, {}},
         {"micro-entrepreneur", kSample400Simples,
          [](QString& xml) { replaceOnce(xml, u"<CRT>1</CRT>"_s, u"<CRT>4</CRT>"_s); },
@@ -168,6 +180,48 @@ TEST(ConversionMessage, ASectionNothingWasReadOfIsNamed)
                               u"cadastrado no intermediador: não lidos para o arquivo; confira se lhe fazem falta"_s)
                         : std::string());
     }
+}
+
+// A 4.00 product's own observations, which layout 2.00 has no place for,
+// are named field by field. The box is the portal's own drawing of an
+// observations table (the invoice's, cut from the additional information)
+// shown in the first product's details.
+TEST(ConversionMessage, AProductsObservationsAreNamed)
+{
+    const QString xml = QString::fromUtf8(edited(kSample400, [](QString& x) {
+        replaceOnce(x, u"</infAdic>"_s,
+                    u"<obsCont xCampo=\"LOTE\"><xTexto>L-2018-07 validade 12/2019</xTexto></obsCont>"
+                    u"<obsFisco xCampo=\"REGIME\"><xTexto>TTD 409</xTexto></obsFisco></infAdic>"_s);
+    }));
+    const QString drawn = portal_xsl::Shape(portal_xsl::Render(xml.toUtf8()), portal_xsl::PageShape::Live);
+    QString page = drawn;
+    QString boxes;
+    for (const QString& title : {u"Observações do Fisco"_s, u"Observações do Contribuinte"_s}) {
+        const qsizetype legend = page.indexOf(u">"_s + title + u"</legend>"_s);
+        ASSERT_GE(legend, 0) << str(title);
+        const qsizetype from = page.lastIndexOf(u"<fieldset"_s, legend);
+        const qsizetype to = page.indexOf(u"</fieldset>"_s, legend) + 11;
+        boxes += page.mid(from, to - from);
+        page.remove(from, to - from);
+    }
+    // The end of the first product's details: where the second begins.
+    const qsizetype first = page.indexOf(u"class=\"toggle box"_s);
+    ASSERT_GE(first, 0);
+    const qsizetype next = page.indexOf(u"class=\"toggle box"_s, first + 1);
+    ASSERT_GT(next, first);
+    const qsizetype second = page.lastIndexOf(u"<table"_s, next);
+    page.insert(second, boxes);
+
+    THTMLToXMLConverter c;
+    c.SetHTML(page);
+    QTemporaryDir dir;
+    ASSERT_TRUE(c.SaveToXML(dir.path()));
+    EXPECT_EQ(str(c.Alerts().join(u'\n')),
+              str(u"Item 1 – Observações do Contribuinte – LOTE: a página mostra \"L-2018-07 validade 12/2019\"; não "
+                  u"gravado (o leiaute 2.00 não tem este campo)\n"
+                  u"Item 1 – Observações do Fisco – REGIME: a página mostra \"TTD 409\"; não gravado (o leiaute 2.00 "
+                  u"não tem este campo)"_s));
+    EXPECT_TRUE(c.UnfilledFieldsMessage().startsWith(u"Arquivo da NF-e baixado, mas confira"_s));
 }
 
 // The writer's alerts in the page's words: the section or item, the label

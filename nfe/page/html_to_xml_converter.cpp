@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace lorvane::nfe {
@@ -174,21 +173,39 @@ public:
     }
     QString Text(const QStringList& labels, int maxLength = 0) { return View(labels, maxLength).toString(); }
     QString Digits(const QStringList& labels) { return core::OnlyDigits(Text(labels)); }
-    int Integer(const QStringList& labels, int maxLength = 0) { return integerOf(View(labels, maxLength)); }
+    int Integer(const QStringList& labels, int maxLength = 0)
+    {
+        const QStringView shown = View(labels, maxLength);
+        return PageInteger(shown, fLabelShown);
+    }
     TDateTime Date(const QStringList& labels) { return THTMLToXMLConverter::PageDate(Text(labels)); }
     double Floating(const QStringList& labels)
     {
         const QStringView shown = View(labels);
-        bool tooLarge = false;
-        const double value = FloatOf(shown, &tooLarge);
-        if (tooLarge)
-            RefuseAmount(fLabelShown, shown);
-        return value;
+        return PageNumber(shown, fLabelShown);
     }
-    Currency Money(const QStringList& labels)
+    // The number shown for the label read last.
+    double FloatingShown(QStringView shown) const { return PageNumber(shown, fLabelShown); }
+    qint64 Count(const QStringList& labels)
     {
         const QStringView shown = View(labels);
-        return PageMoney(shown, fLabelShown);
+        return PageCount(shown, fLabelShown);
+    }
+    // With a tag, the value shown is noted in the report given to NoteIn,
+    // to be compared with what the file holds.
+    Currency Money(const QStringList& labels, const char* tag = nullptr)
+    {
+        const QStringView shown = View(labels);
+        const Currency value = PageMoney(shown, fLabelShown);
+        if (tag && fNote && !shown.isEmpty())
+            fNote->Number(QString::fromLatin1(tag), fItem, fWhere, fLabelShown.toString(), shown.toString());
+        return value;
+    }
+    void NoteIn(TConversionReport& report, const QString& where, int item)
+    {
+        fNote = &report;
+        fWhere = where;
+        fItem = item;
     }
 
     // The portal shows a code with its meaning ("9 - Outros"); the code is
@@ -269,6 +286,9 @@ private:
     QStringView fLabelShown;
     // Every label read from the page, for the sections nothing was read of.
     std::vector<qsizetype>* fRead;
+    TConversionReport* fNote = nullptr;
+    QString fWhere;
+    int fItem = 0;
 };
 
 // A span of the page for the readers of the groups in boxes of their own.
@@ -482,6 +502,32 @@ Currency THTMLToXMLConverter::PageMoney(QStringView shown, QStringView label)
     if (tooLarge)
         RefuseAmount(label, shown);
     return value;
+}
+
+double THTMLToXMLConverter::PageNumber(QStringView shown, QStringView label)
+{
+    bool tooLarge = false;
+    const double value = FloatOf(shown, &tooLarge);
+    if (tooLarge)
+        RefuseAmount(label, shown);
+    return value;
+}
+
+int THTMLToXMLConverter::PageInteger(QStringView shown, QStringView label)
+{
+    const double value = PageNumber(shown, label);
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        RefuseAmount(label, shown);
+    return IntegerOf(shown);
+}
+
+// Counts (volumes, seals) hold up to 15 digits in every layout.
+qint64 THTMLToXMLConverter::PageCount(QStringView shown, QStringView label)
+{
+    const double value = std::trunc(PageNumber(shown, label));
+    if (!(std::abs(value) < 1e15))
+        RefuseAmount(label, shown);
+    return qint64(value);
 }
 
 // A value the file cannot hold would be written as another number, or not
@@ -701,7 +747,7 @@ void THTMLToXMLConverter::ReadIssuer()
     emit.EnderEmit.xBairro = f.Text(L({"Bairro / Distrito"}));
     SetMunicipality(f.Text(L({"Município"})), emit.EnderEmit);
     emit.EnderEmit.UF = f.Text(L({"UF"}), 2);
-    emit.EnderEmit.CEP = AsInteger(f.Digits(L({"CEP"})));
+    emit.EnderEmit.CEP = PageInteger(f.Digits(L({"CEP"})), u"CEP do emitente");
     emit.EnderEmit.fone = f.Digits(L({"Telefone"}));
     emit.EnderEmit.cPais = 1058;
     emit.EnderEmit.xPais = QStringLiteral("BRASIL");
@@ -734,7 +780,7 @@ void THTMLToXMLConverter::ReadRecipient()
     dest.EnderDest.xBairro = f.Text(L({"Bairro / Distrito"}));
     SetMunicipality(f.Text(L({"Município"})), dest.EnderDest);
     dest.EnderDest.UF = f.Text(L({"UF"}), 2);
-    dest.EnderDest.CEP = AsInteger(f.Digits(L({"CEP"})));
+    dest.EnderDest.CEP = PageInteger(f.Digits(L({"CEP"})), u"CEP do destinatário");
     const QString country = f.Text(L({"País"}));
     dest.EnderDest.cPais = AsInteger(country.left(4));
     const qsizetype dash = country.indexOf(QLatin1Char('-'));
@@ -856,7 +902,7 @@ void THTMLToXMLConverter::ReadVehicle(Fields& f, TveicProd& veic)
         const QStringView shown = f.View(labels);
         if (shown.isEmpty())
             return QString();
-        QString n = QString::number(FloatOf(shown), 'f', 4);
+        QString n = QString::number(f.FloatingShown(shown), 'f', 4);
         while (n.endsWith(QLatin1Char('0')))
             n.chop(1);
         if (n.endsWith(QLatin1Char('.')))
@@ -884,6 +930,7 @@ void THTMLToXMLConverter::ReadItemIcms(const Span& block, TDetCollectionItem& it
     if (!s.Found())
         return;
     Fields g = FieldsOf(s);
+    g.NoteIn(fReadReport, QStringLiteral("Item %1 – ICMS Normal e ST").arg(item.Prod.nItem), item.Prod.nItem);
     TICMS& icms = item.Imposto.ICMS;
     // Codes the section does not show keep the document's own value.
     g.CodeIfShown(icms.orig, StrToOrigemMercadoria, L({"Origem da Mercadoria"}), 1);
@@ -895,7 +942,7 @@ void THTMLToXMLConverter::ReadItemIcms(const Span& block, TDetCollectionItem& it
     icms.vICMSSTRet = g.Money(L({"Valor do ICMS ST retido"}));
     const QString relievedShown =
         g.Text(L({"Valor ICMS desoneração", "Valor ICMS Desonerado", "Valor do ICMS Desonerado"}));
-    icms.vICMSDeson = MoneyOf(relievedShown);
+    icms.vICMSDeson = PageMoney(relievedShown, QStringLiteral("Valor ICMS Desonerado do produto %1").arg(item.Prod.nItem));
     const QString reason = g.Text(L({"Motivo Desoneração ICMS", "Motivo da Desoneração do ICMS"}));
     if (!reason.isEmpty()) {
         bool ok = false;
@@ -914,7 +961,7 @@ void THTMLToXMLConverter::ReadItemIcms(const Span& block, TDetCollectionItem& it
         }
         if (cstShown.endsWith(QLatin1String("PARTILHA"))) {
             icms.CST = cst == u"90" ? cstPart90 : cstPart10;
-            icms.pBCOp = g.Money(L({"Percentual da BC operação própria"}));
+            icms.pBCOp = g.Money(L({"Percentual da BC operação própria"}), "ICMS/pBCOp");
             icms.UFST = g.Text(L({"UF"}), 2);
         } else if (cstShown.endsWith(QLatin1String("ICMS-ST"))) {
             // The base retained is shown as the ST base.
@@ -972,11 +1019,11 @@ void THTMLToXMLConverter::ReadItemIcms(const Span& block, TDetCollectionItem& it
 void THTMLToXMLConverter::ReadIcmsSt(Fields& g, TICMS& icms)
 {
     g.CodeIfShown(icms.modBCST, StrToDeterminacaoBaseIcmsST, LV_MOD_BC_ST, 1);
-    icms.pMVAST = g.Money(LV_P_MVA_ST);
-    icms.pRedBCST = g.Money(LV_P_RED_BC_ST);
-    icms.vBCST = g.Money(LV_V_BC_ST);
-    icms.pICMSST = g.Money(LV_P_ICMS_ST);
-    icms.vICMSST = g.Money(LV_V_ICMS_ST);
+    icms.pMVAST = g.Money(LV_P_MVA_ST, "ICMS/pMVAST");
+    icms.pRedBCST = g.Money(LV_P_RED_BC_ST, "ICMS/pRedBCST");
+    icms.vBCST = g.Money(LV_V_BC_ST, "ICMS/vBCST");
+    icms.pICMSST = g.Money(LV_P_ICMS_ST, "ICMS/pICMSST");
+    icms.vICMSST = g.Money(LV_V_ICMS_ST, "ICMS/vICMSST");
 }
 
 void THTMLToXMLConverter::ReadIcmsNormal(Fields& g, const QString& cst, TICMS& icms)
@@ -987,10 +1034,10 @@ void THTMLToXMLConverter::ReadIcmsNormal(Fields& g, const QString& cst, TICMS& i
     // ICMS" in the groups with a reduced or deferred base, and a bare
     // "Modalidade" in the short form of ICMS 70.
     g.CodeIfShown(icms.modBC, StrToDeterminacaoBaseIcms, LV_MOD_BC, 1);
-    icms.pRedBC = g.Money(LV_P_RED_BC);
-    icms.vBC = g.Money(LV_V_BC);
-    icms.pICMS = g.Money(LV_P_ICMS);
-    icms.vICMS = g.Money(L({"Valor do ICMS Normal", "Valor do ICMS", "Valor"}));
+    icms.pRedBC = g.Money(LV_P_RED_BC, "ICMS/pRedBC");
+    icms.vBC = g.Money(LV_V_BC, "ICMS/vBC");
+    icms.pICMS = g.Money(LV_P_ICMS, "ICMS/pICMS");
+    icms.vICMS = g.Money(L({"Valor do ICMS Normal", "Valor do ICMS", "Valor"}), "ICMS/vICMS");
     ReadIcmsSt(g, icms);
 }
 
@@ -1005,15 +1052,16 @@ void THTMLToXMLConverter::ReadIcmsSimples(Fields& g, TICMS& icms)
                                                  "Código de Situação da Operação"}),
                                                3));
     ReadIcmsSt(g, icms);
-    icms.pCredSN = g.Money(L({"Alíquota aplicável de cálculo do crédito"}));
+    icms.pCredSN = g.Money(L({"Alíquota aplicável de cálculo do crédito"}), "ICMS/pCredSN");
     icms.vCredICMSSN = g.Money(L({"Valor de crédito do ICMS", "Valor crédito do ICMS que pode ser aproveitado",
-                                  "Valor crédito do ICMS"}));
+                                  "Valor crédito do ICMS"}),
+                               "ICMS/vCredICMSSN");
     // CSOSN 900 shows the normal base too.
     g.CodeIfShown(icms.modBC, StrToDeterminacaoBaseIcms, LV_MOD_BC, 1);
-    icms.vBC = g.Money(LV_V_BC);
-    icms.pRedBC = g.Money(LV_P_RED_BC);
-    icms.pICMS = g.Money(LV_P_ICMS);
-    icms.vICMS = g.Money(L({"Valor do ICMS Normal", "Valor do ICMS"}));
+    icms.vBC = g.Money(LV_V_BC, "ICMS/vBC");
+    icms.pRedBC = g.Money(LV_P_RED_BC, "ICMS/pRedBC");
+    icms.pICMS = g.Money(LV_P_ICMS, "ICMS/pICMS");
+    icms.vICMS = g.Money(L({"Valor do ICMS Normal", "Valor do ICMS"}), "ICMS/vICMS");
 }
 
 #undef LV_MOD_BC_ST
@@ -1043,19 +1091,20 @@ void THTMLToXMLConverter::ReadItemIpi(const Span& block, TDetCollectionItem& ite
     if (!s.Found())
         return;
     Fields g = FieldsOf(s);
+    g.NoteIn(fReadReport, QStringLiteral("Item %1 – Imposto Sobre Produtos Industrializados").arg(item.Prod.nItem), item.Prod.nItem);
     TIPI& ipi = item.Imposto.IPI;
     ipi.clEnq = g.Text(L({"Classe de Enquadramento"}));
     ipi.cEnq = g.Text(L({"Código de Enquadramento"}));
     ipi.cSelo = g.Text(L({"Código do Selo"}));
     // Up to 12 digits, beyond an int.
-    ipi.qSelo = core::OnlyDigits(g.Text(L({"Qtd. Selo"}))).toLongLong();
+    ipi.qSelo = g.Count(L({"Qtd. Selo"}));
     ipi.CNPJProd = DocumentDigits(g.Text(L({"CNPJ do Produtor"})), QStringLiteral("produtor"));
     ipi.CST = g.Code(StrToCstIpi, L({"CST"}), 2);
-    ipi.qUnid = g.Money(L({"Qtd Total Unidade Padrão"}));
-    ipi.vUnid = g.Money(L({"Valor por Unidade"}));
-    ipi.vBC = g.Money(L({"Base de Cálculo"}));
-    ipi.pIPI = g.Money(L({"Alíquota"}));
-    ipi.vIPI = g.Money(L({"Valor IPI", "Valor do IPI"}));
+    ipi.qUnid = g.Money(L({"Qtd Total Unidade Padrão"}), "IPI/qUnid");
+    ipi.vUnid = g.Money(L({"Valor por Unidade"}), "IPI/vUnid");
+    ipi.vBC = g.Money(L({"Base de Cálculo"}), "IPI/vBC");
+    ipi.pIPI = g.Money(L({"Alíquota"}), "IPI/pIPI");
+    ipi.vIPI = g.Money(L({"Valor IPI", "Valor do IPI"}), "IPI/vIPI");
 }
 
 void THTMLToXMLConverter::ReadItemPis(const Span& block, TDetCollectionItem& item)
@@ -1064,13 +1113,14 @@ void THTMLToXMLConverter::ReadItemPis(const Span& block, TDetCollectionItem& ite
     if (!s.Found())
         return;
     Fields g = FieldsOf(s);
+    g.NoteIn(fReadReport, QStringLiteral("Item %1 – PIS").arg(item.Prod.nItem), item.Prod.nItem);
     TPIS& pis = item.Imposto.PIS;
     pis.CST = g.Code(StrToCstPis, L({"CST"}), 2);
-    pis.vBC = g.Money(L({"Base de Cálculo"}));
-    pis.pPIS = g.Money(L({"Alíquota (%)", "Alíquota"}));
-    pis.vPIS = g.Money(L({"Valor do PIS", "Valor"}));
-    pis.qBCProd = g.Money(L({"Quantidade Vendida"}));
-    pis.vAliqProd = g.Money(L({"Alíquota (R$)"}));
+    pis.vBC = g.Money(L({"Base de Cálculo"}), "PIS/vBC");
+    pis.pPIS = g.Money(L({"Alíquota (%)", "Alíquota"}), "PIS/pPIS");
+    pis.vPIS = g.Money(L({"Valor do PIS", "Valor"}), "PIS/vPIS");
+    pis.qBCProd = g.Money(L({"Quantidade Vendida"}), "PIS/qBCProd");
+    pis.vAliqProd = g.Money(L({"Alíquota (R$)"}), "PIS/vAliqProd");
 }
 
 void THTMLToXMLConverter::ReadItemCofins(const Span& block, TDetCollectionItem& item)
@@ -1079,13 +1129,14 @@ void THTMLToXMLConverter::ReadItemCofins(const Span& block, TDetCollectionItem& 
     if (!s.Found())
         return;
     Fields g = FieldsOf(s);
+    g.NoteIn(fReadReport, QStringLiteral("Item %1 – COFINS").arg(item.Prod.nItem), item.Prod.nItem);
     TCOFINS& cofins = item.Imposto.COFINS;
     cofins.CST = g.Code(StrToCstCofins, L({"CST"}), 2);
-    cofins.vBC = g.Money(L({"Base de Cálculo"}));
-    cofins.pCOFINS = g.Money(L({"Alíquota (%)", "Alíquota"}));
-    cofins.vCOFINS = g.Money(L({"Valor da COFINS", "Valor do COFINS", "Valor"}));
-    cofins.qBCProd = g.Money(L({"Quantidade Vendida"}));
-    cofins.vAliqProd = g.Money(L({"Alíquota (R$)"}));
+    cofins.vBC = g.Money(L({"Base de Cálculo"}), "COFINS/vBC");
+    cofins.pCOFINS = g.Money(L({"Alíquota (%)", "Alíquota"}), "COFINS/pCOFINS");
+    cofins.vCOFINS = g.Money(L({"Valor da COFINS", "Valor do COFINS", "Valor"}), "COFINS/vCOFINS");
+    cofins.qBCProd = g.Money(L({"Quantidade Vendida"}), "COFINS/qBCProd");
+    cofins.vAliqProd = g.Money(L({"Alíquota (R$)"}), "COFINS/vAliqProd");
 }
 
 // A service item: the municipal tax in place of the ICMS.
@@ -1095,13 +1146,14 @@ void THTMLToXMLConverter::ReadItemIssqn(const Span& block, TDetCollectionItem& i
     if (!s.Found())
         return;
     Fields g = FieldsOf(s);
+    g.NoteIn(fReadReport, QStringLiteral("Item %1 – ISSQN").arg(item.Prod.nItem), item.Prod.nItem);
     TISSQN& iss = item.Imposto.ISSQN;
     bool ok = false;
     const QString sitTrib = g.CodeText(L({"Código de Tributação do ISSQN"}), 1);
     iss.cSitTrib = sitTrib.isEmpty() ? ISSQNcSitTribVazio : StrToISSQNcSitTrib(ok, sitTrib);
-    iss.vBC = g.Money(L({"Base de Cálculo"}));
-    iss.vAliq = g.Money(L({"Alíquota"}));
-    iss.vISSQN = g.Money(L({"Valor"}));
+    iss.vBC = g.Money(L({"Base de Cálculo"}), "ISSQN/vBC");
+    iss.vAliq = g.Money(L({"Alíquota"}), "ISSQN/vAliq");
+    iss.vISSQN = g.Money(L({"Valor"}), "ISSQN/vISSQN");
     iss.cMunFG = g.Integer(L({"Município", "Município do Fato Gerador"}), 7);
     // From 3.10 on the code is written "25.01"; the 2.00 layout wants
     // "2501", and "105" for "01.05" (a number, without its leading zero).
@@ -1240,19 +1292,7 @@ void THTMLToXMLConverter::ReadTransport()
         const Span one{starts[i], i + 1 < starts.size() ? starts[i + 1] : volumes.to};
         Fields g = FieldsOf(one);
         TVolCollectionItem& vol = transp.Vol.New();
-        // Up to 15 digits in the layouts; what the document cannot hold is
-        // kept as its largest count, and the user told.
-        const QString countShown = g.Text(L({"Quantidade"}));
-        const double count = std::trunc(FloatOf(countShown));
-        if (count > double(std::numeric_limits<decltype(vol.qVol)>::max())) {
-            vol.qVol = std::numeric_limits<decltype(vol.qVol)>::max();
-            fReadReport.Lose({QStringLiteral("Transporte – Volume %1").arg(i + 1), QStringLiteral("Quantidade"),
-                          countShown, QStringLiteral("gravado %1, o maior número que o arquivo "
-                                                                    "comporta").arg(vol.qVol),
-                          QStringLiteral("qVol"), 0});
-        } else {
-            vol.qVol = decltype(vol.qVol)(count);
-        }
+        vol.qVol = g.Count(L({"Quantidade"}));
         vol.esp = g.Text(L({"Espécie"}));
         vol.marca = g.Text(L({"Marca dos Volumes"}));
         vol.nVol = g.Text(L({"Numeração"}));
@@ -1297,7 +1337,7 @@ void THTMLToXMLConverter::ReadInstallments(const Span& table)
         NextField(row, pos, value);
         dup.dVenc = AsDate(core::Trim(value));
         NextField(row, pos, value);
-        dup.vDup = MoneyOf(value);
+        dup.vDup = PageMoney(value, QStringLiteral("Valor da duplicata %1").arg(dup.nDup));
         at = next >= 0 && next < table.to ? next : -1;
     }
 }
@@ -1389,6 +1429,7 @@ bool THTMLToXMLConverter::SaveToXML(const QString& APath)
                                           &notKept);
     }
     KeptIcmsGroups(writer.Gerador().ArquivoFormatoXML());
+    fReport.WrittenNumbers(writer.Gerador().ArquivoFormatoXML());
     fAlerts = fReport.Lines();
 
     if (writer.ChaveNFe() != key)

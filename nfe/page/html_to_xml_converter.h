@@ -53,7 +53,8 @@ public:
     // and saves it as APath/<access key>-rec.xml. True when that file exists
     // afterwards. Raises core::Exception with a Portuguese message, writing
     // nothing, when the page lacks a section every complete consultation page
-    // has, shows more product rows than products could be read, or when its
+    // has, shows more product rows than products could be read, a number
+    // too long for the file (naming its label), or when its
     // access key is missing, is not 44 digits, belongs to layout 1.10, or
     // differs from the key the writer builds from the page's own fields. The
     // writer's alerts go to the application log and to Alerts().
@@ -61,8 +62,10 @@ public:
 
     // What the last SaveToXML could not keep as the page shows it: the
     // writer's alerts in the page's words, values the 2.00 layout has no
-    // place for, a count the document cannot hold, an item's ICMS group the
-    // issuer's regime does not take; and, apart, what the layout has no
+    // place for (a product's own observations among them), an item's tax
+    // value written otherwise than shown (a rate cut to the layout's
+    // decimals), an item's ICMS group the issuer's regime does not take;
+    // and, apart, what the layout has no
     // place for on any invoice of a later layout (logged, not told).
     const TConversionReport& Report() const { return fReport; }
     // Report().Lines(): one line per value not kept as shown.
@@ -81,6 +84,15 @@ public:
     // fields and buttons give nothing.
     QString TagToText(const QString& tagText) const override;
 
+    // The amount, number or whole number shown beside label; each raises
+    // core::Exception (in Portuguese, naming the label) when the value is
+    // too large for the file, instead of reading it as 0 or another number.
+    // A text that shows no number reads as 0.
+    static core::Currency PageMoney(QStringView shown, QStringView label);
+    static double PageNumber(QStringView shown, QStringView label);
+    static int PageInteger(QStringView shown, QStringView label);
+    static qint64 PageCount(QStringView shown, QStringView label);
+
 private:
     struct Span;
     class Fields;
@@ -88,9 +100,6 @@ private:
 
     // A date as the page shows it, with or without its time.
     static core::TDateTime PageDate(const QString& shown);
-    // The amount shown beside label; raises core::Exception (in Portuguese,
-    // naming the label) when the amount is too large for the file.
-    static core::Currency PageMoney(QStringView shown, QStringView label);
     [[noreturn]] static void RefuseAmount(QStringView label, QStringView shown);
 
     Span Section(const QStringList& titles, bool wholeTab) const;

@@ -19,6 +19,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <utility>
+#include <vector>
+
 namespace lorvane::nfe {
 namespace {
 
@@ -33,12 +36,46 @@ const QString& livePage()
     return page;
 }
 
+// The same invoice with a motorcycle as its first product, as a dealer's
+// invoice shows it.
+const QString& vehiclePage()
+{
+    static const QString page = [] {
+        QString xml = QString::fromUtf8(invoice_compare::testData(
+            u"samples/nfe-4.00-35180834128745000152550010000474491454651420-nfe.xml"_s));
+        const qsizetype end = xml.indexOf(u"</prod>"_s);
+        xml.insert(end, u"<veicProd><tpOp>1</tpOp><chassi>9C2KC1670PR512345</chassi><cCor>0003</cCor>"
+                        u"<xCor>PRETA</xCor><pot>15</pot><cilin>162</cilin><pesoL>117.0000</pesoL>"
+                        u"<pesoB>130.0000</pesoB><nSerie>PR512345</nSerie><tpComb>16</tpComb>"
+                        u"<nMotor>KC16E1P512345</nMotor><CMT>0.2500</CMT><dist>1311</dist><anoMod>2025</anoMod>"
+                        u"<anoFab>2024</anoFab><tpPint>S</tpPint><tpVeic>4</tpVeic><espVeic>1</espVeic><VIN>N</VIN>"
+                        u"<condVeic>1</condVeic><cMod>123456</cMod><cCorDENATRAN>02</cCorDENATRAN><lota>2</lota>"
+                        u"<tpRest>0</tpRest></veicProd>"_s);
+        return portal_xsl::Shape(portal_xsl::Render(xml.toUtf8()), portal_xsl::PageShape::Live);
+    }();
+    return page;
+}
+
+// The same invoice with its first product imported: the item's import tax.
+const QString& importPage()
+{
+    static const QString page = [] {
+        QString xml = QString::fromUtf8(invoice_compare::testData(
+            u"samples/nfe-4.00-35180834128745000152550010000474491454651420-nfe.xml"_s));
+        const QString ipi = u"</IPINT>\n          </IPI>"_s;
+        xml.insert(xml.indexOf(ipi) + ipi.size(),
+                   u"<II><vBC>31217.50</vBC><vDespAdu>850.00</vDespAdu><vII>6243.50</vII><vIOF>0.00</vIOF></II>"_s);
+        return portal_xsl::Shape(portal_xsl::Render(xml.toUtf8()), portal_xsl::PageShape::Live);
+    }();
+    return page;
+}
+
 // The page with the first value shown right after `before` (a label, a
 // product's value cell) replaced by shown.
-QString withValue(const QString& before, const QString& shown)
+QString withValue(const QString& before, const QString& shown, const QString& original = livePage())
 {
     const QRegularExpression value(QRegularExpression::escape(before) + u"(\\s*<span>)[^<]*(</span>)"_s);
-    QString page = livePage();
+    QString page = original;
     const QRegularExpressionMatch m = value.match(page);
     if (!m.hasMatch())
         throw core::Exception(u"the page shows no "_s + before);
@@ -69,11 +106,28 @@ TEST(ConverterAmounts, AnAmountTooLongForTheFileRefusesThePageByItsLabel)
         {"<label>Valor Total da NFe</label>", 20, "Valor Total da NFe"},
         {"<label>Valor do Desconto</label>", 200, "Valor do Desconto"},
         {"<td class=\"fixo-prod-serv-vb\">", 40, "Valor(R$) do produto 1"},
+        // Numbers read outside the money type: as 0, or as a count the
+        // layout cannot hold, before.
+        {"<label>Valor unitário de comercialização</label>", 320, "Valor unitário de comercialização"},
+        {"<label>Quantidade</label>", 320, "Quantidade"},
+        {"<label>Quantidade</label>", 20, "Quantidade"},
+        {"<label>Série</label>", 320, "Série"},
+        {"<label>CEP</label>", 320, "CEP do emitente"},
     };
-    for (const Case& c : cases) {
+    // The import tax's box, read apart from the item's main sections.
+    const Case imported[] = {
+        {"<label>Despesas Aduaneiras</label>", 20, "Despesas Aduaneiras"},
+        {"<label>Despesas Aduaneiras</label>", 320, "Despesas Aduaneiras"},
+    };
+    std::vector<std::pair<Case, const QString*>> all;
+    for (const Case& c : cases)
+        all.emplace_back(c, &livePage());
+    for (const Case& c : imported)
+        all.emplace_back(c, &importPage());
+    for (const auto& [c, page] : all) {
         SCOPED_TRACE(std::string(c.where) + " " + std::to_string(c.digits));
         THTMLToXMLConverter converter;
-        converter.SetHTML(withValue(QString::fromUtf8(c.where), amountOfDigits(c.digits)));
+        converter.SetHTML(withValue(QString::fromUtf8(c.where), amountOfDigits(c.digits), *page));
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         try {
@@ -97,6 +151,36 @@ TEST(ConverterAmounts, ALongAmountThatFitsConvertsToTheCent)
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(converter.SaveToXML(dir.path()));
     EXPECT_EQ(converter.NFe()->Total.ICMSTot.vNF, core::Currency::fromRaw(12345678901234500));
+}
+
+// A vehicle's weights are read outside the money type: one the file cannot
+// hold refuses the page by its label, as any other amount; one it holds is
+// written as the page shows it.
+TEST(ConverterAmounts, AVehicleWeightTooLongRefusesThePage)
+{
+    for (const char* label : {"Peso Líquido", "Peso Bruto"}) {
+        SCOPED_TRACE(label);
+        THTMLToXMLConverter converter;
+        const QString before = u"<label>"_s + QString::fromUtf8(label) + u"</label>"_s;
+        converter.SetHTML(withValue(before, amountOfDigits(320), vehiclePage()));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        try {
+            converter.SaveToXML(dir.path());
+            ADD_FAILURE() << "page converted with " << converter.NFe()->Det.Items(0).Prod.veicProd.pesoL.toStdString()
+                          << " / " << converter.NFe()->Det.Items(0).Prod.veicProd.pesoB.toStdString();
+        } catch (const core::Exception& e) {
+            EXPECT_TRUE(e.message().contains(u"\""_s + QString::fromUtf8(label) + u"\""_s)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(u"320 dígitos"_s)) << e.message().toStdString();
+        }
+        EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    }
+    THTMLToXMLConverter converter;
+    converter.SetHTML(vehiclePage());
+    QTemporaryDir dir;
+    ASSERT_TRUE(converter.SaveToXML(dir.path()));
+    EXPECT_EQ(converter.NFe()->Det.Items(0).Prod.veicProd.pesoL, u"117"_s);
+    EXPECT_EQ(converter.NFe()->Det.Items(0).Prod.veicProd.pesoB, u"130"_s);
 }
 
 } // namespace

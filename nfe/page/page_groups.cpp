@@ -5,6 +5,7 @@
 #include "nfe/model/nfe_document.h"
 #include "nfe/page/conversion_report.h"
 #include "nfe/page/html_form_reader.h"
+#include "nfe/page/html_to_xml_converter.h"
 #include "nfe/page/page_address.h"
 #include "nfe/rules/code_tables.h"
 
@@ -16,9 +17,22 @@ namespace lorvane::nfe {
 
 namespace {
 
-core::Currency money(const QString& shown)
+// The value shown beside the label: a page whose value the file cannot
+// hold is refused by that label.
+core::Currency money(const QString& shown, const QString& label)
 {
-    return THTMLFormReader::MoneyOf(shown);
+    return THTMLToXMLConverter::PageMoney(shown, label);
+}
+
+// The label's one form, for the values below.
+core::Currency money(TPagePart& box, const char* label)
+{
+    return money(box.Text(upperList({label})), QString::fromUtf8(label));
+}
+
+int integer(TPagePart& box, const char* label)
+{
+    return THTMLToXMLConverter::PageInteger(box.Text(upperList({label})), QString::fromUtf8(label));
 }
 
 template <class Place>
@@ -55,10 +69,6 @@ void ReadObservations(const TPagePart& tab, TInfAdic& infAdic)
     ReadObservationTable(tab, L({"Observações do Fisco"}), infAdic.obsFisco);
 }
 
-int integer(const QString& shown)
-{
-    return THTMLFormReader::AsInteger(shown);
-}
 
 // "Documentos Fiscais Referenciados": one box per document, of the kind its
 // title names, in the order the invoice lists them.
@@ -90,21 +100,21 @@ void ReadReferences(const TPagePart& tab, TNFrefCollection& refs)
             ref.refCTe = core::OnlyDigits(f.Text(L({"Chave de Acesso"})));
             break;
         case NF:
-            ref.RefNF.cUF = integer(f.Text(L({"Código da UF"})));
+            ref.RefNF.cUF = integer(f, "Código da UF");
             ref.RefNF.AAMM = core::OnlyDigits(f.Text(L({"Ano / Mês"})));
             ref.RefNF.CNPJ = core::OnlyDigits(f.Text(L({"CNPJ"})));
-            ref.RefNF.modelo = integer(f.Text(L({"Modelo"})).left(2));
-            ref.RefNF.serie = integer(f.Text(L({"Série"})));
-            ref.RefNF.nNF = integer(f.Text(L({"Número"})));
+            ref.RefNF.modelo = THTMLToXMLConverter::PageInteger(f.Text(L({"Modelo"})).left(2), u"Modelo");
+            ref.RefNF.serie = integer(f, "Série");
+            ref.RefNF.nNF = integer(f, "Número");
             break;
         case NFP:
-            ref.RefNFP.cUF = integer(f.Text(L({"Código da UF"})));
+            ref.RefNFP.cUF = integer(f, "Código da UF");
             ref.RefNFP.AAMM = core::OnlyDigits(f.Text(L({"Ano / Mês"})));
             ref.RefNFP.CNPJCPF = core::OnlyDigits(f.Has(L({"CNPJ"})) ? f.Text(L({"CNPJ"})) : f.Text(L({"CPF"})));
             ref.RefNFP.IE = f.Text(L({"IE"}));
             ref.RefNFP.modelo = f.Text(L({"Modelo do Documento Fiscal"})).left(2);
-            ref.RefNFP.serie = integer(f.Text(L({"Série do Documento Fiscal"})));
-            ref.RefNFP.nNF = integer(f.Text(L({"Número do Documento Fiscal"})));
+            ref.RefNFP.serie = integer(f, "Série do Documento Fiscal");
+            ref.RefNFP.nNF = integer(f, "Número do Documento Fiscal");
             break;
         case ECF:
             ref.RefECF.modelo = StrToECFModRef(ok, f.Text(L({"Modelo de Documento Fiscal"})).left(2));
@@ -165,12 +175,25 @@ void ReadItemGroups(TPagePart& item, TDetCollectionItem& det, TConversionReport&
     prod.nFCI = item.Text(L({"Número da FCI"}));
     const QString where = QStringLiteral("Item %1").arg(prod.nItem);
 
+    // A product's own observations (layout 4.00) have no place in 2.00:
+    // each is named, field and text.
+    const std::pair<const QStringList*, const char*> observations[] = {
+        {&L({"Observações do Contribuinte"}), "Observações do Contribuinte"},
+        {&L({"Observações do Fisco"}), "Observações do Fisco"},
+    };
+    for (const auto& [title, shownTitle] : observations) {
+        const QStringList values = item.Box(*title)->ValuesAfter(L({"Texto"}));
+        for (qsizetype i = 0; i + 1 < values.size(); i += 2)
+            report.Lose({where + QStringLiteral(" – ") + QString::fromUtf8(shownTitle), values[i], values[i + 1],
+                         TConversionReport::NotInLayout(), QStringLiteral("obsItem"), prod.nItem});
+    }
+
     if (const std::unique_ptr<TPagePart> box = item.Box(L({"Imposto de Importação"})); box->Found()) {
         TII& ii = det.Imposto.II;
-        ii.vBc = money(box->Text(L({"Base de Cálculo"})));
-        ii.vDespAdu = money(box->Text(L({"Despesas Aduaneiras"})));
-        ii.vII = money(box->Text(L({"Imposto de Importação"})));
-        ii.vIOF = money(box->Text(L({"IOF"})));
+        ii.vBc = money(*box, "Base de Cálculo");
+        ii.vDespAdu = money(*box, "Despesas Aduaneiras");
+        ii.vII = money(*box, "Imposto de Importação");
+        ii.vIOF = money(*box, "IOF");
     }
 
     // Each declaration starts at its number; its additions follow it, each
@@ -192,7 +215,7 @@ void ReadItemGroups(TPagePart& item, TDetCollectionItem& det, TConversionReport&
         if (!via.isEmpty())
             di.tpViaTransp = StrToTipoViaTransp(ok, QString::number(via.toInt()));
         const QString afrmm = f.Text(L({"Valor da AFRMM"}));
-        di.vAFRMM = money(afrmm);
+        di.vAFRMM = money(afrmm, QStringLiteral("Valor da AFRMM"));
         report.Saw(QStringLiteral("vAFRMM"), prod.nItem, where + QStringLiteral(" – Documentos de Importação"),
                    QStringLiteral("Valor da AFRMM"), afrmm);
         const QString intermediary = f.Text(L({"Forma de Importação Intermediação"})).left(2);
@@ -208,10 +231,10 @@ void ReadItemGroups(TPagePart& item, TDetCollectionItem& det, TConversionReport&
                    buyerState);
         while (f.Has(L({"Adição"}))) {
             TAdiCollectionItem& adi = di.adi.New();
-            adi.nAdicao = THTMLFormReader::AsInteger(f.Text(L({"Adição"})));
-            adi.nSeqAdi = THTMLFormReader::AsInteger(f.Text(L({"Item"})));
+            adi.nAdicao = integer(f, "Adição");
+            adi.nSeqAdi = integer(f, "Item");
             adi.cFabricante = f.Text(L({"Código Fabricante Estrangeiro"}));
-            adi.vDescDI = money(f.Text(L({"Valor do Desconto"})));
+            adi.vDescDI = money(f, "Valor do Desconto");
             adi.nDraw = f.Text(L({"Número Drawback"}));
             report.Saw(QStringLiteral("nDraw"), prod.nItem, imports, QStringLiteral("Número Drawback"), adi.nDraw);
         }
@@ -227,11 +250,11 @@ void ReadItemGroups(TPagePart& item, TDetCollectionItem& det, TConversionReport&
         while (f.Has(L({"Preço Máximo Consumidor"}))) {
             TmedCollectionItem med;
             med.nLote = f.Text(L({"Nro. do Lote"}));
-            med.qLote = money(f.Text(L({"Quantidade de produtos no lote"})));
+            med.qLote = money(f, "Quantidade de produtos no lote");
             med.dFab = THTMLFormReader::AsDate(f.Text(L({"Data de fabricação"})));
             med.dVal = THTMLFormReader::AsDate(f.Text(L({"Data de validade"})));
             const QString price = f.Text(L({"Preço Máximo Consumidor"}));
-            med.vPMC = money(price);
+            med.vPMC = money(price, QStringLiteral("Preço Máximo Consumidor"));
             if (med.nLote.isEmpty() || med.dFab == 0 || med.dVal == 0) {
                 report.Lose({where + QStringLiteral(" – Medicamento"), QStringLiteral("Preço Máximo Consumidor"), price,
                              QStringLiteral("não gravado: o leiaute 2.00 exige o lote e as datas do medicamento, que a "
@@ -247,19 +270,19 @@ void ReadItemGroups(TPagePart& item, TDetCollectionItem& det, TConversionReport&
         box->Found()) {
         TComb& comb = prod.comb;
         TPagePart& f = *box;
-        comb.cProdANP = THTMLFormReader::AsInteger(f.Text(L({"Código do Produto da ANP"})));
+        comb.cProdANP = integer(f, "Código do Produto da ANP");
         const QString mix = f.Text(L({"Percentual Gás Natural"}));
-        comb.pMixGN = money(mix);
+        comb.pMixGN = money(mix, QStringLiteral("Percentual Gás Natural"));
         report.Saw(QStringLiteral("pMixGN"), prod.nItem, where + QStringLiteral(" – Combustível"),
                    QStringLiteral("Percentual Gás Natural"), mix);
         comb.CODIF = f.Text(L({"CODIF"}));
-        comb.qTemp = money(f.Text(L({"Quantidade Combustível Faturada"})));
+        comb.qTemp = money(f, "Quantidade Combustível Faturada");
         comb.UFcons = f.Text(L({"UF de Consumo"})).left(2);
         // The contribution's box follows the fuel's, inside the item.
         if (const std::unique_ptr<TPagePart> cide = item.Box(L({"CIDE"})); cide->Found()) {
-            comb.CIDE.qBCProd = money(cide->Text(L({"Quant. Base de Cálculo"})));
-            comb.CIDE.vAliqProd = money(cide->Text(L({"Valor da Alíquota (R$)"})));
-            comb.CIDE.vCIDE = money(cide->Text(L({"Valor"})));
+            comb.CIDE.qBCProd = money(*cide, "Quant. Base de Cálculo");
+            comb.CIDE.vAliqProd = money(*cide, "Valor da Alíquota (R$)");
+            comb.CIDE.vCIDE = money(*cide, "Valor");
         }
     }
 }

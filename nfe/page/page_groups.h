@@ -22,7 +22,7 @@ void ReadAdditionalGroups(TPagePart& additionalInfo, TNFe& nfe, TConversionRepor
 
 // What an item shows beyond its product row and its ICMS, IPI, PIS, COFINS
 // and ISSQN: the FCI number, the import tax and declarations, the medicines
-// and the fuel.
+// and the fuel; and the product's own observations, which the report names.
 void ReadItemGroups(TPagePart& item, TDetCollectionItem& det, TConversionReport& report);
 
 } // namespace lorvane::nfe
