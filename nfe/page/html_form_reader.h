@@ -133,6 +133,10 @@ public:
     // tooLarge it raises core::EOverflow.
     static core::Currency MoneyOf(QStringView text, bool* tooLarge = nullptr);
 
+    // A character case-folded on its own, as the library's comparisons
+    // without regard to case fold one that is no surrogate half.
+    static char16_t FoldedCase(QChar c);
+
     // What one tag (its text between the brackets, trimmed) turns into.
     virtual QString TagToText(const QString& tagText) const;
 
@@ -170,6 +174,9 @@ protected:
     std::vector<std::unique_ptr<TReplacement>> fReplacements;
 
 private:
+    // Flatten over page, which the replacements change; what page holds
+    // afterwards is of no further use.
+    QString flattened(QString& page) const;
     void appendText(QString& out, QStringView text) const;
     void removeBlanksAroundSeparators(QString& text) const;
     QString doubledSeparatorsCollapsed(QStringView text) const;

@@ -102,9 +102,16 @@ QStringView tagName(QStringView tag)
     return tag.left(end);
 }
 
+// Whether name reads expected (given in small letters) without regard to
+// case.
 bool isName(QStringView name, QLatin1StringView expected)
 {
-    return name.compare(expected, Qt::CaseInsensitive) == 0;
+    if (name.size() != expected.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (THTMLFormReader::FoldedCase(name[i]) != char16_t(expected[i].unicode()))
+            return false;
+    return true;
 }
 
 // "RUA DAS FLORES, 120 FUNDOS": street, number up to the next blank,
