@@ -114,6 +114,17 @@ bool isName(QStringView name, QLatin1StringView expected)
     return true;
 }
 
+// Where the pieces, one after the other, first stand in page from `from`
+// on, or -1. They are joined on the stack: the searches of labels and titles
+// run tens of thousands of times on a large page.
+qsizetype indexOfJoined(QStringView page, std::initializer_list<QStringView> pieces, qsizetype from)
+{
+    QVarLengthArray<QChar, 256> joined;
+    for (const QStringView piece : pieces)
+        joined.append(piece.data(), piece.size());
+    return page.indexOf(QStringView(joined.data(), joined.size()), from);
+}
+
 // "RUA DAS FLORES, 120 FUNDOS": street, number up to the next blank,
 // complement the rest. The street may hold commas itself, so the split is at
 // the last ", " whose next word holds a digit (a house number), or at the
@@ -331,11 +342,10 @@ private:
             return -1;
         // Searched within the span only: a label a product lacks must not
         // cost a search through the rest of the page.
-        const QString k = fSep + label + fSep;
         const QStringView area = fUpper.first(fSpan.to);
         qsizetype from = fSpan.from;
         for (;;) {
-            const qsizetype at = area.indexOf(k, from);
+            const qsizetype at = indexOfJoined(area, {fSep, label, fSep}, from);
             if (at < 0)
                 return -1;
             if (!used(at))
@@ -478,7 +488,7 @@ qsizetype THTMLToXMLConverter::MarkedTitle(const QString& mark, const QString& t
 {
     const QStringView page = QStringView(FlatHTML()).first(to);
     const QString& sep = FieldSep();
-    return page.indexOf(mark + sep + title + sep, from);
+    return indexOfJoined(page, {mark, sep, title, sep}, from);
 }
 
 THTMLToXMLConverter::Fields THTMLToXMLConverter::FieldsOf(const Span& span) const
