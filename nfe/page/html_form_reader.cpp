@@ -401,9 +401,8 @@ bool hasNoCase(QChar c)
 
 // Where old next occurs in all from `from` on, as the library's matcher
 // without regard to case finds it. A first character with no case matches
-// only itself: the place is found by a plain search for it and compared
-// there, with no case folded before the second character has shown that the
-// rest may match; the matcher, which folds every character it passes, is
+// only itself: the place is found by the library's search for it and
+// compared there; the matcher, which folds every character it passes, is
 // left for a first character with case.
 class ReplacementFinder {
 public:
@@ -416,33 +415,32 @@ public:
     {
         if (!fByFirst)
             return fMatcher.indexIn(all, from);
-        if (from + fOld.size() > all.size())
-            return -1;
-        const QChar* const begin = all.begin();
-        const QChar* const last = all.end() - (fOld.size() - 1);
-        for (const QChar* at = begin + from; at < last; ++at) {
-            at = std::find(at, last, fOld.front());
-            if (at == last)
-                break;
-            if (fOld.size() > 1 && !mayMatch(at[1], fOld[1]))
-                continue;
-            if (QStringView(at, fOld.size()).compare(fOld, fCs) == 0)
-                return at - begin;
-        }
+        const qsizetype last = all.size() - fOld.size();
+        for (qsizetype at = all.indexOf(fOld.front(), from); at >= 0 && at <= last;
+             at = all.indexOf(fOld.front(), at + 1))
+            if (standsAt(all.data() + at))
+                return at;
         return -1;
     }
 
 private:
-    // False only where two characters cannot match: a surrogate half is
-    // folded with its pair, so only whole characters are told apart here.
-    // An ASCII character folds to its ASCII small letter or to itself.
-    bool mayMatch(QChar c, QChar wanted) const
+    // Whether old stands at `at`, compared as the library compares: one
+    // character at a time, each folded on its own. A surrogate half is
+    // folded with its pair, which is left to the library's comparison.
+    bool standsAt(const QChar* at) const
     {
-        if (c == wanted || c.isSurrogate() || wanted.isSurrogate())
-            return true;
-        return fCs == Qt::CaseInsensitive && folded(c) == folded(wanted);
+        for (qsizetype i = 0; i < fOld.size(); ++i) {
+            const QChar c = at[i];
+            const QChar wanted = fOld[i];
+            if (c == wanted)
+                continue;
+            if (c.isSurrogate() || wanted.isSurrogate())
+                return QStringView(at, fOld.size()).compare(fOld, fCs) == 0;
+            if (fCs == Qt::CaseSensitive || THTMLFormReader::FoldedCase(c) != THTMLFormReader::FoldedCase(wanted))
+                return false;
+        }
+        return true;
     }
-    static char16_t folded(QChar c) { return THTMLFormReader::FoldedCase(c); }
 
     const QString& fOld;
     Qt::CaseSensitivity fCs;
@@ -487,20 +485,39 @@ void replaceWithoutCase(QString& text, const QString& old, const QString& by)
 
 // The flattened text upper-cased, written over buffer (whatever it held:
 // the page's copy, which the flattening no longer needs), so that the two
-// texts the reader keeps take no third page-sized block of memory. A few
-// letters grow when upper-cased whole ("ß" gives "SS"); letter by letter
-// then keeps both texts aligned, position for position.
+// texts the reader keeps take no third page-sized block of memory. ASCII
+// letters are upper-cased by their code; each run of other characters by
+// the library, as the whole text would be (a character's upper case does
+// not depend on its neighbours). A few letters grow when upper-cased ("ß"
+// gives "SS"); letter by letter then keeps both texts aligned, position for
+// position.
 QString upperCased(const QString& flat, QString&& buffer)
 {
-    buffer.resize(0);
-    buffer.append(flat);
-    QString upper = std::move(buffer).toUpper();
-    if (upper.size() != flat.size()) {
-        upper = flat;
-        for (QChar& c : upper)
-            c = c.toUpper();
+    const qsizetype n = flat.size();
+    const QChar* const f = flat.constData();
+    buffer.resize(n);
+    QChar* const u = buffer.data();
+    for (qsizetype i = 0; i < n;) {
+        const char16_t c = f[i].unicode();
+        if (c < 0x80) {
+            u[i] = c >= u'a' && c <= u'z' ? QChar(c - (u'a' - u'A')) : QChar(c);
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n && f[end].unicode() >= 0x80)
+            ++end;
+        const QString run = QStringView(f + i, end - i).toString().toUpper();
+        if (run.size() != end - i) {
+            QString upper = flat;
+            for (QChar& letter : upper)
+                letter = letter.toUpper();
+            return upper;
+        }
+        std::copy(run.begin(), run.end(), u + i);
+        i = end;
     }
-    return upper;
+    return std::move(buffer);
 }
 
 } // namespace
@@ -913,6 +930,16 @@ char16_t THTMLFormReader::FoldedCase(QChar c)
     return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
 }
 
+bool THTMLFormReader::StartsWithName(QStringView text, QLatin1StringView name)
+{
+    if (text.size() < name.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (FoldedCase(text[i]) != char16_t(name[i].unicode()))
+            return false;
+    return true;
+}
+
 QString THTMLFormReader::DecodeEntities(QStringView text)
 {
     return decodeEntities(text);
@@ -923,13 +950,13 @@ QString THTMLFormReader::TagToText(const QString& tagText) const
     if (!fKeepInputValues)
         return {};
     const QStringView tag(tagText);
-    if (tag.startsWith(QLatin1StringView("input"), Qt::CaseInsensitive)) {
+    if (StartsWithName(tag, QLatin1StringView("input"))) {
         const QString v = ReadAttribute(tagText, QStringLiteral("value"), 1);
         if (v.isEmpty())
             return QStringLiteral("ND");
         return fDecodeEntities ? DecodeEntities(v) : v;
     }
-    if (tag.startsWith(QLatin1StringView("br"), Qt::CaseInsensitive))
+    if (StartsWithName(tag, QLatin1StringView("br")))
         return fFieldSep1;
     return {};
 }

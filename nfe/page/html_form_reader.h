@@ -136,6 +136,9 @@ public:
     // A character case-folded on its own, as the library's comparisons
     // without regard to case fold one that is no surrogate half.
     static char16_t FoldedCase(QChar c);
+    // Whether text starts with name (ASCII, given in small letters) without
+    // regard to case, as the library compares it.
+    static bool StartsWithName(QStringView text, QLatin1StringView name);
 
     // What one tag (its text between the brackets, trimmed) turns into.
     virtual QString TagToText(const QString& tagText) const;

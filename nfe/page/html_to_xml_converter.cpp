@@ -102,16 +102,9 @@ QStringView tagName(QStringView tag)
     return tag.left(end);
 }
 
-// Whether name reads expected (given in small letters) without regard to
-// case.
 bool isName(QStringView name, QLatin1StringView expected)
 {
-    if (name.size() != expected.size())
-        return false;
-    for (qsizetype i = 0; i < name.size(); ++i)
-        if (THTMLFormReader::FoldedCase(name[i]) != char16_t(expected[i].unicode()))
-            return false;
-    return true;
+    return name.size() == expected.size() && THTMLFormReader::StartsWithName(name, expected);
 }
 
 // Where the pieces, one after the other, first stand in page from `from`
@@ -397,7 +390,7 @@ QString THTMLToXMLConverter::TagToText(const QString& tagText) const
         // A plain cell, or a product's cell.
         if (isName(name, QLatin1StringView("td"))
             && (name.size() == tagText.size()
-                || tagText.startsWith(QLatin1StringView("td class=\"fixo-prod-serv-"), Qt::CaseInsensitive)))
+                || StartsWithName(tagText, QLatin1StringView("td class=\"fixo-prod-serv-"))))
             return FieldSep();
         break;
     case 3:
