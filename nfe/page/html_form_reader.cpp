@@ -472,14 +472,18 @@ void replaceWithoutCase(QString& text, const QString& old, const QString& by)
     qsizetype written = at;
     qsizetype read = at;
     while (at >= 0) {
-        std::copy(d + read, d + at, d + written);
+        // A replacement as long as what it replaces leaves the text between
+        // in place.
+        if (written != read)
+            std::copy(d + read, d + at, d + written);
         written += at - read;
         std::copy(by.begin(), by.end(), d + written);
         written += by.size();
         read = at + old.size();
         at = finder.next(all, read);
     }
-    std::copy(d + read, d + n, d + written);
+    if (written != read)
+        std::copy(d + read, d + n, d + written);
     text.truncate(written + n - read);
 }
 
