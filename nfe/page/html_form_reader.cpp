@@ -924,8 +924,9 @@ TDateTime THTMLFormReader::AsDate(const QString& text)
     return core::NoDate;
 }
 
-// An ASCII character folds to its ASCII small letter or to itself, and
-// only an ASCII character folds to one.
+// An ASCII capital folds to its small letter and any other ASCII character
+// to itself; the rest (some of which fold to ASCII letters, as the Kelvin
+// sign does) by the library's own table.
 char16_t THTMLFormReader::FoldedCase(QChar c)
 {
     const char16_t u = c.unicode();
