@@ -401,9 +401,9 @@ bool hasNoCase(QChar c)
 
 // Where old next occurs in all from `from` on, as the library's matcher
 // without regard to case finds it. A first character with no case matches
-// only itself: the place is found by the library's search for it and
-// compared there; the matcher, which folds every character it passes, is
-// left for a first character with case.
+// only itself: the place is found by a search for it and compared there;
+// the matcher, which folds every character it passes, is left for a first
+// character with case.
 class ReplacementFinder {
 public:
     ReplacementFinder(const QString& old, Qt::CaseSensitivity cs)
@@ -415,11 +415,16 @@ public:
     {
         if (!fByFirst)
             return fMatcher.indexIn(all, from);
-        const qsizetype last = all.size() - fOld.size();
-        for (qsizetype at = all.indexOf(fOld.front(), from); at >= 0 && at <= last;
-             at = all.indexOf(fOld.front(), at + 1))
-            if (standsAt(all.data() + at))
-                return at;
+        if (from + fOld.size() > all.size())
+            return -1;
+        // A plain search: the library's, called once per candidate, costs
+        // more than it saves where candidates (as "<") are a few characters
+        // apart.
+        const QChar* const last = all.end() - (fOld.size() - 1);
+        for (const QChar* at = std::find(all.begin() + from, last, fOld.front()); at != last;
+             at = std::find(at + 1, last, fOld.front()))
+            if (standsAt(at))
+                return at - all.begin();
         return -1;
     }
 
@@ -922,27 +927,6 @@ TDateTime THTMLFormReader::AsDate(const QString& text)
             return v;
     }
     return core::NoDate;
-}
-
-// An ASCII capital folds to its small letter and any other ASCII character
-// to itself; the rest (some of which fold to ASCII letters, as the Kelvin
-// sign does) by the library's own table.
-char16_t THTMLFormReader::FoldedCase(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= 0x80)
-        return c.toCaseFolded().unicode();
-    return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
-}
-
-bool THTMLFormReader::StartsWithName(QStringView text, QLatin1StringView name)
-{
-    if (text.size() < name.size())
-        return false;
-    for (qsizetype i = 0; i < name.size(); ++i)
-        if (FoldedCase(text[i]) != char16_t(name[i].unicode()))
-            return false;
-    return true;
 }
 
 QString THTMLFormReader::DecodeEntities(QStringView text)
