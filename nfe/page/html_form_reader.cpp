@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
+#include <QStringMatcher>
 #include <QTextStream>
 
 #include <algorithm>
@@ -395,64 +396,139 @@ QString decodeEntities(QStringView text)
 // A character that no other matches without regard to case.
 bool hasNoCase(QChar c)
 {
-    return !c.isLetter() && c.toCaseFolded() == c && c.toUpper() == c && c.toLower() == c;
+    return !c.isSurrogate() && !c.isLetter() && c.toCaseFolded() == c && c.toUpper() == c && c.toLower() == c;
 }
 
+// Where old next occurs in all from `from` on, as the library's matcher
+// without regard to case finds it. A first character with no case matches
+// only itself: the place is found by a search for it and compared there;
+// the matcher, which folds every character it passes, is left for a first
+// character with case.
+class ReplacementFinder {
+public:
+    ReplacementFinder(const QString& old, Qt::CaseSensitivity cs)
+        : fOld(old), fCs(cs), fMatcher(old, cs), fByFirst(hasNoCase(old.front()))
+    {
+    }
+
+    qsizetype next(QStringView all, qsizetype from) const
+    {
+        if (!fByFirst)
+            return fMatcher.indexIn(all, from);
+        if (from + fOld.size() > all.size())
+            return -1;
+        // A plain search: the library's, called once per candidate, costs
+        // more than it saves where candidates (as "<") are a few characters
+        // apart.
+        const QChar* const last = all.end() - (fOld.size() - 1);
+        for (const QChar* at = std::find(all.begin() + from, last, fOld.front()); at != last;
+             at = std::find(at + 1, last, fOld.front()))
+            if (standsAt(at))
+                return at - all.begin();
+        return -1;
+    }
+
+private:
+    // Whether old stands at `at`, compared as the library compares: one
+    // character at a time, each folded on its own. A surrogate half is
+    // folded with its pair, which is left to the library's comparison.
+    bool standsAt(const QChar* at) const
+    {
+        for (qsizetype i = 0; i < fOld.size(); ++i) {
+            const QChar c = at[i];
+            const QChar wanted = fOld[i];
+            if (c == wanted)
+                continue;
+            if (c.isSurrogate() || wanted.isSurrogate())
+                return QStringView(at, fOld.size()).compare(fOld, fCs) == 0;
+            if (fCs == Qt::CaseSensitive || THTMLFormReader::FoldedCase(c) != THTMLFormReader::FoldedCase(wanted))
+                return false;
+        }
+        return true;
+    }
+
+    const QString& fOld;
+    Qt::CaseSensitivity fCs;
+    QStringMatcher fMatcher;
+    bool fByFirst;
+};
+
 // Every occurrence of old in text, found left to right without regard to
-// case, replaced by by. A text with no case at all is searched as it
-// stands. One that begins with a character without case and is replaced by
-// a text no longer is found by that character (the library's character
-// search) and compared whole without regard to case there, and the text is
-// written anew over itself in one pass: what is written never passes what
-// is read. Anything else is the library's search without regard to case.
+// case (as QString::replace finds them), replaced by by. A text with no
+// case at all is matched as it stands. A replacement no longer than what
+// it replaces is written over the text itself in one pass (what is written
+// never passes what is read), and a text where old does not occur is left
+// shared as it came.
 void replaceWithoutCase(QString& text, const QString& old, const QString& by)
 {
-    if (std::all_of(old.begin(), old.end(), hasNoCase)) {
-        text.replace(old, by, Qt::CaseSensitive);
+    const Qt::CaseSensitivity cs =
+        std::all_of(old.begin(), old.end(), hasNoCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    if (by.size() > old.size()) {
+        text.replace(old, by, cs);
         return;
     }
-    if (!hasNoCase(old.front()) || by.size() > old.size()) {
-        text.replace(old, by, Qt::CaseInsensitive);
+    const ReplacementFinder finder(old, cs);
+    qsizetype at = finder.next(text, 0);
+    if (at < 0)
         return;
-    }
     const qsizetype n = text.size();
     QChar* d = text.data();
     const QStringView all(d, n);
-    qsizetype written = 0;
-    qsizetype read = 0;
-    for (qsizetype at = all.indexOf(old.front(), read); at >= 0; at = all.indexOf(old.front(), at)) {
-        if (!all.mid(at).startsWith(old, Qt::CaseInsensitive)) {
-            ++at;
-            continue;
-        }
+    qsizetype written = at;
+    qsizetype read = at;
+    while (at >= 0) {
+        // A replacement as long as what it replaces leaves the text between
+        // in place.
         if (written != read)
             std::copy(d + read, d + at, d + written);
         written += at - read;
         std::copy(by.begin(), by.end(), d + written);
         written += by.size();
         read = at + old.size();
-        at = read;
+        at = finder.next(all, read);
     }
-    if (written == read)
-        return;
-    std::copy(d + read, d + n, d + written);
+    if (written != read)
+        std::copy(d + read, d + n, d + written);
     text.truncate(written + n - read);
 }
 
-// A few letters grow when upper-cased whole ("ß" gives "SS"); letter by
-// letter keeps both texts aligned, position for position.
-QString upperCased(const QString& flat)
+// The flattened text upper-cased, written over buffer (whatever it held:
+// the page's copy, which the flattening no longer needs), so that the two
+// texts the reader keeps take no third page-sized block of memory. ASCII
+// letters are upper-cased by their code; each run of other characters by
+// the library, as the whole text would be (a character's upper case does
+// not depend on its neighbours). A few letters grow when upper-cased ("ß"
+// gives "SS"); letter by letter then keeps both texts aligned, position for
+// position.
+QString upperCased(const QString& flat, QString&& buffer)
 {
-    QString upper = flat.toUpper();
-    if (upper.size() != flat.size()) {
-        upper = flat;
-        for (QChar& c : upper)
-            c = c.toUpper();
+    const qsizetype n = flat.size();
+    const QChar* const f = flat.constData();
+    buffer.resize(n);
+    QChar* const u = buffer.data();
+    for (qsizetype i = 0; i < n;) {
+        const char16_t c = f[i].unicode();
+        if (c < 0x80) {
+            u[i] = c >= u'a' && c <= u'z' ? QChar(c - (u'a' - u'A')) : QChar(c);
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n && f[end].unicode() >= 0x80)
+            ++end;
+        const QString run = QStringView(f + i, end - i).toString().toUpper();
+        if (run.size() != end - i) {
+            QString upper = flat;
+            for (QChar& letter : upper)
+                letter = letter.toUpper();
+            return upper;
+        }
+        std::copy(run.begin(), run.end(), u + i);
+        i = end;
     }
-    return upper;
+    return std::move(buffer);
 }
 
-// A character upper-cased on its own, as QChar::toUpper gives it; the
 } // namespace
 
 THTMLFormReader::THTMLFormReader()
@@ -483,8 +559,9 @@ void THTMLFormReader::SetFieldSep(const QString& value)
 void THTMLFormReader::SetHTML(const QString& value)
 {
     fHTMLDef = value;
-    fFlat = Flatten(value);
-    fHTML = upperCased(fFlat);
+    QString page = value;
+    fFlat = flattened(page);
+    fHTML = upperCased(fFlat, std::move(page));
     SetGroup(fHTML);
 }
 
@@ -517,7 +594,7 @@ void THTMLFormReader::LoadFrom(QTextStream& AStream)
 }
 void THTMLFormReader::appendText(QString& out, QStringView text) const
 {
-    if (fDecodeEntities && text.contains(QLatin1Char('&')))
+    if (fDecodeEntities && std::find(text.begin(), text.end(), QChar(u'&')) != text.end())
         out += decodeEntities(text);
     else
         out += text;
@@ -525,9 +602,14 @@ void THTMLFormReader::appendText(QString& out, QStringView text) const
 
 QString THTMLFormReader::Flatten(const QString& text) const
 {
+    QString page = text;
+    return flattened(page);
+}
+
+QString THTMLFormReader::flattened(QString& page) const
+{
     // The replacements, in the order they were added, each over the whole
     // text before the next, without regard to case.
-    QString page = text;
     for (const auto& r : fReplacements)
         if (!r->fOldStr.isEmpty())
             replaceWithoutCase(page, r->fOldStr, r->fNewStr);
@@ -539,31 +621,27 @@ QString THTMLFormReader::Flatten(const QString& text) const
     // own text (an input value "a<b", or a separator holding one) is kept as
     // it stands, where starting over would take it for the opening of a
     // further tag.
-    const QStringView src(page);
+    const QChar* const end = page.constEnd();
     QString out;
-    out.reserve(src.size());
+    out.reserve(page.size());
     // Each tag's text, trimmed, in one buffer for the whole page.
     QString tag;
-    qsizetype pos = 0;
+    const QChar* pos = page.constBegin();
     for (;;) {
-        const qsizetype lt = src.indexOf(QLatin1Char('<'), pos);
-        if (lt < 0)
+        const QChar* const lt = std::find(pos, end, QChar(u'<'));
+        const QChar* const gt = std::find(lt, end, QChar(u'>'));
+        if (gt == end)
             break;
-        const qsizetype gt = src.indexOf(QLatin1Char('>'), lt);
-        if (gt < 0)
-            break;
-        appendText(out, src.mid(pos, lt - pos));
+        appendText(out, QStringView(pos, lt));
         tag.resize(0);
-        tag += core::TrimmedView(src.mid(lt + 1, gt - lt - 1));
+        tag += core::TrimmedView(QStringView(lt + 1, gt));
         out += TagToText(tag);
         pos = gt + 1;
     }
     // An unfinished tag and what follows it stay as they stand.
-    const qsizetype open = src.indexOf(QLatin1Char('<'), pos);
-    appendText(out, src.mid(pos, open < 0 ? src.size() - pos : open - pos));
-    if (open >= 0)
-        out += src.mid(open);
-    page = QString();
+    const QChar* const open = std::find(pos, end, QChar(u'<'));
+    appendText(out, QStringView(pos, open));
+    out += QStringView(open, end);
 
     if (!fLineBreak.isEmpty())
         out.replace(fLineBreak, fFieldSep1);
@@ -594,8 +672,8 @@ void THTMLFormReader::removeBlanksAroundSeparators(QString& text) const
     qsizetype written = 0;
     qsizetype q = 0;
     for (;;) {
-        const qsizetype i = QStringView(text).indexOf(fFieldSep1, q);
-        if (i < 0)
+        const qsizetype i = std::search(d + q, d + n, fFieldSep1.begin(), fFieldSep1.end()) - d;
+        if (i == n)
             break;
         moveDown(q, i, written);
         written += i - q;
@@ -861,13 +939,13 @@ QString THTMLFormReader::TagToText(const QString& tagText) const
     if (!fKeepInputValues)
         return {};
     const QStringView tag(tagText);
-    if (tag.startsWith(QLatin1StringView("input"), Qt::CaseInsensitive)) {
+    if (StartsWithName(tag, QLatin1StringView("input"))) {
         const QString v = ReadAttribute(tagText, QStringLiteral("value"), 1);
         if (v.isEmpty())
             return QStringLiteral("ND");
         return fDecodeEntities ? DecodeEntities(v) : v;
     }
-    if (tag.startsWith(QLatin1StringView("br"), Qt::CaseInsensitive))
+    if (StartsWithName(tag, QLatin1StringView("br")))
         return fFieldSep1;
     return {};
 }

@@ -133,6 +133,31 @@ public:
     // tooLarge it raises core::EOverflow.
     static core::Currency MoneyOf(QStringView text, bool* tooLarge = nullptr);
 
+    // A character case-folded on its own, as the library's comparisons
+    // without regard to case fold one that is no surrogate half. An ASCII
+    // capital folds to its small letter and any other ASCII character to
+    // itself; the rest (some of which fold to ASCII letters, as the Kelvin
+    // sign does) by the library's own table. Inline: every tag of a page
+    // has its name compared with it.
+    static char16_t FoldedCase(QChar c)
+    {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return c.toCaseFolded().unicode();
+        return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+    }
+    // Whether text starts with name (ASCII, given in small letters) without
+    // regard to case, as the library compares it.
+    static bool StartsWithName(QStringView text, QLatin1StringView name)
+    {
+        if (text.size() < name.size())
+            return false;
+        for (qsizetype i = 0; i < name.size(); ++i)
+            if (FoldedCase(text[i]) != char16_t(name[i].unicode()))
+                return false;
+        return true;
+    }
+
     // What one tag (its text between the brackets, trimmed) turns into.
     virtual QString TagToText(const QString& tagText) const;
 
@@ -170,6 +195,9 @@ protected:
     std::vector<std::unique_ptr<TReplacement>> fReplacements;
 
 private:
+    // Flatten over page, which the replacements change; what page holds
+    // afterwards is of no further use.
+    QString flattened(QString& page) const;
     void appendText(QString& out, QStringView text) const;
     void removeBlanksAroundSeparators(QString& text) const;
     QString doubledSeparatorsCollapsed(QStringView text) const;

@@ -90,7 +90,18 @@ QStringView tagName(QStringView tag)
 
 bool isName(QStringView name, QLatin1StringView expected)
 {
-    return name.compare(expected, Qt::CaseInsensitive) == 0;
+    return name.size() == expected.size() && THTMLFormReader::StartsWithName(name, expected);
+}
+
+// Where the pieces, one after the other, first stand in page from `from`
+// on, or -1. They are joined on the stack: the searches of labels and titles
+// run tens of thousands of times on a large page.
+qsizetype indexOfJoined(QStringView page, std::initializer_list<QStringView> pieces, qsizetype from)
+{
+    QVarLengthArray<QChar, 256> joined;
+    for (const QStringView piece : pieces)
+        joined.append(piece.data(), piece.size());
+    return page.indexOf(QStringView(joined.data(), joined.size()), from);
 }
 
 QString LastDigitsBeforeCheckDigit(const QString& key)
@@ -264,11 +275,10 @@ private:
             return -1;
         // Searched within the span only: a label a product lacks must not
         // cost a search through the rest of the page.
-        const QString k = fSep + label + fSep;
         const QStringView area = fUpper.first(fSpan.to);
         qsizetype from = fSpan.from;
         for (;;) {
-            const qsizetype at = area.indexOf(k, from);
+            const qsizetype at = indexOfJoined(area, {fSep, label, fSep}, from);
             if (at < 0)
                 return -1;
             if (!used(at))
@@ -394,8 +404,8 @@ QString THTMLToXMLConverter::TagToText(const QString& tagText) const
         // A plain cell, or a product's cell.
         if (isName(name, QLatin1StringView("td"))
             && (name.size() == tagText.size()
-                || tagText.startsWith(QLatin1StringView("td class=\"fixo-prod-serv-"), Qt::CaseInsensitive)
-                || tagText.startsWith(QLatin1StringView("td class=\"fixo-info-adic-"), Qt::CaseInsensitive)))
+                || StartsWithName(tagText, QLatin1StringView("td class=\"fixo-prod-serv-"))
+                || StartsWithName(tagText, QLatin1StringView("td class=\"fixo-info-adic-"))))
             return FieldSep();
         break;
     case 3:
@@ -487,7 +497,7 @@ qsizetype THTMLToXMLConverter::MarkedTitle(const QString& mark, const QString& t
 {
     const QStringView page = QStringView(FlatHTML()).first(to);
     const QString& sep = FieldSep();
-    return page.indexOf(mark + sep + title + sep, from);
+    return indexOfJoined(page, {mark, sep, title, sep}, from);
 }
 
 THTMLToXMLConverter::Fields THTMLToXMLConverter::FieldsOf(const Span& span) const
