@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 #include <utility>
 
@@ -122,6 +124,19 @@ void TConversionReport::Number(const QString& tag, int item, const QString& wher
 
 void TConversionReport::WrittenNumbers(const QString& xml)
 {
+    // Each item's span of the file, found in one walk: looked up item by
+    // item from the start, a large invoice would be read once per value.
+    const QLatin1StringView detOpen("<det nItem=\"");
+    std::map<int, std::pair<qsizetype, qsizetype>> items;
+    for (qsizetype at = xml.indexOf(detOpen); at >= 0;) {
+        const qsizetype number = at + detOpen.size();
+        const qsizetype quote = xml.indexOf(QLatin1Char('"'), number);
+        const qsizetype close = quote < 0 ? -1 : xml.indexOf(QLatin1String("</det>"), quote);
+        if (close < 0)
+            break;
+        items.emplace(QStringView(xml).mid(number, quote - number).toInt(), std::make_pair(at, close));
+        at = xml.indexOf(detOpen, close);
+    }
     for (const TLostValue& n : fNumbers) {
         // "ICMS/vBC": the element inside the item's group of that name.
         const QString group = n.tag.section(QLatin1Char('/'), 0, -2);
@@ -131,10 +146,10 @@ void TConversionReport::WrittenNumbers(const QString& xml)
         qsizetype from = 0;
         qsizetype to = xml.size();
         if (n.item > 0) {
-            from = xml.indexOf(QStringLiteral("<det nItem=\"%1\">").arg(n.item));
-            to = from < 0 ? -1 : xml.indexOf(QLatin1String("</det>"), from);
-            if (to < 0)
+            const auto item = items.find(n.item);
+            if (item == items.end())
                 continue;
+            std::tie(from, to) = item->second;
         }
         if (!group.isEmpty()) {
             from = QStringView(xml).first(to).indexOf(QLatin1Char('<') + group + QLatin1Char('>'), from);
