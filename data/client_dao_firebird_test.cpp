@@ -1,10 +1,7 @@
 #include "data/client_dao.h"
 
 #include "data/dao_iterator.h"
-#include "data/field_factory.h"
-#include "data/firebird_connection.h"
-#include "testsupport/data/test_dao_connector.h"
-#include "testsupport/data/test_firebird.h"
+#include "testsupport/data/firebird_dao_test.h"
 #include "core/util/date_time.h"
 
 #include <QCryptographicHash>
@@ -39,7 +36,6 @@ protected:
     void SetUp() override
     {
         InstallDefaultFieldClasses();
-        SetAllowWithoutLogin(true);
         if (GetParam() == Where::Server && !sServer) {
             sServer = new TestFirebirdServer;
             if (!sServer->Start())
@@ -56,14 +52,7 @@ protected:
         }
         database = std::make_unique<TempFirebirdDatabase>(folder);
         connector = connect();
-        container = std::make_unique<TestUserContainer>();
-        container->SetConnector(connector);
-        SetDAOContainer(container.get());
-    }
-    void TearDown() override
-    {
-        SetDAOContainer(nullptr);
-        SetAllowWithoutLogin(false);
+        container = std::make_unique<CurrentTestUserContainer>(connector);
     }
 
     std::shared_ptr<TFirebirdConnector> connect() const
@@ -99,7 +88,7 @@ protected:
     static QString sServerError;
     std::unique_ptr<TempFirebirdDatabase> database;
     std::shared_ptr<TFirebirdConnector> connector;
-    std::unique_ptr<TestUserContainer> container;
+    std::unique_ptr<CurrentTestUserContainer> container;
 };
 TestFirebirdServer* ClientDAOFirebird::sServer = nullptr;
 QString ClientDAOFirebird::sServerError;

@@ -1,10 +1,7 @@
 #include "data/client_dao.h"
 
 #include "data/field_classes.h"
-#include "data/field_factory.h"
-#include "data/firebird_connection.h"
-#include "testsupport/data/test_dao_connector.h"
-#include "testsupport/data/test_firebird.h"
+#include "testsupport/data/firebird_dao_test.h"
 
 #include <QTemporaryDir>
 
@@ -20,37 +17,15 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 // Client datasets over one embedded demo database made by the project's
 // scripts, shared by the suite, with a table of 500 numbered rows for reads
 // that come in packets. Tests that write restore what they changed.
-class ClientDSFirebird : public ::testing::Test {
+class ClientDSFirebird : public FirebirdSuiteTest<ClientDSFirebird> {
+public:
+    static constexpr const char* kTables[] = {
+        "CREATE TABLE NUMBERS (N INTEGER NOT NULL PRIMARY KEY, LABEL VARCHAR(20), AMOUNT NUMERIC(15, 2))",
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 500) DO BEGIN "
+        "INSERT INTO NUMBERS VALUES (:I, 'n' || :I, :I * 1.5); I = I + 1; END END",
+    };
+
 protected:
-    static void SetUpTestSuite()
-    {
-        InstallDefaultFieldClasses();
-        sDatabase = new TempFirebirdDatabase;
-        sConnector = std::make_shared<TFirebirdConnector>(sDatabase->Path());
-        sConnector->Open();
-        sConnector->ExecSQL(S("CREATE TABLE NUMBERS (N INTEGER NOT NULL PRIMARY KEY, LABEL VARCHAR(20), "
-                              "AMOUNT NUMERIC(15, 2))"));
-        sConnector->ExecSQL(S("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 500) DO BEGIN "
-                              "INSERT INTO NUMBERS VALUES (:I, 'n' || :I, :I * 1.5); I = I + 1; END END"));
-    }
-    static void TearDownTestSuite()
-    {
-        sConnector.reset();
-        delete sDatabase;
-        sDatabase = nullptr;
-    }
-    void SetUp() override
-    {
-        SetAllowWithoutLogin(true);
-        container = std::make_unique<TestUserContainer>();
-        container->SetConnector(sConnector);
-        SetDAOContainer(container.get());
-    }
-    void TearDown() override
-    {
-        SetDAOContainer(nullptr);
-        SetAllowWithoutLogin(false);
-    }
 
     std::unique_ptr<TClientDAO> dao(const char* ACodeOrSQL)
     {
@@ -66,14 +41,6 @@ protected:
     }
     std::unique_ptr<TClientDAO> numbers() { return dao("SELECT * FROM NUMBERS ORDER BY N"); }
 
-    // What a second, independent connection reads.
-    static Variant fresh(const QString& ASQL, const Variant& AParams = Variant())
-    {
-        TFirebirdConnector c(sDatabase->Path());
-        c.Open();
-        return c.SelectValueParams(ASQL, AParams);
-    }
-
     // The values of N from the current row to the end.
     static QList<int> rest(TClientDAO& D)
     {
@@ -82,13 +49,7 @@ protected:
             out << D.GetInt(S("N"));
         return out;
     }
-
-    static TempFirebirdDatabase* sDatabase;
-    static std::shared_ptr<TFirebirdConnector> sConnector;
-    std::unique_ptr<TestUserContainer> container;
 };
-TempFirebirdDatabase* ClientDSFirebird::sDatabase = nullptr;
-std::shared_ptr<TFirebirdConnector> ClientDSFirebird::sConnector;
 
 QList<int> range(int AFrom, int ATo)
 {

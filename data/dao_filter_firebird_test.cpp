@@ -2,10 +2,7 @@
 // project's scripts build (an embedded Firebird file).
 
 #include "data/client_dao.h"
-#include "data/field_factory.h"
-#include "data/firebird_connection.h"
-#include "testsupport/data/test_dao_connector.h"
-#include "testsupport/data/test_firebird.h"
+#include "testsupport/data/firebird_dao_test.h"
 
 #include <gtest/gtest.h>
 
@@ -14,24 +11,8 @@ using namespace lorvane::core::testing;
 
 namespace {
 
-class FilteredOpenFirebird : public ::testing::Test {
+class FilteredOpenFirebird : public FirebirdDAOTest {
 protected:
-    void SetUp() override
-    {
-        InstallDefaultFieldClasses();
-        SetAllowWithoutLogin(true);
-        connector = std::make_shared<TFirebirdConnector>(database.Path());
-        connector->Open();
-        container = std::make_unique<TestUserContainer>();
-        container->SetConnector(connector);
-        SetDAOContainer(container.get());
-    }
-    void TearDown() override
-    {
-        SetDAOContainer(nullptr);
-        SetAllowWithoutLogin(false);
-    }
-
     // A DAO of the client table that has never been opened.
     std::unique_ptr<TClientDAO> closedClients()
     {
@@ -47,10 +28,6 @@ protected:
             out << int(D.GetInt(QStringLiteral("CLI_ID")));
         return out;
     }
-
-    TempFirebirdDatabase database;
-    std::shared_ptr<TFirebirdConnector> connector;
-    std::unique_ptr<TestUserContainer> container;
 };
 
 } // namespace

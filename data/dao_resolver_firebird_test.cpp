@@ -3,10 +3,7 @@
 // (an embedded Firebird file).
 
 #include "data/client_dao.h"
-#include "data/field_factory.h"
-#include "data/firebird_connection.h"
-#include "testsupport/data/test_dao_connector.h"
-#include "testsupport/data/test_firebird.h"
+#include "testsupport/data/firebird_dao_test.h"
 
 #include <gtest/gtest.h>
 
@@ -17,24 +14,8 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-class DAOResolverFirebird : public ::testing::Test {
+class DAOResolverFirebird : public FirebirdDAOTest {
 protected:
-    void SetUp() override
-    {
-        InstallDefaultFieldClasses();
-        SetAllowWithoutLogin(true);
-        connector = std::make_shared<TFirebirdConnector>(database.Path());
-        connector->Open();
-        container = std::make_unique<TestUserContainer>();
-        container->SetConnector(connector);
-        SetDAOContainer(container.get());
-    }
-    void TearDown() override
-    {
-        SetDAOContainer(nullptr);
-        SetAllowWithoutLogin(false);
-    }
-
     // A DAO of the client table reading with ASQL, open.
     std::unique_ptr<TClientDAO> clients(const char* ASQL)
     {
@@ -57,10 +38,6 @@ protected:
         }
         return QString();
     }
-
-    TempFirebirdDatabase database;
-    std::shared_ptr<TFirebirdConnector> connector;
-    std::unique_ptr<TestUserContainer> container;
 };
 
 } // namespace

@@ -3,10 +3,7 @@
 // the project's scripts build (an embedded Firebird file).
 
 #include "data/client_dao.h"
-#include "data/field_factory.h"
-#include "data/firebird_connection.h"
-#include "testsupport/data/test_dao_connector.h"
-#include "testsupport/data/test_firebird.h"
+#include "testsupport/data/firebird_dao_test.h"
 
 #include <gtest/gtest.h>
 
@@ -17,30 +14,8 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-class ProviderWritesFirebird : public ::testing::Test {
+class ProviderWritesFirebird : public FirebirdDAOTest {
 protected:
-    void SetUp() override
-    {
-        InstallDefaultFieldClasses();
-        SetAllowWithoutLogin(true);
-        connector = connect();
-        container = std::make_unique<TestUserContainer>();
-        container->SetConnector(connector);
-        SetDAOContainer(container.get());
-    }
-    void TearDown() override
-    {
-        SetDAOContainer(nullptr);
-        SetAllowWithoutLogin(false);
-    }
-
-    std::shared_ptr<TFirebirdConnector> connect() const
-    {
-        auto c = std::make_shared<TFirebirdConnector>(database.Path());
-        c->Open();
-        return c;
-    }
-
     // A DAO of the client table reading with ASQL (its default select when
     // empty), open, in the container given (the test's own by default).
     std::unique_ptr<TClientDAO> clients(const QString& ASQL = QString(), TDAOContainer* AContainer = nullptr)
@@ -55,10 +30,6 @@ protected:
     }
 
     Variant fresh(const QString& ASQL) { return connect()->SelectValue(ASQL); }
-
-    TempFirebirdDatabase database;
-    std::shared_ptr<TFirebirdConnector> connector;
-    std::unique_ptr<TestUserContainer> container;
 };
 
 } // namespace

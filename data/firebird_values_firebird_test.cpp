@@ -4,10 +4,7 @@
 // of daylight-saving start days (1985 to 2018) do not exist as local times.
 #include "data/client_dao.h"
 
-#include "data/field_factory.h"
-#include "data/firebird_connection.h"
-#include "testsupport/data/test_dao_connector.h"
-#include "testsupport/data/test_firebird.h"
+#include "testsupport/data/firebird_dao_test.h"
 #include "core/util/date_time.h"
 
 #include <gtest/gtest.h>
@@ -21,36 +18,15 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // One embedded demo database for the suite with a table of its own; each
 // test uses its own range of keys.
-class FirebirdValues : public ::testing::Test {
+class FirebirdValues : public FirebirdSuiteTest<FirebirdValues> {
+public:
+    static constexpr const char* kTables[] = {
+        "CREATE TABLE VALS (ID INTEGER NOT NULL PRIMARY KEY, D DATE, TS TIMESTAMP, N184 NUMERIC(18, 4), "
+        "N182 NUMERIC(18, 2), D186 DECIMAL(18, 6), N92 NUMERIC(9, 2), TXT VARCHAR(20) DEFAULT 'padrão', "
+        "QTD INTEGER DEFAULT 7, DIA DATE DEFAULT '2020-01-02')",
+    };
+
 protected:
-    static void SetUpTestSuite()
-    {
-        InstallDefaultFieldClasses();
-        sDatabase = new TempFirebirdDatabase;
-        sConnector = std::make_shared<TFirebirdConnector>(sDatabase->Path());
-        sConnector->Open();
-        sConnector->ExecSQL(S("CREATE TABLE VALS (ID INTEGER NOT NULL PRIMARY KEY, D DATE, TS TIMESTAMP, "
-                              "N184 NUMERIC(18, 4), N182 NUMERIC(18, 2), D186 DECIMAL(18, 6), N92 NUMERIC(9, 2), "
-                              "TXT VARCHAR(20) DEFAULT 'padrão', QTD INTEGER DEFAULT 7, DIA DATE DEFAULT '2020-01-02')"));
-    }
-    static void TearDownTestSuite()
-    {
-        sConnector.reset();
-        delete sDatabase;
-        sDatabase = nullptr;
-    }
-    void SetUp() override
-    {
-        SetAllowWithoutLogin(true);
-        container = std::make_unique<TestUserContainer>();
-        container->SetConnector(sConnector);
-        SetDAOContainer(container.get());
-    }
-    void TearDown() override
-    {
-        SetDAOContainer(nullptr);
-        SetAllowWithoutLogin(false);
-    }
 
     // A DAO over the rows of VALS with keys from AFirst to ALast, open.
     std::unique_ptr<TClientDAO> vals(int AFirst, int ALast)
@@ -61,14 +37,6 @@ protected:
         d->Open();
         return d;
     }
-
-    // What a second, independent connection reads.
-    static Variant fresh(const QString& ASQL, const Variant& AParams = Variant())
-    {
-        TFirebirdConnector c(sDatabase->Path());
-        c.Open();
-        return c.SelectValueParams(ASQL, AParams);
-    }
     // The stored date and time of a row as Firebird's own text.
     static std::string storedDates(int AId)
     {
@@ -78,13 +46,7 @@ protected:
             .toString()
             .toStdString();
     }
-
-    static TempFirebirdDatabase* sDatabase;
-    static std::shared_ptr<TFirebirdConnector> sConnector;
-    std::unique_ptr<TestUserContainer> container;
 };
-TempFirebirdDatabase* FirebirdValues::sDatabase = nullptr;
-std::shared_ptr<TFirebirdConnector> FirebirdValues::sConnector;
 
 // Days whose midnight Brazil's daylight saving skipped (the first, one in
 // between and the last), the hour it repeated at its end, and a plain day.
@@ -142,7 +104,8 @@ TEST_F(FirebirdValues, DatesTypedIntoADatasetOrAWriterAreSaved)
     for (const DateCase& c : kDateCases) {
         SCOPED_TRACE(c.stored);
         // A new row and an edit of a dataset.
-        auto d = vals(++id, id);
+        ++id;
+        auto d = vals(id, id);
         d->Insert();
         d->SetInt(S("ID"), id);
         d->SetDat(S("D"), dayOf(c));
@@ -276,11 +239,12 @@ TEST_F(FirebirdValues, ScaledNumbersAreWrittenExactlyOrRefused)
                       .toStdString(),
                   c.stored ? c.stored : "null");
         // And as a condition, compared exactly.
-        if (c.stored)
+        if (c.stored) {
             EXPECT_EQ(fresh(S("SELECT COUNT(*) FROM VALS WHERE ID = :P1 AND %1 = :P2").arg(column),
                             Variant(Variant::Array{id, c.value}))
                           .toInt(),
                       1);
+        }
     }
 
     // Typed into a dataset, saved, and the row edited again.
