@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace lorvane::nfe {
@@ -86,7 +89,10 @@ private:
     bool Reported(const QString& tag, int item) const;
 
     std::vector<TLostValue> fLost;
-    std::vector<TLostValue> fSeen;
+    // Item and element of each lost value, for Reported.
+    std::set<std::pair<int, QString>> fLostKeys;
+    // By item and element.
+    std::map<std::pair<int, QString>, TLostValue> fSeen;
     std::vector<TLostValue> fNumbers;
     std::vector<TLostValue> fNotKept;
 };
