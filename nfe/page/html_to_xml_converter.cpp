@@ -104,6 +104,14 @@ qsizetype indexOfJoined(QStringView page, std::initializer_list<QStringView> pie
     return page.indexOf(QStringView(joined.data(), joined.size()), from);
 }
 
+// The first of the places (in page order) at or after from where a mark of
+// the given length stands whole before to, or -1.
+qsizetype firstMark(const std::vector<qsizetype>& marks, qsizetype length, qsizetype from, qsizetype to)
+{
+    const auto at = std::lower_bound(marks.begin(), marks.end(), from);
+    return at != marks.end() && *at + length <= to ? *at : -1;
+}
+
 QString LastDigitsBeforeCheckDigit(const QString& key)
 {
     // The 8 characters that end one before the last (36 to 43 of 44); a
@@ -466,23 +474,21 @@ THTMLToXMLConverter::Span THTMLToXMLConverter::Section(const QStringList& titles
 THTMLToXMLConverter::Span THTMLToXMLConverter::Section(const QStringList& titles, const Span& within,
                                                      bool wholeTab) const
 {
-    const QStringView page = QStringView(FlatHTML()).first(within.to);
     const QString& sep = FieldSep();
     for (const QString& title : titles) {
-        const qsizetype shownLength = title.size() + 2 * sep.size();
-        for (const QString* mark : {&kTabTitle, &kBoxTitle}) {
-            const qsizetype at = MarkedTitle(*mark, title, within.from, within.to);
+        for (const auto& [mark, marks] : {std::pair(&kTabTitle, &fTabMarks), std::pair(&kBoxTitle, &fBoxMarks)}) {
+            const qsizetype at = MarkedTitle(*mark, *marks, title, within.from, within.to);
             if (at < 0)
                 continue;
             fTitlesRead.push_back(at);
             Span s;
-            s.from = at + mark->size() + shownLength - sep.size();
+            s.from = at + mark->size() + title.size() + sep.size();
             s.to = within.to;
-            const qsizetype nextTab = page.indexOf(kTabTitle, s.from);
+            const qsizetype nextTab = firstMark(fTabMarks, kTabTitle.size(), s.from, s.to);
             if (nextTab >= 0)
                 s.to = nextTab;
             if (!wholeTab) {
-                const qsizetype nextBox = page.first(s.to).indexOf(kBoxTitle, s.from);
+                const qsizetype nextBox = firstMark(fBoxMarks, kBoxTitle.size(), s.from, s.to);
                 if (nextBox >= 0)
                     s.to = nextBox;
             }
@@ -492,12 +498,32 @@ THTMLToXMLConverter::Span THTMLToXMLConverter::Section(const QStringList& titles
     return {};
 }
 
-qsizetype THTMLToXMLConverter::MarkedTitle(const QString& mark, const QString& title, qsizetype from,
-                                           qsizetype to) const
+// Looked for among the places of the mark, which the page holds far fewer
+// of than characters.
+qsizetype THTMLToXMLConverter::MarkedTitle(const QString& mark, const std::vector<qsizetype>& marks,
+                                           const QString& title, qsizetype from, qsizetype to) const
 {
-    const QStringView page = QStringView(FlatHTML()).first(to);
+    const QStringView page(FlatHTML());
     const QString& sep = FieldSep();
-    return indexOfJoined(page, {mark, sep, title, sep}, from);
+    const qsizetype whole = mark.size() + title.size() + 2 * sep.size();
+    for (auto at = std::lower_bound(marks.begin(), marks.end(), from); at != marks.end() && *at + whole <= to; ++at) {
+        const QStringView shown = page.sliced(*at + mark.size(), whole - mark.size());
+        if (shown.startsWith(sep) && shown.endsWith(sep) && shown.sliced(sep.size(), title.size()) == title)
+            return *at;
+    }
+    return -1;
+}
+
+// Where each title mark stands, in page order; one mark may overlap the
+// next, as a search from each place found plus one finds them.
+void THTMLToXMLConverter::FindTitleMarks()
+{
+    const QStringView page(FlatHTML());
+    for (auto [mark, marks] : {std::pair(&kTabTitle, &fTabMarks), std::pair(&kBoxTitle, &fBoxMarks)}) {
+        marks->clear();
+        for (qsizetype at = page.indexOf(*mark); at >= 0; at = page.indexOf(*mark, at + 1))
+            marks->push_back(at);
+    }
 }
 
 THTMLToXMLConverter::Fields THTMLToXMLConverter::FieldsOf(const Span& span) const
@@ -571,6 +597,7 @@ void THTMLToXMLConverter::Convert()
     fLabelsRead.clear();
     fIcmsShown.clear();
     fProductRows = 0;
+    FindTitleMarks();
 
     ReadKey();
     ReadIssuerSummary();
@@ -812,8 +839,8 @@ void THTMLToXMLConverter::ReadItems()
     const QStringView page(FlatHTML());
     // A page without tabs: the products end where the totals begin, so the
     // last product does not reach into the totals or the billing.
-    for (const QString* mark : {&kTabTitle, &kBoxTitle}) {
-        const qsizetype at = MarkedTitle(*mark, L({"Totais"}).first(), section.from, section.to);
+    for (const auto& [mark, marks] : {std::pair(&kTabTitle, &fTabMarks), std::pair(&kBoxTitle, &fBoxMarks)}) {
+        const qsizetype at = MarkedTitle(*mark, *marks, L({"Totais"}).first(), section.from, section.to);
         if (at >= 0)
             section.to = at;
     }
