@@ -74,18 +74,20 @@ QString plainReason(const QString& reason)
 // alike. Empty when the text is no plain number.
 QString plainNumber(QStringView text, QChar thousands, QChar decimal)
 {
-    QString n;
-    n.reserve(text.size());
-    for (const QChar c : text.trimmed()) {
+    const QStringView shown = text.trimmed();
+    QString n(shown.size(), Qt::Uninitialized);
+    qsizetype length = 0;
+    for (const QChar c : shown) {
         if (c == thousands)
             continue;
         if (c == decimal)
-            n += QLatin1Char('.');
+            n[length++] = QLatin1Char('.');
         else if (c.isDigit() || c == QLatin1Char('-'))
-            n += c;
+            n[length++] = c;
         else
             return {};
     }
+    n.truncate(length);
     if (n.contains(QLatin1Char('.'))) {
         while (n.endsWith(QLatin1Char('0')))
             n.chop(1);

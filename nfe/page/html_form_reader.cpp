@@ -10,6 +10,7 @@
 #include <QIODevice>
 #include <QStringMatcher>
 #include <QTextStream>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -624,8 +625,6 @@ QString THTMLFormReader::flattened(QString& page) const
     const QChar* const end = page.constEnd();
     QString out;
     out.reserve(page.size());
-    // Each tag's text, trimmed, in one buffer for the whole page.
-    QString tag;
     const QChar* pos = page.constBegin();
     for (;;) {
         const QChar* const lt = std::find(pos, end, QChar(u'<'));
@@ -633,9 +632,9 @@ QString THTMLFormReader::flattened(QString& page) const
         if (gt == end)
             break;
         appendText(out, QStringView(pos, lt));
-        tag.resize(0);
-        tag += core::TrimmedView(QStringView(lt + 1, gt));
-        out += TagToText(tag);
+        // Each tag's text, trimmed, read where it stands in the page.
+        const QStringView tag = core::TrimmedView(QStringView(lt + 1, gt));
+        out += TagToText(QString::fromRawData(tag.data(), tag.size()));
         pos = gt + 1;
     }
     // An unfinished tag and what follows it stay as they stand.
@@ -863,11 +862,12 @@ int THTMLFormReader::AsInteger(const QString& text)
 double THTMLFormReader::FloatOf(QStringView text, bool* tooLarge)
 {
     const FormatSettings& fs = portalSettings();
-    QString digits;
-    digits.reserve(text.size());
+    // On the stack: every amount of a page passes here.
+    QVarLengthArray<QChar, 64> kept;
     for (const QChar c : text)
         if (fs.thousandSeparator.isNull() || c != fs.thousandSeparator)
-            digits += c;
+            kept.append(c);
+    const QStringView digits(kept.data(), kept.size());
     double value = 0;
     if (core::TryStrToFloat(digits, value, fs))
         return value;

@@ -159,6 +159,9 @@ public:
     }
 
     // What one tag (its text between the brackets, trimmed) turns into.
+    // While flattening, tagText is read where it stands in the page, not
+    // copied: a reader that keeps any of it keeps a copy of its characters
+    // (QString(tagText.constData(), tagText.size())), not tagText.
     virtual QString TagToText(const QString& tagText) const;
 
     static QString ReadAttribute(const QString& tagText, const QString& name, int start);

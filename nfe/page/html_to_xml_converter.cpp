@@ -42,17 +42,16 @@ const QString kBoxTitle = QStringLiteral("#QUADRO#");
 // the tag has none. Names are compared without regard to case.
 QStringView attributeOf(QStringView tag, QLatin1StringView name)
 {
-    qsizetype at = 0;
-    while ((at = tag.indexOf(name, at, Qt::CaseInsensitive)) >= 0) {
-        const qsizetype after = at + name.size();
-        const bool startsWord = at > 0 && tag[at - 1].isSpace();
-        qsizetype p = after;
+    // A name counts only after a blank, so only the places after a blank
+    // are looked at: most tags have two or three.
+    for (qsizetype at = 1; at < tag.size(); ++at) {
+        if (!tag[at - 1].isSpace() || !THTMLFormReader::StartsWithName(tag.sliced(at), name))
+            continue;
+        qsizetype p = at + name.size();
         while (p < tag.size() && tag[p].isSpace())
             ++p;
-        if (!startsWord || p >= tag.size() || tag[p] != QLatin1Char('=')) {
-            at = after;
+        if (p >= tag.size() || tag[p] != QLatin1Char('='))
             continue;
-        }
         ++p;
         while (p < tag.size() && tag[p].isSpace())
             ++p;
