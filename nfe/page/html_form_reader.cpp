@@ -708,12 +708,9 @@ QString THTMLFormReader::doubledSeparatorsCollapsed(QStringView text) const
 // Runs of blanks become one blank, written over the text itself.
 void THTMLFormReader::collapseBlankRuns(QString& text)
 {
-    QChar* d = text.data();
-    qsizetype written = 0;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (d[i] != QLatin1Char(' ') || written == 0 || d[written - 1] != QLatin1Char(' '))
-            d[written++] = d[i];
-    text.truncate(written);
+    const auto blanks = [](QChar a, QChar b) { return a == QLatin1Char(' ') && b == QLatin1Char(' '); };
+    QChar* const begin = text.begin();
+    text.truncate(std::unique(begin, text.end(), blanks) - begin);
 }
 
 void THTMLFormReader::SetGroupText(QString text)

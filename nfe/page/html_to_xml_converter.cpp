@@ -621,9 +621,24 @@ void THTMLToXMLConverter::Convert()
 
     // A page cut short leaves a section open: the browser's own copy of a
     // page always closes what it opens (and writes its tags in small letters).
-    const QStringView html(HTML());
-    if (html.count(u"<fieldset") != html.count(u"</fieldset"))
+    if (!FieldsetsClosed())
         fMissing << QStringLiteral("o fim da página");
+}
+
+// As many "</fieldset" as "<fieldset" in the page as given, both counted in
+// one walk over the places of the name.
+bool THTMLToXMLConverter::FieldsetsClosed() const
+{
+    const QStringView html(HTML());
+    const QLatin1StringView name("fieldset");
+    qsizetype balance = 0;
+    for (qsizetype at = html.indexOf(name); at >= 0; at = html.indexOf(name, at + 1)) {
+        if (at >= 1 && html[at - 1] == QLatin1Char('<'))
+            ++balance;
+        else if (at >= 2 && html[at - 1] == QLatin1Char('/') && html[at - 2] == QLatin1Char('<'))
+            --balance;
+    }
+    return balance == 0;
 }
 
 void THTMLToXMLConverter::ReadKey()
@@ -1547,7 +1562,7 @@ void THTMLToXMLConverter::KeptIcmsGroups(const QString& xml)
 // over in silence.
 void THTMLToXMLConverter::ReportUnreadSections()
 {
-    const TFlatPage page{FlatHTML(), FlatText(), FieldSep(), kTabTitle, kBoxTitle, kProductMarker};
+    const TFlatPage page{FlatHTML(), FlatText(), FieldSep(), kTabTitle, kBoxTitle, kProductMarker, fTabMarks, fBoxMarks};
     for (const TUnreadSection& s : UnreadSections(page, fTitlesRead, fLabelsRead))
         fReadReport.Lose({s.item > 0 ? QStringLiteral("Item %1 – %2").arg(s.item).arg(s.title) : s.title,
                           s.labels.join(QStringLiteral(", ")), QString(),

@@ -110,6 +110,7 @@ private:
                           qsizetype from, qsizetype to) const;
     Fields FieldsOf(const Span& span) const;
     void FindTitleMarks();
+    bool FieldsetsClosed() const;
 
     void ReadKey();
     void ReadIdentification();
