@@ -176,7 +176,7 @@ void TConversionReport::WrittenNumbers(const QString& xml)
     int itemOf = 0;
     qsizetype from = -1;
     qsizetype to = -1;
-    for (const TLostValue& n : fNumbers) {
+    for (const TLostValue& n : std::as_const(fNumbers)) {
         // "ICMS/vBC": the element inside the item's group of that name.
         const qsizetype slash = n.tag.lastIndexOf(QLatin1Char('/'));
         const QStringView group = slash < 0 ? QStringView() : QStringView(n.tag).first(slash);

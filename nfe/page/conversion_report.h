@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -93,7 +94,9 @@ private:
     std::set<std::pair<int, QString>> fLostKeys;
     // By item and element.
     std::map<std::pair<int, QString>, TLostValue> fSeen;
-    std::vector<TLostValue> fNumbers;
+    // Shared, not copied, with the report a save starts from: only read
+    // there.
+    QList<TLostValue> fNumbers;
     std::vector<TLostValue> fNotKept;
 };
 
