@@ -1,6 +1,7 @@
 #include "nfe/page/conversion_report.h"
 
 #include "nfe/model/nfe_document.h"
+#include "nfe/page/html_form_reader.h"
 
 #include <QRegularExpression>
 
@@ -115,12 +116,12 @@ std::pair<qsizetype, qsizetype> groupSpan(QStringView xml, const std::map<int, s
     }
     if (group.isEmpty())
         return {from, to};
-    const QString open = QStringLiteral("<%1>").arg(group);
-    const QString close = QStringLiteral("</%1>").arg(group);
-    from = xml.first(to).indexOf(open, from);
+    from = THTMLFormReader::IndexOfJoined(xml.first(to), {u"<", group, u">"}, from);
     // A close past the item's end does not count, so there is no need to
     // look beyond it.
-    const qsizetype end = from < 0 ? -1 : xml.first(std::min(xml.size(), to + close.size())).indexOf(close, from);
+    const qsizetype closeSize = group.size() + 3;
+    const qsizetype end =
+        from < 0 ? -1 : THTMLFormReader::IndexOfJoined(xml.first(std::min(xml.size(), to + closeSize)), {u"</", group, u">"}, from);
     if (end < 0 || end > to)
         return {-1, -1};
     return {from, end};
@@ -191,12 +192,12 @@ void TConversionReport::WrittenNumbers(const QString& xml)
         }
         if (from < 0)
             continue;
-        const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
-        const qsizetype at = file.first(to).indexOf(open, from);
-        const qsizetype end = at < 0 ? -1 : file.indexOf(QLatin1Char('<'), at + open.size());
+        const qsizetype at = THTMLFormReader::IndexOfJoined(file.first(to), {u"<", tag, u">"}, from);
+        const qsizetype value = at + tag.size() + 2;
+        const qsizetype end = at < 0 ? -1 : file.indexOf(QLatin1Char('<'), value);
         if (end < 0)
             continue;
-        const QStringView written = file.mid(at + open.size(), end - at - open.size());
+        const QStringView written = file.mid(value, end - value);
         const QString shown = plainNumber(n.shown, QLatin1Char('.'), QLatin1Char(','));
         const QString kept = plainNumber(written, QChar(), QLatin1Char('.'));
         if (shown.isEmpty() || kept.isEmpty() || shown == kept)

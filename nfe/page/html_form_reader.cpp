@@ -926,6 +926,14 @@ TDateTime THTMLFormReader::AsDate(const QString& text)
     return core::NoDate;
 }
 
+qsizetype THTMLFormReader::IndexOfJoined(QStringView text, std::initializer_list<QStringView> pieces, qsizetype from)
+{
+    QVarLengthArray<QChar, 256> joined;
+    for (const QStringView piece : pieces)
+        joined.append(piece.data(), piece.size());
+    return text.indexOf(QStringView(joined.data(), joined.size()), from);
+}
+
 QString THTMLFormReader::DecodeEntities(QStringView text)
 {
     return decodeEntities(text);

@@ -92,17 +92,6 @@ bool isName(QStringView name, QLatin1StringView expected)
     return name.size() == expected.size() && THTMLFormReader::StartsWithName(name, expected);
 }
 
-// Where the pieces, one after the other, first stand in page from `from`
-// on, or -1. They are joined on the stack: the searches of labels and titles
-// run tens of thousands of times on a large page.
-qsizetype indexOfJoined(QStringView page, std::initializer_list<QStringView> pieces, qsizetype from)
-{
-    QVarLengthArray<QChar, 256> joined;
-    for (const QStringView piece : pieces)
-        joined.append(piece.data(), piece.size());
-    return page.indexOf(QStringView(joined.data(), joined.size()), from);
-}
-
 // The first of the places (in page order) at or after from where a mark of
 // the given length stands whole before to, or -1.
 qsizetype firstMark(const std::vector<qsizetype>& marks, qsizetype length, qsizetype from, qsizetype to)
@@ -285,7 +274,7 @@ private:
         const QStringView area = fUpper.first(fSpan.to);
         qsizetype from = fSpan.from;
         for (;;) {
-            const qsizetype at = indexOfJoined(area, {fSep, label, fSep}, from);
+            const qsizetype at = IndexOfJoined(area, {fSep, label, fSep}, from);
             if (at < 0)
                 return -1;
             if (!used(at))
