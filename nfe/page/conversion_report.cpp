@@ -1,6 +1,7 @@
 #include "nfe/page/conversion_report.h"
 
 #include "nfe/model/nfe_document.h"
+#include "nfe/page/html_form_reader.h"
 
 #include <QRegularExpression>
 
@@ -74,17 +75,20 @@ QString plainReason(const QString& reason)
 // alike. Empty when the text is no plain number.
 QString plainNumber(QStringView text, QChar thousands, QChar decimal)
 {
-    QString n;
-    for (const QChar c : text.trimmed()) {
+    const QStringView shown = text.trimmed();
+    QString n(shown.size(), Qt::Uninitialized);
+    qsizetype length = 0;
+    for (const QChar c : shown) {
         if (c == thousands)
             continue;
         if (c == decimal)
-            n += QLatin1Char('.');
+            n[length++] = QLatin1Char('.');
         else if (c.isDigit() || c == QLatin1Char('-'))
-            n += c;
+            n[length++] = c;
         else
             return {};
     }
+    n.truncate(length);
     if (n.contains(QLatin1Char('.'))) {
         while (n.endsWith(QLatin1Char('0')))
             n.chop(1);
@@ -94,6 +98,33 @@ QString plainNumber(QStringView text, QChar thousands, QChar decimal)
     while (n.startsWith(QLatin1Char('0')) && n.size() > 1 && n[1] != QLatin1Char('.'))
         n.remove(0, 1);
     return n;
+}
+
+// Where the values of an item's group stand in the written file: the
+// item's span (the whole file for the invoice's own values), narrowed to
+// the group when one is named; (-1, -1) when the file holds neither.
+std::pair<qsizetype, qsizetype> groupSpan(QStringView xml, const std::map<int, std::pair<qsizetype, qsizetype>>& items,
+                                          int item, QStringView group)
+{
+    qsizetype from = 0;
+    qsizetype to = xml.size();
+    if (item > 0) {
+        const auto at = items.find(item);
+        if (at == items.end())
+            return {-1, -1};
+        std::tie(from, to) = at->second;
+    }
+    if (group.isEmpty())
+        return {from, to};
+    from = THTMLFormReader::IndexOfJoined(xml.first(to), {u"<", group, u">"}, from);
+    // A close past the item's end does not count, so there is no need to
+    // look beyond it.
+    const qsizetype closeSize = group.size() + 3;
+    const qsizetype end =
+        from < 0 ? -1 : THTMLFormReader::IndexOfJoined(xml.first(std::min(xml.size(), to + closeSize)), {u"</", group, u">"}, from);
+    if (end < 0 || end > to)
+        return {-1, -1};
+    return {from, end};
 }
 
 } // namespace
@@ -113,7 +144,8 @@ QString TConversionReport::NotInLayout()
 void TConversionReport::Saw(const QString& tag, int item, const QString& where, const QString& label,
                             const QString& shown)
 {
-    fSeen.push_back({where, label, shown, QString(), tag, item});
+    // The last one seen of an element is the one told.
+    fSeen.insert_or_assign(std::make_pair(item, tag), TLostValue{where, label, shown, QString(), tag, item});
 }
 
 void TConversionReport::Number(const QString& tag, int item, const QString& where, const QString& label,
@@ -137,33 +169,35 @@ void TConversionReport::WrittenNumbers(const QString& xml)
         items.emplace(QStringView(xml).mid(number, quote - number).toInt(), std::make_pair(at, close));
         at = xml.indexOf(detOpen, close);
     }
-    for (const TLostValue& n : fNumbers) {
+    const QStringView file(xml);
+    // The numbers of one section are noted one after the other: the group
+    // they stand in is looked up once for them all, not once per value.
+    bool spanKnown = false;
+    QStringView groupOf;
+    int itemOf = 0;
+    qsizetype from = -1;
+    qsizetype to = -1;
+    for (const TLostValue& n : std::as_const(fNumbers)) {
         // "ICMS/vBC": the element inside the item's group of that name.
-        const QString group = n.tag.section(QLatin1Char('/'), 0, -2);
-        const QString tag = n.tag.section(QLatin1Char('/'), -1);
+        const qsizetype slash = n.tag.lastIndexOf(QLatin1Char('/'));
+        const QStringView group = slash < 0 ? QStringView() : QStringView(n.tag).first(slash);
+        const QString tag = n.tag.mid(slash + 1);
         if (Reported(tag, n.item))
             continue;
-        qsizetype from = 0;
-        qsizetype to = xml.size();
-        if (n.item > 0) {
-            const auto item = items.find(n.item);
-            if (item == items.end())
-                continue;
-            std::tie(from, to) = item->second;
+        if (!spanKnown || n.item != itemOf || group != groupOf) {
+            spanKnown = true;
+            itemOf = n.item;
+            groupOf = group;
+            std::tie(from, to) = groupSpan(file, items, n.item, group);
         }
-        if (!group.isEmpty()) {
-            from = QStringView(xml).first(to).indexOf(QLatin1Char('<') + group + QLatin1Char('>'), from);
-            const qsizetype end = from < 0 ? -1 : xml.indexOf(QStringLiteral("</") + group + QLatin1Char('>'), from);
-            if (end < 0 || end > to)
-                continue;
-            to = end;
-        }
-        const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
-        const qsizetype at = QStringView(xml).first(to).indexOf(open, from);
-        const qsizetype end = at < 0 ? -1 : xml.indexOf(QLatin1Char('<'), at + open.size());
+        if (from < 0)
+            continue;
+        const qsizetype at = THTMLFormReader::IndexOfJoined(file.first(to), {u"<", tag, u">"}, from);
+        const qsizetype value = at + tag.size() + 2;
+        const qsizetype end = at < 0 ? -1 : file.indexOf(QLatin1Char('<'), value);
         if (end < 0)
             continue;
-        const QStringView written = QStringView(xml).mid(at + open.size(), end - at - open.size());
+        const QStringView written = file.mid(value, end - value);
         const QString shown = plainNumber(n.shown, QLatin1Char('.'), QLatin1Char(','));
         const QString kept = plainNumber(written, QChar(), QLatin1Char('.'));
         if (shown.isEmpty() || kept.isEmpty() || shown == kept)
@@ -177,13 +211,14 @@ void TConversionReport::WrittenNumbers(const QString& xml)
         lost.written = QStringLiteral("gravado %1").arg(written.toString().replace(QLatin1Char('.'), QLatin1Char(',')));
         if (shownDecimals > decimals)
             lost.written += QStringLiteral(" (o leiaute 2.00 guarda só %1 casas decimais)").arg(decimals);
-        fLost.push_back(std::move(lost));
+        Lose(std::move(lost));
     }
 }
 
 void TConversionReport::Clear()
 {
     fLost.clear();
+    fLostKeys.clear();
     fSeen.clear();
     fNumbers.clear();
     fNotKept.clear();
@@ -191,6 +226,7 @@ void TConversionReport::Clear()
 
 void TConversionReport::Lose(TLostValue value)
 {
+    fLostKeys.emplace(value.item, value.tag);
     fLost.push_back(std::move(value));
 }
 
@@ -209,10 +245,7 @@ QStringList TConversionReport::NotKeptLines() const
 
 bool TConversionReport::Reported(const QString& tag, int item) const
 {
-    for (const TLostValue& v : fLost)
-        if (v.tag == tag && v.item == item)
-            return true;
-    return false;
+    return fLostKeys.count({item, tag}) > 0;
 }
 
 QString TConversionReport::WriterAlert(const QString& alert, const TNFe& nfe)
@@ -257,13 +290,12 @@ QString TConversionReport::WriterAlert(const QString& alert, const TNFe& nfe)
     }
     lost.label = description.isEmpty() ? tag : description;
     lost.written = plainReason(reason);
-    for (const TLostValue& seen : fSeen)
-        if (seen.tag == tag && seen.item == item) {
-            lost.where = seen.where;
-            lost.label = seen.label;
-            lost.shown = seen.shown;
-        }
-    fLost.push_back(std::move(lost));
+    if (const auto seen = fSeen.find({item, tag}); seen != fSeen.end()) {
+        lost.where = seen->second.where;
+        lost.label = seen->second.label;
+        lost.shown = seen->second.shown;
+    }
+    Lose(std::move(lost));
     return technical;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace lorvane::nfe {
@@ -86,8 +90,13 @@ private:
     bool Reported(const QString& tag, int item) const;
 
     std::vector<TLostValue> fLost;
-    std::vector<TLostValue> fSeen;
-    std::vector<TLostValue> fNumbers;
+    // Item and element of each lost value, for Reported.
+    std::set<std::pair<int, QString>> fLostKeys;
+    // By item and element.
+    std::map<std::pair<int, QString>, TLostValue> fSeen;
+    // Shared, not copied, with the report a save starts from: only read
+    // there.
+    QList<TLostValue> fNumbers;
     std::vector<TLostValue> fNotKept;
 };
 

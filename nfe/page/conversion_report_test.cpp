@@ -281,5 +281,49 @@ TEST(ConversionMessage, WriterAlertsAreToldInThePagesWords)
     }
 }
 
+// Each number the page shows is compared with the element of its own item's
+// group in the written file, however the groups of the items follow one
+// another; a value already told is not told again, and one the file does not
+// hold is left to what reports it.
+TEST(ConversionReportNumbers, EachNumberIsComparedInItsOwnItemsGroup)
+{
+    const QString written =
+        u"<NFe><infNFe Id=\"NFe1\"><det nItem=\"1\"><prod><vProd>10.00</vProd></prod><imposto><ICMS><ICMS00>"
+        u"<vBC>10.00</vBC><pICMS>17.51</pICMS><vICMS>1.75</vICMS></ICMS00></ICMS><IPI><IPITrib><vBC>10.00</vBC>"
+        u"<pIPI>5.00</pIPI><vIPI>0.50</vIPI></IPITrib></IPI></imposto></det><det nItem=\"2\"><imposto><ICMS><ICMS00>"
+        u"<vBC>20.00</vBC><pICMS>12.00</pICMS></ICMS00></ICMS></imposto></det><total><ICMSTot><vBC>30.00</vBC>"
+        u"</ICMSTot></total></infNFe></NFe>"_s;
+    TConversionReport r;
+    r.Lose({u"Item 1 – IPI"_s, u"Valor do IPI"_s, u"0,50"_s, u"não gravado"_s, u"vIPI"_s, 1});
+    const struct {
+        const char* tag;
+        int item;
+        const char* shown;
+    } numbers[] = {
+        {"ICMS/vBC", 1, "10,00"},     // as written
+        {"IPI/vBC", 1, "10,0000"},    // as written, with the page's zeros
+        {"IPI/pIPI", 1, "5,5"},       // another group of the same item
+        {"ICMS/pICMS", 1, "17,5050"}, // cut to the layout's decimals
+        {"IPI/vIPI", 1, "0,55"},    // already told
+        {"ICMS/vICMS", 1, "1,80"},  // its group again, after another
+        {"ICMS/pICMS", 2, "12,5"},
+        {"ICMS/pICMS", 2, "99,00"}, // told just above
+        {"ICMS/vBC", 2, "20,00"},
+        {"IPI/pIPI", 2, "1,00"},    // no such group in the item
+        {"ICMS/vBC", 3, "1,00"},    // no such item in the file
+    };
+    for (const auto& n : numbers)
+        r.Number(QString::fromLatin1(n.tag), n.item, u"Item %1"_s.arg(n.item), QString::fromLatin1(n.tag),
+                 QString::fromUtf8(n.shown));
+    r.WrittenNumbers(written);
+    EXPECT_EQ(str(r.Lines().join(u'\n')),
+              str(u"Item 1 – IPI – Valor do IPI: a página mostra \"0,50\"; não gravado\n"
+                  u"Item 1 – IPI/pIPI: a página mostra \"5,5\"; gravado 5,00\n"
+                  u"Item 1 – ICMS/pICMS: a página mostra \"17,5050\"; gravado 17,51 (o leiaute 2.00 guarda só 2 casas "
+                  u"decimais)\n"
+                  u"Item 1 – ICMS/vICMS: a página mostra \"1,80\"; gravado 1,75\n"
+                  u"Item 2 – ICMS/pICMS: a página mostra \"12,5\"; gravado 12,00"_s));
+}
+
 } // namespace
 } // namespace lorvane::nfe

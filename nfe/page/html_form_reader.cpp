@@ -10,6 +10,7 @@
 #include <QIODevice>
 #include <QStringMatcher>
 #include <QTextStream>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -624,8 +625,6 @@ QString THTMLFormReader::flattened(QString& page) const
     const QChar* const end = page.constEnd();
     QString out;
     out.reserve(page.size());
-    // Each tag's text, trimmed, in one buffer for the whole page.
-    QString tag;
     const QChar* pos = page.constBegin();
     for (;;) {
         const QChar* const lt = std::find(pos, end, QChar(u'<'));
@@ -633,9 +632,9 @@ QString THTMLFormReader::flattened(QString& page) const
         if (gt == end)
             break;
         appendText(out, QStringView(pos, lt));
-        tag.resize(0);
-        tag += core::TrimmedView(QStringView(lt + 1, gt));
-        out += TagToText(tag);
+        // Each tag's text, trimmed, read where it stands in the page.
+        const QStringView tag = core::TrimmedView(QStringView(lt + 1, gt));
+        out += TagToText(QString::fromRawData(tag.data(), tag.size()));
         pos = gt + 1;
     }
     // An unfinished tag and what follows it stay as they stand.
@@ -709,12 +708,9 @@ QString THTMLFormReader::doubledSeparatorsCollapsed(QStringView text) const
 // Runs of blanks become one blank, written over the text itself.
 void THTMLFormReader::collapseBlankRuns(QString& text)
 {
-    QChar* d = text.data();
-    qsizetype written = 0;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (d[i] != QLatin1Char(' ') || written == 0 || d[written - 1] != QLatin1Char(' '))
-            d[written++] = d[i];
-    text.truncate(written);
+    const auto blanks = [](QChar a, QChar b) { return a == QLatin1Char(' ') && b == QLatin1Char(' '); };
+    QChar* const begin = text.begin();
+    text.truncate(std::unique(begin, text.end(), blanks) - begin);
 }
 
 void THTMLFormReader::SetGroupText(QString text)
@@ -863,11 +859,12 @@ int THTMLFormReader::AsInteger(const QString& text)
 double THTMLFormReader::FloatOf(QStringView text, bool* tooLarge)
 {
     const FormatSettings& fs = portalSettings();
-    QString digits;
-    digits.reserve(text.size());
+    // On the stack: every amount of a page passes here.
+    QVarLengthArray<QChar, 64> kept;
     for (const QChar c : text)
         if (fs.thousandSeparator.isNull() || c != fs.thousandSeparator)
-            digits += c;
+            kept.append(c);
+    const QStringView digits(kept.data(), kept.size());
     double value = 0;
     if (core::TryStrToFloat(digits, value, fs))
         return value;
@@ -927,6 +924,14 @@ TDateTime THTMLFormReader::AsDate(const QString& text)
             return v;
     }
     return core::NoDate;
+}
+
+qsizetype THTMLFormReader::IndexOfJoined(QStringView text, std::initializer_list<QStringView> pieces, qsizetype from)
+{
+    QVarLengthArray<QChar, 256> joined;
+    for (const QStringView piece : pieces)
+        joined.append(piece.data(), piece.size());
+    return text.indexOf(QStringView(joined.data(), joined.size()), from);
 }
 
 QString THTMLFormReader::DecodeEntities(QStringView text)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -158,7 +159,15 @@ public:
         return true;
     }
 
+    // Where the pieces, one after the other, first stand in text from
+    // `from` on, or -1. They are joined on the stack: labels, titles and
+    // elements are looked for tens of thousands of times on a large page.
+    static qsizetype IndexOfJoined(QStringView text, std::initializer_list<QStringView> pieces, qsizetype from);
+
     // What one tag (its text between the brackets, trimmed) turns into.
+    // While flattening, tagText is read where it stands in the page, not
+    // copied: a reader that keeps any of it keeps a copy of its characters
+    // (QString(tagText.constData(), tagText.size())), not tagText.
     virtual QString TagToText(const QString& tagText) const;
 
     static QString ReadAttribute(const QString& tagText, const QString& name, int start);

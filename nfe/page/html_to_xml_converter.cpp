@@ -42,17 +42,16 @@ const QString kBoxTitle = QStringLiteral("#QUADRO#");
 // the tag has none. Names are compared without regard to case.
 QStringView attributeOf(QStringView tag, QLatin1StringView name)
 {
-    qsizetype at = 0;
-    while ((at = tag.indexOf(name, at, Qt::CaseInsensitive)) >= 0) {
-        const qsizetype after = at + name.size();
-        const bool startsWord = at > 0 && tag[at - 1].isSpace();
-        qsizetype p = after;
+    // A name counts only after a blank, so only the places after a blank
+    // are looked at: most tags have two or three.
+    for (qsizetype at = 1; at < tag.size(); ++at) {
+        if (!tag[at - 1].isSpace() || !THTMLFormReader::StartsWithName(tag.sliced(at), name))
+            continue;
+        qsizetype p = at + name.size();
         while (p < tag.size() && tag[p].isSpace())
             ++p;
-        if (!startsWord || p >= tag.size() || tag[p] != QLatin1Char('=')) {
-            at = after;
+        if (p >= tag.size() || tag[p] != QLatin1Char('='))
             continue;
-        }
         ++p;
         while (p < tag.size() && tag[p].isSpace())
             ++p;
@@ -93,15 +92,12 @@ bool isName(QStringView name, QLatin1StringView expected)
     return name.size() == expected.size() && THTMLFormReader::StartsWithName(name, expected);
 }
 
-// Where the pieces, one after the other, first stand in page from `from`
-// on, or -1. They are joined on the stack: the searches of labels and titles
-// run tens of thousands of times on a large page.
-qsizetype indexOfJoined(QStringView page, std::initializer_list<QStringView> pieces, qsizetype from)
+// The first of the places (in page order) at or after from where a mark of
+// the given length stands whole before to, or -1.
+qsizetype firstMark(const std::vector<qsizetype>& marks, qsizetype length, qsizetype from, qsizetype to)
 {
-    QVarLengthArray<QChar, 256> joined;
-    for (const QStringView piece : pieces)
-        joined.append(piece.data(), piece.size());
-    return page.indexOf(QStringView(joined.data(), joined.size()), from);
+    const auto at = std::lower_bound(marks.begin(), marks.end(), from);
+    return at != marks.end() && *at + length <= to ? *at : -1;
 }
 
 QString LastDigitsBeforeCheckDigit(const QString& key)
@@ -278,7 +274,7 @@ private:
         const QStringView area = fUpper.first(fSpan.to);
         qsizetype from = fSpan.from;
         for (;;) {
-            const qsizetype at = indexOfJoined(area, {fSep, label, fSep}, from);
+            const qsizetype at = IndexOfJoined(area, {fSep, label, fSep}, from);
             if (at < 0)
                 return -1;
             if (!used(at))
@@ -466,23 +462,21 @@ THTMLToXMLConverter::Span THTMLToXMLConverter::Section(const QStringList& titles
 THTMLToXMLConverter::Span THTMLToXMLConverter::Section(const QStringList& titles, const Span& within,
                                                      bool wholeTab) const
 {
-    const QStringView page = QStringView(FlatHTML()).first(within.to);
     const QString& sep = FieldSep();
     for (const QString& title : titles) {
-        const qsizetype shownLength = title.size() + 2 * sep.size();
-        for (const QString* mark : {&kTabTitle, &kBoxTitle}) {
-            const qsizetype at = MarkedTitle(*mark, title, within.from, within.to);
+        for (const auto& [mark, marks] : {std::pair(&kTabTitle, &fTabMarks), std::pair(&kBoxTitle, &fBoxMarks)}) {
+            const qsizetype at = MarkedTitle(*mark, *marks, title, within.from, within.to);
             if (at < 0)
                 continue;
             fTitlesRead.push_back(at);
             Span s;
-            s.from = at + mark->size() + shownLength - sep.size();
+            s.from = at + mark->size() + title.size() + sep.size();
             s.to = within.to;
-            const qsizetype nextTab = page.indexOf(kTabTitle, s.from);
+            const qsizetype nextTab = firstMark(fTabMarks, kTabTitle.size(), s.from, s.to);
             if (nextTab >= 0)
                 s.to = nextTab;
             if (!wholeTab) {
-                const qsizetype nextBox = page.first(s.to).indexOf(kBoxTitle, s.from);
+                const qsizetype nextBox = firstMark(fBoxMarks, kBoxTitle.size(), s.from, s.to);
                 if (nextBox >= 0)
                     s.to = nextBox;
             }
@@ -492,12 +486,32 @@ THTMLToXMLConverter::Span THTMLToXMLConverter::Section(const QStringList& titles
     return {};
 }
 
-qsizetype THTMLToXMLConverter::MarkedTitle(const QString& mark, const QString& title, qsizetype from,
-                                           qsizetype to) const
+// Looked for among the places of the mark, which the page holds far fewer
+// of than characters.
+qsizetype THTMLToXMLConverter::MarkedTitle(const QString& mark, const std::vector<qsizetype>& marks,
+                                           const QString& title, qsizetype from, qsizetype to) const
 {
-    const QStringView page = QStringView(FlatHTML()).first(to);
+    const QStringView page(FlatHTML());
     const QString& sep = FieldSep();
-    return indexOfJoined(page, {mark, sep, title, sep}, from);
+    const qsizetype whole = mark.size() + title.size() + 2 * sep.size();
+    for (auto at = std::lower_bound(marks.begin(), marks.end(), from); at != marks.end() && *at + whole <= to; ++at) {
+        const QStringView shown = page.sliced(*at + mark.size(), whole - mark.size());
+        if (shown.startsWith(sep) && shown.endsWith(sep) && shown.sliced(sep.size(), title.size()) == title)
+            return *at;
+    }
+    return -1;
+}
+
+// Where each title mark stands, in page order; one mark may overlap the
+// next, as a search from each place found plus one finds them.
+void THTMLToXMLConverter::FindTitleMarks()
+{
+    const QStringView page(FlatHTML());
+    for (auto [mark, marks] : {std::pair(&kTabTitle, &fTabMarks), std::pair(&kBoxTitle, &fBoxMarks)}) {
+        marks->clear();
+        for (qsizetype at = page.indexOf(*mark); at >= 0; at = page.indexOf(*mark, at + 1))
+            marks->push_back(at);
+    }
 }
 
 THTMLToXMLConverter::Fields THTMLToXMLConverter::FieldsOf(const Span& span) const
@@ -571,6 +585,7 @@ void THTMLToXMLConverter::Convert()
     fLabelsRead.clear();
     fIcmsShown.clear();
     fProductRows = 0;
+    FindTitleMarks();
 
     ReadKey();
     ReadIssuerSummary();
@@ -595,9 +610,24 @@ void THTMLToXMLConverter::Convert()
 
     // A page cut short leaves a section open: the browser's own copy of a
     // page always closes what it opens (and writes its tags in small letters).
-    const QStringView html(HTML());
-    if (html.count(u"<fieldset") != html.count(u"</fieldset"))
+    if (!FieldsetsClosed())
         fMissing << QStringLiteral("o fim da página");
+}
+
+// As many "</fieldset" as "<fieldset" in the page as given, both counted in
+// one walk over the places of the name.
+bool THTMLToXMLConverter::FieldsetsClosed() const
+{
+    const QStringView html(HTML());
+    const QLatin1StringView name("fieldset");
+    qsizetype balance = 0;
+    for (qsizetype at = html.indexOf(name); at >= 0; at = html.indexOf(name, at + 1)) {
+        if (at >= 1 && html[at - 1] == QLatin1Char('<'))
+            ++balance;
+        else if (at >= 2 && html[at - 1] == QLatin1Char('/') && html[at - 2] == QLatin1Char('<'))
+            --balance;
+    }
+    return balance == 0;
 }
 
 void THTMLToXMLConverter::ReadKey()
@@ -812,8 +842,8 @@ void THTMLToXMLConverter::ReadItems()
     const QStringView page(FlatHTML());
     // A page without tabs: the products end where the totals begin, so the
     // last product does not reach into the totals or the billing.
-    for (const QString* mark : {&kTabTitle, &kBoxTitle}) {
-        const qsizetype at = MarkedTitle(*mark, L({"Totais"}).first(), section.from, section.to);
+    for (const auto& [mark, marks] : {std::pair(&kTabTitle, &fTabMarks), std::pair(&kBoxTitle, &fBoxMarks)}) {
+        const qsizetype at = MarkedTitle(*mark, *marks, L({"Totais"}).first(), section.from, section.to);
         if (at >= 0)
             section.to = at;
     }
@@ -1521,7 +1551,7 @@ void THTMLToXMLConverter::KeptIcmsGroups(const QString& xml)
 // over in silence.
 void THTMLToXMLConverter::ReportUnreadSections()
 {
-    const TFlatPage page{FlatHTML(), FlatText(), FieldSep(), kTabTitle, kBoxTitle, kProductMarker};
+    const TFlatPage page{FlatHTML(), FlatText(), FieldSep(), kTabTitle, kBoxTitle, kProductMarker, fTabMarks, fBoxMarks};
     for (const TUnreadSection& s : UnreadSections(page, fTitlesRead, fLabelsRead))
         fReadReport.Lose({s.item > 0 ? QStringLiteral("Item %1 – %2").arg(s.item).arg(s.title) : s.title,
                           s.labels.join(QStringLiteral(", ")), QString(),

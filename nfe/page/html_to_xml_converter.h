@@ -105,9 +105,12 @@ private:
     Span Section(const QStringList& titles, bool wholeTab) const;
     Span Section(const QStringList& titles, const Span& within, bool wholeTab) const;
     // Where mark, separator, title, separator first stand whole in
-    // [from, to), or -1.
-    qsizetype MarkedTitle(const QString& mark, const QString& title, qsizetype from, qsizetype to) const;
+    // [from, to), or -1; marks are the places of the mark.
+    qsizetype MarkedTitle(const QString& mark, const std::vector<qsizetype>& marks, const QString& title,
+                          qsizetype from, qsizetype to) const;
     Fields FieldsOf(const Span& span) const;
+    void FindTitleMarks();
+    bool FieldsetsClosed() const;
 
     void ReadKey();
     void ReadIdentification();
@@ -157,6 +160,11 @@ private:
     mutable std::vector<qsizetype> fTitlesRead;
     mutable std::vector<qsizetype> fLabelsRead;
     void ReportUnreadSections();
+    // Where every tab's and every box's title mark stands in the flattened
+    // page, in page order: sections are found among them, not by searching
+    // the page again for each.
+    std::vector<qsizetype> fTabMarks;
+    std::vector<qsizetype> fBoxMarks;
     // Each item's ICMS section: whether it shows a CSOSN (else a CST).
     std::vector<std::pair<int, bool>> fIcmsShown;
 };

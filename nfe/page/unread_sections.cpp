@@ -3,6 +3,7 @@
 #include "core/util/string_routines.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lorvane::nfe {
 
@@ -17,8 +18,9 @@ struct Title {
 std::vector<Title> titlesOf(const TFlatPage& page)
 {
     std::vector<Title> titles;
-    for (const QStringView mark : {page.tabMark, page.boxMark})
-        for (qsizetype at = page.upper.indexOf(mark); at >= 0; at = page.upper.indexOf(mark, at + 1))
+    titles.reserve(page.tabMarks.size() + page.boxMarks.size());
+    for (const auto& [mark, places] : {std::pair(page.tabMark, &page.tabMarks), std::pair(page.boxMark, &page.boxMarks)})
+        for (const qsizetype at : *places)
             titles.push_back({at, at + mark.size() + page.separator.size()});
     std::sort(titles.begin(), titles.end(), [](const Title& a, const Title& b) { return a.at < b.at; });
     return titles;
@@ -52,8 +54,11 @@ std::vector<TUnreadSection> UnreadSections(const TFlatPage& page, std::vector<qs
     // Products end where the tab after theirs begins.
     const qsizetype firstProduct = page.upper.indexOf(page.productMark);
     qsizetype productsEnd = -1;
-    if (firstProduct >= 0)
-        productsEnd = page.upper.indexOf(page.tabMark, firstProduct);
+    if (firstProduct >= 0) {
+        const auto tab = std::lower_bound(page.tabMarks.begin(), page.tabMarks.end(), firstProduct);
+        if (tab != page.tabMarks.end())
+            productsEnd = *tab;
+    }
     if (productsEnd < 0)
         productsEnd = page.upper.size();
     for (size_t i = 0; i < titles.size(); ++i) {

@@ -24,6 +24,9 @@ struct TFlatPage {
     QStringView tabMark;   // before a tab's title
     QStringView boxMark;   // before a box's title
     QStringView productMark;
+    // Where each tab's and each box's mark stands, in page order.
+    const std::vector<qsizetype>& tabMarks;
+    const std::vector<qsizetype>& boxMarks;
 };
 
 // The boxes of the page, each from its title to the next title, that the
