@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <atomic>
@@ -104,23 +105,26 @@ core::TDateTime joinDateTime(core::TDateTime date, core::TDateTime time)
     return date >= 0 ? date + time : date - time;
 }
 
-// Reads a number with "." or "," as decimal separator; with several
+// A field of implied decimal places as a number text, the point before
+// the last `decimals` digits ("12345" with two places is "123.45"); a
+// leading minus is taken off into `negative`.
+QString impliedDecimalText(const QString& content, int decimals, bool& negative)
+{
+    QString s = core::Trim(content);
+    negative = s.startsWith(u'-');
+    if (negative)
+        s.remove(0, 1);
+    if (s.size() <= decimals)
+        s = s.rightJustified(decimals + 1, QLatin1Char('0'));
+    return s.left(s.size() - decimals) + u'.' + s.right(decimals);
+}
 
 double readImpliedDecimals(const QString& content, int decimals)
 {
-    QString s = core::Trim(content);
-    if (s.isEmpty())
+    if (core::Trim(content).isEmpty())
         return 0;
     bool negative = false;
-    if (s.startsWith(u'-')) {
-        negative = true;
-        s.remove(0, 1);
-    }
-    if (s.size() <= decimals)
-        s = s.rightJustified(decimals + 1, QLatin1Char('0'));
-    double value = 0;
-    if (!ReadDecimal(QString(s.left(s.size() - decimals) + u'.' + s.right(decimals)), value))
-        return 0;
+    const double value = FieldDecimal(impliedDecimalText(content, decimals, negative));
     return negative ? -value : value;
 }
 
@@ -333,37 +337,48 @@ int64_t FieldInteger64(QStringView content)
     return negative ? int64_t(0 - value) : int64_t(value);
 }
 
-bool ReadDecimal(std::string_view content, double& value)
+namespace {
+
+// The content as a number text that from_chars and Currency::fromText both
+// read alike: blanks trimmed, the last separator ("." or ",") a point and
+// the others dropped, a leading "+" dropped. False when a character other
+// than digits, signs and exponent marks stands in it (letters would let
+// "inf" or "nan" in), or when nothing is left.
+bool plainNumber(std::string_view content, std::string& out)
 {
     while (!content.empty() && static_cast<unsigned char>(content.front()) <= 0x20)
         content.remove_prefix(1);
     while (!content.empty() && static_cast<unsigned char>(content.back()) <= 0x20)
         content.remove_suffix(1);
+    if (!content.empty() && content.front() == '+')
+        content.remove_prefix(1);
     const size_t lastSeparator = content.find_last_of(".,");
-    // The number as from_chars takes it: the last separator a point, the
-    // others dropped; never longer than the content.
-    std::string bytes(content.size(), '\0');
-    char* out = bytes.data();
+    out.clear();
     for (size_t i = 0; i < content.size(); ++i) {
         const char c = content[i];
         if (c == '.' || c == ',') {
             if (i == lastSeparator)
-                *out++ = '.';
+                out += '.';
             continue;
         }
-        // Letters other than an exponent mark would let "inf" or "nan" in.
         if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E'))
             return false;
-        *out++ = c;
+        out += c;
     }
-    const char* first = bytes.data();
-    const char* const last = out;
-    if (first != last && *first == '+')
-        ++first;
-    if (first == last)
+    // A second sign in front is none that from_chars takes.
+    return !out.empty() && out.front() != '+';
+}
+
+} // namespace
+
+bool ReadDecimal(std::string_view content, double& value)
+{
+    std::string number;
+    if (!plainNumber(content, number))
         return false;
     double d = 0;
-    const auto res = std::from_chars(first, last, d, std::chars_format::general);
+    const char* const last = number.data() + number.size();
+    const auto res = std::from_chars(number.data(), last, d, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != last || !std::isfinite(d))
         return false;
     value = d;
@@ -382,10 +397,40 @@ double FieldDecimal(QStringView content)
     return ReadDecimal(content, value) ? value : 0;
 }
 
+AmountReading ReadAmount(std::string_view content, core::Currency& value)
+{
+    std::string number;
+    if (!plainNumber(content, number))
+        return AmountReading::NotANumber;
+    // The text is ASCII now: widened unit for unit.
+    QVarLengthArray<char16_t, 32> wide(qsizetype(number.size()));
+    std::copy(number.begin(), number.end(), wide.begin());
+    if (const std::optional<core::Currency> read = core::Currency::fromText(QStringView(wide.data(), wide.size()))) {
+        value = *read;
+        return AmountReading::Read;
+    }
+    // A number, but past the amount's range; or no number at all.
+    double asDouble = 0;
+    return ReadDecimal(content, asDouble) ? AmountReading::TooLarge : AmountReading::NotANumber;
+}
+
 core::Currency FieldCurrency(QStringView content)
 {
-    const double value = FieldDecimal(content);
-    return value == 0 ? core::Currency() : core::Currency::fromDouble(value);
+    const QByteArray bytes = content.toUtf8();
+    core::Currency value;
+    if (ReadAmount(std::string_view(bytes.constData(), size_t(bytes.size())), value) == AmountReading::TooLarge)
+        throw core::EOverflow(QStringLiteral("Floating point overflow"));
+    return value;
+}
+
+core::Currency FieldAmount(TnfeTipoCampo Tipo, const QString& content, bool floatIsIntString)
+{
+    if (!floatIsIntString || core::Trim(content).isEmpty())
+        return FieldCurrency(content);
+    bool negative = false;
+    const core::Currency value = FieldCurrency(impliedDecimalText(content, DecimalPlacesOf(Tipo), negative));
+    // Subtracted, so that a value without a negative raises as too large.
+    return negative ? core::Currency() - value : value;
 }
 
 

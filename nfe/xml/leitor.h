@@ -53,9 +53,18 @@ bool ReadDecimal(QStringView content, double& value);
 bool ReadDecimal(std::string_view content, double& value);
 // ReadDecimal's number, 0 when it is none.
 double FieldDecimal(QStringView content);
-// A decimal field as the model's fixed-point value: FieldDecimal's number
-// taken to four places, as Currency::fromDouble takes it (no value for 0).
+// An amount read straight from its text into the model's fixed-point
+// value, with ReadDecimal's separators: digits past the fourth decimal round
+// half away from zero. A number past the amount's range is TooLarge (one a
+// double cannot hold either counts as no number).
+enum class AmountReading { Read, NotANumber, TooLarge };
+AmountReading ReadAmount(std::string_view content, core::Currency& value);
+// ReadAmount's value of a content, 0 when it is no number; raises EOverflow
+// when it is too large.
 core::Currency FieldCurrency(QStringView content);
+// The same of a decimal field of that kind, its digits taken with implied
+// decimal places when floatIsIntString.
+core::Currency FieldAmount(TnfeTipoCampo Tipo, const QString& content, bool floatIsIntString);
 // Any kind (dates, times, implied decimals, the kinds that raise).
 core::Variant FieldValue(TnfeTipoCampo Tipo, const QString& TAG, const QString& content, bool floatIsIntString);
 

@@ -302,23 +302,31 @@ struct TNFeR::Groups {
         }
         return count;
     }
+    // An amount read once, exactly from its text, or the file refused.
     Currency cur(TnfeTipoCampo kind, const XmlName& tag)
     {
         if (intDecimals) {
-            const double value = dbl(kind, tag);
-            return value == 0 ? Currency() : Currency::fromDouble(value);
+            QString content;
+            field(tag, content);
+            return FieldAmount(kind, content, true);
         }
         const int e = fieldAt(tag);
         if (e < 0)
             return Currency();
         std::string joined;
         const std::string_view content = tree.textBytes(e, joined);
-        const double v = number(tag, content);
-        try {
-            return v == 0 ? Currency() : Currency::fromDouble(v);
-        } catch (const core::Exception&) {
+        Currency value;
+        if (content.empty())
+            return value;
+        switch (ReadAmount(content, value)) {
+        case AmountReading::Read:
+            return value;
+        case AmountReading::TooLarge:
             refuse(tag, fromBytes(content), u"é um valor grande demais"_s);
+        case AmountReading::NotANumber:
+            break;
         }
+        refuse(tag, fromBytes(content), notANumber());
     }
     Currency de2(const XmlName& tag) { return cur(tcDe2, tag); }
     Currency de3(const XmlName& tag) { return cur(tcDe3, tag); }
