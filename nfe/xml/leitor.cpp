@@ -653,18 +653,6 @@ XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pug
         }
         n = n.next_sibling();
     }
-
-    // The lists by name, laid out by counting: each name's share first,
-    // then every element in document order into its name's share.
-    fNameStart.assign(fNameOf.size() + 1, 0);
-    for (const Element& at : fElements)
-        ++fNameStart[size_t(at.name) + 1];
-    for (size_t i = 1; i < fNameStart.size(); ++i)
-        fNameStart[i] += fNameStart[i - 1];
-    fByName.resize(fElements.size());
-    std::vector<int> next(fNameStart.begin(), fNameStart.end() - 1);
-    for (int e = 0; e < count(); ++e)
-        fByName[size_t(next[size_t(fElements[size_t(e)].name)]++)] = e;
 }
 
 XmlTree::~XmlTree() = default;
@@ -682,33 +670,19 @@ int XmlTree::findIn(int name, Range in, int item) const
 {
     if (name < 0 || in.isEmpty() || item < 1)
         return -1;
-    // A group of a dozen elements or so is read straight through; a larger
-    // range is found in the name's list.
-    if (in.end - in.begin <= kReadThrough) {
-        for (int e = in.begin; e < in.end; ++e) {
-            const Element& at = fElements[size_t(e)];
-            if (at.name != name)
-                continue;
-            if (--item == 0)
-                return e;
-            // Elements of the same name below this one are not counted.
-            e = at.end - 1;
-        }
-        return -1;
-    }
-    const auto first = fByName.begin() + fNameStart[size_t(name)];
-    const auto last = fByName.begin() + fNameStart[size_t(name) + 1];
-    for (auto p = std::lower_bound(first, last, in.begin); p != last && *p < in.end; ++p) {
+    for (int e = in.begin; e < in.end; ++e) {
+        const Element& at = fElements[size_t(e)];
+        if (at.name != name)
+            continue;
         if (--item == 0)
-            return *p;
-        const int end = fElements[size_t(*p)].end;
-        while (p + 1 != last && p[1] < end)
-            ++p;
+            return e;
+        // Elements of the same name below this one are not counted.
+        e = at.end - 1;
     }
     return -1;
 }
 
-int XmlTree::find(const XmlName& name, Range in, int item)
+int XmlTree::nameIndex(const XmlName& name)
 {
     // A reader asks a few hundred names of a tree over and over: each is
     // looked up by its key once.
@@ -717,7 +691,38 @@ int XmlTree::find(const XmlName& name, Range in, int item)
     int& index = fNameOfId[name.id()];
     if (index == kNotLookedUp)
         index = nameIndex(name.key(), name.hash());
-    return findIn(index, in, item);
+    return index;
+}
+
+int XmlTree::find(const XmlName& name, Range in, int item)
+{
+    return findIn(nameIndex(name), in, item);
+}
+
+void XmlTree::GroupIndex::set(XmlTree& tree, Range range)
+{
+    if (fTree != &tree) {
+        fTree = &tree;
+        fFirst.assign(tree.fNameOf.size(), -1);
+    }
+    fRange = range;
+    fBuilt = false;
+}
+
+int XmlTree::GroupIndex::find(const XmlName& name)
+{
+    if (!fTree || fRange.isEmpty())
+        return -1;
+    if (!fBuilt) {
+        for (int e = fRange.end; e-- > fRange.begin;)
+            fFirst[size_t(fTree->fElements[size_t(e)].name)] = e;
+        fBuilt = true;
+    }
+    const int index = fTree->nameIndex(name);
+    if (index < 0)
+        return -1;
+    const int e = fFirst[size_t(index)];
+    return e >= fRange.begin && e < fRange.end ? e : -1;
 }
 
 int XmlTree::find(QStringView name, Range in, int item) const

@@ -95,9 +95,9 @@ private:
 };
 
 // An XML text parsed once, with its elements numbered in document order, so
-// that the elements below one are a range of numbers and the elements of one
-// local name a sorted list: finding a group or a field is a search in a
-// short list, not a walk through the document.
+// that the elements below one are a range of numbers, and each element's
+// local name numbered too: finding a field is a comparison of numbers, and
+// the fields of a group are found in one pass over it (GroupIndex).
 class XmlTree {
 public:
     // Element numbers [begin, end): an element and all below it, or the
@@ -146,12 +146,33 @@ public:
     // The element written out again (markup as the parser gives it).
     QString outerXml(int element) const;
 
+    // The first element of each name in one range of a tree, found in one
+    // pass over the range when first asked: a group's fields, asked for one
+    // after another, are then each a look-up instead of a search.
+    class GroupIndex {
+    public:
+        void set(XmlTree& tree, Range range);
+        Range range() const { return fRange; }
+        // The first element of that name in the range; -1 when none.
+        int find(const XmlName& name);
+
+    private:
+        XmlTree* fTree = nullptr;
+        Range fRange;
+        bool fBuilt = false;
+        // By the name's number: the first element of that name in the
+        // range when it lies in the range. Built from the range's last
+        // element back, so an entry for a name the range holds always lies
+        // in it: one that does not is left from another range.
+        std::vector<int> fFirst;
+    };
+
 private:
     struct Element {
         pugi::xml_node node;
         int end;
         int parent;
-        int name; // the name's number: its elements are listed in fByName
+        int name; // the name's number
     };
     // A local name with its hash, ASCII letters in either case alike, so
     // that the table need not hash it again.
@@ -171,10 +192,10 @@ private:
     static NameKey keyOf(const char* qualified);
 
     static constexpr int kNotLookedUp = -2;
-    // Ranges up to this many elements are read straight through.
-    static constexpr int kReadThrough = 16;
     // -1 when no element has the name.
     int nameIndex(std::string_view key, size_t hash) const;
+    // The name's number in this tree (-1 when no element has it).
+    int nameIndex(const XmlName& name);
     int findIn(int name, Range in, int item) const;
     pugi::xml_attribute attributeOf(int element, QStringView name) const;
 
@@ -182,12 +203,8 @@ private:
     QByteArray fUtf8;
     std::unique_ptr<pugi::xml_document> fDoc;
     std::vector<Element> fElements;
-    // Each local name found, by number; the elements of each name in
-    // document order, name after name: those of name i are fByName's
-    // [fNameStart[i], fNameStart[i + 1]).
+    // Each local name found, by number.
     std::unordered_map<NameKey, int, KeyHash, FoldedEqual> fNameOf;
-    std::vector<int> fByName;
-    std::vector<int> fNameStart;
     // The name's index of each XmlName asked for, by its number.
     std::vector<int> fNameOfId;
 };

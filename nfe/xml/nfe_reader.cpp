@@ -64,10 +64,10 @@ struct TNFeR::Groups {
     TNFe& nfe;
     // The document parsed, and where the reader stands in it: each level
     // the element last cut there (level 0 the whole document), and the
-    // group whose fields are read.
+    // level whose element is the group whose fields are read (-1: none).
     XmlTree tree;
-    XmlTree::Range levels[11];
-    XmlTree::Range group;
+    XmlTree::GroupIndex levels[11];
+    int current = 0;
     // The last repeated element cut, so that the next one is looked for
     // after it instead of counting from the first.
     struct LastCut {
@@ -94,8 +94,7 @@ struct TNFeR::Groups {
         : r(reader), l(reader.FLeitor), nfe(reader.FNFe), tree(reader.FLeitor.Arquivo()),
           intDecimals(reader.FLeitor.FloatIsIntString())
     {
-        levels[0] = tree.whole();
-        group = tree.whole();
+        levels[0].set(tree, tree.whole());
         read.assign(size_t(tree.count()), false);
     }
 
@@ -124,7 +123,10 @@ struct TNFeR::Groups {
     // ---- typed fields of the current group ----
 
     // The first element of that name in the group; -1 when none.
-    int at(const XmlName& tag) { return tree.find(tag, group); }
+    int at(const XmlName& tag) { return current < 0 ? -1 : levels[current].find(tag); }
+    XmlTree::Range group() const { return current < 0 ? XmlTree::Range{} : levels[current].range(); }
+    // The whole document as the group.
+    void wholeGroup() { current = 0; }
     int marked(int element)
     {
         if (element >= 0)
@@ -391,35 +393,39 @@ struct TNFeR::Groups {
     // (the group emptied, the levels kept).
     bool cut(int level, const XmlName& tag, int item = 1)
     {
-        const XmlTree::Range parent = levels[level - 1];
+        XmlTree::GroupIndex& parent = levels[level - 1];
+        const XmlTree::Range within = parent.range();
         int found;
-        if (item > 1 && lastCut.tag == &tag && lastCut.level == level && lastCut.parentBegin == parent.begin &&
-            lastCut.item == item - 1)
-            found = tree.find(tag, {lastCut.end, parent.end});
+        if (item == 1)
+            found = parent.find(tag);
+        else if (lastCut.tag == &tag && lastCut.level == level && lastCut.parentBegin == within.begin &&
+                 lastCut.item == item - 1)
+            found = tree.find(tag, {lastCut.end, within.end});
         else
-            found = tree.find(tag, parent, item);
+            found = tree.find(tag, within, item);
         if (found < 0) {
-            group = {};
+            current = -1;
             return false;
         }
-        levels[level] = group = tree.range(marked(found));
-        lastCut = {&tag, level, parent.begin, item, group.end};
+        levels[level].set(tree, tree.range(marked(found)));
+        current = level;
+        lastCut = {&tag, level, within.begin, item, levels[level].range().end};
         return true;
     }
     // The value of an attribute of the first element tag in the group (of
     // the group's own element when tag is blank).
     QString attribute(QStringView name, const XmlName* tag = nullptr)
     {
-        if (group.isEmpty())
+        if (group().isEmpty())
             return QString();
-        return tree.attribute(marked(tag ? at(*tag) : group.begin), name);
+        return tree.attribute(marked(tag ? at(*tag) : group().begin), name);
     }
 
     // ---- start ----
 
     void start()
     {
-        group = tree.whole();
+        wholeGroup();
         const QString id = attribute(u"Id", &TAG("infNFe"));
         if (!hasDigit(id))
             throw core::Exception(u"Não encontrei o atributo: Id"_s);
@@ -670,7 +676,7 @@ struct TNFeR::Groups {
     void itens()
     {
         nfe.Det.Clear();
-        for (int at = tree.find(TAG("det"), tree.whole()); at >= 0;
+        for (int at = levels[0].find(TAG("det")); at >= 0;
              at = tree.find(TAG("det"), {tree.range(at).end, tree.count()})) {
             // An element det without a number is no item.
             if (!tree.hasAttribute(at, u"nItem"))
@@ -679,7 +685,8 @@ struct TNFeR::Groups {
             int nItem = 0;
             if (!core::TryReadDecimalInteger<int>(numero, nItem))
                 throw core::EConvertError(u"'%1' is not a valid integer value"_s.arg(numero));
-            levels[1] = group = tree.range(marked(at));
+            levels[1].set(tree, tree.range(marked(at)));
+            current = 1;
             TDetCollectionItem& item = nfe.Det.New();
             item.Prod.nItem = nItem;
             inItem = true;
@@ -924,6 +931,7 @@ struct TNFeR::Groups {
     // place for in the layout are named, for their values are not kept.
     void regroupedIcms(const TICMS& icms)
     {
+        const XmlTree::Range group = this->group();
         if (group.end - group.begin < 2)
             return;
         const XmlTree::Range held = tree.range(group.begin + 1);
@@ -1393,17 +1401,18 @@ struct TNFeR::Groups {
     // rewrite that lacks it is no surprise.
     void naoLidos()
     {
-        group = tree.whole();
+        wholeGroup();
         path = QString();
         for (const XmlName* tag : {&TAG("IBSCBS"), &TAG("IS"), &TAG("gCompraGov"), &TAG("vItem"), &TAG("vNFTot"),
                                    &TAG("IBSCBSTot"), &TAG("ISTot"), &TAG("retEvento"), &TAG("procEventoNFe")}) {
             if (holds(*tag))
                 warn(*tag, u"grupo não lido"_s);
-            for (int i = 1, e; (e = tree.find(*tag, tree.whole(), i)) >= 0; ++i)
+            // Each after the one before, none below another counted.
+            for (int e = at(*tag); e >= 0; e = tree.find(*tag, {tree.range(e).end, tree.count()}))
                 markedWhole(e);
         }
         // The signature's methods and transforms are the writer's own.
-        if (const int e = tree.find(TAG("Signature"), tree.whole()); e >= 0)
+        if (const int e = at(TAG("Signature")); e >= 0)
             markedWhole(e);
 
         // Every other element left unread, by its path: the topmost one of
@@ -1447,7 +1456,7 @@ struct TNFeR::Groups {
 
     void assinaturaProtocolo()
     {
-        group = tree.whole();
+        wholeGroup();
         TSignature& s = nfe.signature;
         s.SetURI(attribute(u"URI", &TAG("Reference")));
         s.SetDigestValue(str(TAG("DigestValue")));
