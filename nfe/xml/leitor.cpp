@@ -340,11 +340,13 @@ int64_t FieldInteger64(QStringView content)
 namespace {
 
 // The content as a number text that from_chars and Currency::fromText both
-// read alike: blanks trimmed, the last separator ("." or ",") a point and
-// the others dropped, a leading "+" dropped. False when a character other
-// than digits, signs and exponent marks stands in it (letters would let
-// "inf" or "nan" in), or when nothing is left.
-bool plainNumber(std::string_view content, std::string& out)
+// read alike, written into `out` (room for as many characters as the
+// content has): blanks trimmed, the last separator ("." or ",") a point and
+// the others dropped, a leading "+" dropped. Its length; -1 when a character
+// other than digits, signs and exponent marks stands in it (letters would
+// let "inf" or "nan" in), or when nothing is left.
+template <class Char>
+qsizetype plainNumber(std::string_view content, Char* out)
 {
     while (!content.empty() && static_cast<unsigned char>(content.front()) <= 0x20)
         content.remove_prefix(1);
@@ -353,31 +355,32 @@ bool plainNumber(std::string_view content, std::string& out)
     if (!content.empty() && content.front() == '+')
         content.remove_prefix(1);
     const size_t lastSeparator = content.find_last_of(".,");
-    out.clear();
+    Char* o = out;
     for (size_t i = 0; i < content.size(); ++i) {
         const char c = content[i];
         if (c == '.' || c == ',') {
             if (i == lastSeparator)
-                out += '.';
+                *o++ = Char('.');
             continue;
         }
         if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E'))
-            return false;
-        out += c;
+            return -1;
+        *o++ = Char(c);
     }
     // A second sign in front is none that from_chars takes.
-    return !out.empty() && out.front() != '+';
+    return o == out || out[0] == Char('+') ? -1 : o - out;
 }
 
 } // namespace
 
 bool ReadDecimal(std::string_view content, double& value)
 {
-    std::string number;
-    if (!plainNumber(content, number))
+    QVarLengthArray<char, 64> number(qsizetype(content.size()));
+    const qsizetype length = plainNumber(content, number.data());
+    if (length < 0)
         return false;
     double d = 0;
-    const char* const last = number.data() + number.size();
+    const char* const last = number.data() + length;
     const auto res = std::from_chars(number.data(), last, d, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != last || !std::isfinite(d))
         return false;
@@ -399,13 +402,11 @@ double FieldDecimal(QStringView content)
 
 AmountReading ReadAmount(std::string_view content, core::Currency& value)
 {
-    std::string number;
-    if (!plainNumber(content, number))
+    QVarLengthArray<char16_t, 64> number(qsizetype(content.size()));
+    const qsizetype length = plainNumber(content, number.data());
+    if (length < 0)
         return AmountReading::NotANumber;
-    // The text is ASCII now: widened unit for unit.
-    QVarLengthArray<char16_t, 32> wide(qsizetype(number.size()));
-    std::copy(number.begin(), number.end(), wide.begin());
-    if (const std::optional<core::Currency> read = core::Currency::fromText(QStringView(wide.data(), wide.size()))) {
+    if (const std::optional<core::Currency> read = core::Currency::fromText(QStringView(number.data(), length))) {
         value = *read;
         return AmountReading::Read;
     }
@@ -557,12 +558,6 @@ std::atomic<size_t> nextNameId{0};
 
 } // namespace
 
-bool XmlTree::FoldedEqual::operator()(const NameKey& a, const NameKey& b) const
-{
-    // A document spells its names alike throughout: most are the same bytes.
-    return a.name == b.name || sameName(a.name, b.name);
-}
-
 namespace {
 
 constexpr size_t kHashStart = 1469598103934665603ull;
@@ -632,27 +627,61 @@ XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pug
     // Markup takes a good part of a document: an element for every twenty
     // bytes or so is room enough for most.
     fElements.reserve(size_t(fUtf8.size()) / 20);
+    fNameSlots.resize(256);
     pugi::xml_node n = fDoc->first_child();
     while (n) {
         if (n.type() == pugi::node_element) {
             const int e = count();
             // The names lie in the parsed text, which lives as long as the tree.
-            const auto slot = fNameOf.try_emplace(keyOf(n.name()), int(fNameOf.size())).first;
-            fElements.push_back({n, e + 1, open.empty() ? -1 : open.back(), slot->second});
-            if (n.first_child()) {
+            fElements.push_back({n, e + 1, open.empty() ? -1 : open.back(), numberOf(keyOf(n.name()))});
+            if (const pugi::xml_node child = n.first_child()) {
                 open.push_back(e);
-                n = n.first_child();
+                n = child;
                 continue;
             }
         }
-        while (!n.next_sibling() && !open.empty()) {
+        pugi::xml_node next = n.next_sibling();
+        while (!next && !open.empty()) {
             Element& parent = fElements[size_t(open.back())];
             parent.end = count();
-            n = parent.node;
+            next = parent.node.next_sibling();
             open.pop_back();
         }
-        n = n.next_sibling();
+        n = next;
     }
+}
+
+size_t XmlTree::slotOf(std::string_view name, size_t hash) const
+{
+    const size_t mask = fNameSlots.size() - 1;
+    // The hash spread over all its bits first: names that differ in their
+    // last letters alone differ in few of the hash's bits.
+    size_t spread = (hash ^ (hash >> 33)) * 0xff51afd7ed558ccdull;
+    spread ^= spread >> 33;
+    for (size_t i = spread & mask;; i = (i + 1) & mask) {
+        const NameSlot& slot = fNameSlots[i];
+        // A document spells its names alike throughout: most are the same bytes.
+        if (slot.number < 0 || (slot.hash == hash && (slot.name == name || sameName(slot.name, name))))
+            return i;
+    }
+}
+
+int XmlTree::numberOf(NameKey key)
+{
+    NameSlot* slot = &fNameSlots[slotOf(key.name, key.hash)];
+    if (slot->number >= 0)
+        return slot->number;
+    // Kept at most half full, so that a probe soon meets a free slot.
+    if (2 * (fNames + 1) > int(fNameSlots.size())) {
+        std::vector<NameSlot> old(fNameSlots.size() * 2);
+        old.swap(fNameSlots);
+        for (const NameSlot& taken : old)
+            if (taken.number >= 0)
+                fNameSlots[slotOf(taken.name, taken.hash)] = taken;
+        slot = &fNameSlots[slotOf(key.name, key.hash)];
+    }
+    *slot = {key.name, key.hash, fNames};
+    return fNames++;
 }
 
 XmlTree::~XmlTree() = default;
@@ -662,8 +691,7 @@ int XmlTree::nameIndex(std::string_view key, size_t hash) const
     // The table holds local names: none holds a colon (or a NUL).
     if (key.find_first_of(std::string_view(":\0", 2)) != std::string_view::npos)
         return -1;
-    const auto found = fNameOf.find(NameKey{key, hash});
-    return found == fNameOf.end() ? -1 : found->second;
+    return fNameSlots.empty() ? -1 : fNameSlots[slotOf(key, hash)].number;
 }
 
 int XmlTree::findIn(int name, Range in, int item) const
@@ -682,18 +710,6 @@ int XmlTree::findIn(int name, Range in, int item) const
     return -1;
 }
 
-int XmlTree::nameIndex(const XmlName& name)
-{
-    // A reader asks a few hundred names of a tree over and over: each is
-    // looked up by its key once.
-    if (name.id() >= fNameOfId.size())
-        fNameOfId.resize(name.id() + 1, kNotLookedUp);
-    int& index = fNameOfId[name.id()];
-    if (index == kNotLookedUp)
-        index = nameIndex(name.key(), name.hash());
-    return index;
-}
-
 int XmlTree::find(const XmlName& name, Range in, int item)
 {
     return findIn(nameIndex(name), in, item);
@@ -703,26 +719,18 @@ void XmlTree::GroupIndex::set(XmlTree& tree, Range range)
 {
     if (fTree != &tree) {
         fTree = &tree;
-        fFirst.assign(tree.fNameOf.size(), -1);
+        fFirst.assign(size_t(tree.fNames), -1);
     }
     fRange = range;
     fBuilt = false;
 }
 
-int XmlTree::GroupIndex::find(const XmlName& name)
+void XmlTree::GroupIndex::build()
 {
-    if (!fTree || fRange.isEmpty())
-        return -1;
-    if (!fBuilt) {
+    if (fTree)
         for (int e = fRange.end; e-- > fRange.begin;)
             fFirst[size_t(fTree->fElements[size_t(e)].name)] = e;
-        fBuilt = true;
-    }
-    const int index = fTree->nameIndex(name);
-    if (index < 0)
-        return -1;
-    const int e = fFirst[size_t(index)];
-    return e >= fRange.begin && e < fRange.end ? e : -1;
+    fBuilt = true;
 }
 
 int XmlTree::find(QStringView name, Range in, int item) const

@@ -20,7 +20,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -154,9 +153,18 @@ public:
         void set(XmlTree& tree, Range range);
         Range range() const { return fRange; }
         // The first element of that name in the range; -1 when none.
-        int find(const XmlName& name);
+        int find(const XmlName& name)
+        {
+            if (!fBuilt)
+                build();
+            const int index = fTree ? fTree->nameIndex(name) : -1;
+            const int e = index < 0 ? -1 : fFirst[size_t(index)];
+            return e >= fRange.begin && e < fRange.end ? e : -1;
+        }
 
     private:
+        void build();
+
         XmlTree* fTree = nullptr;
         Range fRange;
         bool fBuilt = false;
@@ -174,28 +182,41 @@ private:
         int parent;
         int name; // the name's number
     };
-    // A local name with its hash, ASCII letters in either case alike, so
-    // that the table need not hash it again.
+    // A local name with its hash, ASCII letters in either case alike.
     struct NameKey {
         std::string_view name;
         size_t hash;
     };
-    struct KeyHash {
-        size_t operator()(const NameKey& k) const { return k.hash; }
-    };
-    // Names compared with ASCII letters in either case as the same.
-    struct FoldedEqual {
-        bool operator()(const NameKey& a, const NameKey& b) const;
-    };
     // The local name of a qualified one (what follows the last colon) and
     // its hash, read in one pass.
     static NameKey keyOf(const char* qualified);
+    // A slot of the table of names: number -1 for a free one.
+    struct NameSlot {
+        std::string_view name;
+        size_t hash = 0;
+        int number = -1;
+    };
+    // The slot that holds the name (ASCII letters in either case alike), or
+    // the free one where it would go.
+    size_t slotOf(std::string_view name, size_t hash) const;
+    // The name's number, a new one when it is new to the tree.
+    int numberOf(NameKey key);
 
     static constexpr int kNotLookedUp = -2;
     // -1 when no element has the name.
     int nameIndex(std::string_view key, size_t hash) const;
-    // The name's number in this tree (-1 when no element has it).
-    int nameIndex(const XmlName& name);
+    // The name's number in this tree (-1 when no element has it). A reader
+    // asks a few hundred names of a tree over and over: each is looked up
+    // by its key once.
+    int nameIndex(const XmlName& name)
+    {
+        if (name.id() >= fNameOfId.size())
+            fNameOfId.resize(name.id() + 1, kNotLookedUp);
+        int& index = fNameOfId[name.id()];
+        if (index == kNotLookedUp)
+            index = nameIndex(name.key(), name.hash());
+        return index;
+    }
     int findIn(int name, Range in, int item) const;
     pugi::xml_attribute attributeOf(int element, QStringView name) const;
 
@@ -203,8 +224,11 @@ private:
     QByteArray fUtf8;
     std::unique_ptr<pugi::xml_document> fDoc;
     std::vector<Element> fElements;
-    // Each local name found, by number.
-    std::unordered_map<NameKey, int, KeyHash, FoldedEqual> fNameOf;
+    // Each local name found, numbered in order of appearance, in a table
+    // probed from the name's hash one slot after another (a power of two of
+    // slots).
+    std::vector<NameSlot> fNameSlots;
+    int fNames = 0;
     // The name's index of each XmlName asked for, by its number.
     std::vector<int> fNameOfId;
 };
