@@ -633,7 +633,8 @@ XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pug
         if (n.type() == pugi::node_element) {
             const int e = count();
             // The names lie in the parsed text, which lives as long as the tree.
-            fElements.push_back({n, e + 1, open.empty() ? -1 : open.back(), numberOf(keyOf(n.name()))});
+            fElements.push_back({n, e + 1, open.empty() ? -1 : open.back(), numberOf(keyOf(n.name()), e)});
+            fDepth = std::max(fDepth, int(open.size()) + 1);
             if (const pugi::xml_node child = n.first_child()) {
                 open.push_back(e);
                 n = child;
@@ -666,7 +667,7 @@ size_t XmlTree::slotOf(std::string_view name, size_t hash) const
     }
 }
 
-int XmlTree::numberOf(NameKey key)
+int XmlTree::numberOf(NameKey key, int element)
 {
     NameSlot* slot = &fNameSlots[slotOf(key.name, key.hash)];
     if (slot->number >= 0)
@@ -681,6 +682,8 @@ int XmlTree::numberOf(NameKey key)
         slot = &fNameSlots[slotOf(key.name, key.hash)];
     }
     *slot = {key.name, key.hash, fNames};
+    // Names are numbered as the walk meets them: this element is the first.
+    fFirstOfName.push_back(element);
     return fNames++;
 }
 
@@ -722,7 +725,10 @@ void XmlTree::GroupIndex::set(XmlTree& tree, Range range)
         fFirst.assign(size_t(tree.fNames), -1);
     }
     fRange = range;
-    fBuilt = false;
+    // The whole tree's first elements were noted as the tree was read.
+    fBuilt = range.begin == 0 && range.end == tree.count();
+    if (fBuilt)
+        fFirst = tree.fFirstOfName;
 }
 
 void XmlTree::GroupIndex::build()

@@ -125,6 +125,8 @@ public:
     }
     // The element that holds this one; -1 for a top-level element.
     int parent(int element) const { return fElements[size_t(element)].parent; }
+    // How deep elements nest: 1 for top-level elements alone.
+    int depth() const { return fDepth; }
 
     // The item-th element (1-based) named name in the range, elements
     // below an earlier one of the same name not counted; -1 when none.
@@ -199,8 +201,9 @@ private:
     // The slot that holds the name (ASCII letters in either case alike), or
     // the free one where it would go.
     size_t slotOf(std::string_view name, size_t hash) const;
-    // The name's number, a new one when it is new to the tree.
-    int numberOf(NameKey key);
+    // The name's number, a new one when it is new to the tree (the
+    // element's, the first of that name).
+    int numberOf(NameKey key, int element);
 
     static constexpr int kNotLookedUp = -2;
     // -1 when no element has the name.
@@ -229,6 +232,9 @@ private:
     // slots).
     std::vector<NameSlot> fNameSlots;
     int fNames = 0;
+    // The first element of each name, by the name's number.
+    std::vector<int> fFirstOfName;
+    int fDepth = 0;
     // The name's index of each XmlName asked for, by its number.
     std::vector<int> fNameOfId;
 };

@@ -84,7 +84,8 @@ struct TNFeR::Groups {
     bool inItem = false;
     int itemNumber = 0;
     // The elements read (a field's value, a group cut, an attribute's
-    // element): what is left unread at the end is reported by its path.
+    // element) and those above them: what is left unread at the end is
+    // reported by its path.
     std::vector<bool> read;
 
     // Decimal fields are digits with implied places (the reader's option).
@@ -127,17 +128,20 @@ struct TNFeR::Groups {
     XmlTree::Range group() const { return current < 0 ? XmlTree::Range{} : levels[current].range(); }
     // The whole document as the group.
     void wholeGroup() { current = 0; }
+    // The element taken as read, and so every element above it: an
+    // element is marked only once all above it are.
     int marked(int element)
     {
-        if (element >= 0)
-            read[size_t(element)] = true;
+        for (int e = element; e >= 0 && !read[size_t(e)]; e = tree.parent(e))
+            read[size_t(e)] = true;
         return element;
     }
     // The element and everything below it, taken as read.
     void markedWhole(int element)
     {
         const XmlTree::Range whole = tree.range(element);
-        std::fill(read.begin() + whole.begin, read.begin() + whole.end, true);
+        std::fill(read.begin() + whole.begin + 1, read.begin() + whole.end, true);
+        marked(element);
     }
     // The field's content (the first element of that name in the group);
     // false when the group holds none, or holds the stop element first.
@@ -447,6 +451,8 @@ struct TNFeR::Groups {
     // fields would be taken from wherever they lie.
     void tooDeep() const
     {
+        if (tree.depth() <= kMaxDepth)
+            return;
         std::vector<int> depth(size_t(tree.count()), 0);
         for (int e = 0; e < tree.count(); ++e) {
             const int parent = tree.parent(e);
@@ -1417,14 +1423,10 @@ struct TNFeR::Groups {
 
         // Every other element left unread, by its path: the topmost one of
         // each unread part (a group read as a whole is named once).
-        std::vector<bool> used = read;
-        for (int e = tree.count(); e-- > 0;)
-            if (used[size_t(e)] && tree.parent(e) >= 0)
-                used[size_t(tree.parent(e))] = true;
         for (int e = 0; e < tree.count(); ++e) {
-            const XmlTree::Range below = tree.range(e);
-            if (used[size_t(e)])
+            if (read[size_t(e)])
                 continue;
+            const XmlTree::Range below = tree.range(e);
             const bool field = below.end == e + 1;
             r.FAvisos.append({pathOf(e), field ? tree.text(e) : u"grupo não lido"_s});
             e = below.end - 1;
