@@ -354,7 +354,13 @@ qsizetype plainNumber(std::string_view content, Char* out)
         content.remove_suffix(1);
     if (!content.empty() && content.front() == '+')
         content.remove_prefix(1);
-    const size_t lastSeparator = content.find_last_of(".,");
+    size_t lastSeparator = content.size(); // none: past the end
+    for (size_t i = content.size(); i-- > 0;) {
+        if (content[i] == '.' || content[i] == ',') {
+            lastSeparator = i;
+            break;
+        }
+    }
     Char* o = out;
     for (size_t i = 0; i < content.size(); ++i) {
         const char c = content[i];
@@ -527,8 +533,13 @@ std::string foldedKey(std::string_view name)
 
 bool sameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldAscii(x) == foldAscii(y); });
+    if (a.size() != b.size())
+        return false;
+    // A document spells its names alike throughout: most are the same bytes.
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && foldAscii(a[i]) != foldAscii(b[i]))
+            return false;
+    return true;
 }
 
 // The local name of a qualified one: what follows the last colon.
@@ -558,38 +569,27 @@ std::atomic<size_t> nextNameId{0};
 
 } // namespace
 
-namespace {
-
-constexpr size_t kHashStart = 1469598103934665603ull;
-
-// Upper and lower case of a letter differ in this bit alone; other
-// characters that it joins are told apart by the comparison.
-size_t hashStep(size_t h, char c) { return (h ^ static_cast<unsigned char>(c | 0x20)) * 1099511628211ull; }
-
-} // namespace
-
 size_t XmlTree::hashOf(std::string_view localName)
 {
-    size_t h = kHashStart;
-    for (char c : localName)
-        h = hashStep(h, c);
-    return h;
+    // The length and three letters (the first two, the last) tell a
+    // document's names apart well enough; the comparison decides. Upper and
+    // lower case of a letter differ in the bit 0x20 alone.
+    if (localName.empty())
+        return 0;
+    const auto letter = [](char c) { return size_t(static_cast<unsigned char>(c | 0x20)); };
+    return localName.size() | letter(localName[0]) << 16 | letter(localName[localName.size() > 1 ? 1 : 0]) << 24 |
+           letter(localName.back()) << 32;
 }
 
 XmlTree::NameKey XmlTree::keyOf(const char* qualified)
 {
     const char* start = qualified;
     const char* p = qualified;
-    size_t h = kHashStart;
-    for (; *p; ++p) {
-        if (*p == ':') {
+    for (; *p; ++p)
+        if (*p == ':')
             start = p + 1;
-            h = kHashStart;
-        } else {
-            h = hashStep(h, *p);
-        }
-    }
-    return {std::string_view(start, size_t(p - start)), h};
+    const std::string_view name(start, size_t(p - start));
+    return {name, hashOf(name)};
 }
 
 XmlName::XmlName(QStringView name)
@@ -620,36 +620,38 @@ XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pug
                                   .arg(at));
     }
 
-    // Depth first, in document order, without recursion (a document may
-    // nest deeper than a stack would take); an element's end is fixed when
-    // the walk leaves it.
-    std::vector<int> open;
+    // Depth first, in document order, as the parser walks its own nodes:
+    // an element stays open until one at its depth or above comes, or the
+    // walk ends.
+    struct Walker : pugi::xml_tree_walker {
+        XmlTree& tree;
+        std::vector<int> open;
+        explicit Walker(XmlTree& t) : tree(t) {}
+        void closeTo(size_t depth)
+        {
+            for (; open.size() > depth; open.pop_back())
+                tree.fElements[size_t(open.back())].end = tree.count();
+        }
+        bool for_each(pugi::xml_node& n) override
+        {
+            if (n.type() != pugi::node_element)
+                return true;
+            closeTo(size_t(depth()));
+            const int e = tree.count();
+            // The names lie in the parsed text, which lives as long as the tree.
+            const int name = tree.numberOf(keyOf(n.name()), e);
+            tree.fElements.push_back({n, e + 1, open.empty() ? -1 : open.back(), name});
+            open.push_back(e);
+            tree.fDepth = std::max(tree.fDepth, int(open.size()));
+            return true;
+        }
+    } walker(*this);
     // Markup takes a good part of a document: an element for every twenty
     // bytes or so is room enough for most.
     fElements.reserve(size_t(fUtf8.size()) / 20);
     fNameSlots.resize(256);
-    pugi::xml_node n = fDoc->first_child();
-    while (n) {
-        if (n.type() == pugi::node_element) {
-            const int e = count();
-            // The names lie in the parsed text, which lives as long as the tree.
-            fElements.push_back({n, e + 1, open.empty() ? -1 : open.back(), numberOf(keyOf(n.name()), e)});
-            fDepth = std::max(fDepth, int(open.size()) + 1);
-            if (const pugi::xml_node child = n.first_child()) {
-                open.push_back(e);
-                n = child;
-                continue;
-            }
-        }
-        pugi::xml_node next = n.next_sibling();
-        while (!next && !open.empty()) {
-            Element& parent = fElements[size_t(open.back())];
-            parent.end = count();
-            next = parent.node.next_sibling();
-            open.pop_back();
-        }
-        n = next;
-    }
+    fDoc->traverse(walker);
+    walker.closeTo(0);
 }
 
 size_t XmlTree::slotOf(std::string_view name, size_t hash) const
@@ -661,8 +663,7 @@ size_t XmlTree::slotOf(std::string_view name, size_t hash) const
     spread ^= spread >> 33;
     for (size_t i = spread & mask;; i = (i + 1) & mask) {
         const NameSlot& slot = fNameSlots[i];
-        // A document spells its names alike throughout: most are the same bytes.
-        if (slot.number < 0 || (slot.hash == hash && (slot.name == name || sameName(slot.name, name))))
+        if (slot.number < 0 || (slot.hash == hash && sameName(slot.name, name)))
             return i;
     }
 }
