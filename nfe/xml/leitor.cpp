@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -308,33 +309,60 @@ QString FieldText(QStringView content)
     return decodeEntities(content);
 }
 
-int32_t FieldInteger(QStringView content)
-{
-    const int64_t value = FieldInteger64(content);
-    return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max() ? int32_t(value)
-                                                                                                        : 0;
-}
+namespace {
 
-int64_t FieldInteger64(QStringView content)
+// FieldInteger64 of UTF-16 units or UTF-8 bytes alike: a character that is
+// no ASCII digit is no digit in either.
+template <class Char>
+int64_t integerOf(const Char* begin, const Char* end)
 {
     // The sign stays; every other character that is no digit goes.
-    const bool negative = !content.isEmpty() && content[0] == u'-';
+    const bool negative = begin != end && *begin == Char('-');
     uint64_t value = 0;
     bool any = false;
-    for (QChar c : content) {
-        const char16_t u = c.unicode();
-        if (u < u'0' || u > u'9')
+    for (const Char* p = begin; p != end; ++p) {
+        const auto u = *p;
+        if (u < Char('0') || u > Char('9'))
             continue;
         any = true;
+        const unsigned digit = unsigned(u - Char('0'));
         // The magnitude of the smallest value is one past the largest.
         const uint64_t limit = uint64_t(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0);
-        if (value > (limit - (u - u'0')) / 10)
+        if (value > (limit - digit) / 10)
             return 0;
-        value = value * 10 + (u - u'0');
+        value = value * 10 + digit;
     }
     if (!any)
         return 0;
     return negative ? int64_t(0 - value) : int64_t(value);
+}
+
+int32_t narrowed(int64_t value)
+{
+    return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max() ? int32_t(value)
+                                                                                                        : 0;
+}
+
+} // namespace
+
+int32_t FieldInteger(QStringView content)
+{
+    return narrowed(FieldInteger64(content));
+}
+
+int32_t FieldInteger(std::string_view content)
+{
+    return narrowed(FieldInteger64(content));
+}
+
+int64_t FieldInteger64(QStringView content)
+{
+    return integerOf(content.utf16(), content.utf16() + content.size());
+}
+
+int64_t FieldInteger64(std::string_view content)
+{
+    return integerOf(content.data(), content.data() + content.size());
 }
 
 namespace {
@@ -776,7 +804,10 @@ pugi::xml_attribute XmlTree::attributeOf(int element, QStringView name) const
 {
     if (element < 0 || element >= count())
         return {};
-    const std::string key = name.toUtf8().toStdString();
+    // The name as the parser's UTF-8, in room of its own on the stack.
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    QVarLengthArray<char, 32> bytes(encoder.requiredSpace(name.size()));
+    const std::string_view key(bytes.data(), size_t(encoder.appendToBuffer(bytes.data(), name) - bytes.data()));
     for (pugi::xml_attribute a = fElements[size_t(element)].node.first_attribute(); a; a = a.next_attribute())
         if (sameName(localName(a.name()), key))
             return a;

@@ -41,9 +41,12 @@ QString ReadXmlFile(const QString& path);
 // tcStr: the entities decoded (TLeitor::DecodeXmlEntities).
 QString FieldText(QStringView content);
 // tcInt: the digits with a leading minus kept; 0 when they are no Integer.
+// Of UTF-8 bytes as of the text.
 int32_t FieldInteger(QStringView content);
+int32_t FieldInteger(std::string_view content);
 // tcInt64: the same in 64 bits.
 int64_t FieldInteger64(QStringView content);
+int64_t FieldInteger64(std::string_view content);
 // tcDe2 to tcDe10 without implied decimals: "." or "," as separator, all
 // but the last separator dropped. False, value untouched, when the content
 // is no finite number (empty, "NaN", "Infinity", "1e400", letters).

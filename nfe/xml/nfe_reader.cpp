@@ -167,6 +167,13 @@ struct TNFeR::Groups {
         }
         return marked(e);
     }
+    // The field's text as the parser holds it (UTF-8), for a value that is
+    // no text of the model's (numbers, codes); empty as field() gives false.
+    std::string_view bytes(const XmlName& tag, std::string& joined)
+    {
+        const int e = fieldAt(tag);
+        return e < 0 ? std::string_view() : tree.textBytes(e, joined);
+    }
     // The group holds an element of that name.
     bool holds(const XmlName& tag) { return marked(at(tag)) >= 0; }
     // A value of a kind read by the general conversion (dates, times, and
@@ -185,37 +192,36 @@ struct TNFeR::Groups {
     QString esp(const XmlName& tag) { return str(tag); }
     int num(const XmlName& tag)
     {
-        QString content;
-        if (!field(tag, content))
-            return 0;
+        std::string joined;
+        const std::string_view content = bytes(tag, joined);
         const int value = FieldInteger(content);
         if (value == 0 && anyDigitBut0(content))
-            refuse(tag, content, u"é um número grande demais"_s);
+            refuse(tag, fromBytes(content), u"é um número grande demais"_s);
         return value;
     }
-    static bool anyDigitBut0(const QString& text)
+    static bool anyDigitBut0(std::string_view text)
     {
-        return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+        return std::any_of(text.begin(), text.end(), [](char c) { return c >= '1' && c <= '9'; });
     }
     // A code keeps the width it was read in when a leading zero shows it.
     TCodigoNumerico codigo(const XmlName& tag)
     {
-        QString content;
-        if (!field(tag, content))
-            return {};
+        std::string joined;
+        const std::string_view content = bytes(tag, joined);
         const int value = FieldInteger(content);
-        if (content.size() > 1 && content.front() == u'0')
-            return TCodigoNumerico(value, int(content.size()));
+        // The width in characters, as the text has them.
+        const QString text = fromBytes(content);
+        if (text.size() > 1 && text.front() == u'0')
+            return TCodigoNumerico(value, int(text.size()));
         return value;
     }
     int64_t num64(const XmlName& tag)
     {
-        QString content;
-        if (!field(tag, content))
-            return 0;
+        std::string joined;
+        const std::string_view content = bytes(tag, joined);
         const int64_t value = FieldInteger64(content);
         if (value == 0 && anyDigitBut0(content))
-            refuse(tag, content, u"é um número grande demais"_s);
+            refuse(tag, fromBytes(content), u"é um número grande demais"_s);
         return value;
     }
     // A decimal as written, or the file refused: "NaN", "Infinity", a number
@@ -384,12 +390,12 @@ struct TNFeR::Groups {
     template <class E>
     E intCode(E (*table)(bool&, const QString&), const XmlName& tag)
     {
-        QString content;
-        field(tag, content);
+        std::string joined;
+        const std::string_view content = bytes(tag, joined);
         bool ok = false;
         const E value = table(ok, QString::number(FieldInteger(content)));
-        if (!ok && !content.isEmpty())
-            warn(tag, content);
+        if (!ok && !fromBytes(content).isEmpty())
+            warn(tag, fromBytes(content));
         return value;
     }
 
@@ -766,14 +772,19 @@ struct TNFeR::Groups {
         p.vOutro = de2(TAG("vOutro"));
         {
             // indTot is read as a number; its text decides the warning.
-            QString content;
-            field(TAG("indTot"), content);
+            std::string joined;
+            const std::string_view bytes = this->bytes(TAG("indTot"), joined);
+            const QString content = intDecimals ? fromBytes(bytes) : QString();
+            double n = 0;
+            if (intDecimals)
+                n = dbl(tcDe2, TAG("indTot"), content);
+            else if (!ReadDecimal(bytes, n))
+                n = 0;
             bool ok = false;
-            const double n = dbl(tcDe2, TAG("indTot"), content);
             const bool small = n >= 0 && n < 1000 && !std::signbit(n) && n == std::floor(n);
             p.IndTot = StrToIndicadorTotal(ok, small ? QString::number(int(n)) : QString::number(n, 'g', 15));
-            if (!ok && !content.isEmpty())
-                warn(TAG("indTot"), content);
+            if (!ok && !fromBytes(bytes).isEmpty())
+                warn(TAG("indTot"), fromBytes(bytes));
         }
         p.xPed = str(TAG("xPed"));
         p.nItemPed = str(TAG("nItemPed"));
