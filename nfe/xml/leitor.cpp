@@ -559,7 +559,7 @@ std::string foldedKey(std::string_view name)
     return key;
 }
 
-bool sameName(std::string_view a, std::string_view b)
+inline bool sameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -597,11 +597,13 @@ std::atomic<size_t> nextNameId{0};
 
 } // namespace
 
-size_t XmlTree::hashOf(std::string_view localName)
+namespace {
+
+// The length and three letters (the first two, the last) tell a document's
+// names apart well enough; the comparison decides. Upper and lower case of a
+// letter differ in the bit 0x20 alone.
+inline size_t nameHash(std::string_view localName)
 {
-    // The length and three letters (the first two, the last) tell a
-    // document's names apart well enough; the comparison decides. Upper and
-    // lower case of a letter differ in the bit 0x20 alone.
     if (localName.empty())
         return 0;
     const auto letter = [](char c) { return size_t(static_cast<unsigned char>(c | 0x20)); };
@@ -609,7 +611,14 @@ size_t XmlTree::hashOf(std::string_view localName)
            letter(localName.back()) << 32;
 }
 
-XmlTree::NameKey XmlTree::keyOf(const char* qualified)
+} // namespace
+
+size_t XmlTree::hashOf(std::string_view localName)
+{
+    return nameHash(localName);
+}
+
+inline XmlTree::NameKey XmlTree::keyOf(const char* qualified)
 {
     const char* start = qualified;
     const char* p = qualified;
@@ -617,7 +626,7 @@ XmlTree::NameKey XmlTree::keyOf(const char* qualified)
         if (*p == ':')
             start = p + 1;
     const std::string_view name(start, size_t(p - start));
-    return {name, hashOf(name)};
+    return {name, nameHash(name)};
 }
 
 XmlName::XmlName(QStringView name)
@@ -682,7 +691,7 @@ XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pug
     walker.closeTo(0);
 }
 
-size_t XmlTree::slotOf(std::string_view name, size_t hash) const
+inline size_t XmlTree::slotOf(std::string_view name, size_t hash) const
 {
     const size_t mask = fNameSlots.size() - 1;
     // The hash spread over all its bits first: names that differ in their
@@ -696,11 +705,14 @@ size_t XmlTree::slotOf(std::string_view name, size_t hash) const
     }
 }
 
-int XmlTree::numberOf(NameKey key, int element)
+inline int XmlTree::numberOf(NameKey key, int element)
 {
-    NameSlot* slot = &fNameSlots[slotOf(key.name, key.hash)];
-    if (slot->number >= 0)
-        return slot->number;
+    const NameSlot& slot = fNameSlots[slotOf(key.name, key.hash)];
+    return slot.number >= 0 ? slot.number : added(key, element);
+}
+
+int XmlTree::added(NameKey key, int element)
+{
     // Kept at most half full, so that a probe soon meets a free slot.
     if (2 * (fNames + 1) > int(fNameSlots.size())) {
         std::vector<NameSlot> old(fNameSlots.size() * 2);
@@ -708,9 +720,8 @@ int XmlTree::numberOf(NameKey key, int element)
         for (const NameSlot& taken : old)
             if (taken.number >= 0)
                 fNameSlots[slotOf(taken.name, taken.hash)] = taken;
-        slot = &fNameSlots[slotOf(key.name, key.hash)];
     }
-    *slot = {key.name, key.hash, fNames};
+    fNameSlots[slotOf(key.name, key.hash)] = {key.name, key.hash, fNames};
     // Names are numbered as the walk meets them: this element is the first.
     fFirstOfName.push_back(element);
     return fNames++;

@@ -207,6 +207,7 @@ private:
     // The name's number, a new one when it is new to the tree (the
     // element's, the first of that name).
     int numberOf(NameKey key, int element);
+    int added(NameKey key, int element);
 
     static constexpr int kNotLookedUp = -2;
     // -1 when no element has the name.
