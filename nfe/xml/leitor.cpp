@@ -677,7 +677,8 @@ XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pug
             const int e = tree.count();
             // The names lie in the parsed text, which lives as long as the tree.
             const int name = tree.numberOf(keyOf(n.name()), e);
-            tree.fElements.push_back({n, e + 1, open.empty() ? -1 : open.back(), name});
+            tree.fElements.push_back({n, e + 1, name});
+            tree.fParents.push_back(open.empty() ? -1 : open.back());
             open.push_back(e);
             tree.fDepth = std::max(tree.fDepth, int(open.size()));
             return true;
@@ -686,6 +687,7 @@ XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pug
     // Markup takes a good part of a document: an element for every twenty
     // bytes or so is room enough for most.
     fElements.reserve(size_t(fUtf8.size()) / 20);
+    fParents.reserve(fElements.capacity());
     fNameSlots.resize(256);
     fDoc->traverse(walker);
     walker.closeTo(0);

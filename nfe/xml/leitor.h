@@ -127,7 +127,7 @@ public:
         return element < 0 ? Range{} : Range{element, fElements[size_t(element)].end};
     }
     // The element that holds this one; -1 for a top-level element.
-    int parent(int element) const { return fElements[size_t(element)].parent; }
+    int parent(int element) const { return fParents[size_t(element)]; }
     // How deep elements nest: 1 for top-level elements alone.
     int depth() const { return fDepth; }
 
@@ -181,10 +181,11 @@ public:
     };
 
 private:
+    // What finding an element asks of it, in sixteen bytes; the element
+    // that holds it is kept apart (fParents).
     struct Element {
         pugi::xml_node node;
         int end;
-        int parent;
         int name; // the name's number
     };
     // A local name with its hash, ASCII letters in either case alike.
@@ -231,6 +232,7 @@ private:
     QByteArray fUtf8;
     std::unique_ptr<pugi::xml_document> fDoc;
     std::vector<Element> fElements;
+    std::vector<int> fParents;
     // Each local name found, numbered in order of appearance, in a table
     // probed from the name's hash one slot after another (a power of two of
     // slots).
