@@ -268,13 +268,6 @@ struct TNFeR::Groups {
         QString content;
         return field(tag, content) ? value(tcHor, tag, content).toDateTime() : 0;
     }
-    double dbl(TnfeTipoCampo kind, const XmlName& tag)
-    {
-        QString content;
-        if (!field(tag, content))
-            return 0.0;
-        return dbl(kind, tag, content);
-    }
     double dbl(TnfeTipoCampo kind, const XmlName& tag, const QString& content)
     {
         return intDecimals ? value(kind, tag, content).toDouble() : FieldDecimal(content);
