@@ -336,6 +336,21 @@ struct TNFeR::Groups {
     Currency de2(const XmlName& tag) { return cur(tcDe2, tag); }
     Currency de3(const XmlName& tag) { return cur(tcDe3, tag); }
     Currency de4(const XmlName& tag) { return cur(tcDe4, tag); }
+    // The amounts of a group that may hold any of many: each that the group
+    // holds read into its field of the model, in the table's order.
+    template <class T>
+    struct Amount {
+        const XmlName& tag;
+        Currency T::*field;
+        TnfeTipoCampo kind;
+    };
+    template <class T, size_t N>
+    void amounts(T& to, const Amount<T> (&fields)[N])
+    {
+        for (const Amount<T>& f : fields)
+            if (at(f.tag) >= 0)
+                to.*f.field = cur(f.kind, f.tag);
+    }
 
     // rCampoCNPJCPF on the current group.
     QString cnpjCpf()
@@ -980,49 +995,54 @@ struct TNFeR::Groups {
             icms.CST = code(StrToCSTIcms, TAG("CST"));
             icms.CSOSN = intCode(StrToCSOSNIcms, TAG("CSOSN"));
             icms.modBC = code(StrToDeterminacaoBaseIcms, TAG("modBC"));
-            icms.pRedBC = de2(TAG("pRedBC"));
-            icms.vBC = de2(TAG("vBC"));
-            icms.pICMS = de2(TAG("pICMS"));
-            icms.vICMSOp = de2(TAG("vICMSOp"));
-            icms.pDif = de4(TAG("pDif"));
-            icms.vICMSDif = de2(TAG("vICMSDif"));
-            icms.vICMS = de2(TAG("vICMS"));
-            icms.vBCFCP = de2(TAG("vBCFCP"));
-            icms.pFCP = de4(TAG("pFCP"));
-            icms.vFCP = de2(TAG("vFCP"));
             icms.modBCST = code(StrToDeterminacaoBaseIcmsST, TAG("modBCST"));
-            icms.pMVAST = de2(TAG("pMVAST"));
-            icms.pRedBCST = de2(TAG("pRedBCST"));
-            icms.vBCST = de2(TAG("vBCST"));
-            icms.pICMSST = de2(TAG("pICMSST"));
-            icms.vICMSST = de2(TAG("vICMSST"));
-            icms.vBCFCPST = de2(TAG("vBCFCPST"));
-            icms.pFCPST = de4(TAG("pFCPST"));
-            icms.vFCPST = de2(TAG("vFCPST"));
             icms.UFST = str(TAG("UFST"));
-            icms.pBCOp = de2(TAG("pBCOp"));
-            icms.vBCSTRet = de2(TAG("vBCSTRet"));
-            icms.vICMSSTRet = de2(TAG("vICMSSTRet"));
-            icms.vICMSDeson = de2(TAG("vICMSDeson"));
-            icms.vBCFCPSTRet = de2(TAG("vBCFCPSTRet"));
-            icms.pFCPSTRet = de4(TAG("pFCPSTRet"));
-            icms.vFCPSTRet = de2(TAG("vFCPSTRet"));
-            icms.pST = de4(TAG("pST"));
             icms.motDesICMS = code(StrToMotivoDesoneracaoICMS, TAG("motDesICMS"));
-            icms.pCredSN = de2(TAG("pCredSN"));
-            icms.vCredICMSSN = de2(TAG("vCredICMSSN"));
-            icms.vBCSTDest = de2(TAG("vBCSTDest"));
-            icms.vICMSSTDest = de2(TAG("vICMSSTDest"));
-            icms.pRedBCEfet = de4(TAG("pRedBCEfet"));
-            icms.vBCEfet = de2(TAG("vBCEfet"));
-            icms.pICMSEfet = de4(TAG("pICMSEfet"));
-            icms.vICMSEfet = de2(TAG("vICMSEfet"));
-            icms.vICMSSTDeson = de2(TAG("vICMSSTDeson"));
             icms.motDesICMSST = code(StrToMotivoDesoneracaoICMS, TAG("motDesICMSST"));
-            icms.pFCPDif = de4(TAG("pFCPDif"));
-            icms.vFCPDif = de2(TAG("vFCPDif"));
-            icms.vFCPEfet = de2(TAG("vFCPEfet"));
-            icms.vICMSSubstituto = de2(TAG("vICMSSubstituto"));
+            // The amounts, in the order they are read; a fresh item holds 0 for
+            // those the group lacks.
+            static const Amount<TICMS> kAmounts[] = {
+                {TAG("pRedBC"), &TICMS::pRedBC, tcDe2},
+                {TAG("vBC"), &TICMS::vBC, tcDe2},
+                {TAG("pICMS"), &TICMS::pICMS, tcDe2},
+                {TAG("vICMSOp"), &TICMS::vICMSOp, tcDe2},
+                {TAG("pDif"), &TICMS::pDif, tcDe4},
+                {TAG("vICMSDif"), &TICMS::vICMSDif, tcDe2},
+                {TAG("vICMS"), &TICMS::vICMS, tcDe2},
+                {TAG("vBCFCP"), &TICMS::vBCFCP, tcDe2},
+                {TAG("pFCP"), &TICMS::pFCP, tcDe4},
+                {TAG("vFCP"), &TICMS::vFCP, tcDe2},
+                {TAG("pMVAST"), &TICMS::pMVAST, tcDe2},
+                {TAG("pRedBCST"), &TICMS::pRedBCST, tcDe2},
+                {TAG("vBCST"), &TICMS::vBCST, tcDe2},
+                {TAG("pICMSST"), &TICMS::pICMSST, tcDe2},
+                {TAG("vICMSST"), &TICMS::vICMSST, tcDe2},
+                {TAG("vBCFCPST"), &TICMS::vBCFCPST, tcDe2},
+                {TAG("pFCPST"), &TICMS::pFCPST, tcDe4},
+                {TAG("vFCPST"), &TICMS::vFCPST, tcDe2},
+                {TAG("pBCOp"), &TICMS::pBCOp, tcDe2},
+                {TAG("vBCSTRet"), &TICMS::vBCSTRet, tcDe2},
+                {TAG("vICMSSTRet"), &TICMS::vICMSSTRet, tcDe2},
+                {TAG("vICMSDeson"), &TICMS::vICMSDeson, tcDe2},
+                {TAG("vBCFCPSTRet"), &TICMS::vBCFCPSTRet, tcDe2},
+                {TAG("pFCPSTRet"), &TICMS::pFCPSTRet, tcDe4},
+                {TAG("vFCPSTRet"), &TICMS::vFCPSTRet, tcDe2},
+                {TAG("pST"), &TICMS::pST, tcDe4},
+                {TAG("pCredSN"), &TICMS::pCredSN, tcDe2},
+                {TAG("vCredICMSSN"), &TICMS::vCredICMSSN, tcDe2},
+                {TAG("vBCSTDest"), &TICMS::vBCSTDest, tcDe2},
+                {TAG("vICMSSTDest"), &TICMS::vICMSSTDest, tcDe2},
+                {TAG("pRedBCEfet"), &TICMS::pRedBCEfet, tcDe4},
+                {TAG("vBCEfet"), &TICMS::vBCEfet, tcDe2},
+                {TAG("pICMSEfet"), &TICMS::pICMSEfet, tcDe4},
+                {TAG("vICMSEfet"), &TICMS::vICMSEfet, tcDe2},
+                {TAG("vICMSSTDeson"), &TICMS::vICMSSTDeson, tcDe2},
+                {TAG("pFCPDif"), &TICMS::pFCPDif, tcDe4},
+                {TAG("vFCPDif"), &TICMS::vFCPDif, tcDe2},
+                {TAG("vFCPEfet"), &TICMS::vFCPEfet, tcDe2},
+                {TAG("vICMSSubstituto"), &TICMS::vICMSSubstituto, tcDe2},
+            };
+            amounts(icms, kAmounts);
             // The reader gives the codes' empty values only to absent codes:
             // an optional block of zero values the file held stays.
             icms.comOperacaoPropria = icms.modBC != dbiNenhum;
