@@ -719,11 +719,11 @@ int XmlTree::added(NameKey key, int element)
     if (2 * (fNames + 1) > int(fNameSlots.size())) {
         std::vector<NameSlot> old(fNameSlots.size() * 2);
         old.swap(fNameSlots);
-        for (const NameSlot& taken : old)
+        for (NameSlot& taken : old)
             if (taken.number >= 0)
-                fNameSlots[slotOf(taken.name, taken.hash)] = taken;
+                fNameSlots[slotOf(taken.name, taken.hash)] = std::move(taken);
     }
-    fNameSlots[slotOf(key.name, key.hash)] = {key.name, key.hash, fNames};
+    fNameSlots[slotOf(key.name, key.hash)] = {std::string(key.name), key.hash, fNames};
     // Names are numbered as the walk meets them: this element is the first.
     fFirstOfName.push_back(element);
     return fNames++;

@@ -196,9 +196,10 @@ private:
     // The local name of a qualified one (what follows the last colon) and
     // its hash, read in one pass.
     static NameKey keyOf(const char* qualified);
-    // A slot of the table of names: number -1 for a free one.
+    // A slot of the table of names: number -1 for a free one. The name is
+    // kept in the slot, not looked up where it first stood in the text.
     struct NameSlot {
-        std::string_view name;
+        std::string name;
         size_t hash = 0;
         int number = -1;
     };
