@@ -675,7 +675,6 @@ XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pug
                 return true;
             closeTo(size_t(depth()));
             const int e = tree.count();
-            // The names lie in the parsed text, which lives as long as the tree.
             const int name = tree.numberOf(keyOf(n.name()), e);
             tree.fElements.push_back({n, e + 1, name});
             tree.fParents.push_back(open.empty() ? -1 : open.back());
