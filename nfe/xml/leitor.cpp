@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QIODevice>
 #include <QStringDecoder>
+#include <QStringEncoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <atomic>
@@ -104,23 +106,26 @@ core::TDateTime joinDateTime(core::TDateTime date, core::TDateTime time)
     return date >= 0 ? date + time : date - time;
 }
 
-// Reads a number with "." or "," as decimal separator; with several
+// A field of implied decimal places as a number text, the point before
+// the last `decimals` digits ("12345" with two places is "123.45"); a
+// leading minus is taken off into `negative`.
+QString impliedDecimalText(const QString& content, int decimals, bool& negative)
+{
+    QString s = core::Trim(content);
+    negative = s.startsWith(u'-');
+    if (negative)
+        s.remove(0, 1);
+    if (s.size() <= decimals)
+        s = s.rightJustified(decimals + 1, QLatin1Char('0'));
+    return s.left(s.size() - decimals) + u'.' + s.right(decimals);
+}
 
 double readImpliedDecimals(const QString& content, int decimals)
 {
-    QString s = core::Trim(content);
-    if (s.isEmpty())
+    if (core::Trim(content).isEmpty())
         return 0;
     bool negative = false;
-    if (s.startsWith(u'-')) {
-        negative = true;
-        s.remove(0, 1);
-    }
-    if (s.size() <= decimals)
-        s = s.rightJustified(decimals + 1, QLatin1Char('0'));
-    double value = 0;
-    if (!ReadDecimal(QString(s.left(s.size() - decimals) + u'.' + s.right(decimals)), value))
-        return 0;
+    const double value = FieldDecimal(impliedDecimalText(content, decimals, negative));
     return negative ? -value : value;
 }
 
@@ -304,66 +309,113 @@ QString FieldText(QStringView content)
     return decodeEntities(content);
 }
 
-int32_t FieldInteger(QStringView content)
-{
-    const int64_t value = FieldInteger64(content);
-    return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max() ? int32_t(value)
-                                                                                                        : 0;
-}
+namespace {
 
-int64_t FieldInteger64(QStringView content)
+// FieldInteger64 of UTF-16 units or UTF-8 bytes alike: a character that is
+// no ASCII digit is no digit in either.
+template <class Char>
+int64_t integerOf(const Char* begin, const Char* end)
 {
     // The sign stays; every other character that is no digit goes.
-    const bool negative = !content.isEmpty() && content[0] == u'-';
+    const bool negative = begin != end && *begin == Char('-');
     uint64_t value = 0;
     bool any = false;
-    for (QChar c : content) {
-        const char16_t u = c.unicode();
-        if (u < u'0' || u > u'9')
+    for (const Char* p = begin; p != end; ++p) {
+        const auto u = *p;
+        if (u < Char('0') || u > Char('9'))
             continue;
         any = true;
+        const unsigned digit = unsigned(u - Char('0'));
         // The magnitude of the smallest value is one past the largest.
         const uint64_t limit = uint64_t(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0);
-        if (value > (limit - (u - u'0')) / 10)
+        if (value > (limit - digit) / 10)
             return 0;
-        value = value * 10 + (u - u'0');
+        value = value * 10 + digit;
     }
     if (!any)
         return 0;
     return negative ? int64_t(0 - value) : int64_t(value);
 }
 
-bool ReadDecimal(std::string_view content, double& value)
+int32_t narrowed(int64_t value)
+{
+    return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max() ? int32_t(value)
+                                                                                                        : 0;
+}
+
+} // namespace
+
+int32_t FieldInteger(QStringView content)
+{
+    return narrowed(FieldInteger64(content));
+}
+
+int32_t FieldInteger(std::string_view content)
+{
+    return narrowed(FieldInteger64(content));
+}
+
+int64_t FieldInteger64(QStringView content)
+{
+    return integerOf(content.utf16(), content.utf16() + content.size());
+}
+
+int64_t FieldInteger64(std::string_view content)
+{
+    return integerOf(content.data(), content.data() + content.size());
+}
+
+namespace {
+
+// The content as a number text that from_chars and Currency::fromText both
+// read alike, written into `out` (room for as many characters as the
+// content has): blanks trimmed, the last separator ("." or ",") a point and
+// the others dropped, a leading "+" dropped. Its length; -1 when a character
+// other than digits, signs and exponent marks stands in it (letters would
+// let "inf" or "nan" in), or when nothing is left.
+template <class Char>
+qsizetype plainNumber(std::string_view content, Char* out)
 {
     while (!content.empty() && static_cast<unsigned char>(content.front()) <= 0x20)
         content.remove_prefix(1);
     while (!content.empty() && static_cast<unsigned char>(content.back()) <= 0x20)
         content.remove_suffix(1);
-    const size_t lastSeparator = content.find_last_of(".,");
-    // The number as from_chars takes it: the last separator a point, the
-    // others dropped; never longer than the content.
-    std::string bytes(content.size(), '\0');
-    char* out = bytes.data();
+    if (!content.empty() && content.front() == '+')
+        content.remove_prefix(1);
+    size_t lastSeparator = content.size(); // none: past the end
+    for (size_t i = content.size(); i-- > 0;) {
+        if (content[i] == '.' || content[i] == ',') {
+            lastSeparator = i;
+            break;
+        }
+    }
+    Char* o = out;
     for (size_t i = 0; i < content.size(); ++i) {
         const char c = content[i];
         if (c == '.' || c == ',') {
             if (i == lastSeparator)
-                *out++ = '.';
+                *o++ = Char('.');
             continue;
         }
-        // Letters other than an exponent mark would let "inf" or "nan" in.
         if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E'))
-            return false;
-        *out++ = c;
+            return -1;
+        *o++ = Char(c);
     }
-    const char* first = bytes.data();
-    const char* const last = out;
-    if (first != last && *first == '+')
-        ++first;
-    if (first == last)
+    // A second sign in front is none that from_chars takes.
+    return o == out || out[0] == Char('+') ? -1 : o - out;
+}
+
+} // namespace
+
+bool ReadDecimal(std::string_view content, double& value)
+{
+    QVarLengthArray<char, 64> number(qsizetype(content.size()));
+    const qsizetype length = plainNumber(content, number.data());
+    if (length < 0)
         return false;
     double d = 0;
-    const auto res = std::from_chars(first, last, d, std::chars_format::general);
+    const char* const last = number.data() + length;
+    const auto res = std::from_chars(number.data(), last, d, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != last || !std::isfinite(d))
         return false;
     value = d;
@@ -382,10 +434,38 @@ double FieldDecimal(QStringView content)
     return ReadDecimal(content, value) ? value : 0;
 }
 
+AmountReading ReadAmount(std::string_view content, core::Currency& value)
+{
+    QVarLengthArray<char16_t, 64> number(qsizetype(content.size()));
+    const qsizetype length = plainNumber(content, number.data());
+    if (length < 0)
+        return AmountReading::NotANumber;
+    if (const std::optional<core::Currency> read = core::Currency::fromText(QStringView(number.data(), length))) {
+        value = *read;
+        return AmountReading::Read;
+    }
+    // A number, but past the amount's range; or no number at all.
+    double asDouble = 0;
+    return ReadDecimal(content, asDouble) ? AmountReading::TooLarge : AmountReading::NotANumber;
+}
+
 core::Currency FieldCurrency(QStringView content)
 {
-    const double value = FieldDecimal(content);
-    return value == 0 ? core::Currency() : core::Currency::fromDouble(value);
+    const QByteArray bytes = content.toUtf8();
+    core::Currency value;
+    if (ReadAmount(std::string_view(bytes.constData(), size_t(bytes.size())), value) == AmountReading::TooLarge)
+        throw core::EOverflow(QStringLiteral("Floating point overflow"));
+    return value;
+}
+
+core::Currency FieldAmount(TnfeTipoCampo Tipo, const QString& content, bool floatIsIntString)
+{
+    if (!floatIsIntString || core::Trim(content).isEmpty())
+        return FieldCurrency(content);
+    bool negative = false;
+    const core::Currency value = FieldCurrency(impliedDecimalText(content, DecimalPlacesOf(Tipo), negative));
+    // Subtracted, so that a value without a negative raises as too large.
+    return negative ? core::Currency() - value : value;
 }
 
 
@@ -479,10 +559,15 @@ std::string foldedKey(std::string_view name)
     return key;
 }
 
-bool sameName(std::string_view a, std::string_view b)
+inline bool sameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldAscii(x) == foldAscii(y); });
+    if (a.size() != b.size())
+        return false;
+    // A document spells its names alike throughout: most are the same bytes.
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && foldAscii(a[i]) != foldAscii(b[i]))
+            return false;
+    return true;
 }
 
 // The local name of a qualified one: what follows the last colon.
@@ -512,44 +597,36 @@ std::atomic<size_t> nextNameId{0};
 
 } // namespace
 
-bool XmlTree::FoldedEqual::operator()(const NameKey& a, const NameKey& b) const
-{
-    // A document spells its names alike throughout: most are the same bytes.
-    return a.name == b.name || sameName(a.name, b.name);
-}
-
 namespace {
 
-constexpr size_t kHashStart = 1469598103934665603ull;
-
-// Upper and lower case of a letter differ in this bit alone; other
-// characters that it joins are told apart by the comparison.
-size_t hashStep(size_t h, char c) { return (h ^ static_cast<unsigned char>(c | 0x20)) * 1099511628211ull; }
+// The length and three letters (the first two, the last) tell a document's
+// names apart well enough; the comparison decides. Upper and lower case of a
+// letter differ in the bit 0x20 alone.
+inline size_t nameHash(std::string_view localName)
+{
+    if (localName.empty())
+        return 0;
+    const auto letter = [](char c) { return size_t(static_cast<unsigned char>(c | 0x20)); };
+    return localName.size() | letter(localName[0]) << 16 | letter(localName[localName.size() > 1 ? 1 : 0]) << 24 |
+           letter(localName.back()) << 32;
+}
 
 } // namespace
 
 size_t XmlTree::hashOf(std::string_view localName)
 {
-    size_t h = kHashStart;
-    for (char c : localName)
-        h = hashStep(h, c);
-    return h;
+    return nameHash(localName);
 }
 
-XmlTree::NameKey XmlTree::keyOf(const char* qualified)
+inline XmlTree::NameKey XmlTree::keyOf(const char* qualified)
 {
     const char* start = qualified;
     const char* p = qualified;
-    size_t h = kHashStart;
-    for (; *p; ++p) {
-        if (*p == ':') {
+    for (; *p; ++p)
+        if (*p == ':')
             start = p + 1;
-            h = kHashStart;
-        } else {
-            h = hashStep(h, *p);
-        }
-    }
-    return {std::string_view(start, size_t(p - start)), h};
+    const std::string_view name(start, size_t(p - start));
+    return {name, nameHash(name)};
 }
 
 XmlName::XmlName(QStringView name)
@@ -580,46 +657,75 @@ XmlTree::XmlTree(const QString& text, bool fragment) : fDoc(std::make_unique<pug
                                   .arg(at));
     }
 
-    // Depth first, in document order, without recursion (a document may
-    // nest deeper than a stack would take); an element's end is fixed when
-    // the walk leaves it.
-    std::vector<int> open;
+    // Depth first, in document order, as the parser walks its own nodes:
+    // an element stays open until one at its depth or above comes, or the
+    // walk ends.
+    struct Walker : pugi::xml_tree_walker {
+        XmlTree& tree;
+        std::vector<int> open;
+        explicit Walker(XmlTree& t) : tree(t) {}
+        void closeTo(size_t depth)
+        {
+            for (; open.size() > depth; open.pop_back())
+                tree.fElements[size_t(open.back())].end = tree.count();
+        }
+        bool for_each(pugi::xml_node& n) override
+        {
+            if (n.type() != pugi::node_element)
+                return true;
+            closeTo(size_t(depth()));
+            const int e = tree.count();
+            const int name = tree.numberOf(keyOf(n.name()), e);
+            tree.fElements.push_back({n, e + 1, name});
+            tree.fParents.push_back(open.empty() ? -1 : open.back());
+            open.push_back(e);
+            tree.fDepth = std::max(tree.fDepth, int(open.size()));
+            return true;
+        }
+    } walker(*this);
     // Markup takes a good part of a document: an element for every twenty
     // bytes or so is room enough for most.
     fElements.reserve(size_t(fUtf8.size()) / 20);
-    pugi::xml_node n = fDoc->first_child();
-    while (n) {
-        if (n.type() == pugi::node_element) {
-            const int e = count();
-            // The names lie in the parsed text, which lives as long as the tree.
-            const auto slot = fNameOf.try_emplace(keyOf(n.name()), int(fNameOf.size())).first;
-            fElements.push_back({n, e + 1, open.empty() ? -1 : open.back(), slot->second});
-            if (n.first_child()) {
-                open.push_back(e);
-                n = n.first_child();
-                continue;
-            }
-        }
-        while (!n.next_sibling() && !open.empty()) {
-            Element& parent = fElements[size_t(open.back())];
-            parent.end = count();
-            n = parent.node;
-            open.pop_back();
-        }
-        n = n.next_sibling();
-    }
+    fParents.reserve(fElements.capacity());
+    fNameSlots.resize(256);
+    fDoc->traverse(walker);
+    walker.closeTo(0);
+}
 
-    // The lists by name, laid out by counting: each name's share first,
-    // then every element in document order into its name's share.
-    fNameStart.assign(fNameOf.size() + 1, 0);
-    for (const Element& at : fElements)
-        ++fNameStart[size_t(at.name) + 1];
-    for (size_t i = 1; i < fNameStart.size(); ++i)
-        fNameStart[i] += fNameStart[i - 1];
-    fByName.resize(fElements.size());
-    std::vector<int> next(fNameStart.begin(), fNameStart.end() - 1);
-    for (int e = 0; e < count(); ++e)
-        fByName[size_t(next[size_t(fElements[size_t(e)].name)]++)] = e;
+inline size_t XmlTree::slotOf(std::string_view name, size_t hash) const
+{
+    const size_t mask = fNameSlots.size() - 1;
+    // The hash spread over all its bits first: names that differ in their
+    // last letters alone differ in few of the hash's bits.
+    size_t spread = (hash ^ (hash >> 33)) * 0xff51afd7ed558ccdull;
+    spread ^= spread >> 33;
+    for (size_t i = spread & mask;; i = (i + 1) & mask) {
+        const NameSlot& slot = fNameSlots[i];
+        if (slot.number < 0 || (slot.hash == hash && sameName(slot.name, name)))
+            return i;
+    }
+}
+
+inline int XmlTree::numberOf(NameKey key, int element)
+{
+    const NameSlot& slot = fNameSlots[slotOf(key.name, key.hash)];
+    return slot.number >= 0 ? slot.number : added(key, element);
+}
+
+int XmlTree::added(NameKey key, int element)
+{
+    // Kept at most half full, so that a probe soon meets a free slot.
+    if (2 * (fNames + 1) > int(fNameSlots.size())) {
+        std::vector<NameSlot> old(fNameSlots.size() * 2);
+        old.swap(fNameSlots);
+        for (NameSlot& taken : old)
+            if (taken.number >= 0)
+                fNameSlots[slotOf(taken.name, taken.hash)] = std::move(taken);
+    }
+    fNameSlots[slotOf(key.name, key.hash)] = {std::string(key.name), key.hash, fNames};
+    // Names are numbered as the walk meets them: this element is the first.
+    fFirstOfName.push_back(element);
+    return fNames++;
 }
 
 XmlTree::~XmlTree() = default;
@@ -629,50 +735,49 @@ int XmlTree::nameIndex(std::string_view key, size_t hash) const
     // The table holds local names: none holds a colon (or a NUL).
     if (key.find_first_of(std::string_view(":\0", 2)) != std::string_view::npos)
         return -1;
-    const auto found = fNameOf.find(NameKey{key, hash});
-    return found == fNameOf.end() ? -1 : found->second;
+    return fNameSlots.empty() ? -1 : fNameSlots[slotOf(key, hash)].number;
 }
 
 int XmlTree::findIn(int name, Range in, int item) const
 {
     if (name < 0 || in.isEmpty() || item < 1)
         return -1;
-    // A group of a dozen elements or so is read straight through; a larger
-    // range is found in the name's list.
-    if (in.end - in.begin <= kReadThrough) {
-        for (int e = in.begin; e < in.end; ++e) {
-            const Element& at = fElements[size_t(e)];
-            if (at.name != name)
-                continue;
-            if (--item == 0)
-                return e;
-            // Elements of the same name below this one are not counted.
-            e = at.end - 1;
-        }
-        return -1;
-    }
-    const auto first = fByName.begin() + fNameStart[size_t(name)];
-    const auto last = fByName.begin() + fNameStart[size_t(name) + 1];
-    for (auto p = std::lower_bound(first, last, in.begin); p != last && *p < in.end; ++p) {
+    for (int e = in.begin; e < in.end; ++e) {
+        const Element& at = fElements[size_t(e)];
+        if (at.name != name)
+            continue;
         if (--item == 0)
-            return *p;
-        const int end = fElements[size_t(*p)].end;
-        while (p + 1 != last && p[1] < end)
-            ++p;
+            return e;
+        // Elements of the same name below this one are not counted.
+        e = at.end - 1;
     }
     return -1;
 }
 
 int XmlTree::find(const XmlName& name, Range in, int item)
 {
-    // A reader asks a few hundred names of a tree over and over: each is
-    // looked up by its key once.
-    if (name.id() >= fNameOfId.size())
-        fNameOfId.resize(name.id() + 1, kNotLookedUp);
-    int& index = fNameOfId[name.id()];
-    if (index == kNotLookedUp)
-        index = nameIndex(name.key(), name.hash());
-    return findIn(index, in, item);
+    return findIn(nameIndex(name), in, item);
+}
+
+void XmlTree::GroupIndex::set(XmlTree& tree, Range range)
+{
+    if (fTree != &tree) {
+        fTree = &tree;
+        fFirst.assign(size_t(tree.fNames), -1);
+    }
+    fRange = range;
+    // The whole tree's first elements were noted as the tree was read.
+    fBuilt = range.begin == 0 && range.end == tree.count();
+    if (fBuilt)
+        fFirst = tree.fFirstOfName;
+}
+
+void XmlTree::GroupIndex::build()
+{
+    if (fTree)
+        for (int e = fRange.end; e-- > fRange.begin;)
+            fFirst[size_t(fTree->fElements[size_t(e)].name)] = e;
+    fBuilt = true;
 }
 
 int XmlTree::find(QStringView name, Range in, int item) const
@@ -711,7 +816,10 @@ pugi::xml_attribute XmlTree::attributeOf(int element, QStringView name) const
 {
     if (element < 0 || element >= count())
         return {};
-    const std::string key = name.toUtf8().toStdString();
+    // The name as the parser's UTF-8, in room of its own on the stack.
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    QVarLengthArray<char, 32> bytes(encoder.requiredSpace(name.size()));
+    const std::string_view key(bytes.data(), size_t(encoder.appendToBuffer(bytes.data(), name) - bytes.data()));
     for (pugi::xml_attribute a = fElements[size_t(element)].node.first_attribute(); a; a = a.next_attribute())
         if (sameName(localName(a.name()), key))
             return a;

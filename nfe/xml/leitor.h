@@ -20,7 +20,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -42,9 +41,12 @@ QString ReadXmlFile(const QString& path);
 // tcStr: the entities decoded (TLeitor::DecodeXmlEntities).
 QString FieldText(QStringView content);
 // tcInt: the digits with a leading minus kept; 0 when they are no Integer.
+// Of UTF-8 bytes as of the text.
 int32_t FieldInteger(QStringView content);
+int32_t FieldInteger(std::string_view content);
 // tcInt64: the same in 64 bits.
 int64_t FieldInteger64(QStringView content);
+int64_t FieldInteger64(std::string_view content);
 // tcDe2 to tcDe10 without implied decimals: "." or "," as separator, all
 // but the last separator dropped. False, value untouched, when the content
 // is no finite number (empty, "NaN", "Infinity", "1e400", letters).
@@ -53,9 +55,18 @@ bool ReadDecimal(QStringView content, double& value);
 bool ReadDecimal(std::string_view content, double& value);
 // ReadDecimal's number, 0 when it is none.
 double FieldDecimal(QStringView content);
-// A decimal field as the model's fixed-point value: FieldDecimal's number
-// taken to four places, as Currency::fromDouble takes it (no value for 0).
+// An amount read straight from its text into the model's fixed-point
+// value, with ReadDecimal's separators: digits past the fourth decimal round
+// half away from zero. A number past the amount's range is TooLarge (one a
+// double cannot hold either counts as no number).
+enum class AmountReading { Read, NotANumber, TooLarge };
+AmountReading ReadAmount(std::string_view content, core::Currency& value);
+// ReadAmount's value of a content, 0 when it is no number; raises EOverflow
+// when it is too large.
 core::Currency FieldCurrency(QStringView content);
+// The same of a decimal field of that kind, its digits taken with implied
+// decimal places when floatIsIntString.
+core::Currency FieldAmount(TnfeTipoCampo Tipo, const QString& content, bool floatIsIntString);
 // Any kind (dates, times, implied decimals, the kinds that raise).
 core::Variant FieldValue(TnfeTipoCampo Tipo, const QString& TAG, const QString& content, bool floatIsIntString);
 
@@ -86,9 +97,9 @@ private:
 };
 
 // An XML text parsed once, with its elements numbered in document order, so
-// that the elements below one are a range of numbers and the elements of one
-// local name a sorted list: finding a group or a field is a search in a
-// short list, not a walk through the document.
+// that the elements below one are a range of numbers, and each element's
+// local name numbered too: finding a field is a comparison of numbers, and
+// the fields of a group are found in one pass over it (GroupIndex).
 class XmlTree {
 public:
     // Element numbers [begin, end): an element and all below it, or the
@@ -116,7 +127,9 @@ public:
         return element < 0 ? Range{} : Range{element, fElements[size_t(element)].end};
     }
     // The element that holds this one; -1 for a top-level element.
-    int parent(int element) const { return fElements[size_t(element)].parent; }
+    int parent(int element) const { return fParents[size_t(element)]; }
+    // How deep elements nest: 1 for top-level elements alone.
+    int depth() const { return fDepth; }
 
     // The item-th element (1-based) named name in the range, elements
     // below an earlier one of the same name not counted; -1 when none.
@@ -137,35 +150,82 @@ public:
     // The element written out again (markup as the parser gives it).
     QString outerXml(int element) const;
 
+    // The first element of each name in one range of a tree, found in one
+    // pass over the range when first asked: a group's fields, asked for one
+    // after another, are then each a look-up instead of a search.
+    class GroupIndex {
+    public:
+        void set(XmlTree& tree, Range range);
+        Range range() const { return fRange; }
+        // The first element of that name in the range; -1 when none.
+        int find(const XmlName& name)
+        {
+            if (!fBuilt)
+                build();
+            const int index = fTree ? fTree->nameIndex(name) : -1;
+            const int e = index < 0 ? -1 : fFirst[size_t(index)];
+            return e >= fRange.begin && e < fRange.end ? e : -1;
+        }
+
+    private:
+        void build();
+
+        XmlTree* fTree = nullptr;
+        Range fRange;
+        bool fBuilt = false;
+        // By the name's number: the first element of that name in the
+        // range when it lies in the range. Built from the range's last
+        // element back, so an entry for a name the range holds always lies
+        // in it: one that does not is left from another range.
+        std::vector<int> fFirst;
+    };
+
 private:
+    // What finding an element asks of it, in sixteen bytes; the element
+    // that holds it is kept apart (fParents).
     struct Element {
         pugi::xml_node node;
         int end;
-        int parent;
-        int name; // the name's number: its elements are listed in fByName
+        int name; // the name's number
     };
-    // A local name with its hash, ASCII letters in either case alike, so
-    // that the table need not hash it again.
+    // A local name with its hash, ASCII letters in either case alike.
     struct NameKey {
         std::string_view name;
         size_t hash;
     };
-    struct KeyHash {
-        size_t operator()(const NameKey& k) const { return k.hash; }
-    };
-    // Names compared with ASCII letters in either case as the same.
-    struct FoldedEqual {
-        bool operator()(const NameKey& a, const NameKey& b) const;
-    };
     // The local name of a qualified one (what follows the last colon) and
     // its hash, read in one pass.
     static NameKey keyOf(const char* qualified);
+    // A slot of the table of names: number -1 for a free one. The name is
+    // kept in the slot, not looked up where it first stood in the text.
+    struct NameSlot {
+        std::string name;
+        size_t hash = 0;
+        int number = -1;
+    };
+    // The slot that holds the name (ASCII letters in either case alike), or
+    // the free one where it would go.
+    size_t slotOf(std::string_view name, size_t hash) const;
+    // The name's number, a new one when it is new to the tree (the
+    // element's, the first of that name).
+    int numberOf(NameKey key, int element);
+    int added(NameKey key, int element);
 
     static constexpr int kNotLookedUp = -2;
-    // Ranges up to this many elements are read straight through.
-    static constexpr int kReadThrough = 16;
     // -1 when no element has the name.
     int nameIndex(std::string_view key, size_t hash) const;
+    // The name's number in this tree (-1 when no element has it). A reader
+    // asks a few hundred names of a tree over and over: each is looked up
+    // by its key once.
+    int nameIndex(const XmlName& name)
+    {
+        if (name.id() >= fNameOfId.size())
+            fNameOfId.resize(name.id() + 1, kNotLookedUp);
+        int& index = fNameOfId[name.id()];
+        if (index == kNotLookedUp)
+            index = nameIndex(name.key(), name.hash());
+        return index;
+    }
     int findIn(int name, Range in, int item) const;
     pugi::xml_attribute attributeOf(int element, QStringView name) const;
 
@@ -173,12 +233,15 @@ private:
     QByteArray fUtf8;
     std::unique_ptr<pugi::xml_document> fDoc;
     std::vector<Element> fElements;
-    // Each local name found, by number; the elements of each name in
-    // document order, name after name: those of name i are fByName's
-    // [fNameStart[i], fNameStart[i + 1]).
-    std::unordered_map<NameKey, int, KeyHash, FoldedEqual> fNameOf;
-    std::vector<int> fByName;
-    std::vector<int> fNameStart;
+    std::vector<int> fParents;
+    // Each local name found, numbered in order of appearance, in a table
+    // probed from the name's hash one slot after another (a power of two of
+    // slots).
+    std::vector<NameSlot> fNameSlots;
+    int fNames = 0;
+    // The first element of each name, by the name's number.
+    std::vector<int> fFirstOfName;
+    int fDepth = 0;
     // The name's index of each XmlName asked for, by its number.
     std::vector<int> fNameOfId;
 };

@@ -94,27 +94,123 @@ TEST(FieldConversions, TypedReadingsMatchTheReadingsThroughStrings)
     EXPECT_EQ(FieldInteger(u("-2147483648")), std::numeric_limits<int32_t>::min());
 }
 
-TEST(FieldConversions, MoneyFieldsMatchTheReadingThroughTheirDouble)
+namespace {
+
+using lorvane::core::Currency;
+
+// The amount as it was read through the double: the double's shortest text
+// taken to four places.
+QString throughDouble(const QString& s)
 {
-    // The model's fixed-point value was always made from the double: read
-    // straight from plain text it must come out the same, rounding and
-    // overflow included.
-    auto reference = [](const QString& s) -> QString {
-        try {
-            const double value = referenceDecimal(s);
-            const lorvane::core::Currency c = value == 0 ? lorvane::core::Currency() : lorvane::core::Currency::fromDouble(value);
-            return QString::number(c.raw());
-        } catch (const lorvane::core::Exception&) {
-            return u("raised");
-        }
-    };
-    auto fast = [](const QString& s) -> QString {
-        try {
-            return QString::number(FieldCurrency(s).raw());
-        } catch (const lorvane::core::Exception&) {
-            return u("raised");
-        }
-    };
+    try {
+        const double value = referenceDecimal(s);
+        return QString::number((value == 0 ? Currency() : Currency::fromDouble(value)).raw());
+    } catch (const lorvane::core::Exception&) {
+        return u("raised");
+    }
+}
+
+QString amount(const QString& s)
+{
+    try {
+        return QString::number(FieldCurrency(s).raw());
+    } catch (const lorvane::core::Exception&) {
+        return u("raised");
+    }
+}
+
+// The amount of a number text worked out on its digits: the separators as
+// referenceDecimal takes them, the point moved by the exponent, the fifth
+// decimal rounding half away from zero. "0" for no number.
+QString exactReference(const QString& content)
+{
+    QString s = lorvane::core::Trim(content);
+    s.replace(u',', u'.');
+    const qsizetype last = s.lastIndexOf(u'.');
+    if (last >= 0) {
+        QString head = s.left(last);
+        head.remove(u'.');
+        s = head + s.mid(last);
+    }
+    if (s.startsWith(u'+'))
+        s.remove(0, 1);
+    const bool negative = s.startsWith(u'-');
+    if (negative)
+        s.remove(0, 1);
+    QString digits;
+    qsizetype i = 0;
+    qsizetype point = -1;
+    for (; i < s.size() && (s[i].isDigit() || (s[i] == u'.' && point < 0)); ++i) {
+        if (s[i] == u'.')
+            point = digits.size();
+        else
+            digits += s[i];
+    }
+    if (digits.isEmpty() || s.left(i).contains(u'-'))
+        return u("0");
+    int exponent = 0;
+    if (i < s.size()) {
+        if (s[i] != u'e' && s[i] != u'E')
+            return u("0");
+        bool ok = false;
+        QString e = s.mid(i + 1);
+        if (e.startsWith(u'+'))
+            e.remove(0, 1);
+        exponent = e.toInt(&ok);
+        if (!ok || e.isEmpty() || !(e[0].isDigit() || (e[0] == u'-' && e.size() > 1)))
+            return u("0");
+    }
+    // The digits and where the point stands among them, four places on.
+    qsizetype at = (point < 0 ? digits.size() : point) + exponent + 4;
+    if (at < 0) {
+        digits.prepend(QString(-at, u'0'));
+        at = 0;
+    }
+    if (at > digits.size())
+        digits += QString(at - digits.size(), u'0');
+    QString whole = digits.left(at);
+    const bool up = at < digits.size() && digits[at] >= u'5';
+    while (whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    if (whole.size() > 19)
+        return u("raised");
+    using Wide = unsigned __int128;
+    Wide raw = 0;
+    for (QChar c : whole)
+        raw = raw * 10 + unsigned(c.unicode() - u'0');
+    raw += up ? 1 : 0;
+    const Wide limit = Wide(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0);
+    if (raw > limit)
+        return u("raised");
+    if (raw == 0)
+        return u("0");
+    return negative ? u("-") + QString::number(uint64_t(raw)) : QString::number(uint64_t(raw));
+}
+
+int significantDigits(const QString& s)
+{
+    QString digits;
+    for (QChar c : s) {
+        if (c == u'e' || c == u'E')
+            break;
+        if (c.isDigit())
+            digits += c;
+    }
+    while (digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    while (digits.endsWith(u'0'))
+        digits.chop(1);
+    return int(digits.size());
+}
+
+} // namespace
+
+TEST(FieldConversions, MoneyFieldsReadExactlyFromTheirText)
+{
+    // An amount is read once, from its text. Up to 15 significant digits,
+    // which a double keeps, that is what the reading through the double
+    // always gave, rounding and overflow included: the files written stay
+    // the same. Past them the text's own digits decide.
     QStringList cases = {u("0"),        u("-0"),       u("0.00"),        u("1234.56"),          u("0.00005"),
                          u("0.00015"),  u("-0.00005"), u("1.00004999"), u("999999999999999"), u("9999999999999999999"),
                          u("1,5"),      u("+1.5"),     u("1e3"),         u("5."),               u(".5"),
@@ -128,9 +224,68 @@ TEST(FieldConversions, MoneyFieldsMatchTheReadingThroughTheirDouble)
             s += alphabet[rnd.below(int(alphabet.size()) - (k > 0 ? 1 : 0))];
         cases << s;
     }
-    for (const QString& s : cases)
-        EXPECT_EQ(fast(s), reference(s)) << '"' << s.toStdString() << '"';
+    int compared = 0;
+    for (const QString& s : cases) {
+        EXPECT_EQ(amount(s).toStdString(), exactReference(s).toStdString()) << '"' << s.toStdString() << '"';
+        if (significantDigits(s) <= 15) {
+            EXPECT_EQ(amount(s).toStdString(), throughDouble(s).toStdString()) << '"' << s.toStdString() << '"';
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 3000);
     EXPECT_EQ(FieldCurrency(u("1234.56")).raw(), 12345600);
+
+    // Where the double lost digits, the text's own are taken.
+    const struct {
+        const char* text;
+        const char* exact;
+    } longer[] = {
+        {"1.00004999999999999999", "10000"},                    // the double rounds up to 1.00005
+        {"922337203685477.58074", "9223372036854775807"},       // the largest amount, not past it
+        {"-922337203685477.58084", "-9223372036854775808"},     // the smallest
+        {"12345.678949999999999999", "123456789"},
+    };
+    for (const auto& c : longer) {
+        EXPECT_EQ(amount(u(c.text)).toStdString(), c.exact) << c.text;
+        EXPECT_NE(throughDouble(u(c.text)).toStdString(), c.exact) << c.text << ": the double reading differs no more";
+    }
+
+    // What an amount field is refused for, and where its range ends.
+    const struct {
+        const char* text;
+        AmountReading reading;
+        int64_t raw;
+    } refusals[] = {
+        {"", AmountReading::NotANumber, 0},
+        {"NaN", AmountReading::NotANumber, 0},
+        {"Infinity", AmountReading::NotANumber, 0},
+        {"-inf", AmountReading::NotANumber, 0},
+        {"12a", AmountReading::NotANumber, 0},
+        {"1-2", AmountReading::NotANumber, 0},
+        {"++1", AmountReading::NotANumber, 0},
+        {"1e", AmountReading::NotANumber, 0},
+        {"1e400", AmountReading::NotANumber, 0},                  // past a double as well: no number
+        {"922337203685477.5808", AmountReading::TooLarge, 0},
+        {"-922337203685477.58085", AmountReading::TooLarge, 0},
+        {"1e15", AmountReading::TooLarge, 0},
+        {"99999999999999999999", AmountReading::TooLarge, 0},
+        {"922337203685477.5807", AmountReading::Read, std::numeric_limits<int64_t>::max()},
+        {"-922337203685477.5808", AmountReading::Read, std::numeric_limits<int64_t>::min()},
+        {" 1.234,5 ", AmountReading::Read, 12345000},
+        {"+-1.5", AmountReading::Read, -15000},
+        {"1e-400", AmountReading::Read, 0},                       // exactly 0.0000: the double could not hold it
+        {"-0.00005", AmountReading::Read, -1},
+    };
+    for (const auto& c : refusals) {
+        Currency value = Currency::fromRaw(77);
+        EXPECT_EQ(ReadAmount(c.text, value), c.reading) << c.text;
+        EXPECT_EQ(value.raw(), c.reading == AmountReading::Read ? c.raw : 77) << c.text;
+    }
+    EXPECT_THROW(FieldCurrency(u("1e15")), lorvane::core::Exception);
+    // Implied decimal places (the reader's option) take the same reading.
+    EXPECT_EQ(FieldAmount(tcDe2, u("-123456"), true).raw(), -12345600);
+    EXPECT_EQ(FieldAmount(tcDe10, u("1234560000499999"), true).raw(), 1234560000);
+    EXPECT_EQ(FieldAmount(tcDe2, u(""), true).raw(), 0);
 }
 
 TEST(FieldConversions, TextFieldsDecodeEntitiesOnlyWhenTheyHoldThem)

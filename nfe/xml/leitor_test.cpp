@@ -453,3 +453,38 @@ TEST(Leitor, FileBytesAreUtf8UnlessMarkedOrDeclared)
 
     EXPECT_THROW(r.CarregarArquivo(dir.filePath(QStringLiteral("missing.xml"))), lorvane::core::EInOutError);
 }
+
+// A group's index gives, for every name, the element the tree's own search
+// finds first in the group: names repeated inside and outside one another, in
+// either case and with a prefix, the index moved from group to group in
+// both directions so that what one group left behind is in place for the
+// next.
+TEST(XmlTreeGroupIndex, FindsWhatTheSearchFindsFirstInEachGroup)
+{
+    XmlTree tree(u"<r><a><b>1</b><c><B>2</B><d/></c><d/></a><c><b/><a><d/></a></c>"
+                 "<x:d xmlns:x='urn:x'/><e><a/></e></r>"_s);
+    static const XmlName names[] = {XmlName(u"a"), XmlName(u"b"), XmlName(u"c"), XmlName(u"d"),
+                                    XmlName(u"e"), XmlName(u"r"), XmlName(u"none")};
+    std::vector<XmlTree::Range> groups;
+    for (int e = 0; e < tree.count(); ++e)
+        groups.push_back(tree.range(e));
+    for (int e = tree.count(); e-- > 0;)
+        groups.push_back(tree.range(e));
+    groups.push_back(tree.whole());
+    groups.push_back(tree.range(2));
+    XmlTree::GroupIndex index;
+    int found = 0;
+    for (const XmlTree::Range& group : groups) {
+        index.set(tree, group);
+        for (const XmlName& name : names) {
+            const int expected = tree.find(name, group);
+            EXPECT_EQ(index.find(name), expected) << name.key() << " in [" << group.begin << ", " << group.end << ")";
+            found += expected >= 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(found, 40);
+    // The first b in the document is the one in a, the first d the one in c.
+    index.set(tree, tree.whole());
+    EXPECT_EQ(tree.text(index.find(names[1])), u"1"_s);
+    EXPECT_EQ(tree.parent(index.find(names[3])), 3);
+}

@@ -64,10 +64,10 @@ struct TNFeR::Groups {
     TNFe& nfe;
     // The document parsed, and where the reader stands in it: each level
     // the element last cut there (level 0 the whole document), and the
-    // group whose fields are read.
+    // level whose element is the group whose fields are read (-1: none).
     XmlTree tree;
-    XmlTree::Range levels[11];
-    XmlTree::Range group;
+    XmlTree::GroupIndex levels[11];
+    int current = 0;
     // The last repeated element cut, so that the next one is looked for
     // after it instead of counting from the first.
     struct LastCut {
@@ -84,7 +84,8 @@ struct TNFeR::Groups {
     bool inItem = false;
     int itemNumber = 0;
     // The elements read (a field's value, a group cut, an attribute's
-    // element): what is left unread at the end is reported by its path.
+    // element) and those above them: what is left unread at the end is
+    // reported by its path.
     std::vector<bool> read;
 
     // Decimal fields are digits with implied places (the reader's option).
@@ -94,8 +95,7 @@ struct TNFeR::Groups {
         : r(reader), l(reader.FLeitor), nfe(reader.FNFe), tree(reader.FLeitor.Arquivo()),
           intDecimals(reader.FLeitor.FloatIsIntString())
     {
-        levels[0] = tree.whole();
-        group = tree.whole();
+        levels[0].set(tree, tree.whole());
         read.assign(size_t(tree.count()), false);
     }
 
@@ -124,18 +124,24 @@ struct TNFeR::Groups {
     // ---- typed fields of the current group ----
 
     // The first element of that name in the group; -1 when none.
-    int at(const XmlName& tag) { return tree.find(tag, group); }
+    int at(const XmlName& tag) { return current < 0 ? -1 : levels[current].find(tag); }
+    XmlTree::Range group() const { return current < 0 ? XmlTree::Range{} : levels[current].range(); }
+    // The whole document as the group.
+    void wholeGroup() { current = 0; }
+    // The element taken as read, and so every element above it: an
+    // element is marked only once all above it are.
     int marked(int element)
     {
-        if (element >= 0)
-            read[size_t(element)] = true;
+        for (int e = element; e >= 0 && !read[size_t(e)]; e = tree.parent(e))
+            read[size_t(e)] = true;
         return element;
     }
     // The element and everything below it, taken as read.
     void markedWhole(int element)
     {
         const XmlTree::Range whole = tree.range(element);
-        std::fill(read.begin() + whole.begin, read.begin() + whole.end, true);
+        std::fill(read.begin() + whole.begin + 1, read.begin() + whole.end, true);
+        marked(element);
     }
     // The field's content (the first element of that name in the group);
     // false when the group holds none, or holds the stop element first.
@@ -161,6 +167,13 @@ struct TNFeR::Groups {
         }
         return marked(e);
     }
+    // The field's text as the parser holds it (UTF-8), for a value that is
+    // no text of the model's (numbers, codes); empty as field() gives false.
+    std::string_view bytes(const XmlName& tag, std::string& joined)
+    {
+        const int e = fieldAt(tag);
+        return e < 0 ? std::string_view() : tree.textBytes(e, joined);
+    }
     // The group holds an element of that name.
     bool holds(const XmlName& tag) { return marked(at(tag)) >= 0; }
     // A value of a kind read by the general conversion (dates, times, and
@@ -179,37 +192,36 @@ struct TNFeR::Groups {
     QString esp(const XmlName& tag) { return str(tag); }
     int num(const XmlName& tag)
     {
-        QString content;
-        if (!field(tag, content))
-            return 0;
+        std::string joined;
+        const std::string_view content = bytes(tag, joined);
         const int value = FieldInteger(content);
         if (value == 0 && anyDigitBut0(content))
-            refuse(tag, content, u"é um número grande demais"_s);
+            refuse(tag, fromBytes(content), u"é um número grande demais"_s);
         return value;
     }
-    static bool anyDigitBut0(const QString& text)
+    static bool anyDigitBut0(std::string_view text)
     {
-        return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+        return std::any_of(text.begin(), text.end(), [](char c) { return c >= '1' && c <= '9'; });
     }
     // A code keeps the width it was read in when a leading zero shows it.
     TCodigoNumerico codigo(const XmlName& tag)
     {
-        QString content;
-        if (!field(tag, content))
-            return {};
+        std::string joined;
+        const std::string_view content = bytes(tag, joined);
         const int value = FieldInteger(content);
-        if (content.size() > 1 && content.front() == u'0')
-            return TCodigoNumerico(value, int(content.size()));
+        // The width in characters, as the text has them.
+        const QString text = fromBytes(content);
+        if (text.size() > 1 && text.front() == u'0')
+            return TCodigoNumerico(value, int(text.size()));
         return value;
     }
     int64_t num64(const XmlName& tag)
     {
-        QString content;
-        if (!field(tag, content))
-            return 0;
+        std::string joined;
+        const std::string_view content = bytes(tag, joined);
         const int64_t value = FieldInteger64(content);
         if (value == 0 && anyDigitBut0(content))
-            refuse(tag, content, u"é um número grande demais"_s);
+            refuse(tag, fromBytes(content), u"é um número grande demais"_s);
         return value;
     }
     // A decimal as written, or the file refused: "NaN", "Infinity", a number
@@ -256,13 +268,6 @@ struct TNFeR::Groups {
         QString content;
         return field(tag, content) ? value(tcHor, tag, content).toDateTime() : 0;
     }
-    double dbl(TnfeTipoCampo kind, const XmlName& tag)
-    {
-        QString content;
-        if (!field(tag, content))
-            return 0.0;
-        return dbl(kind, tag, content);
-    }
     double dbl(TnfeTipoCampo kind, const XmlName& tag, const QString& content)
     {
         return intDecimals ? value(kind, tag, content).toDouble() : FieldDecimal(content);
@@ -302,27 +307,50 @@ struct TNFeR::Groups {
         }
         return count;
     }
+    // An amount read once, exactly from its text, or the file refused.
     Currency cur(TnfeTipoCampo kind, const XmlName& tag)
     {
         if (intDecimals) {
-            const double value = dbl(kind, tag);
-            return value == 0 ? Currency() : Currency::fromDouble(value);
+            QString content;
+            field(tag, content);
+            return FieldAmount(kind, content, true);
         }
         const int e = fieldAt(tag);
         if (e < 0)
             return Currency();
         std::string joined;
         const std::string_view content = tree.textBytes(e, joined);
-        const double v = number(tag, content);
-        try {
-            return v == 0 ? Currency() : Currency::fromDouble(v);
-        } catch (const core::Exception&) {
+        Currency value;
+        if (content.empty())
+            return value;
+        switch (ReadAmount(content, value)) {
+        case AmountReading::Read:
+            return value;
+        case AmountReading::TooLarge:
             refuse(tag, fromBytes(content), u"é um valor grande demais"_s);
+        case AmountReading::NotANumber:
+            break;
         }
+        refuse(tag, fromBytes(content), notANumber());
     }
     Currency de2(const XmlName& tag) { return cur(tcDe2, tag); }
     Currency de3(const XmlName& tag) { return cur(tcDe3, tag); }
     Currency de4(const XmlName& tag) { return cur(tcDe4, tag); }
+    // The amounts of a group that may hold any of many: each that the group
+    // holds read into its field of the model, in the table's order.
+    template <class T>
+    struct Amount {
+        const XmlName& tag;
+        Currency T::*field;
+        TnfeTipoCampo kind;
+    };
+    template <class T, size_t N>
+    void amounts(T& to, const Amount<T> (&fields)[N])
+    {
+        for (const Amount<T>& f : fields)
+            if (at(f.tag) >= 0)
+                to.*f.field = cur(f.kind, f.tag);
+    }
 
     // rCampoCNPJCPF on the current group.
     QString cnpjCpf()
@@ -370,12 +398,12 @@ struct TNFeR::Groups {
     template <class E>
     E intCode(E (*table)(bool&, const QString&), const XmlName& tag)
     {
-        QString content;
-        field(tag, content);
+        std::string joined;
+        const std::string_view content = bytes(tag, joined);
         bool ok = false;
         const E value = table(ok, QString::number(FieldInteger(content)));
-        if (!ok && !content.isEmpty())
-            warn(tag, content);
+        if (!ok && !fromBytes(content).isEmpty())
+            warn(tag, fromBytes(content));
         return value;
     }
 
@@ -383,35 +411,39 @@ struct TNFeR::Groups {
     // (the group emptied, the levels kept).
     bool cut(int level, const XmlName& tag, int item = 1)
     {
-        const XmlTree::Range parent = levels[level - 1];
+        XmlTree::GroupIndex& parent = levels[level - 1];
+        const XmlTree::Range within = parent.range();
         int found;
-        if (item > 1 && lastCut.tag == &tag && lastCut.level == level && lastCut.parentBegin == parent.begin &&
-            lastCut.item == item - 1)
-            found = tree.find(tag, {lastCut.end, parent.end});
+        if (item == 1)
+            found = parent.find(tag);
+        else if (lastCut.tag == &tag && lastCut.level == level && lastCut.parentBegin == within.begin &&
+                 lastCut.item == item - 1)
+            found = tree.find(tag, {lastCut.end, within.end});
         else
-            found = tree.find(tag, parent, item);
+            found = tree.find(tag, within, item);
         if (found < 0) {
-            group = {};
+            current = -1;
             return false;
         }
-        levels[level] = group = tree.range(marked(found));
-        lastCut = {&tag, level, parent.begin, item, group.end};
+        levels[level].set(tree, tree.range(marked(found)));
+        current = level;
+        lastCut = {&tag, level, within.begin, item, levels[level].range().end};
         return true;
     }
     // The value of an attribute of the first element tag in the group (of
     // the group's own element when tag is blank).
     QString attribute(QStringView name, const XmlName* tag = nullptr)
     {
-        if (group.isEmpty())
+        if (group().isEmpty())
             return QString();
-        return tree.attribute(marked(tag ? at(*tag) : group.begin), name);
+        return tree.attribute(marked(tag ? at(*tag) : group().begin), name);
     }
 
     // ---- start ----
 
     void start()
     {
-        group = tree.whole();
+        wholeGroup();
         const QString id = attribute(u"Id", &TAG("infNFe"));
         if (!hasDigit(id))
             throw core::Exception(u"Não encontrei o atributo: Id"_s);
@@ -433,6 +465,8 @@ struct TNFeR::Groups {
     // fields would be taken from wherever they lie.
     void tooDeep() const
     {
+        if (tree.depth() <= kMaxDepth)
+            return;
         std::vector<int> depth(size_t(tree.count()), 0);
         for (int e = 0; e < tree.count(); ++e) {
             const int parent = tree.parent(e);
@@ -662,7 +696,7 @@ struct TNFeR::Groups {
     void itens()
     {
         nfe.Det.Clear();
-        for (int at = tree.find(TAG("det"), tree.whole()); at >= 0;
+        for (int at = levels[0].find(TAG("det")); at >= 0;
              at = tree.find(TAG("det"), {tree.range(at).end, tree.count()})) {
             // An element det without a number is no item.
             if (!tree.hasAttribute(at, u"nItem"))
@@ -671,7 +705,8 @@ struct TNFeR::Groups {
             int nItem = 0;
             if (!core::TryReadDecimalInteger<int>(numero, nItem))
                 throw core::EConvertError(u"'%1' is not a valid integer value"_s.arg(numero));
-            levels[1] = group = tree.range(marked(at));
+            levels[1].set(tree, tree.range(marked(at)));
+            current = 1;
             TDetCollectionItem& item = nfe.Det.New();
             item.Prod.nItem = nItem;
             inItem = true;
@@ -745,14 +780,19 @@ struct TNFeR::Groups {
         p.vOutro = de2(TAG("vOutro"));
         {
             // indTot is read as a number; its text decides the warning.
-            QString content;
-            field(TAG("indTot"), content);
+            std::string joined;
+            const std::string_view bytes = this->bytes(TAG("indTot"), joined);
+            const QString content = intDecimals ? fromBytes(bytes) : QString();
+            double n = 0;
+            if (intDecimals)
+                n = dbl(tcDe2, TAG("indTot"), content);
+            else if (!ReadDecimal(bytes, n))
+                n = 0;
             bool ok = false;
-            const double n = dbl(tcDe2, TAG("indTot"), content);
             const bool small = n >= 0 && n < 1000 && !std::signbit(n) && n == std::floor(n);
             p.IndTot = StrToIndicadorTotal(ok, small ? QString::number(int(n)) : QString::number(n, 'g', 15));
-            if (!ok && !content.isEmpty())
-                warn(TAG("indTot"), content);
+            if (!ok && !fromBytes(bytes).isEmpty())
+                warn(TAG("indTot"), fromBytes(bytes));
         }
         p.xPed = str(TAG("xPed"));
         p.nItemPed = str(TAG("nItemPed"));
@@ -916,6 +956,7 @@ struct TNFeR::Groups {
     // place for in the layout are named, for their values are not kept.
     void regroupedIcms(const TICMS& icms)
     {
+        const XmlTree::Range group = this->group();
         if (group.end - group.begin < 2)
             return;
         const XmlTree::Range held = tree.range(group.begin + 1);
@@ -954,49 +995,54 @@ struct TNFeR::Groups {
             icms.CST = code(StrToCSTIcms, TAG("CST"));
             icms.CSOSN = intCode(StrToCSOSNIcms, TAG("CSOSN"));
             icms.modBC = code(StrToDeterminacaoBaseIcms, TAG("modBC"));
-            icms.pRedBC = de2(TAG("pRedBC"));
-            icms.vBC = de2(TAG("vBC"));
-            icms.pICMS = de2(TAG("pICMS"));
-            icms.vICMSOp = de2(TAG("vICMSOp"));
-            icms.pDif = de4(TAG("pDif"));
-            icms.vICMSDif = de2(TAG("vICMSDif"));
-            icms.vICMS = de2(TAG("vICMS"));
-            icms.vBCFCP = de2(TAG("vBCFCP"));
-            icms.pFCP = de4(TAG("pFCP"));
-            icms.vFCP = de2(TAG("vFCP"));
             icms.modBCST = code(StrToDeterminacaoBaseIcmsST, TAG("modBCST"));
-            icms.pMVAST = de2(TAG("pMVAST"));
-            icms.pRedBCST = de2(TAG("pRedBCST"));
-            icms.vBCST = de2(TAG("vBCST"));
-            icms.pICMSST = de2(TAG("pICMSST"));
-            icms.vICMSST = de2(TAG("vICMSST"));
-            icms.vBCFCPST = de2(TAG("vBCFCPST"));
-            icms.pFCPST = de4(TAG("pFCPST"));
-            icms.vFCPST = de2(TAG("vFCPST"));
             icms.UFST = str(TAG("UFST"));
-            icms.pBCOp = de2(TAG("pBCOp"));
-            icms.vBCSTRet = de2(TAG("vBCSTRet"));
-            icms.vICMSSTRet = de2(TAG("vICMSSTRet"));
-            icms.vICMSDeson = de2(TAG("vICMSDeson"));
-            icms.vBCFCPSTRet = de2(TAG("vBCFCPSTRet"));
-            icms.pFCPSTRet = de4(TAG("pFCPSTRet"));
-            icms.vFCPSTRet = de2(TAG("vFCPSTRet"));
-            icms.pST = de4(TAG("pST"));
             icms.motDesICMS = code(StrToMotivoDesoneracaoICMS, TAG("motDesICMS"));
-            icms.pCredSN = de2(TAG("pCredSN"));
-            icms.vCredICMSSN = de2(TAG("vCredICMSSN"));
-            icms.vBCSTDest = de2(TAG("vBCSTDest"));
-            icms.vICMSSTDest = de2(TAG("vICMSSTDest"));
-            icms.pRedBCEfet = de4(TAG("pRedBCEfet"));
-            icms.vBCEfet = de2(TAG("vBCEfet"));
-            icms.pICMSEfet = de4(TAG("pICMSEfet"));
-            icms.vICMSEfet = de2(TAG("vICMSEfet"));
-            icms.vICMSSTDeson = de2(TAG("vICMSSTDeson"));
             icms.motDesICMSST = code(StrToMotivoDesoneracaoICMS, TAG("motDesICMSST"));
-            icms.pFCPDif = de4(TAG("pFCPDif"));
-            icms.vFCPDif = de2(TAG("vFCPDif"));
-            icms.vFCPEfet = de2(TAG("vFCPEfet"));
-            icms.vICMSSubstituto = de2(TAG("vICMSSubstituto"));
+            // The amounts, in the order they are read; a fresh item holds 0 for
+            // those the group lacks.
+            static const Amount<TICMS> kAmounts[] = {
+                {TAG("pRedBC"), &TICMS::pRedBC, tcDe2},
+                {TAG("vBC"), &TICMS::vBC, tcDe2},
+                {TAG("pICMS"), &TICMS::pICMS, tcDe2},
+                {TAG("vICMSOp"), &TICMS::vICMSOp, tcDe2},
+                {TAG("pDif"), &TICMS::pDif, tcDe4},
+                {TAG("vICMSDif"), &TICMS::vICMSDif, tcDe2},
+                {TAG("vICMS"), &TICMS::vICMS, tcDe2},
+                {TAG("vBCFCP"), &TICMS::vBCFCP, tcDe2},
+                {TAG("pFCP"), &TICMS::pFCP, tcDe4},
+                {TAG("vFCP"), &TICMS::vFCP, tcDe2},
+                {TAG("pMVAST"), &TICMS::pMVAST, tcDe2},
+                {TAG("pRedBCST"), &TICMS::pRedBCST, tcDe2},
+                {TAG("vBCST"), &TICMS::vBCST, tcDe2},
+                {TAG("pICMSST"), &TICMS::pICMSST, tcDe2},
+                {TAG("vICMSST"), &TICMS::vICMSST, tcDe2},
+                {TAG("vBCFCPST"), &TICMS::vBCFCPST, tcDe2},
+                {TAG("pFCPST"), &TICMS::pFCPST, tcDe4},
+                {TAG("vFCPST"), &TICMS::vFCPST, tcDe2},
+                {TAG("pBCOp"), &TICMS::pBCOp, tcDe2},
+                {TAG("vBCSTRet"), &TICMS::vBCSTRet, tcDe2},
+                {TAG("vICMSSTRet"), &TICMS::vICMSSTRet, tcDe2},
+                {TAG("vICMSDeson"), &TICMS::vICMSDeson, tcDe2},
+                {TAG("vBCFCPSTRet"), &TICMS::vBCFCPSTRet, tcDe2},
+                {TAG("pFCPSTRet"), &TICMS::pFCPSTRet, tcDe4},
+                {TAG("vFCPSTRet"), &TICMS::vFCPSTRet, tcDe2},
+                {TAG("pST"), &TICMS::pST, tcDe4},
+                {TAG("pCredSN"), &TICMS::pCredSN, tcDe2},
+                {TAG("vCredICMSSN"), &TICMS::vCredICMSSN, tcDe2},
+                {TAG("vBCSTDest"), &TICMS::vBCSTDest, tcDe2},
+                {TAG("vICMSSTDest"), &TICMS::vICMSSTDest, tcDe2},
+                {TAG("pRedBCEfet"), &TICMS::pRedBCEfet, tcDe4},
+                {TAG("vBCEfet"), &TICMS::vBCEfet, tcDe2},
+                {TAG("pICMSEfet"), &TICMS::pICMSEfet, tcDe4},
+                {TAG("vICMSEfet"), &TICMS::vICMSEfet, tcDe2},
+                {TAG("vICMSSTDeson"), &TICMS::vICMSSTDeson, tcDe2},
+                {TAG("pFCPDif"), &TICMS::pFCPDif, tcDe4},
+                {TAG("vFCPDif"), &TICMS::vFCPDif, tcDe2},
+                {TAG("vFCPEfet"), &TICMS::vFCPEfet, tcDe2},
+                {TAG("vICMSSubstituto"), &TICMS::vICMSSubstituto, tcDe2},
+            };
+            amounts(icms, kAmounts);
             // The reader gives the codes' empty values only to absent codes:
             // an optional block of zero values the file held stays.
             icms.comOperacaoPropria = icms.modBC != dbiNenhum;
@@ -1385,29 +1431,26 @@ struct TNFeR::Groups {
     // rewrite that lacks it is no surprise.
     void naoLidos()
     {
-        group = tree.whole();
+        wholeGroup();
         path = QString();
         for (const XmlName* tag : {&TAG("IBSCBS"), &TAG("IS"), &TAG("gCompraGov"), &TAG("vItem"), &TAG("vNFTot"),
                                    &TAG("IBSCBSTot"), &TAG("ISTot"), &TAG("retEvento"), &TAG("procEventoNFe")}) {
             if (holds(*tag))
                 warn(*tag, u"grupo não lido"_s);
-            for (int i = 1, e; (e = tree.find(*tag, tree.whole(), i)) >= 0; ++i)
+            // Each after the one before, none below another counted.
+            for (int e = at(*tag); e >= 0; e = tree.find(*tag, {tree.range(e).end, tree.count()}))
                 markedWhole(e);
         }
         // The signature's methods and transforms are the writer's own.
-        if (const int e = tree.find(TAG("Signature"), tree.whole()); e >= 0)
+        if (const int e = at(TAG("Signature")); e >= 0)
             markedWhole(e);
 
         // Every other element left unread, by its path: the topmost one of
         // each unread part (a group read as a whole is named once).
-        std::vector<bool> used = read;
-        for (int e = tree.count(); e-- > 0;)
-            if (used[size_t(e)] && tree.parent(e) >= 0)
-                used[size_t(tree.parent(e))] = true;
         for (int e = 0; e < tree.count(); ++e) {
-            const XmlTree::Range below = tree.range(e);
-            if (used[size_t(e)])
+            if (read[size_t(e)])
                 continue;
+            const XmlTree::Range below = tree.range(e);
             const bool field = below.end == e + 1;
             r.FAvisos.append({pathOf(e), field ? tree.text(e) : u"grupo não lido"_s});
             e = below.end - 1;
@@ -1439,7 +1482,7 @@ struct TNFeR::Groups {
 
     void assinaturaProtocolo()
     {
-        group = tree.whole();
+        wholeGroup();
         TSignature& s = nfe.signature;
         s.SetURI(attribute(u"URI", &TAG("Reference")));
         s.SetDigestValue(str(TAG("DigestValue")));
