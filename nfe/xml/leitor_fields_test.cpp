@@ -20,7 +20,9 @@ using namespace lorvane::nfe::test_leitor;
 
 namespace {
 
-double referenceDecimal(const QString& content)
+// A number text with its separators as the reader takes them: trimmed, the
+// last "." or "," a point and the others dropped, a leading "+" dropped.
+QString separatorsAsPoint(const QString& content)
 {
     QString s = lorvane::core::Trim(content);
     s.replace(u',', u'.');
@@ -32,6 +34,12 @@ double referenceDecimal(const QString& content)
     }
     if (s.startsWith(u'+'))
         s.remove(0, 1);
+    return s;
+}
+
+double referenceDecimal(const QString& content)
+{
+    QString s = separatorsAsPoint(content);
     if (s.isEmpty())
         return 0;
     for (QChar c : s)
@@ -124,16 +132,7 @@ QString amount(const QString& s)
 // decimal rounding half away from zero. "0" for no number.
 QString exactReference(const QString& content)
 {
-    QString s = lorvane::core::Trim(content);
-    s.replace(u',', u'.');
-    const qsizetype last = s.lastIndexOf(u'.');
-    if (last >= 0) {
-        QString head = s.left(last);
-        head.remove(u'.');
-        s = head + s.mid(last);
-    }
-    if (s.startsWith(u'+'))
-        s.remove(0, 1);
+    QString s = separatorsAsPoint(content);
     const bool negative = s.startsWith(u'-');
     if (negative)
         s.remove(0, 1);
