@@ -12,6 +12,7 @@
 #include "nfe/xml/icms_groups.h"
 
 #include <algorithm>
+#include <limits>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -190,15 +191,20 @@ struct TNFeR::Groups {
         return content;
     }
     QString esp(const XmlName& tag) { return str(tag); }
-    int num(const XmlName& tag)
+    // A whole number as written, or the file refused when it does not fit.
+    template <class T>
+    T whole(const XmlName& tag)
     {
         std::string joined;
         const std::string_view content = bytes(tag, joined);
-        const int value = FieldInteger(content);
-        if (value == 0 && anyDigitBut0(content))
+        // FieldInteger64 gives 0 for a number past 64 bits.
+        const int64_t value = FieldInteger64(content);
+        if ((value == 0 && anyDigitBut0(content)) || value < std::numeric_limits<T>::min() ||
+            value > std::numeric_limits<T>::max())
             refuse(tag, fromBytes(content), u"é um número grande demais"_s);
-        return value;
+        return T(value);
     }
+    int num(const XmlName& tag) { return whole<int>(tag); }
     static bool anyDigitBut0(std::string_view text)
     {
         return std::any_of(text.begin(), text.end(), [](char c) { return c >= '1' && c <= '9'; });
@@ -215,15 +221,7 @@ struct TNFeR::Groups {
             return TCodigoNumerico(value, int(text.size()));
         return value;
     }
-    int64_t num64(const XmlName& tag)
-    {
-        std::string joined;
-        const std::string_view content = bytes(tag, joined);
-        const int64_t value = FieldInteger64(content);
-        if (value == 0 && anyDigitBut0(content))
-            refuse(tag, fromBytes(content), u"é um número grande demais"_s);
-        return value;
-    }
+    int64_t num64(const XmlName& tag) { return whole<int64_t>(tag); }
     // A decimal as written, or the file refused: "NaN", "Infinity", a number
     // past a double's range or no number at all would be read as 0.
     // Read from the parser's bytes: a number needs no text of its own.

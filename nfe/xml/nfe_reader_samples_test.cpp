@@ -368,6 +368,7 @@ TEST_F(NFeReaderSamples, NumbersThatDoNotFitRefuseTheFileNamingTheField)
     const QString nNF = u"<nNF>47449</nNF>"_s;
     const QString vProd = u"<vProd>10.25</vProd>"_s;
     const QString vUnCom = u"<vUnCom>5.1231600</vUnCom>"_s;
+    const QString cMunFG = u"<cMunFG>3549102</cMunFG>"_s;
     struct Case {
         QString before;
         QString after;
@@ -376,6 +377,8 @@ TEST_F(NFeReaderSamples, NumbersThatDoNotFitRefuseTheFileNamingTheField)
     const Case cases[] = {
         {nNF, u"<nNF>1234567890</nNF>"_s, u"ide/nNF"_s},
         {nNF, u"<nNF>99999999999</nNF>"_s, u"ide/nNF"_s},
+        // One past the largest 32-bit number: 64 bits would hold it.
+        {cMunFG, u"<cMunFG>2147483648</cMunFG>"_s, u"ide/cMunFG"_s},
         {vProd, u"<vProd>NaN</vProd>"_s, u"det[1]/prod/vProd"_s},
         {vProd, u"<vProd>Infinity</vProd>"_s, u"det[1]/prod/vProd"_s},
         {vProd, u"<vProd>1e400</vProd>"_s, u"det[1]/prod/vProd"_s},
