@@ -8,6 +8,7 @@
 #include "core/util/dialog_service.h"
 #include "ui/reports/report_export.h"
 #include "ui/reports/report_filters.h"
+#include "ui/reports/test_customer_report.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,30 +20,11 @@
 
 using namespace lorvane;
 using namespace lorvane::ui::reports;
+using lorvane::ui::reports::testing::CustomerReport;
 using core::TAppExec;
 using core::Variant;
 
 namespace {
-
-// A short customer list with a title, as a project lays it out.
-struct CustomerReport {
-    MemoryDataSource data;
-    TfrxProject project;
-    CustomerReport()
-    {
-        data.addField({QStringLiteral("NOME"), QStringLiteral("Nome")});
-        for (const char* n : {"Ana Lima", "Bruno Sá"})
-            data.addRow({Variant(QString::fromUtf8(n))});
-        project.GetReport()->Title = QStringLiteral("Clientes ativos");
-        project.SetReportDataSet(QStringLiteral("dsClientes"), &data);
-        ReportBand* band = project.CreateDefaultPage()->addBand(BandType::MasterData, 6, QStringLiteral("MasterData1"));
-        band->DataSetName = QStringLiteral("dsClientes");
-        auto* m = new MemoView(band);
-        m->Text = QStringLiteral("Cliente [NOME]");
-        m->Width = 100;
-        m->Height = 6;
-    }
-};
 
 struct PdfFacts {
     QString author, subject, title, text;

@@ -8,6 +8,7 @@
 #include "ui/mail/email_form.h"
 #include "ui/mail/email_service.h"
 #include "ui/mail/test_smtp_server.h"
+#include "ui/reports/test_customer_report.h"
 
 #include <QJsonArray>
 #include <QDir>
@@ -18,7 +19,6 @@
 using namespace lorvane;
 using namespace lorvane::ui;
 using namespace lorvane::ui::reports;
-using core::Variant;
 
 namespace {
 
@@ -55,18 +55,8 @@ TEST(TfrxMailExport, TheReportReachesTheServerAsAPdfAttachment)
     core::ScopedDialogService scoped(&dialogs);
     const QString company = std::exchange(TfrxProject::CompanyName, QStringLiteral("Ferragens Andrade Ltda"));
 
-    MemoryDataSource data;
-    data.addField({QStringLiteral("NOME"), QStringLiteral("Nome")});
-    data.addRow({Variant(QStringLiteral("Ana Lima"))});
-    TfrxProject project;
-    project.GetReport()->Title = QStringLiteral("Clientes ativos");
-    project.SetReportDataSet(QStringLiteral("dsClientes"), &data);
-    ReportBand* band = project.CreateDefaultPage()->addBand(BandType::MasterData, 6, QStringLiteral("MasterData1"));
-    band->DataSetName = QStringLiteral("dsClientes");
-    auto* m = new MemoView(band);
-    m->Text = QStringLiteral("Cliente [NOME]");
-    m->Width = 100;
-    m->Height = 6;
+    lorvane::ui::reports::testing::CustomerReport report;
+    TfrxProject& project = report.project;
     ASSERT_TRUE(project.PrepareReport());
 
     QStringList attached;
